@@ -1,0 +1,291 @@
+#include "platform/plist/PropertyList.h"
+
+#include "platform/core/DebugLog.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QTimeZone>
+
+#include <plist/plist.h>
+
+#include <limits>
+#include <memory>
+
+namespace qz::plist {
+
+namespace {
+
+constexpr int kMaxDepth = 512;
+
+struct PlistDeleter {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+const QDateTime &referenceDate()
+{
+    // Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return reference;
+}
+
+QString takeCString(char *text)
+{
+    QString out = QString::fromUtf8(text);
+    free(text);
+    return out;
+}
+
+bool toVariant(plist_t node, int depth, QVariant *out, QString *error)
+{
+    if (depth > kMaxDepth) {
+        *error = QStringLiteral("property list nested deeper than %1 levels").arg(kMaxDepth);
+        return false;
+    }
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        *out = QVariant(value != 0);
+        return true;
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        // Stored as 64 bits; property lists written by Apple's and Python's writers hold signed values.
+        *out = QVariant(static_cast<qint64>(value));
+        return true;
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        *out = QVariant(value);
+        return true;
+    }
+    case PLIST_STRING: {
+        char *value = nullptr;
+        plist_get_string_val(node, &value);
+        *out = QVariant(value ? takeCString(value) : QString(QLatin1String("")));
+        return true;
+    }
+    case PLIST_KEY: {
+        char *value = nullptr;
+        plist_get_key_val(node, &value);
+        *out = QVariant(value ? takeCString(value) : QString(QLatin1String("")));
+        return true;
+    }
+    case PLIST_DATA: {
+        char *value = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &value, &length);
+        QByteArray bytes = (value && length) ? QByteArray(value, qsizetype(length)) : QByteArray("");
+        free(value);
+        *out = QVariant(bytes);
+        return true;
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0;
+        int32_t usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        const qint64 msecs = qint64(sec) * 1000 + usec / 1000;
+        *out = QVariant(referenceDate().addMSecs(msecs));
+        return true;
+    }
+    case PLIST_UID: {
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        *out = QVariantMap{{QStringLiteral("CF$UID"), QVariant(static_cast<qint64>(value))}};
+        return true;
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t count = plist_array_get_size(node);
+        list.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            plist_t item = plist_array_get_item(node, i);
+            QVariant value;
+            if (!item || !toVariant(item, depth + 1, &value, error))
+                return false;
+            list.append(value);
+        }
+        *out = list;
+        return true;
+    }
+    case PLIST_DICT: {
+        QVariantMap map;
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        if (!iter)
+            return true;
+        for (;;) {
+            char *key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iter, &key, &item);
+            if (!item) {
+                free(key);
+                break;
+            }
+            const QString name = key ? takeCString(key) : QString();
+            QVariant value;
+            if (!toVariant(item, depth + 1, &value, error)) {
+                free(iter);
+                return false;
+            }
+            map.insert(name, value);
+        }
+        free(iter);
+        *out = map;
+        return true;
+    }
+    case PLIST_NONE:
+    default:
+        *error = QStringLiteral("property list holds a value of unknown type");
+        return false;
+    }
+}
+
+plist_t fromVariant(const QVariant &value, int depth);
+
+plist_t fromList(const QVariantList &list, int depth)
+{
+    plist_t array = plist_new_array();
+    for (const QVariant &item : list) {
+        if (plist_t node = fromVariant(item, depth + 1))
+            plist_array_append_item(array, node);
+    }
+    return array;
+}
+
+plist_t fromVariant(const QVariant &value, int depth)
+{
+    if (depth > kMaxDepth)
+        return nullptr;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return plist_new_bool(value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return plist_new_uint(static_cast<uint64_t>(value.toLongLong()));
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        return plist_new_uint(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plist_new_real(value.toDouble());
+    case QMetaType::QString:
+        return plist_new_string(value.toString().toUtf8().constData());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const qint64 msecs = referenceDate().msecsTo(value.toDateTime());
+        const qint64 sec = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+        return plist_new_date(int32_t(sec), int32_t((msecs - sec * 1000) * 1000));
+    }
+    case QMetaType::QVariantList:
+        return fromList(value.toList(), depth);
+    case QMetaType::QStringList:
+        return fromList(QVariant(value.toStringList()).toList(), depth);
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        plist_t dict = plist_new_dict();
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (plist_t node = fromVariant(it.value(), depth + 1))
+                plist_dict_set_item(dict, it.key().toUtf8().constData(), node);
+        }
+        return dict;
+    }
+    default:
+        if (value.isValid() && value.canConvert<QString>())
+            return plist_new_string(value.toString().toUtf8().constData());
+        return nullptr;
+    }
+}
+
+} // namespace
+
+std::optional<QVariant> read(const QByteArray &data, QString *error, Format *format)
+{
+    QString message;
+    auto fail = [&](const QString &text) -> std::optional<QVariant> {
+        if (error)
+            *error = text;
+        return std::nullopt;
+    };
+    if (data.isEmpty())
+        return fail(QStringLiteral("empty property list"));
+    if (data.size() > std::numeric_limits<int32_t>::max())
+        return fail(QStringLiteral("property list too large"));
+
+    const bool binary = plist_is_binary(data.constData(), uint32_t(data.size())) != 0;
+    plist_t root = nullptr;
+    if (binary)
+        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
+    else
+        plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+    if (!root)
+        return fail(binary ? QStringLiteral("malformed binary property list")
+                           : QStringLiteral("malformed or truncated XML property list"));
+    PlistPtr owner(root);
+    QVariant value;
+    if (!toVariant(root, 0, &value, &message))
+        return fail(message);
+    if (format)
+        *format = binary ? Format::Binary : Format::Xml;
+    return value;
+}
+
+std::optional<QVariant> readFile(const QString &path, QString *error, Format *format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return read(file.readAll(), error, format);
+}
+
+QByteArray toBinary(const QVariant &value)
+{
+    PlistPtr root(fromVariant(value, 0));
+    if (!root)
+        return QByteArray();
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &bytes, &length);
+    QByteArray out(bytes, qsizetype(length));
+    plist_to_bin_free(bytes);
+    return out;
+}
+
+bool writeXmlFile(const QString &path, const QVariant &value, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = toXml(value);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace qz::plist

@@ -1,0 +1,63 @@
+#pragma once
+
+// How engine code reaches the user: alerts and sheets with buttons, the alert sound and user
+// notifications. The application installs widget-based implementations at start-up; until then
+// (and in the preview plug-in and headless runs) the headless implementation logs and answers the
+// default button. Tests install a scripted double.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace qz::ui {
+
+enum class AlertStyle { Warning, Informational, Critical };
+
+struct AlertRequest {
+    AlertStyle style = AlertStyle::Warning;
+    QString message;           // the bold first line
+    QString informativeText;   // the smaller text below it
+    QStringList buttons;       // left to right as read; an empty list means one "OK" button
+    int defaultButton = 0;     // index into buttons answered by Return (and by a headless run)
+    bool asSheet = false;      // attached to the front window where the application has one
+};
+
+// The answer of an alert: the index of the pressed button, 0 for the first.
+using AlertAnswer = int;
+
+class AlertPresenter
+{
+public:
+    virtual ~AlertPresenter() = default;
+    virtual AlertAnswer runAlert(const AlertRequest &request) = 0;
+    virtual void beep() = 0;
+};
+
+struct UserNotification {
+    QString title;
+    QString subtitle;
+    QString informativeText;
+};
+
+class UserNotifier
+{
+public:
+    virtual ~UserNotifier() = default;
+    virtual void post(const UserNotification &notification) = 0;
+};
+
+// The installed services. Both are never null: the headless ones stand in until another is set.
+AlertPresenter &alerts();
+UserNotifier &notifier();
+
+// Installs a service and answers the previous one (so a test can put it back). Passing null puts
+// the headless service back.
+std::unique_ptr<AlertPresenter> setAlerts(std::unique_ptr<AlertPresenter> presenter);
+std::unique_ptr<UserNotifier> setNotifier(std::unique_ptr<UserNotifier> notifier);
+
+// Shorthands.
+AlertAnswer runAlert(const AlertRequest &request);
+void beep();
+
+} // namespace qz::ui

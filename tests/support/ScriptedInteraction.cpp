@@ -1,0 +1,74 @@
+#include "tests/support/ScriptedInteraction.h"
+
+namespace qz::test {
+
+struct ScriptedInteraction::State {
+    QList<int> answers;
+    QList<ui::AlertRequest> alerts;
+    QList<ui::UserNotification> notifications;
+    int beeps = 0;
+};
+
+namespace {
+class ScriptedPresenter final : public ui::AlertPresenter
+{
+public:
+    explicit ScriptedPresenter(std::shared_ptr<ScriptedInteraction::State> state) : m_state(std::move(state)) {}
+    ui::AlertAnswer runAlert(const ui::AlertRequest &request) override
+    {
+        m_state->alerts.append(request);
+        if (!m_state->answers.isEmpty())
+            return m_state->answers.takeFirst();
+        return request.defaultButton;
+    }
+    void beep() override { ++m_state->beeps; }
+
+private:
+    std::shared_ptr<ScriptedInteraction::State> m_state;
+};
+
+class ScriptedNotifier final : public ui::UserNotifier
+{
+public:
+    explicit ScriptedNotifier(std::shared_ptr<ScriptedInteraction::State> state) : m_state(std::move(state)) {}
+    void post(const ui::UserNotification &notification) override { m_state->notifications.append(notification); }
+
+private:
+    std::shared_ptr<ScriptedInteraction::State> m_state;
+};
+} // namespace
+
+ScriptedInteraction::ScriptedInteraction()
+    : m_state(std::make_shared<State>())
+{
+    m_previousAlerts = ui::setAlerts(std::make_unique<ScriptedPresenter>(m_state));
+    m_previousNotifier = ui::setNotifier(std::make_unique<ScriptedNotifier>(m_state));
+}
+
+ScriptedInteraction::~ScriptedInteraction()
+{
+    ui::setAlerts(std::move(m_previousAlerts));
+    ui::setNotifier(std::move(m_previousNotifier));
+}
+
+void ScriptedInteraction::queueAnswers(const QList<int> &answers)
+{
+    m_state->answers.append(answers);
+}
+
+const QList<ui::AlertRequest> &ScriptedInteraction::alerts() const
+{
+    return m_state->alerts;
+}
+
+const QList<ui::UserNotification> &ScriptedInteraction::notifications() const
+{
+    return m_state->notifications;
+}
+
+int ScriptedInteraction::beeps() const
+{
+    return m_state->beeps;
+}
+
+} // namespace qz::test

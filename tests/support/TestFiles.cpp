@@ -1,0 +1,75 @@
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#ifndef QZ_TEST_DATA_DIR
+#define QZ_TEST_DATA_DIR "tests/data"
+#endif
+
+namespace qz::test {
+
+QString dataPath(const QString &relative)
+{
+    return QStringLiteral(QZ_TEST_DATA_DIR) + QLatin1Char('/') + relative;
+}
+
+QString homePath()
+{
+    return QDir::homePath();
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+ProcessResult runProgram(const QString &program, const QStringList &arguments, const QByteArray &input, int timeoutMs)
+{
+    ProcessResult result;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(timeoutMs))
+        return result;
+    result.started = true;
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
+bool hasProgram(const QString &program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+ProcessResult runPython(const QString &script, const QStringList &arguments)
+{
+    QStringList args{QStringLiteral("-c"), script};
+    args.append(arguments);
+    return runProgram(QStringLiteral("python3"), args);
+}
+
+} // namespace qz::test

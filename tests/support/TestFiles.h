@@ -1,0 +1,36 @@
+#pragma once
+
+// Small helpers for tests: fixture paths, files, and outside programs run as judges.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace qz::test {
+
+// A file below tests/data.
+QString dataPath(const QString &relative);
+// The temporary home folder of this test process.
+QString homePath();
+
+bool writeFile(const QString &path, const QByteArray &content);
+QByteArray readFile(const QString &path);
+
+struct ProcessResult {
+    int exitCode = -1;
+    bool started = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program with an argument list (never a shell line), optional standard input and a timeout.
+ProcessResult runProgram(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray(),
+                         int timeoutMs = 60000);
+
+// True when the program is on PATH.
+bool hasProgram(const QString &program);
+
+// Runs a Python 3 snippet with the arguments (sys.argv[1:]); answers its standard output.
+ProcessResult runPython(const QString &script, const QStringList &arguments = QStringList());
+
+} // namespace qz::test
