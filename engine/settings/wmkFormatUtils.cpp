@@ -37,20 +37,19 @@ bool isGraphicFileName(const QString &path)
     return extensions.contains(QFileInfo(path).suffix().toLower());
 }
 
-// The nearest existing folder at or above the path, with links resolved.
-QString canonicalExistingAncestor(const QString &path)
+// The path with links resolved in the part of it that exists.
+QString resolvedPath(const QString &path)
 {
-    QString current = QFileInfo(path).absolutePath();
-    while (!current.isEmpty()) {
-        const QFileInfo info(current);
-        if (info.exists())
-            return info.canonicalFilePath();
-        const QString parent = QFileInfo(current).absolutePath();
-        if (parent == current)
-            break;
-        current = parent;
+    QString existing = path;
+    QString rest;
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).absolutePath();
+        if (parent == existing)
+            return path;
+        rest = QLatin1Char('/') + QFileInfo(existing).fileName() + rest;
+        existing = parent;
     }
-    return QString();
+    return QFileInfo(existing).canonicalFilePath() + rest;
 }
 
 // Where an imported document may place its graphics: the application's support folder, the
@@ -74,13 +73,7 @@ QString refusalReason(const QString &fullPath)
     if (qz::paths::hasHiddenComponent(fullPath, root))
         return QStringLiteral("inside a hidden folder or a hidden file");
     // A link on the way must not lead the file elsewhere.
-    const QString existing = canonicalExistingAncestor(fullPath);
-    const auto canonical = [](const QString &folder) {
-        const QString resolved = QFileInfo(folder).canonicalFilePath();
-        return resolved.isEmpty() ? folder : resolved;
-    };
-    const QString canonicalRoot = canonical(root);
-    if (existing.isEmpty() || (existing != canonicalRoot && !qz::paths::isInsideAny(existing, {canonicalRoot})))
+    if (!qz::paths::isInsideAny(resolvedPath(fullPath), {resolvedPath(root)}))
         return QStringLiteral("a linked folder leads outside the home folder");
     return QString();
 }
