@@ -64,9 +64,10 @@ bool toVariant(plist_t node, int depth, QVariant *out, QString *error)
         return true;
     }
     case PLIST_STRING: {
-        char *value = nullptr;
-        plist_get_string_val(node, &value);
-        *out = QVariant(value ? takeCString(value) : QString(QLatin1String("")));
+        // The pointer form: the copying accessor asserts on strings with embedded NULs.
+        uint64_t length = 0;
+        const char *value = plist_get_string_ptr(node, &length);
+        *out = QVariant(value ? QString::fromUtf8(value, qsizetype(length)) : QString(QLatin1String("")));
         return true;
     }
     case PLIST_KEY: {
@@ -76,12 +77,9 @@ bool toVariant(plist_t node, int depth, QVariant *out, QString *error)
         return true;
     }
     case PLIST_DATA: {
-        char *value = nullptr;
         uint64_t length = 0;
-        plist_get_data_val(node, &value, &length);
-        QByteArray bytes = (value && length) ? QByteArray(value, qsizetype(length)) : QByteArray("");
-        free(value);
-        *out = QVariant(bytes);
+        const char *value = plist_get_data_ptr(node, &length);
+        *out = QVariant((value && length) ? QByteArray(value, qsizetype(length)) : QByteArray(""));
         return true;
     }
     case PLIST_DATE: {

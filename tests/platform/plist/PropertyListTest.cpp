@@ -205,3 +205,14 @@ TEST(PropertyList, EmptyDataElementsRead)
         EXPECT_EQ(value->toMap().value(QStringLiteral("d")).typeId(), QMetaType::QByteArray);
     }
 }
+
+// The binary reader keeps a string up to an embedded NUL; what matters is that such a file reads.
+TEST(PropertyList, StringsWithNulCharactersRead)
+{
+    const auto made = test::runPython(QStringLiteral(
+        "import plistlib, sys\nsys.stdout.buffer.write(plistlib.dumps({'s': 'a\\x00b'}, fmt=plistlib.FMT_BINARY))"));
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const auto value = plist::read(made.out);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_TRUE(value->toMap().value(QStringLiteral("s")).toString().startsWith(QLatin1Char('a')));
+}
