@@ -1,6 +1,7 @@
 #include "platform/plist/PropertyList.h"
 
 #include "platform/core/DebugLog.h"
+#include "platform/plist/BinaryPropertyListReader_p.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -226,21 +227,25 @@ std::optional<QVariant> read(const QByteArray &data, QString *error, Format *for
     if (data.size() > std::numeric_limits<int32_t>::max())
         return fail(QStringLiteral("property list too large"));
 
-    const bool binary = plist_is_binary(data.constData(), uint32_t(data.size())) != 0;
+    if (data.startsWith("bplist")) {
+        // Our own bounded reader: the library's binary parser aborts on some damaged files.
+        std::optional<QVariant> value = detail::readBinary(data, &message);
+        if (!value)
+            return fail(message);
+        if (format)
+            *format = Format::Binary;
+        return value;
+    }
     plist_t root = nullptr;
-    if (binary)
-        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
-    else
-        plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+    plist_from_xml(data.constData(), uint32_t(data.size()), &root);
     if (!root)
-        return fail(binary ? QStringLiteral("malformed binary property list")
-                           : QStringLiteral("malformed or truncated XML property list"));
+        return fail(QStringLiteral("malformed or truncated XML property list"));
     PlistPtr owner(root);
     QVariant value;
     if (!toVariant(root, 0, &value, &message))
         return fail(message);
     if (format)
-        *format = binary ? Format::Binary : Format::Xml;
+        *format = Format::Xml;
     return value;
 }
 

@@ -183,6 +183,8 @@ TEST(PropertyList, DamagedInputIsAnError)
         binary.left(binary.size() / 2),
         binary.left(9),
         QByteArray("bplist00"),
+        // A dictionary that holds itself: 0xD1 with key ref 1 and value ref 0.
+        QByteArray::fromHex("62706c6973743030d101005161080b0000000000000101000000000000000200000000000000000000000000000000000000000000000d"),
         QByteArray("<plist version=\"1.0\"><integer>1</plist>"),
     };
     for (const QByteArray &bytes : bad) {
@@ -206,7 +208,6 @@ TEST(PropertyList, EmptyDataElementsRead)
     }
 }
 
-// The binary reader keeps a string up to an embedded NUL; what matters is that such a file reads.
 TEST(PropertyList, StringsWithNulCharactersRead)
 {
     const auto made = test::runPython(QStringLiteral(
@@ -214,5 +215,5 @@ TEST(PropertyList, StringsWithNulCharactersRead)
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     const auto value = plist::read(made.out);
     ASSERT_TRUE(value.has_value());
-    EXPECT_TRUE(value->toMap().value(QStringLiteral("s")).toString().startsWith(QLatin1Char('a')));
+    EXPECT_EQ(value->toMap().value(QStringLiteral("s")).toString(), QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"));
 }
