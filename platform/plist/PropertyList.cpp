@@ -212,6 +212,41 @@ plist_t fromVariant(const QVariant &value, int depth)
     }
 }
 
+// The deepest nesting of arrays and dictionaries in XML text; the library's parser recurses and
+// would run out of stack on hostile input.
+int xmlNestingDepth(const QByteArray &xml)
+{
+    int depth = 0;
+    int deepest = 0;
+    qsizetype i = 0;
+    const qsizetype n = xml.size();
+    while ((i = xml.indexOf('<', i)) >= 0) {
+        const QByteArrayView rest = QByteArrayView(xml).sliced(i);
+        if (rest.startsWith("<!--")) {
+            const qsizetype end = xml.indexOf("-->", i + 4);
+            i = end < 0 ? n : end + 3;
+            continue;
+        }
+        if (rest.startsWith("<![CDATA[")) {
+            const qsizetype end = xml.indexOf("]]>", i + 9);
+            i = end < 0 ? n : end + 3;
+            continue;
+        }
+        const qsizetype close = xml.indexOf('>', i);
+        if (close < 0)
+            break;
+        const bool selfClosing = xml.at(close - 1) == '/';
+        if (rest.startsWith("<array") || rest.startsWith("<dict")) {
+            if (!selfClosing)
+                deepest = std::max(deepest, ++depth);
+        } else if (rest.startsWith("</array") || rest.startsWith("</dict")) {
+            --depth;
+        }
+        i = close + 1;
+    }
+    return deepest;
+}
+
 } // namespace
 
 std::optional<QVariant> read(const QByteArray &data, QString *error, Format *format)
@@ -236,6 +271,8 @@ std::optional<QVariant> read(const QByteArray &data, QString *error, Format *for
             *format = Format::Binary;
         return value;
     }
+    if (xmlNestingDepth(data) > kMaxDepth)
+        return fail(QStringLiteral("property list nested deeper than %1 levels").arg(kMaxDepth));
     plist_t root = nullptr;
     plist_from_xml(data.constData(), uint32_t(data.size()), &root);
     if (!root)

@@ -217,3 +217,17 @@ TEST(PropertyList, StringsWithNulCharactersRead)
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->toMap().value(QStringLiteral("s")).toString(), QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"));
 }
+
+TEST(PropertyList, DeepNestingIsRefusedNotACrash)
+{
+    const int levels = 100000;
+    const QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">" + QByteArray("<array>").repeated(levels)
+        + QByteArray("</array>").repeated(levels) + "</plist>";
+    QString error;
+    EXPECT_FALSE(plist::read(xml, &error).has_value());
+    EXPECT_TRUE(error.contains(QStringLiteral("nested")));
+    // Reasonable nesting still reads.
+    const QByteArray shallow = "<?xml version=\"1.0\"?><plist version=\"1.0\">" + QByteArray("<array>").repeated(50)
+        + QByteArray("</array>").repeated(50) + "</plist>";
+    EXPECT_TRUE(plist::read(shallow).has_value());
+}
