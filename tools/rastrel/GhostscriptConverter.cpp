@@ -1,0 +1,168 @@
+#include "tools/rastrel/GhostscriptConverter.h"
+
+#include "tools/rastrel/GhostscriptProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace rastrel {
+
+namespace {
+
+// Printed by the page hook below; one line per finished page: number, width and height in points.
+const QRegularExpression &pageMarker()
+{
+    static const QRegularExpression marker(
+        QStringLiteral("^%%\\[ rastrel page-end (\\d+) ([-+0-9.eE]+) ([-+0-9.eE]+) \\]%%$"));
+    return marker;
+}
+
+QString workingFolderWithSlash()
+{
+    QString folder = QDir::currentPath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// Runs before the program: bare file names resolve in the working folder (SAFER compares the
+// names as written, so "(barcode.ps) (r) file" needs the absolute name), and every page that is
+// shown or copied prints one marker line.
+QString prologue(const QString &workingFolder)
+{
+    const QString folderHex = QString::fromLatin1(QFile::encodeName(workingFolder).toHex());
+    return QStringLiteral("/RastrelWorkingFolder <") + folderHex
+        + QStringLiteral("> def "
+                         "/file { 1 index type /stringtype eq {"
+                         " 1 index length 0 gt { 1 index 0 get dup 47 ne exch 37 ne and } { false } ifelse {"
+                         " exch dup length RastrelWorkingFolder length add string"
+                         " dup 0 RastrelWorkingFolder putinterval"
+                         " dup RastrelWorkingFolder length 3 index putinterval exch pop exch"
+                         " } if } if //file } bind def "
+                         "<< /EndPage { exch 1 index 2 ne {"
+                         " (%%[ rastrel page-end ) print 1 add =string cvs print"
+                         " currentpagedevice /PageSize get { ( ) print =string cvs print } forall"
+                         " ( ]%%\\n) print flush } { pop } ifelse 2 ne } >> setpagedevice");
+}
+
+} // namespace
+
+QString ghostscriptOutputName(const QString &path)
+{
+    QString escaped = path;
+    escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return escaped;
+}
+
+std::unique_ptr<GhostscriptConverter> GhostscriptConverter::create(ConverterCallbacks callbacks)
+{
+    const QString program = GhostscriptProcess::findProgram();
+    if (program.isEmpty())
+        return nullptr;
+    return std::unique_ptr<GhostscriptConverter>(new GhostscriptConverter(program, std::move(callbacks)));
+}
+
+GhostscriptConverter::GhostscriptConverter(QString program, ConverterCallbacks callbacks)
+    : m_program(std::move(program))
+    , m_callbacks(std::move(callbacks))
+{
+}
+
+QString GhostscriptConverter::describePageInfo(const QVariantMap &pageInfo)
+{
+    QStringList entries;
+    for (auto it = pageInfo.cbegin(); it != pageInfo.cend(); ++it) {
+        QString value;
+        if (it.value().typeId() == QMetaType::QVariantList) {
+            QStringList parts;
+            for (const QVariant &part : it.value().toList())
+                parts.append(part.toString());
+            value = QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+        } else {
+            value = it.value().toString();
+        }
+        entries.append(it.key() + QStringLiteral(" = ") + value + QLatin1Char(';'));
+    }
+    return QStringLiteral("{ ") + entries.join(QLatin1Char(' ')) + QStringLiteral(" }");
+}
+
+void GhostscriptConverter::dispatchLine(const QString &line)
+{
+    const QRegularExpressionMatch match = pageMarker().match(line.trimmed());
+    if (match.hasMatch()) {
+        const std::size_t page = match.captured(1).toULongLong();
+        const QVariantMap info{{QStringLiteral("PageSize"),
+                                QVariantList{match.captured(2).toDouble(), match.captured(3).toDouble()}}};
+        if (m_callbacks.beginPage)
+            m_callbacks.beginPage(page, info);
+        if (m_callbacks.endPage)
+            m_callbacks.endPage(page, info);
+        return;
+    }
+    if (m_callbacks.message)
+        m_callbacks.message(line);
+}
+
+bool GhostscriptConverter::convert(const QString &inputPath, const QString &outputPath)
+{
+    // The output receives the document; like a data consumer it starts out empty.
+    {
+        QFile output(outputPath);
+        output.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+
+    const QString workingFolder = workingFolderWithSlash();
+    const QStringList arguments{
+        QStringLiteral("-dSAFER"),
+        QStringLiteral("--permit-file-read=") + workingFolder,
+        QStringLiteral("-dBATCH"),
+        QStringLiteral("-dNOPAUSE"),
+        QStringLiteral("-dQUIET"),
+        QStringLiteral("-sDEVICE=pdfwrite"),
+        // Encapsulated PostScript gets its bounding box as the page; other programs start on a
+        // letter page unless they set their own page size.
+        QStringLiteral("-dEPSCrop"),
+        QStringLiteral("-sPAPERSIZE=letter"),
+        QStringLiteral("-sOutputFile=") + ghostscriptOutputName(outputPath),
+        QStringLiteral("-c"),
+        prologue(workingFolder),
+        QStringLiteral("-f"),
+        inputPath,
+    };
+
+    QByteArray pending;
+    const auto dispatchLines = [this, &pending](bool all) {
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            dispatchLine(QString::fromLocal8Bit(pending.left(end + 1)));
+            pending.remove(0, end + 1);
+        }
+        if (all && !pending.isEmpty()) {
+            dispatchLine(QString::fromLocal8Bit(pending));
+            pending.clear();
+        }
+    };
+    QString startError;
+    const bool success = GhostscriptProcess(m_program).run(
+        arguments, GhostscriptProcess::Channels::Merged,
+        [&](const QByteArray &chunk) {
+            pending += chunk;
+            dispatchLines(false);
+        },
+        &startError);
+    dispatchLines(true);
+    if (!startError.isEmpty() && m_callbacks.message)
+        m_callbacks.message(startError + QLatin1Char('\n'));
+
+    if (!success) {
+        // An interrupted conversion leaves no partial document that could pass for a result.
+        QFile output(outputPath);
+        output.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    if (m_callbacks.endDocument)
+        m_callbacks.endDocument(success);
+    return success;
+}
+
+} // namespace rastrel

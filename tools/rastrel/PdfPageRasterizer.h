@@ -1,0 +1,26 @@
+#pragma once
+
+// Loads the first page of a PDF file as a bitmap: one pixel per point on white, image
+// interpolation off, through Ghostscript's PNG device in its SAFER mode.
+
+#include <QImage>
+#include <QString>
+
+namespace rastrel {
+
+class PdfPageRasterizer
+{
+public:
+    explicit PdfPageRasterizer(QString ghostscriptProgram);
+
+    // The page's bitmap, or a null image when the file does not load as a PDF with a page.
+    QImage renderFirstPage(const QString &pdfPath) const;
+
+    // A short description of a rendered page for the trace.
+    static QString describe(const QImage &page);
+
+private:
+    QString m_program;
+};
+
+} // namespace rastrel

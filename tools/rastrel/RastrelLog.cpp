@@ -1,0 +1,21 @@
+#include "tools/rastrel/RastrelLog.h"
+
+Q_LOGGING_CATEGORY(lcRastrel, "quazel.rastrel")
+
+namespace rastrel {
+
+namespace {
+bool g_verbose = false;
+}
+
+void setVerbose(bool on)
+{
+    g_verbose = on;
+}
+
+bool verbose()
+{
+    return g_verbose;
+}
+
+} // namespace rastrel
