@@ -27,8 +27,9 @@ QString workingFolderWithSlash()
 }
 
 // Runs before the program: bare file names resolve in the working folder (SAFER compares the
-// names as written, so "(barcode.ps) (r) file" needs the absolute name), and every page that is
-// shown or copied prints one marker line.
+// names as written, so "(barcode.ps) (r) file" needs the absolute name; names that start with
+// "/" (47) or name a device with "%" (37) are left alone), and every page that is shown or copied
+// prints one marker line.
 QString prologue(const QString &workingFolder)
 {
     const QString folderHex = QString::fromLatin1(QFile::encodeName(workingFolder).toHex());

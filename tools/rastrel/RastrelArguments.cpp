@@ -10,8 +10,9 @@ RastrelArguments RastrelArguments::parse(const QStringList &argv)
     arguments.verbose = argv.size() > 4;
     if (argv.size() > 3) {
         arguments.blackAndWhite = true;
-        if (argv.at(3) != QLatin1String("bw")) {
-            arguments.unusualMode = argv.at(3);
+        arguments.mode = argv.at(3);
+        if (arguments.mode != QLatin1String("bw")) {
+            arguments.otherMode = true;
             arguments.verbose = true;
         }
     }

@@ -15,8 +15,8 @@ struct RastrelArguments {
     bool enough = false;        // INPUT and OUTPUT are both present
     bool blackAndWhite = false; // any MODE
     bool verbose = false;       // a MODE other than "bw", or any MORE
-    // A MODE other than "bw" is logged when it is seen; empty otherwise.
-    QString unusualMode;
+    QString mode;               // MODE as typed
+    bool otherMode = false;     // MODE is present and not "bw"; it is logged when seen
 
     // Parses the arguments as main() receives them: the program's name first.
     static RastrelArguments parse(const QStringList &argv);

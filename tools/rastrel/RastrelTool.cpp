@@ -76,8 +76,8 @@ int runRastrel(const QStringList &argv)
 {
     const RastrelArguments arguments = RastrelArguments::parse(argv);
     setVerbose(arguments.verbose);
-    if (!arguments.unusualMode.isNull())
-        QZ_LOG(lcRastrel) << QStringLiteral("argv[3] = %1").arg(arguments.unusualMode);
+    if (arguments.otherMode)
+        QZ_LOG(lcRastrel) << QStringLiteral("argv[3] = %1").arg(arguments.mode);
 
     if (!arguments.enough) {
         QZ_LOG(lcRastrel) << QStringLiteral("rastrel requires input (.PS) and output (.PDF) file.");
