@@ -46,7 +46,11 @@ protected:
         qz::FontManager::unregisterFonts(QuazelGBSettingsFonts::fontURLArrayiPhone(), nullptr);
         qz::FontManager::unregisterFonts(QuazelGBSettingsFonts::fontURLArrayGoogle(), nullptr);
         qz::detail::extraFontLists() = {};
+        // Leave the home folder as it was: the support folders go too when nothing else is in them.
         QDir(fontsFolder).removeRecursively();
+        QDir support(QFileInfo(fontsFolder).path());
+        for (int level = 0; level < 2 && support.rmdir(support.path()); ++level)
+            support.setPath(QFileInfo(support.path()).path());
     }
 
     // A font of its own family, "<tenLetters> Sans", at a path below the Fonts folder.
