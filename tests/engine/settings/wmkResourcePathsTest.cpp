@@ -28,6 +28,7 @@ TEST(ResourcePaths, BackupFolderFailureBeepsAndAnswersNone)
 {
     qz::test::ScriptedInteraction user;
     // A file where the support folder should be makes the folder impossible.
+    QDir(home() + QStringLiteral("/.local/share/Corvanta")).removeRecursively();
     ASSERT_TRUE(qz::test::writeFile(home() + QStringLiteral("/.local/share/Corvanta"), "file"));
     EXPECT_TRUE(wmkResourcePaths::pathToBackUpFiles().isNull());
     EXPECT_EQ(user.beeps(), 1);
