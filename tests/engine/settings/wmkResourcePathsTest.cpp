@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
 
@@ -32,6 +33,7 @@ TEST(ResourcePaths, BackupFolderFailureBeepsAndAnswersNone)
     ASSERT_TRUE(qz::test::writeFile(home() + QStringLiteral("/.local/share/Corvanta"), "file"));
     EXPECT_TRUE(wmkResourcePaths::pathToBackUpFiles().isNull());
     EXPECT_EQ(user.beeps(), 1);
+    QFile::remove(home() + QStringLiteral("/.local/share/Corvanta"));
 }
 
 TEST(ResourcePaths, FixPathTable)
