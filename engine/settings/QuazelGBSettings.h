@@ -16,6 +16,7 @@
 // qz::debugLevel(), which setDebugLevel keeps current.
 
 #include "engine/settings/OutputFormatNames.h"
+#include "engine/settings/QuazelGBSettingsFonts.h"
 #include "engine/settings/QuazelGBSettingsTable.h"
 
 #include <QHash>
@@ -96,7 +97,8 @@ signals:
     void changed();
 };
 
-class QuazelGBSettings : public QObject
+// The extra-font operations (enableFonts and the like) come from QuazelGBSettingsFonts.
+class QuazelGBSettings : public QObject, public QuazelGBSettingsFonts
 {
     Q_OBJECT
 
@@ -309,7 +311,6 @@ private:
     QVariant computedDefault(Key key) const;
     QVariantMap groupValues(Group group) const;
     QVariantMap groupDictionary(Group group, const QString &logLabel, const QString &comment, quint32 logBits) const;
-    void writeGroupsTo(qz::PreferenceStore &store);
     void readTopLevelKeys(qz::PreferenceStore &defaults);
     void writeTopLevelKeys(qz::PreferenceStore &defaults) const;
     void dropTableLayout(qz::PreferenceStore &defaults);
