@@ -1,0 +1,25 @@
+// Binary vector art of any form, read and then drawn small.
+
+#include "engine/drawing/vector/VectorImage.h"
+#include "tests/engine/drawing/vector/FuzzQuiet.h"
+
+#include <QImage>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    silenceLogsForFuzzing();
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    VectorImage image;
+    image.parseBSVGData(bytes);
+    if (image.IsValid()) {
+        QImage target(24, 24, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        image.setFillColor(QColor(Qt::red));
+        image.setStrokeColor(QColor(Qt::blue));
+        image.setStrokeWidth(1);
+        image.Draw(target, 0, 0, 24.0f, 24.0f);
+    }
+    return 0;
+}
