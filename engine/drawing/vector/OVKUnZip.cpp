@@ -20,7 +20,7 @@ qint32 int32At(QByteArrayView data, qsizetype offset)
 
 void printZlibError(const char *step, const z_stream &stream, int result)
 {
-    // Written without a line end, as the old tool did.
+    // Printed without a line end.
     std::printf("zlib error (%s): %s", step, stream.msg ? stream.msg : zError(result));
     std::fflush(stdout);
 }

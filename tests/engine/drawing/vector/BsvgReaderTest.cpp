@@ -228,6 +228,11 @@ struct TrailerRectCase
     QRectF view;
 };
 
+void PrintTo(const TrailerRectCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class BsvgEmptyView : public ::testing::TestWithParam<TrailerRectCase>
 {
 };
@@ -254,6 +259,11 @@ struct WidthCase
     int inPath;
     int inTrailer;
 };
+
+void PrintTo(const WidthCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class BsvgStrokeWidths : public ::testing::TestWithParam<WidthCase>
 {
@@ -305,7 +315,8 @@ TEST_P(BsvgStrings, KeepCapacityMinusOneAndConsumeTheWholeString)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, BsvgStrings,
                          ::testing::Values(StringCase{600, 511}, StringCase{511, 511}, StringCase{512, 511},
-                                           StringCase{3, 3}, StringCase{0, 0}));
+                                           StringCase{3, 3}, StringCase{0, 0}),
+                         [](const auto &info) { return "length" + std::to_string(info.param.length); });
 
 TEST(BsvgReader, StringWithNegativeLengthReadsNothingMore)
 {

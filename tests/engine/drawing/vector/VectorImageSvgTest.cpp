@@ -195,6 +195,11 @@ struct MonochromeCase
     bool monochrome;
 };
 
+void PrintTo(const MonochromeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SvgMonochrome : public ::testing::TestWithParam<MonochromeCase>
 {
 };
