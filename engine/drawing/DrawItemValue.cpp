@@ -1,0 +1,197 @@
+#include "engine/drawing/DrawItemValue.h"
+
+#include "platform/graphics/CgColor.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The longest leading decimal number of a text, after blanks: [+-]digits[.digits][e[+-]digits].
+bool leadingDecimal(const QString &text, qsizetype &pos, double &value)
+{
+    static const QRegularExpression number(
+        QStringLiteral("\\G[ \\t\\n\\r]*([+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)"));
+    const QRegularExpressionMatch m = number.match(text, pos);
+    if (!m.hasMatch())
+        return false;
+    bool ok = false;
+    value = QLocale::c().toDouble(m.capturedView(1), &ok);
+    if (!ok) {
+        // Out of range: as the C conversion, saturate.
+        value = m.capturedView(1).startsWith(u'-') ? -std::numeric_limits<double>::infinity()
+                                                   : std::numeric_limits<double>::infinity();
+    }
+    pos = m.capturedEnd(0);
+    return true;
+}
+
+qint64 leadingInteger(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t' || text.at(i) == u'\n' || text.at(i) == u'\r'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+        const int digit = text.at(i).unicode() - u'0';
+        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
+            return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+bool isNumberType(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+double DrawItemValue::toNumber(const QVariant &value, double fallback)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1.0 : 0.0;
+    if (isNumberType(value))
+        return value.toDouble();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        qsizetype pos = 0;
+        double v = 0.0;
+        return leadingDecimal(text, pos, v) ? v : 0.0;
+    }
+    return fallback;
+}
+
+qint64 DrawItemValue::toInteger(const QVariant &value, qint64 fallback)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double d = value.toDouble();
+        if (std::isnan(d))
+            return 0;
+        if (d >= 9.2e18)
+            return std::numeric_limits<qint64>::max();
+        if (d <= -9.2e18)
+            return std::numeric_limits<qint64>::min();
+        return qint64(std::trunc(d));
+    }
+    if (value.typeId() == QMetaType::ULongLong)
+        return qint64(value.toULongLong());
+    if (isNumberType(value))
+        return value.toLongLong();
+    if (value.typeId() == QMetaType::QString)
+        return leadingInteger(value.toString());
+    return fallback;
+}
+
+bool DrawItemValue::toBoolean(const QVariant &value, bool fallback)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (isNumberType(value))
+        return value.toDouble() != 0.0;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        qsizetype i = 0;
+        while (i < text.size() && text.at(i).isSpace())
+            ++i;
+        if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
+            ++i;
+        while (i < text.size() && text.at(i) == u'0')
+            ++i;
+        if (i >= text.size())
+            return false;
+        const QChar c = text.at(i);
+        return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
+    }
+    return fallback;
+}
+
+double DrawItemValue::number(const QVariantMap &item, const QString &key, double fallback)
+{
+    const auto it = item.constFind(key);
+    return it == item.constEnd() ? fallback : toNumber(*it, fallback);
+}
+
+float DrawItemValue::floatNumber(const QVariantMap &item, const QString &key, float fallback)
+{
+    const auto it = item.constFind(key);
+    return it == item.constEnd() ? fallback : float(toNumber(*it, fallback));
+}
+
+qint64 DrawItemValue::integer(const QVariantMap &item, const QString &key, qint64 fallback)
+{
+    const auto it = item.constFind(key);
+    return it == item.constEnd() ? fallback : toInteger(*it, fallback);
+}
+
+bool DrawItemValue::boolean(const QVariantMap &item, const QString &key, bool fallback)
+{
+    const auto it = item.constFind(key);
+    return it == item.constEnd() ? fallback : toBoolean(*it, fallback);
+}
+
+QString DrawItemValue::string(const QVariantMap &item, const QString &key)
+{
+    const QVariant v = item.value(key);
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+QColor DrawItemValue::colorFromString(const QString &text)
+{
+    float c[4] = {0, 0, 0, 0};
+    qsizetype pos = 0;
+    auto skipBlanks = [&] {
+        while (pos < text.size() && (text.at(pos) == u' ' || text.at(pos) == u'\t' || text.at(pos) == u'\n' || text.at(pos) == u'\r'))
+            ++pos;
+    };
+    skipBlanks();
+    if (QStringView(text).mid(pos).startsWith(u"RGBA:"))
+        pos += 5;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            skipBlanks();
+            if (pos < text.size() && text.at(pos) == u',')
+                ++pos;
+        }
+        double v = 0.0;
+        if (!leadingDecimal(text, pos, v))
+            break;
+        c[i] = float(v);
+    }
+    return qz::CgColor::rgba(c[0], c[1], c[2], c[3]);
+}
+
+QColor DrawItemValue::color(const QVariantMap &item, const QString &name)
+{
+    auto it = item.constFind(name + QStringLiteral("RGBA"));
+    if (it == item.constEnd())
+        it = item.constFind(name);
+    if (it == item.constEnd() || it->typeId() != QMetaType::QString)
+        return QColor();
+    return colorFromString(it->toString());
+}

@@ -1,0 +1,205 @@
+#include "engine/drawing/DrawWatermarkEffects.h"
+
+#include "platform/core/DebugLog.h"
+#include "platform/graphics/CgContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using qz::CgBlendMode;
+
+double DrawWatermarkEffects::scaleFactorWidth(double width, double hight, double maxPixelsWide, double maxPixelsHigh)
+{
+    double factor = 1.0;
+    // A side of zero puts no limit on the factor.
+    if (width != 0.0)
+        factor = std::min(factor, maxPixelsWide / width);
+    if (hight != 0.0)
+        factor = std::min(factor, maxPixelsHigh / hight);
+    return factor;
+}
+
+double DrawWatermarkEffects::scaleFactorEnlargeWidth(double width, double hight, double maxPixelsWide,
+                                                     double maxPixelsHigh, int scaleType)
+{
+    if (scaleType == 0)
+        return 1.0;
+    const double factor = scaleType == 1 ? maxPixelsWide / width : maxPixelsHigh / hight;
+    // Content without size cannot be scaled to anything; an infinite factor would spread NaN
+    // through every layout that follows.
+    return std::isfinite(factor) ? factor : 1.0;
+}
+
+QPointF DrawWatermarkEffects::v3getLocation(const QRectF &rect, quint64 index, double width, double height,
+                                            const QPointF &offset)
+{
+    const double X = rect.x(), Y = rect.y(), W = rect.width(), H = rect.height();
+    const double ox = offset.x(), oy = offset.y();
+    const double left = X + ox;
+    const double centerX = X + W / 2 - width / 2;
+    const double right = X + W - width - ox;
+    const double top = Y + H - height - oy;
+    const double middle = Y + H / 2 - height / 2;
+    const double bottom = Y + oy;
+    switch (index) {
+    case 0:
+        return {left, top};
+    case 1:
+        return {centerX, top};
+    case 2:
+        return {right, top};
+    case 3:
+        return {left, middle};
+    case 4:
+        return {centerX, middle};
+    case 5:
+        return {right, middle};
+    case 6:
+        return {left, bottom};
+    case 7:
+        return {centerX, bottom};
+    case 8:
+        return {right, bottom};
+    default:
+        QZ_LOG(lcDrawing) << QString::asprintf("Bad location %u- default to Top,Left", unsigned(index & 0xFFFF));
+        return {left, top};
+    }
+}
+
+QPointF DrawWatermarkEffects::v3getLocationWithPadding(const QRectF &rect, quint64 index, double width, double height,
+                                                       const QPointF &offset)
+{
+    return v3getLocation(rect, index, width, height, offset);
+}
+
+namespace {
+
+// Steps 1 to 4 of the rounded rectangle: false when a plain rectangle was added instead. Leaves the
+// context saved, translated and scaled, with the unit-space width and height in fw and fh.
+bool beginRoundedCorners(qz::CgContext *context, const QRectF &rect, float ovalWidth, float ovalHeight, float &fw,
+                         float &fh, float &rw)
+{
+    if (ovalWidth == 0.0f || ovalHeight == 0.0f) {
+        context->addRect(rect);
+        return false;
+    }
+    const float width = float(rect.width());
+    const float height = float(rect.height());
+    const float m = std::min(width, height);
+    const float r = ovalWidth * m / 100.0f;
+    if (!(r > 0.0f) || !std::isfinite(r)) {
+        // An empty rectangle or a negative corner size has no corners to round.
+        context->addRect(rect);
+        return false;
+    }
+    context->saveGState();
+    context->translateCTM(rect.x(), rect.y());
+    context->scaleCTM(r, r);
+    rw = r > width ? width : r;
+    const float rh = r > height ? height : r;
+    fw = width / rw;
+    fh = height / rh;
+    context->moveToPoint(fw, fh / 2);
+    return true;
+}
+
+} // namespace
+
+void DrawWatermarkEffects::addRoundedRectToPath(qz::CgContext *context, const QRectF &rect, float ovalWidth,
+                                                float ovalHeight)
+{
+    if (!context)
+        return;
+    float fw = 0, fh = 0, rw = 0;
+    if (!beginRoundedCorners(context, rect, ovalWidth, ovalHeight, fw, fh, rw))
+        return;
+    context->addArcToPoint(fw, fh, fw / 2, fh, 1);
+    context->addArcToPoint(0, fh, 0, fh / 2, 1);
+    context->addArcToPoint(0, 0, fw / 2, 0, 1);
+    context->addArcToPoint(fw, 0, fw, fh / 2, 1);
+    context->closePath();
+    context->restoreGState();
+}
+
+void DrawWatermarkEffects::addEffectFrameLine(qz::CgContext *context, const QRectF &rect, float ovalWidth,
+                                              float ovalHeight)
+{
+    if (!context)
+        return;
+    float fw = 0, fh = 0, rw = 0;
+    if (!beginRoundedCorners(context, rect, ovalWidth, ovalHeight, fw, fh, rw))
+        return;
+    context->addArcToPoint(fw, fh, fw / 2, fh, 1);
+    context->addArcToPoint(0, fh, 0, fh / 2, 1);
+    context->addArcToPoint(0, 0, fw / 2, 0, 1);
+    const float stop = fw - 200.0f / rw;
+    context->addLineToPoint(stop, 0);
+    context->moveToPoint(stop, 0);
+    context->moveToPoint(fw, 0);
+    context->addArcToPoint(fw, 0, fw, fh / 2, 1);
+    context->closePath();
+    context->restoreGState();
+}
+
+void DrawWatermarkEffects::addEffectArcCutout(qz::CgContext *context, const QRectF &rect)
+{
+    if (!context)
+        return;
+    const double r = rect.height() / 2;
+    const double degree = std::numbers::pi / 180.0;
+    context->addArc(rect.x() + rect.width(), rect.y() + r, r, 90 * degree, 270 * degree, false);
+    context->addArc(rect.x(), rect.y() + r, r, 270 * degree, 90 * degree, false);
+}
+
+CgBlendMode DrawWatermarkEffects::blendModeForIndex(qint64 blendIndex)
+{
+    switch (blendIndex) {
+    case 1001:
+        return CgBlendMode::PlusDarker;
+    case 1002:
+        return CgBlendMode::PlusLighter;
+    case 1003:
+        return CgBlendMode::Darken;
+    case 1004:
+        return CgBlendMode::Lighten;
+    case 1005:
+        return CgBlendMode::ColorDodge;
+    case 1006:
+        return CgBlendMode::ColorBurn;
+    case 1007:
+        return CgBlendMode::SoftLight;
+    case 1008:
+        return CgBlendMode::HardLight;
+    case 1009:
+        return CgBlendMode::Hue;
+    case 1010:
+        return CgBlendMode::Saturation;
+    case 1011:
+        return CgBlendMode::Color;
+    case 1012:
+        return CgBlendMode::Luminosity;
+    case 1013:
+    case 99:
+        return CgBlendMode::Difference;
+    case 1014:
+        return CgBlendMode::Multiply;
+    case 1015:
+        return CgBlendMode::Screen;
+    case 1016:
+        return CgBlendMode::Overlay;
+    case 1017:
+        return CgBlendMode::XOR;
+    default:
+        return CgBlendMode::Normal;
+    }
+}
+
+void DrawWatermarkEffects::setBlendMode(qz::CgContext *context, qint64 blendIndex)
+{
+    if (!context) {
+        QZ_LOG(lcDrawing) << QStringLiteral("context nil");
+        return;
+    }
+    context->setBlendMode(blendModeForIndex(blendIndex));
+}

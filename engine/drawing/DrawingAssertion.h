@@ -1,0 +1,13 @@
+#pragma once
+
+// The drawers' assertion handler: a programming error (a missing context, an unsupported
+// serialiser) is logged with its description and the caller recovers.
+
+#include "platform/core/DebugLog.h"
+
+#include <QString>
+
+inline void drawingAssertionFailed(const QString &description)
+{
+    qCCritical(lcDrawing).noquote() << QStringLiteral("ASSERTION: ") + description;
+}

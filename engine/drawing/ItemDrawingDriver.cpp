@@ -1,0 +1,379 @@
+#include "engine/drawing/ItemDrawingDriver.h"
+
+#include "engine/drawing/DrawItemValue.h"
+#include "engine/drawing/DrawWatermarkEffects.h"
+#include "engine/drawing/DrawingAssertion.h"
+#include "engine/drawing/DrawingItemKeys_p.h"
+#include "engine/settings/wmkResourcePaths.h"
+#include "platform/core/DebugLog.h"
+#include "platform/graphics/CgContext.h"
+#include "platform/graphics/CgImage.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace keys = drawingkeys;
+
+namespace {
+
+enum Kind {
+    KindText = 1,
+    KindArcText = 2,
+    KindGraphic = 3,
+    KindVector = 4,
+    KindBorder = 5,
+    KindQRCode = 6,
+    KindSignature = 7,
+    KindBannerText = 12,
+    KindXLines = 13,
+};
+
+bool isEmbossEffect(quint64 effect)
+{
+    return effect == 2 || effect == 6 || effect == 21 || effect == 22;
+}
+
+} // namespace
+
+ItemDrawingDriver::ItemDrawingDriver(DrawerFactories factories)
+    : m_factories(std::move(factories))
+{
+}
+
+ItemDrawingDriver::~ItemDrawingDriver() = default;
+
+WatermarkItemDrawer *ItemDrawingDriver::drawerFor(std::unique_ptr<WatermarkItemDrawer> &slot,
+                                                  const DrawerFactory &factory, const char *role)
+{
+    if (!slot && factory)
+        slot = factory();
+    if (!slot)
+        QZ_LOG(lcDrawing) << QStringLiteral("No %1 drawer to draw with.").arg(QLatin1String(role));
+    return slot.get();
+}
+
+bool ItemDrawingDriver::embossed() const
+{
+    return isEmbossEffect(m_common.effect());
+}
+
+QImage ItemDrawingDriver::createImageWithKnockoutWhite(const QImage &image, const QString &debugText)
+{
+    if (image.isNull())
+        return QImage();
+    const QImage masked = qz::CgImage::createWithMaskingColors(image, {254, 255, 254, 255, 254, 255});
+    if (masked.isNull()) {
+        QZ_LOG(lcDrawing) << QStringLiteral("knockOutWhite failed on %1").arg(debugText)
+                          << QStringLiteral("(an image with an alpha channel cannot have white knocked out)");
+        return image.copy();
+    }
+    return masked;
+}
+
+std::optional<QImage> ItemDrawingDriver::graphicFromPath(const QVariantMap &item) const
+{
+    const QString stored = DrawItemValue::string(item, keys::graphicsPath);
+    if (stored.isEmpty()) {
+        QZ_LOG(lcDrawing) << QStringLiteral("Graphics failed to load: '%1'").arg(stored);
+        return std::nullopt;
+    }
+    QString path = wmkResourcePaths::myFixPathToFullOSPath(stored);
+    if (!QFileInfo::exists(path) && path.startsWith(QStringLiteral("/Applications"))) {
+        const QString marker = QStringLiteral("/Contents/Resources/");
+        const qsizetype at = path.indexOf(marker);
+        if (at >= 0)
+            path = wmkResourcePaths::resourcesFolder() + QLatin1Char('/') + path.mid(at + marker.size());
+    }
+    QImage image(path);
+    if (image.isNull()) {
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("Graphics failed to load: '%1'").arg(path);
+        return std::nullopt;
+    }
+    return image;
+}
+
+bool ItemDrawingDriver::preloadSelectedWatermarkItem(const QVariantMap &item)
+{
+    const qint64 kind = DrawItemValue::integer(item, keys::watermarkType);
+    WatermarkItemDrawer *text = drawerFor(m_textDrawing, m_factories.text, "text");
+    WatermarkItemDrawer *graphic = drawerFor(m_bitmapGraphic, m_factories.graphic, "image");
+    switch (kind) {
+    case KindText:
+        if (text)
+            text->wmk4LoadObject(item);
+        break;
+    case KindArcText:
+        if (WatermarkItemDrawer *arc = drawerFor(m_arc, m_factories.arc, "arc text"))
+            arc->wmk4LoadObject(item);
+        break;
+    case KindBannerText:
+        if (WatermarkItemDrawer *bar = drawerFor(m_bar, m_factories.bar, "banner text"))
+            bar->wmk4LoadObject(item);
+        break;
+    case KindBorder:
+        if (WatermarkItemDrawer *b = drawerFor(m_border, m_factories.border, "border"))
+            b->wmk4LoadObject(item);
+        // The renderer's blend mode, effect and opacity for these kinds are the item's own, not
+        // those of the item prepared before it.
+        m_common.wmk4LoadObject(item);
+        return true;
+    case KindXLines:
+        if (WatermarkItemDrawer *x = drawerFor(m_xLine, m_factories.xLine, "crossing-lines"))
+            x->wmk4LoadObject(item);
+        m_common.wmk4LoadObject(item);
+        return true;
+    default:
+        break;
+    }
+
+    m_common.wmk4LoadObject(item);
+    if (kind == KindText || kind == KindArcText || kind == KindBannerText) {
+        m_outlineColor = DrawItemValue::color(item, keys::outlineColor);
+        m_outlineThickness = DrawItemValue::number(item, keys::outlineThickness);
+    }
+    m_attributedString = m_attributedText ? m_attributedText(item) : AttributedStringRef();
+
+    if (kind == KindGraphic || kind == KindQRCode || kind == KindSignature) {
+        const std::optional<QImage> loaded = m_graphic ? m_graphic(item) : graphicFromPath(item);
+        if (!loaded)
+            return false;
+        QImage image = *loaded;
+        if (DrawItemValue::boolean(item, keys::knockOutWhite))
+            image = createImageWithKnockoutWhite(image, DrawItemValue::string(item, keys::graphicsPath));
+        m_watermarkGraphic = image;
+        if (graphic)
+            graphic->wmk4LoadObjectWithGraphics(item, m_watermarkGraphic);
+    }
+    if (kind == KindVector && !item.contains(QStringLiteral("embedded-vector-art")))
+        QZ_LOG(lcDrawing) << QStringLiteral("Missing Vector Graphics - OK needs added.");
+    return true;
+}
+
+QPointF ItemDrawingDriver::offsetPoint(const QRectF &rect) const
+{
+    if (m_common.locationUnits() == 0.0)
+        return QPointF(rect.width() * double(m_common.offsetX()) / 100.0,
+                       rect.height() * double(m_common.offsetY()) / 100.0);
+    return QPointF(double(m_common.offsetX()), double(m_common.offsetY()));
+}
+
+void ItemDrawingDriver::setupWaterMarkEffect(qz::CgContext *context)
+{
+    if (!context) {
+        drawingAssertionFailed(QStringLiteral("myBitmapContext is (null)!"));
+        return;
+    }
+    DrawWatermarkEffects::setBlendMode(context, m_common.blendMode());
+    context->setTextDrawingMode(m_common.effect() == 4 ? qz::CgTextDrawingMode::FillStroke
+                                                       : qz::CgTextDrawingMode::Fill);
+}
+
+void ItemDrawingDriver::drawLayerImageThroughGraphic(qz::CgContext *bitmap, const QRectF &rect,
+                                                     const QVariantMap &item, const QImage &image)
+{
+    WatermarkItemDrawer *graphic = m_bitmapGraphic.get();
+    if (!graphic || image.isNull())
+        return;
+    m_watermarkGraphic = image;
+    const bool background = m_common.useBackground();
+    graphic->setWatermarkGraphic(image);
+    graphic->setUseBackground(false);
+    graphic->wmk4LoadObjectWithGraphics(item, image);
+    graphic->imageWatermark(bitmap, rect);
+    graphic->setUseBackground(background);
+}
+
+void ItemDrawingDriver::drawText(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
+{
+    if (!m_attributedString) {
+        if (m_bitmapGraphic)
+            m_bitmapGraphic->imageWatermark(bitmap, rect);
+        return;
+    }
+    if (embossed()) {
+        if (!m_effectLayer) {
+            QZ_LOG(lcDrawing) << QStringLiteral("No emboss and engrave layer to draw the text with.");
+            return;
+        }
+        drawLayerImageThroughGraphic(bitmap, rect, item, m_effectLayer(item, m_attributedString, nullptr, QRectF()));
+        return;
+    }
+    if (WatermarkItemDrawer *text = m_textDrawing.get()) {
+        text->setAttributedString(m_attributedString);
+        text->Update(m_attributedString, float(rect.width()), float(rect.height()));
+        text->textWatermark(bitmap, rect);
+    }
+}
+
+void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
+{
+    WatermarkItemDrawer *arc = m_arc.get();
+    if (!arc)
+        return;
+    const double W = rect.width(), H = rect.height();
+    arc->setBounds(rect);
+    if (m_common.locationUnits() == 0.0)
+        arc->setFontSize(float(DrawItemValue::number(item, keys::textFontSize) * std::min(W, H) / 100.0));
+    arc->Update(m_attributedString, float(W), float(H));
+    const QRectF b = arc->bounds();
+    double s = 1.0;
+    if (m_common.scaleWithInUse()) {
+        const bool whole = m_common.ScaleWithinPercentage() == 100;
+        const double tw = whole ? W : W * m_common.fitByScale();
+        const double th = whole ? H : H * m_common.fitByScale();
+        s = DrawWatermarkEffects::scaleFactorEnlargeWidth(b.width(), b.height(), tw, th, m_common.scaleType());
+    }
+    const double bw = b.width() * s, bh = b.height() * s;
+    const QPointF offset = offsetPoint(rect);
+
+    bitmap->saveGState();
+    bitmap->setShouldAntialias(true);
+    bitmap->setAlpha(1);
+    m_common.setupDropShadow(bitmap);
+    setupWaterMarkEffect(bitmap);
+    auto drawAt = [&](const QPointF &origin) {
+        bitmap->saveGState();
+        bitmap->translateCTM(origin.x(), origin.y());
+        if (s != 1.0)
+            bitmap->scaleCTM(s, s);
+        arc->drawInContext(bitmap);
+        bitmap->restoreGState();
+    };
+    if (embossed() && m_attributedString) {
+        bitmap->saveGState();
+        m_common.setupDropShadow(bitmap);
+        setupWaterMarkEffect(bitmap);
+        if (m_effectLayer)
+            drawLayerImageThroughGraphic(bitmap, rect, item,
+                                         m_effectLayer(item, m_attributedString, arc, QRectF(0, 0, bw, bh)));
+        else
+            QZ_LOG(lcDrawing) << QStringLiteral("No emboss and engrave layer to draw the arc text with.");
+        bitmap->restoreGState();
+    } else if (m_common.repeatWatermark()) {
+        const float gap = float(m_common.tileGap());
+        const float tw = float(bw) + gap, th = float(bh) + gap;
+        const float aw = float(W - 2 * offset.x()), ah = float(H - 2 * offset.y());
+        if (tw > 0 && th > 0 && aw > 0 && ah > 0) {
+            const int columns = int(aw / tw), rows = int(ah / th);
+            const float ex = aw - (columns * tw - gap), ey = ah - (rows * th - gap);
+            double y = rect.y() + offset.y() + ey / 2;
+            for (int row = 0; row < rows; ++row, y += th) {
+                const bool odd = row % 2 == 1;
+                double x = rect.x() + offset.x() + ex / 2 + (odd ? tw / 2.0 : 0.0);
+                for (int column = 0; column < columns; ++column) {
+                    drawAt(QPointF(x, y));
+                    x += tw;
+                    if (odd && x - rect.x() > aw - tw)
+                        break;
+                }
+            }
+        }
+    } else {
+        drawAt(DrawWatermarkEffects::v3getLocation(rect, quint64(m_common.locationIndex()), bw, bh, offset));
+    }
+    bitmap->restoreGState();
+}
+
+void ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
+{
+    WatermarkItemDrawer *bar = m_bar.get();
+    if (!bar)
+        return;
+    const double W = rect.width(), H = rect.height();
+    bar->setBounds(rect);
+    if (m_common.locationUnits() == 0.0) {
+        const double pad = H * m_common.padding() / 100.0;
+        bar->setTextboxPadding(float(pad));
+        bar->setFontSize(float((H - 2 * pad) * DrawItemValue::number(item, keys::textFontSize) / 100.0));
+    } else if (bar->fontSize() < 5.0f) {
+        bar->setFontSize(5.0f);
+    }
+    bar->Update(m_attributedString, float(W), float(H));
+    const QRectF b = bar->bounds();
+    QPointF offset = offsetPoint(rect);
+    if (bar->vertical())
+        offset.setY(0);
+    else
+        offset.setX(0);
+    const QPointF origin =
+        DrawWatermarkEffects::v3getLocation(rect, quint64(m_common.locationIndex()), b.width(), b.height(), offset);
+    bitmap->saveGState();
+    if (embossed() && m_attributedString) {
+        bar->setDropshadowText(false);
+        if (m_effectLayer) {
+            const QImage image = m_effectLayer(item, m_attributedString, bar, QRectF(0, 0, b.width(), b.height()));
+            if (!image.isNull()) {
+                m_watermarkGraphic = image;
+                bitmap->translateCTM(origin.x(), origin.y());
+                bitmap->setAlpha(1);
+                bitmap->drawImage(QRectF(0, 0, b.width(), b.height()), image);
+            }
+        } else {
+            QZ_LOG(lcDrawing) << QStringLiteral("No emboss and engrave layer to draw the banner with.");
+        }
+    } else {
+        bitmap->setShouldAntialias(true);
+        bitmap->setShadowWithColor(QSizeF(0, 0), 0, QColor());
+        m_common.setupDropShadow(bitmap);
+        setupWaterMarkEffect(bitmap);
+        bitmap->translateCTM(origin.x(), origin.y());
+        bar->drawInContext(bitmap);
+    }
+    bitmap->restoreGState();
+}
+
+void ItemDrawingDriver::processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
+{
+    if (!bitmap) {
+        drawingAssertionFailed(QStringLiteral("myBitmapContext is (null)!"));
+        return;
+    }
+    const qint64 kind = DrawItemValue::integer(item, keys::watermarkType);
+    switch (kind) {
+    case KindBorder:
+        if (WatermarkItemDrawer *b = m_border.get()) {
+            const double pad = DrawItemValue::number(item, keys::textboxPadding);
+            b->setBounds(rect);
+            b->setBounds(b->bounds().adjusted(pad, pad, -pad, -pad));
+            bitmap->saveGState();
+            bitmap->setAlpha(m_common.opacity());
+            setupWaterMarkEffect(bitmap);
+            b->drawInContext(bitmap);
+            bitmap->restoreGState();
+        }
+        return;
+    case KindXLines:
+        if (WatermarkItemDrawer *x = m_xLine.get()) {
+            x->setBounds(rect);
+            x->UpdateWidth(float(rect.width()), float(rect.height()));
+            bitmap->saveGState();
+            setupWaterMarkEffect(bitmap);
+            x->drawInContext(bitmap);
+            bitmap->restoreGState();
+        }
+        return;
+    case KindVector:
+        QZ_LOG(lcDrawing) << QStringLiteral("Vector clip art is drawn by the renderer itself.");
+        return;
+    case KindBannerText:
+        drawBanner(rect, bitmap, item);
+        return;
+    case KindArcText:
+        drawArc(rect, bitmap, item);
+        return;
+    case KindText:
+        drawText(rect, bitmap, item);
+        return;
+    case KindGraphic:
+    case KindQRCode:
+    case KindSignature:
+        if (m_bitmapGraphic)
+            m_bitmapGraphic->imageWatermark(bitmap, rect);
+        return;
+    default:
+        // Hidden text, photo tags, crop and filter items are not drawn.
+        return;
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+// Drives item drawers the way the batch renderer does, for one watermark item at a time: it keeps
+// one drawer per drawn kind for its whole life (text and image drawers made on first use, border,
+// crossing-lines, banner and arc drawers when the first item of their kind comes), loads each item
+// into the drawer of its kind, keeps its own copy of the item's common settings, and draws the
+// item into the output bitmap with the calls, context set-up and order the renderer uses.
+//
+// The drawers themselves come from factories, so the drivers can be built before and independently
+// of them; text and images come from hooks (styled text of an item, its decoded graphic, and the
+// emboss and engrave rendering). A missing factory or hook leaves its kind undrawn, with a log line.
+
+#include "engine/drawing/WatermarkItemDrawer.h"
+#include "engine/drawing/objectDraw.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qz {
+class CgContext;
+}
+
+class ItemDrawingDriver
+{
+public:
+    using DrawerFactory = std::function<std::unique_ptr<WatermarkItemDrawer>()>;
+    struct DrawerFactories {
+        DrawerFactory text;    // kind 1
+        DrawerFactory graphic; // kinds 3, 6, 7; text rendered by the emboss and engrave layer
+        DrawerFactory border;  // kind 5
+        DrawerFactory xLine;   // kind 13
+        DrawerFactory bar;     // kind 12
+        DrawerFactory arc;     // kind 2
+    };
+
+    // The styled text of an item (after text-tag substitution); null for none.
+    using AttributedTextHook = std::function<AttributedStringRef(const QVariantMap &item)>;
+    // The decoded graphic of an image item; nullopt (after logging why) when it cannot be had.
+    using GraphicHook = std::function<std::optional<QImage>(const QVariantMap &item)>;
+    // The emboss or engrave rendering of text (delegate null) or of an arc or banner drawer
+    // (delegate set, bounds its size) as an image; a null image when nothing was rendered.
+    using EffectLayerHook = std::function<QImage(const QVariantMap &item, const AttributedStringRef &text,
+                                                 WatermarkItemDrawer *delegate, const QRectF &bounds)>;
+
+    explicit ItemDrawingDriver(DrawerFactories factories);
+    ~ItemDrawingDriver();
+
+    void setAttributedTextHook(AttributedTextHook hook) { m_attributedText = std::move(hook); }
+    // Without a graphic hook, graphics are read from the item's "graphicsPath".
+    void setGraphicHook(GraphicHook hook) { m_graphic = std::move(hook); }
+    void setEffectLayerHook(EffectLayerHook hook) { m_effectLayer = std::move(hook); }
+
+    // Prepares an item: creates the drawer of its kind when needed and loads the item into it
+    // (the loader's answer is not used), keeps the common settings, the outline settings of the
+    // text kinds and the item's styled text, and loads image items with their graphic (white
+    // knocked out when "knockOutWhite" is set). NO when an image item's graphic cannot be had.
+    bool preloadSelectedWatermarkItem(const QVariantMap &item);
+
+    // Draws a prepared item into the bitmap; rect is the image's rectangle in the bitmap. Every
+    // change to the context's state is undone before it returns.
+    void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+
+    // The renderer's effect set-up for the items it draws itself: blend mode and text drawing mode.
+    void setupWaterMarkEffect(qz::CgContext *context);
+
+    // A copy of the image in which every pixel whose components all lie in 254..255 is
+    // transparent. An image with an alpha channel cannot be masked: logs "knockOutWhite failed on %@"
+    // and answers a plain copy.
+    static QImage createImageWithKnockoutWhite(const QImage &image, const QString &debugText);
+
+    // The drawers made so far (null until first needed).
+    WatermarkItemDrawer *textDrawing() const { return m_textDrawing.get(); }
+    WatermarkItemDrawer *bitmapGraphic() const { return m_bitmapGraphic.get(); }
+    WatermarkItemDrawer *border() const { return m_border.get(); }
+    WatermarkItemDrawer *xLine() const { return m_xLine.get(); }
+    WatermarkItemDrawer *bar() const { return m_bar.get(); }
+    WatermarkItemDrawer *arc() const { return m_arc.get(); }
+
+    // The common settings of the last prepared item.
+    const objectDraw &common() const { return m_common; }
+    QColor outlineColor() const { return m_outlineColor; }
+    double outlineThickness() const { return m_outlineThickness; }
+    AttributedStringRef attributedString() const { return m_attributedString; }
+    QImage watermarkGraphic() const { return m_watermarkGraphic; }
+
+private:
+    WatermarkItemDrawer *drawerFor(std::unique_ptr<WatermarkItemDrawer> &slot, const DrawerFactory &factory,
+                                   const char *role);
+    std::optional<QImage> graphicFromPath(const QVariantMap &item) const;
+    QPointF offsetPoint(const QRectF &rect) const;
+    void drawLayerImageThroughGraphic(qz::CgContext *bitmap, const QRectF &rect, const QVariantMap &item,
+                                      const QImage &image);
+    void drawText(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    void drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    void drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    bool embossed() const;
+
+    DrawerFactories m_factories;
+    AttributedTextHook m_attributedText;
+    GraphicHook m_graphic;
+    EffectLayerHook m_effectLayer;
+
+    std::unique_ptr<WatermarkItemDrawer> m_textDrawing;
+    std::unique_ptr<WatermarkItemDrawer> m_bitmapGraphic;
+    std::unique_ptr<WatermarkItemDrawer> m_border;
+    std::unique_ptr<WatermarkItemDrawer> m_xLine;
+    std::unique_ptr<WatermarkItemDrawer> m_bar;
+    std::unique_ptr<WatermarkItemDrawer> m_arc;
+
+    objectDraw m_common;
+    QColor m_outlineColor;
+    double m_outlineThickness = 0.0;
+    AttributedStringRef m_attributedString;
+    QImage m_watermarkGraphic;
+};

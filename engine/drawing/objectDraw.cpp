@@ -1,0 +1,223 @@
+#include "engine/drawing/objectDraw.h"
+
+#include "engine/drawing/DrawItemValue.h"
+#include "engine/drawing/DrawingItemKeys_p.h"
+#include "platform/graphics/CgColor.h"
+#include "platform/graphics/CgContext.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace keys = drawingkeys;
+
+namespace {
+
+// The "number" of a single-precision field: read, rounded to float, kept as double.
+double single(const QVariantMap &item, const QString &key, float fallback = 0.0f)
+{
+    return double(DrawItemValue::floatNumber(item, key, fallback));
+}
+
+float radians(double degrees)
+{
+    return float(degrees * std::numbers::pi / 180.0);
+}
+
+bool storedTrue(const QVariant &v)
+{
+    return v.typeId() == QMetaType::Bool && v.toBool();
+}
+
+QString number(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+QString rectText(const QRectF &r)
+{
+    return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(number(r.x()), number(r.y()), number(r.width()), number(r.height()));
+}
+
+QString sizeText(const QSizeF &s)
+{
+    return QStringLiteral("{%1, %2}").arg(number(s.width()), number(s.height()));
+}
+
+} // namespace
+
+objectDraw::~objectDraw() = default;
+
+bool objectDraw::wmk4LoadObject(const QVariantMap &item)
+{
+    m_vFlip_iOS = item.value(keys::vFlip);
+    m_hFlip_iOS = item.value(keys::hFlip);
+    m_opacity = single(item, keys::opacity);
+    m_locationUnits = double(DrawItemValue::integer(item, keys::locationUnits));
+    m_rotation = double(DrawItemValue::integer(item, keys::rotation));
+    if (DrawItemValue::has(item, keys::textRotation))
+        m_rotation = DrawItemValue::integer(item, keys::textRotation) != 0 ? 90.0 : 270.0;
+    m_locationIndex = DrawItemValue::integer(item, keys::location);
+    m_offsetX = DrawItemValue::integer(item, keys::offsetX);
+    m_offsetY = DrawItemValue::integer(item, keys::offsetY);
+    m_offsetPT = QPointF(double(m_offsetX), double(m_offsetY));
+    m_blendMode = DrawItemValue::integer(item, keys::blendMode, 1000);
+    m_effect = quint64(DrawItemValue::integer(item, keys::effect, 1));
+    m_ScaleWithinPercentage = quint64(DrawItemValue::integer(item, keys::scale, 0));
+    m_fitByScale = double(m_ScaleWithinPercentage) / 100.0;
+    m_scaleType = qint32(DrawItemValue::integer(item, keys::scaleType, m_ScaleWithinPercentage != 0 ? 1 : 0));
+    m_scaleWithInUse = m_ScaleWithinPercentage != 0 && m_scaleType != 0;
+    m_oldScaleWithInUse = m_scaleWithInUse;
+    m_repeatWatermark = DrawItemValue::boolean(item, keys::repeat);
+    m_tileGap = single(item, keys::tileGap);
+    m_padding = single(item, keys::textboxPadding);
+    computePaddings();
+    m_cornerRadius = single(item, keys::cornerRadius);
+    m_frameThickness = single(item, keys::frameThickness);
+
+    m_borderColor = DrawItemValue::color(item, keys::borderColor);
+    m_bgColor = DrawItemValue::color(item, keys::backgroundColor);
+    m_bgTrans = qz::CgColor::alpha(m_bgColor);
+    m_frameColor = DrawItemValue::color(item, keys::borderColor);
+    m_dropshadowColor = DrawItemValue::color(item, keys::dropshadowColor);
+
+    m_useBackground = m_bgTrans != 0.0 || m_frameThickness > 0.0 || (m_effect >= 7 && m_effect <= 20);
+    m_dropshadowBlur = DrawItemValue::has(item, keys::dropshadowRadius)
+                           ? DrawItemValue::floatNumber(item, keys::dropshadowRadius)
+                           : 1.5f;
+    m_dropshadowDirection = single(item, keys::dropshadowDirection);
+    m_dropshadowRadians = float(m_dropshadowDirection * 3.14159265 / 180.0);
+    m_dropshadowRadius = single(item, keys::dropshadowRadius);
+    m_shadowOffset = single(item, keys::dropshadow);
+    m_dropshadowEnabled = DrawItemValue::boolean(item, keys::dropshadowText, true);
+    if (!m_dropshadowEnabled)
+        m_shadowOffset = 0.0;
+    if (!m_dropshadowColor.isValid())
+        m_dropshadowColor = qz::CgColor::gray(0.5, 1.0);
+    return true;
+}
+
+void objectDraw::computePaddings()
+{
+    if (m_locationUnits != 0.0) {
+        m_paddingH = m_padding;
+        m_paddingV = m_padding;
+    } else {
+        m_paddingH = m_canvasBounds.width() * m_padding / 100.0;
+        m_paddingV = m_canvasBounds.height() * m_padding / 100.0;
+    }
+}
+
+void objectDraw::UpdateWidth(float width, float height)
+{
+    const QRectF canvas(0, 0, width, height);
+    if (canvas == m_canvasBounds)
+        return;
+    m_canvasBounds = canvas;
+    computePaddings();
+}
+
+void objectDraw::drawInContext(qz::CgContext *context)
+{
+    if (!context)
+        return;
+    context->saveGState();
+    if (m_dropshadowEnabled)
+        context->setShadowWithColor(QSizeF(std::sin(m_dropshadowRadians), std::cos(m_dropshadowRadians)),
+                                    m_dropshadowBlur, m_dropshadowColor);
+    context->restoreGState();
+}
+
+void objectDraw::applyRotationFlipTranslate(qz::CgContext *context, const QSizeF &wmkSize) const
+{
+    if (!context)
+        return;
+    const double w = wmkSize.width();
+    const double h = wmkSize.height();
+    if (m_rotation != 0.0) {
+        const float cx = float(w / 2 - m_shadowOffset);
+        const float cy = float(h / 2 - m_shadowOffset);
+        context->translateCTM(cx, cy);
+        context->rotateCTM(-radians(m_rotation));
+        context->translateCTM(-cx, -cy);
+    }
+    if (storedTrue(m_vFlip_iOS)) {
+        context->scaleCTM(1, -1);
+        context->translateCTM(0, -h);
+    }
+    if (storedTrue(m_hFlip_iOS)) {
+        context->scaleCTM(-1, 1);
+        context->translateCTM(-w, 0);
+    }
+    context->translateCTM((w - m_boarderRect.width()) / 2, (h - m_boarderRect.height()) / 2);
+}
+
+void objectDraw::applyRotationTranslate(qz::CgContext *context, const QSizeF &wmkSize) const
+{
+    if (!context)
+        return;
+    const double w = wmkSize.width();
+    const double h = wmkSize.height();
+    if (m_rotation != 0.0) {
+        const float cx = float(w / 2 - m_shadowOffset);
+        const float cy = float(h / 2 - m_shadowOffset);
+        context->translateCTM(cx, cy);
+        context->rotateCTM(-radians(m_rotation));
+        context->translateCTM(-cx, -cy);
+    }
+    context->translateCTM((w - m_boarderRect.width()) / 2, (h - m_boarderRect.height()) / 2);
+}
+
+void objectDraw::applyRotationFlipTranslate(qz::CgContext *context, const QSizeF &size, bool flipV, bool flipH,
+                                            double rotation, const QSizeF &centerIn)
+{
+    if (!context)
+        return;
+    const double w = size.width();
+    const double h = size.height();
+    if (rotation != 0.0) {
+        const float cx = float(w / 2);
+        const float cy = float(h / 2);
+        context->translateCTM(cx, cy);
+        context->rotateCTM(-radians(rotation));
+        context->translateCTM(-cx, -cy);
+    }
+    if (flipV) {
+        context->scaleCTM(1, -1);
+        context->translateCTM(0, -h);
+    }
+    if (flipH) {
+        context->scaleCTM(-1, 1);
+        context->translateCTM(-w, 0);
+    }
+    context->translateCTM((w - centerIn.width()) / 2, (h - centerIn.height()) / 2);
+}
+
+void objectDraw::setupDropShadow(qz::CgContext *context)
+{
+    if (m_shadowOffset == 0.0) {
+        m_myShadowOffset = QSizeF(0, 0);
+        if (context)
+            context->setShadowWithColor(QSizeF(0, 0), 0, QColor());
+        return;
+    }
+    const float a = radians(m_dropshadowDirection);
+    m_myShadowOffset = QSizeF(std::sin(double(a)) * m_shadowOffset, std::cos(double(a)) * m_shadowOffset);
+    if (context)
+        context->setShadowWithColor(m_myShadowOffset, m_dropshadowRadius, m_dropshadowColor);
+}
+
+QString objectDraw::description() const
+{
+    const QString units = m_locationUnits != 0.0 ? QStringLiteral("Px") : QStringLiteral("%");
+    return QStringLiteral("\n\n") + QString::asprintf("objectDraw %p\tblendMode %d,", static_cast<const void *>(this), int(m_blendMode))
+           + QStringLiteral("\n") + QString::asprintf("effect %d, opacity %0.1f, Units ", int(m_effect), m_opacity) + units
+           + QString::asprintf(", scaleType %d 1=h, 2=v (%d%% 0 = off, 10-100%%),", int(m_scaleType),
+                               int(m_ScaleWithinPercentage))
+           + QStringLiteral("\n")
+           + QString::asprintf("locationIndex %d, Offset %d x %d, padding %d, framewidth %d (sum: %d)", int(m_locationIndex),
+                               int(m_offsetX), int(m_offsetY), int(m_padding), int(m_frameThickness),
+                               int(m_padding + m_frameThickness))
+           + QStringLiteral("\n") + QStringLiteral("canvas ") + rectText(m_canvasBounds) + QStringLiteral(", boarderRect")
+           + sizeText(m_boarderRect.size()) + QStringLiteral(",  watermarkImageRect ") + sizeText(m_watermarkImageRect.size())
+           + QStringLiteral(" \n");
+}
