@@ -96,22 +96,16 @@ inline Rgb setLum(const Rgb &c, float l)
     return clipColor({c.r + d, c.g + d, c.b + d});
 }
 inline float sat(const Rgb &c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
-inline Rgb setSat(Rgb c, float s)
+// SetSat: the largest component becomes s, the smallest 0, the middle one keeps its place
+// between them (ties come out the same as with an ordered assignment).
+inline Rgb setSat(const Rgb &c, float s)
 {
-    float *v[3] = {&c.r, &c.g, &c.b};
-    std::sort(v, v + 3, [](const float *a, const float *b) { return *a < *b; });
-    float &mn = *v[0];
-    float &mid = *v[1];
-    float &mx = *v[2];
-    if (mx > mn) {
-        mid = (mid - mn) * s / (mx - mn);
-        mx = s;
-    } else {
-        mid = 0.0f;
-        mx = 0.0f;
-    }
-    mn = 0.0f;
-    return c;
+    const float mx = std::max({c.r, c.g, c.b});
+    const float mn = std::min({c.r, c.g, c.b});
+    if (mx <= mn)
+        return {0.0f, 0.0f, 0.0f};
+    const float k = s / (mx - mn);
+    return {(c.r - mn) * k, (c.g - mn) * k, (c.b - mn) * k};
 }
 
 template <float (*B)(float, float)>
