@@ -22,8 +22,11 @@
 // both, so a shape outside the clip can still cast its shadow inside it. Images and glyphs are
 // drawn upright: an image's first row is drawn at the top (largest y) of its rectangle.
 //
-// Blend modes. Normal and the Porter-Duff operators go through QPainter; multiply ... luminosity,
-// plus-darker and plus-lighter are composited by CgBlend with the W3C formulas.
+// Blend modes. Multiply ... luminosity, plus-darker and plus-lighter are always composited by
+// CgBlend with the W3C formulas. Normal and the Porter-Duff operators are painted by QPainter when
+// the call casts no shadow and no image mask clips it; otherwise CgBlend composites them too, and
+// the operators that replace the backdrop (copy, source in/out, destination in/atop) then count the
+// antialiased edge of the drawing as part of its alpha.
 //
 // Failures never throw: an unusable argument (no current point, a restore without a save, an
 // empty image) is logged on lcPlatform and ignored.
@@ -142,6 +145,8 @@ public:
     void addRects(const QList<QRectF> &rects);
     void addLines(const QList<QPointF> &points);
     void addEllipseInRect(const QRectF &rect);
+    // A rectangle with elliptical corners of the given width and height.
+    void addRoundedRect(const QRectF &rect, double cornerWidth, double cornerHeight);
     // Adds a path given in user space.
     void addPath(const CgPath &userPath);
     void closePath();
@@ -217,7 +222,9 @@ public:
     // y-down space (as QTextLayout and QRawFont make it): its point (0, 0) is placed at the text
     // position, its baseline runs along the text space x axis and the glyphs stand upright. Fill
     // modes fill with the fill colour, stroke modes stroke the outlines with the stroke colour and
-    // line settings, clip modes intersect the clip with the outlines afterwards.
+    // line settings, clip modes intersect the clip with the outlines afterwards. The runs of a
+    // QTextLayout land as laid out when the text position is the layout's top-left corner: its
+    // lines then run downwards from there in user space.
     void showGlyphRun(const QGlyphRun &run);
     // The same for glyph outlines that are already paths (y-down, baseline origin at (0, 0)).
     void showGlyphOutlines(const QPainterPath &outlines);

@@ -64,6 +64,11 @@ void CgContext::addEllipseInRect(const QRectF &rect)
     m_path.addEllipseInRect(rect, m_state.ctm);
 }
 
+void CgContext::addRoundedRect(const QRectF &rect, double cornerWidth, double cornerHeight)
+{
+    m_path.addRoundedRect(rect, cornerWidth, cornerHeight, m_state.ctm);
+}
+
 void CgContext::addPath(const CgPath &userPath)
 {
     m_path.addPath(userPath, m_state.ctm);

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <numbers>
 
@@ -413,4 +414,39 @@ TEST(CgContextText, GlyphsStandUprightAtTextPositionInEveryMode)
     EXPECT_LE(std::abs(clippedInk.right() - ink.right()), 1);
     EXPECT_LE(std::abs(clippedInk.top() - ink.top()), 1);
     EXPECT_LE(std::abs(clippedInk.bottom() - ink.bottom()), 1);
+}
+
+// The runs of a laid-out text, drawn with the text position at the layout's top-left corner,
+// stand between that corner and one line height below it.
+TEST(CgContextText, LaidOutLinesRunDownFromTheTextPosition)
+{
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    if (id < 0)
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
+    font.setPixelSize(20);
+    QTextLayout layout(QStringLiteral("HH") + QChar(QChar::LineSeparator) + QStringLiteral("HH"), font);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1000);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    ASSERT_EQ(layout.lineCount(), 2);
+
+    auto ctx = bitmap(100, 100);
+    ctx->setTextPosition(10, 80);
+    for (const QGlyphRun &run : layout.glyphRuns())
+        ctx->showGlyphRun(run);
+    const QRect ink = inkBounds(*ctx);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 10);
+    EXPECT_LE(ink.bottom(), 80);             // nothing above the corner
+    EXPECT_GE(ink.top(), int(80 - y) - 1);   // nothing below the second line
+    // Two lines of capitals: ink in both line bands, none in the gap between them.
+    const int firstBaseline = 80 - int(layout.lineAt(0).ascent());
+    EXPECT_GT(alphaAt(*ctx, ink.left() + 1, firstBaseline + 3), 0);
+    EXPECT_GT(alphaAt(*ctx, ink.left() + 1, int(80 - layout.lineAt(1).y() - layout.lineAt(1).ascent()) + 3), 0);
 }
