@@ -17,16 +17,17 @@
 // Painting. Every painting call (fill, stroke, image, glyphs, clear) takes the state as it is:
 // the CTM, the clip, the alpha, the blend mode and the shadow. A shadow is cast by each call from
 // the alpha of what it draws (after the alpha of the state), is offset in device space (never
-// turned or scaled by the CTM), blurred with sigma = blur / 2 (see CgShadow) and painted under the
-// drawing; shadow and drawing are composited together with the blend mode, and the clip applies to
-// both, so a shape outside the clip can still cast its shadow inside it. Images and glyphs are
+// turned or scaled by the CTM; rounded to whole pixels), blurred with sigma = blur / 2 (see
+// CgShadow) and painted under the drawing; shadow and drawing are composited together with the
+// blend mode, and the clip applies to both, so a shape outside the clip can still cast its shadow
+// inside it. Images and glyphs are
 // drawn upright: an image's first row is drawn at the top (largest y) of its rectangle.
 //
 // Blend modes. Multiply ... luminosity, plus-darker and plus-lighter are always composited by
-// CgBlend with the W3C formulas. Normal and the Porter-Duff operators are painted by QPainter when
-// the call casts no shadow and no image mask clips it; otherwise CgBlend composites them too, and
-// the operators that replace the backdrop (copy, source in/out, destination in/atop) then count the
-// antialiased edge of the drawing as part of its alpha.
+// CgBlend with the W3C formulas; normal is always painted by QPainter. The Porter-Duff operators
+// are painted by QPainter when the call casts no shadow and no image mask clips it, and composited
+// by CgBlend otherwise; the operators that replace the backdrop (copy, source in/out, destination
+// in/atop) then count the antialiased edge of the drawing as part of its alpha.
 //
 // Failures never throw: an unusable argument (no current point, a restore without a save, an
 // empty image) is logged on lcPlatform and ignored.
