@@ -354,7 +354,7 @@ QVariantMap QuazelGBSettings_Cleanup::createCleanupCopyForDefaults(const QVarian
                 double alpha = 0;
                 QuazelGBSettingsBoth_RGBAColor::myGetRGBFromColor(*textColor, red, green, blue, alpha);
                 item.insert(RGBAColorString::keyFor(kLTViewWmkPropertyTextColor),
-                            QString::asprintf("RGBA:%f,%f,%f,%f", red, green, blue, 1.0));
+                            RGBAColorString::format(qz::RgbaColor::rgb(red, green, blue, 1.0)));
                 QZ_LOG(lcSettings) << QStringLiteral("FIXED: kLTViewWmkPropertyTextColor with Alpha Zero ");
             }
             if (kind == WatermarkTypeVectorClipArt && document.contains(kWmkDocEmbeddedVectorArt)

@@ -21,7 +21,8 @@ constexpr qint8 kLastTag = -111;
 constexpr int kFirstReference = kLastTag + 1;
 
 constexpr int kMaxDepth = 64;
-constexpr qint64 kMaxElements = 1 << 20;
+// Elements of arrays other than byte arrays, over the whole archive; text archives hold none.
+constexpr qint64 kMaxElements = 1 << 16;
 
 class Reader
 {
@@ -411,8 +412,8 @@ private:
         qint64 count = 0;
         while (i < encoding.size() && std::isdigit(static_cast<unsigned char>(encoding.at(i)))) {
             count = count * 10 + (encoding.at(i) - '0');
-            if (count > kMaxElements) {
-                fail(QStringLiteral("array too long"));
+            if (count > m_data.size()) {
+                fail(QStringLiteral("array longer than the archive"));
                 return value;
             }
             ++i;
