@@ -16,6 +16,7 @@
 // qz::debugLevel(), which setDebugLevel keeps current.
 
 #include "engine/settings/OutputFormatNames.h"
+#include "engine/settings/QuazelGBSettingsCleanup.h"
 #include "engine/settings/QuazelGBSettingsFonts.h"
 #include "engine/settings/QuazelGBSettingsTable.h"
 
@@ -97,8 +98,9 @@ signals:
     void changed();
 };
 
-// The extra-font operations (enableFonts and the like) come from QuazelGBSettingsFonts.
-class QuazelGBSettings : public QObject, public QuazelGBSettingsFonts
+// The extra-font operations (enableFonts and the like) come from QuazelGBSettingsFonts, the document
+// clean-ups (createCleanupCopyForDefaults and the like) from QuazelGBSettingsCleanup.
+class QuazelGBSettings : public QObject, public QuazelGBSettingsFonts, public QuazelGBSettingsCleanup
 {
     Q_OBJECT
 

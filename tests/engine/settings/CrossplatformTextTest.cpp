@@ -1,4 +1,4 @@
-#include "engine/settings/QuazelGBSettings_Cleanup.h"
+#include "engine/settings/QuazelGBSettings.h"
 
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/text/Rtf.h"
@@ -21,7 +21,7 @@ TEST(CrossplatformUpdate, WritesEveryFormFromTheFirstCharacter)
     text.append(QStringLiteral("red"), second);
 
     QVariantMap item{{kWmkItemTextHTML, QStringLiteral("<p>old</p>")}};
-    QuazelGBSettings_Cleanup::crossplatformUpdate(item, text);
+    QuazelGBSettings::crossplatformUpdate(item, text);
 
     EXPECT_EQ(item.value(kWmkItemWatermarkType), QVariant(qint64(WatermarkTypeText)));
     EXPECT_EQ(item.value(kWmkItemTextUTF8), QStringLiteral("green red"));
@@ -40,7 +40,7 @@ TEST(CrossplatformUpdate, TakesTheDrawingColourWhenTheTextHasNoOther)
     TextAttributes drawn;
     drawn.drawingColor = RgbaColor::grey(0.5, 1);
     QVariantMap item{{kWmkItemWatermarkType, qint64(WatermarkTypeBannerText)}};
-    QuazelGBSettings_Cleanup::crossplatformUpdate(item, AttributedString(QStringLiteral("x"), drawn));
+    QuazelGBSettings::crossplatformUpdate(item, AttributedString(QStringLiteral("x"), drawn));
     EXPECT_EQ(item.value(QStringLiteral("foregroundColorRGBA")), QStringLiteral("RGBA:0.500000,0.500000,0.500000,1.000000"));
     EXPECT_EQ(item.value(kWmkItemWatermarkType), QVariant(qint64(WatermarkTypeBannerText))) << "a kind stays";
 }
@@ -52,7 +52,7 @@ TEST(CrossplatformUpdate, PlainOrEmptyTextLeavesColourAndFontAlone)
                              {kLTViewWmkPropertyTextFontSize, 20.0}};
     for (const QString &text : {QStringLiteral("plain"), QString()}) {
         QVariantMap item = styled;
-        QuazelGBSettings_Cleanup::crossplatformUpdate(item, text);
+        QuazelGBSettings::crossplatformUpdate(item, text);
         EXPECT_EQ(item.value(kWmkItemTextUTF8), text);
         const std::optional<AttributedString> rtf = qz::rtf::read(item.value(kWmkItemTextRTF).toString().toUtf8());
         ASSERT_TRUE(rtf);

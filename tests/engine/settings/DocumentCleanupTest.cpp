@@ -1,4 +1,4 @@
-#include "engine/settings/QuazelGBSettings_Cleanup.h"
+#include "engine/settings/QuazelGBSettings.h"
 
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
@@ -24,12 +24,12 @@ QVariantMap fixture(const char *name)
 
 QVariantMap load(const QVariantMap &document)
 {
-    return QuazelGBSettings_Cleanup::createCleanupCopyForDefaults(document);
+    return QuazelGBSettings::createCleanupCopyForDefaults(document);
 }
 
 QVariantMap save(const QVariantMap &document)
 {
-    return QuazelGBSettings_Cleanup::writeCleanupWatermarkObjects(document);
+    return QuazelGBSettings::writeCleanupWatermarkObjects(document);
 }
 
 // Fixture items carry a "case" key naming them; the clean-ups keep keys they do not know.

@@ -1,4 +1,4 @@
-#include "engine/settings/QuazelGBSettings_Cleanup.h"
+#include "engine/settings/QuazelGBSettingsCleanup.h"
 
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettingsBoth_RGBAColor.h"
@@ -148,7 +148,7 @@ bool rebuildText(QVariantMap &item, qsizetype index, const QVariantMap &document
         return false;
     }
     item.insert(kLTViewWmkPropertyText, qz::typedstream::archiveAttributedString(*text));
-    QuazelGBSettings_Cleanup::crossplatformUpdate(item, *text);
+    QuazelGBSettingsCleanup::crossplatformUpdate(item, *text);
     QZ_LOG(lcSettings) << QStringLiteral("FIXED: unreadable or empty %1 of item %2 rebuilt from %3 ")
                               .arg(kLTViewWmkPropertyText)
                               .arg(index)
@@ -179,7 +179,7 @@ qint64 kindOf(const QVariantMap &item)
 
 } // namespace
 
-void QuazelGBSettings_Cleanup::crossplatformUpdate(QVariantMap &item, const qz::AttributedString &text)
+void QuazelGBSettingsCleanup::crossplatformUpdate(QVariantMap &item, const qz::AttributedString &text)
 {
     const QString plain = text.string();
     if (!hasKind(item))
@@ -217,12 +217,12 @@ void QuazelGBSettings_Cleanup::crossplatformUpdate(QVariantMap &item, const qz::
     }
 }
 
-void QuazelGBSettings_Cleanup::crossplatformUpdate(QVariantMap &item, const QString &text)
+void QuazelGBSettingsCleanup::crossplatformUpdate(QVariantMap &item, const QString &text)
 {
     crossplatformUpdate(item, qz::AttributedString(text));
 }
 
-QVariantMap QuazelGBSettings_Cleanup::createCleanupCopyForDefaults(const QVariantMap &document)
+QVariantMap QuazelGBSettingsCleanup::createCleanupCopyForDefaults(const QVariantMap &document)
 {
     QZ_LOG_IF(qz::DebugCleanUp, lcSettings) << QStringLiteral("createCleanupCopyForDefaults name: %1 - %2")
                                                     .arg(describeName(document), describe(document.value(kWmkDocID)));
@@ -375,7 +375,7 @@ QVariantMap QuazelGBSettings_Cleanup::createCleanupCopyForDefaults(const QVarian
     return copy;
 }
 
-QVariantMap QuazelGBSettings_Cleanup::writeCleanupWatermarkObjects(const QVariantMap &document)
+QVariantMap QuazelGBSettingsCleanup::writeCleanupWatermarkObjects(const QVariantMap &document)
 {
     QZ_LOG_IF(qz::DebugCleanUp, lcSettings)
         << QStringLiteral("writeCleanupWatermarkObjects name: %1").arg(describeName(document));

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QVariantMap>
 
-class QuazelGBSettings_Cleanup
+class QuazelGBSettingsCleanup
 {
 public:
     // Writes the item's plain text ("string_UTF8TEXT"), RTF ("string_RTF"), removes "string_HTML",
@@ -30,5 +30,6 @@ public:
     static QVariantMap writeCleanupWatermarkObjects(const QVariantMap &document);
 
 protected:
-    QuazelGBSettings_Cleanup() = default;
+    QuazelGBSettingsCleanup() = default;
+    ~QuazelGBSettingsCleanup() = default;
 };
