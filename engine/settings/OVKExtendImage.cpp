@@ -1,6 +1,7 @@
 #include "engine/settings/OVKExtendImage.h"
 
 #include "engine/settings/PrefsKeys.h"
+#include "engine/settings/RGBAColorString.h"
 #include "platform/core/DebugLog.h"
 #include "platform/plist/PreferenceStore.h"
 
@@ -10,86 +11,20 @@
 namespace {
 
 const QString kColorName = QStringLiteral("backgroundColor");
-const QString kColorKey = QStringLiteral("backgroundColorRGBA");
+const QString kColorKey = RGBAColorString::keyFor(kColorName);
 
-// The colour-string form of a colour: "RGBA:%f,%f,%f,%f", with "." as decimal separator.
+// The colour as stored: its red, green, blue and alpha as the colour holds them.
 QString rgbaText(const QColor &color)
 {
     float red = 0, green = 0, blue = 0, alpha = 0;
     color.getRgbF(&red, &green, &blue, &alpha);
-    return QString::asprintf("RGBA:%f,%f,%f,%f", double(red), double(green), double(blue), double(alpha));
-}
-
-// Reads a colour string tolerantly: the prefix and the commas may be missing; a number that cannot
-// be read leaves it and every later component at 0.
-QColor colorFromRgbaText(const QString &text)
-{
-    qsizetype pos = 0;
-    const auto skipSpace = [&] {
-        while (pos < text.size() && text.at(pos).isSpace())
-            ++pos;
-    };
-    const auto accept = [&](QLatin1String literal) {
-        skipSpace();
-        if (QStringView(text).mid(pos).startsWith(literal))
-            pos += literal.size();
-    };
-    bool readable = true;
-    const auto number = [&]() -> float {
-        skipSpace();
-        if (!readable)
-            return 0.0f;
-        qsizetype end = pos;
-        const auto digits = [&] {
-            const qsizetype start = end;
-            while (end < text.size() && text.at(end).isDigit())
-                ++end;
-            return end > start;
-        };
-        if (end < text.size() && (text.at(end) == QLatin1Char('-') || text.at(end) == QLatin1Char('+')))
-            ++end;
-        bool any = digits();
-        if (end < text.size() && text.at(end) == QLatin1Char('.')) {
-            ++end;
-            any = digits() || any;
-        }
-        if (any && end < text.size() && (text.at(end) == QLatin1Char('e') || text.at(end) == QLatin1Char('E'))) {
-            qsizetype exponent = end + 1;
-            if (exponent < text.size() && (text.at(exponent) == QLatin1Char('-') || text.at(exponent) == QLatin1Char('+')))
-                ++exponent;
-            if (exponent < text.size() && text.at(exponent).isDigit()) {
-                end = exponent;
-                digits();
-            }
-        }
-        if (!any) {
-            readable = false;
-            return 0.0f;
-        }
-        const float value = text.mid(pos, end - pos).toFloat();
-        pos = end;
-        return value;
-    };
-
-    accept(QLatin1String("RGBA:"));
-    const float red = number();
-    accept(QLatin1String(","));
-    const float green = number();
-    accept(QLatin1String(","));
-    const float blue = number();
-    accept(QLatin1String(","));
-    const float alpha = number();
-    return QColor::fromRgbF(red, green, blue, alpha);
+    return RGBAColorString::format(qz::RgbaColor::rgb(red, green, blue, alpha));
 }
 
 QColor colorFromSettings(const QVariantMap &settings)
 {
-    QVariant stored = settings.value(kColorKey);
-    if (!stored.isValid())
-        stored = settings.value(kColorName);
-    if (stored.typeId() != QMetaType::QString)
-        return QColor();
-    return colorFromRgbaText(stored.toString());
+    const std::optional<qz::RgbaColor> stored = RGBAColorString::read(kColorName, settings);
+    return stored ? stored->toQColor() : QColor();
 }
 
 // The real that reads as the float's shortest text.

@@ -17,6 +17,8 @@ inline const QString kPrefsIptcDataSet = QStringLiteral("iptcDataSet");
 
 // The watermark list.
 inline const QString kPrefsWatermarkTemplateList = QStringLiteral("watermarkTemplateList");
+// The identifiers of the selected watermarks (an array; older versions stored one text).
+inline const QString kPrefsCurrentWatermark = QStringLiteral("CurrentWatermark");
 
 // Upgrade markers: written as NO; only their presence counts.
 inline const QString kPrefsMarkerV200 = QStringLiteral("v2.00");

@@ -429,6 +429,8 @@ QVariant QuazelGBSettings::value(const QString &key) const
 
 QVariant QuazelGBSettings::derivedValue(const QString &key) const
 {
+    if (key == QLatin1String("selectionNames"))
+        return selectionNames();
     if (key == QLatin1String("isProcessingEnabled"))
         return isProcessingEnabled();
     if (key == QLatin1String("startProcessingMsg"))

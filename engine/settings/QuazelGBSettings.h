@@ -149,22 +149,10 @@ public:
         bool computedDefault;     // worked out when applied (outputFolder, renameExt)
     };
 
-    // Operations that belong to the watermark list and the application. Each is optional: the
-    // settings object does the plain thing described below when one is not installed, and the
-    // preview plug-in installs none.
+    // The step that belongs to the application alone: it adds the sample watermark files of the
+    // support folders to the list. Without it (the preview plug-in) the demo scan adds nothing.
     struct WatermarkListHooks {
-        // Reads the stored list from the preference values and makes it the list. Plain: a stored
-        // array becomes the list as it is, then validateWatermarkList().
-        std::function<void(QuazelGBSettings &, const QVariantMap &prefs)> loadWmksList;
-        // Normalises the list, or fills a missing or empty one. Plain: a missing or empty list is
-        // filled by setDefaultIfNilList().
-        std::function<void(QuazelGBSettings &)> validateWatermarkList;
-        // The list in the form it is stored in. Plain: the list as it is.
-        std::function<QVariantList(const QVariantList &)> makeMutableOSXTemplateList;
-        // Adds the demo watermark files of the support folders to the list (application only).
         std::function<void(QuazelGBSettings &)> scanAndAddDemoWatermarks;
-        // Adds the default watermarks (application only).
-        std::function<void(QuazelGBSettings &)> addDefaultWatermarksForce;
     };
 
     // The process-wide object, made (with the built-in defaults applied) on first use.
@@ -258,10 +246,42 @@ public:
     // The lock that preference loads and writes hold (re-entrant).
     QRecursiveMutex &prefsLock() { return m_prefsLock; }
 
-    // ---- The watermark list (its operations are added through WatermarkListHooks) ------------------
+    // ---- The watermark list (QuazelGBSettingsList*.cpp) ---------------------------------------------
+    // The list is watermarkTemplateList; the application's controller (ApplicationObjects) presents
+    // it arranged and holds the selection, which is the current watermark.
+
+    // Takes "watermarkTemplateList" of the stored preference values as the list (a stored archive,
+    // which is data, and any other value that is no array are ignored), then validateWatermarkList.
     void loadWmksList(const QVariantMap &prefs);
+    // Fills a missing or empty list (setDefaultIfNilList); otherwise replaces every document by its
+    // load-side clean-up copy. Entries that are no document are dropped with a log line.
     void validateWatermarkList();
-    QVariantList makeMutableOSXTemplateList(const QVariantList &list) const;
+    // The list as stored: save-side clean-up copies without an export preview or an HTML summary;
+    // the OSX form leaves out "Shared" as well. The list handed in is not changed.
+    static QVariantList makeMutableTemplateList(const QVariantList &list);
+    static QVariantList makeMutableOSXTemplateList(const QVariantList &list);
+
+    // The identifiers of the documents, remembered as "CurrentWatermark" in the preference domain
+    // (written with the next synchronisation of the preferences).
+    static void saveUIDofSelectedWmks(const QVariantList &documents);
+    // The remembered identifiers; an older single identifier gives a one-entry list.
+    static QStringList getSavedUIDofSelectedWmks();
+    // The selected documents of the controller in arranged order; empty without a controller.
+    static QVariantList selectedObjectsList();
+    // The names of the selected watermarks joined by ", "; beeps and logs when more than one
+    // photo-tags or hidden-text watermark is selected, naming the selection up to that point.
+    QString selectionNames() const;
+    // The watermark of a run: a copy of the one selected document, or a new document (new "ID")
+    // holding the items of the selected ones in order, with their names joined. Always a copy:
+    // changing it changes nothing in the list.
+    static QVariantMap currentSettings();
+    // The arranged index of the document with the identifier, for selecting it:
+    // qz::kWatermarkNotFound for a null identifier or one that no arranged document has,
+    // qz::kNoWatermarkListController without a controller.
+    static qsizetype findWktIndex(const QString &identifier);
+    // The same answers, with the index into the whole list (watermarkTemplateList), whatever the
+    // search filter hides: the lookup for code that adds or replaces documents by identifier.
+    static qsizetype findWktListIndex(const QString &identifier);
 
     // ---- Derived values: output formats and summaries ----------------------------------------------
     // The type identifier and file extension of a format name (a null name is JPEG without an

@@ -4,6 +4,7 @@
 
 #include "engine/settings/PSTemplates.h"
 #include "engine/settings/PrefsKeys.h"
+#include "engine/settings/wmkDemoCreate.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
@@ -147,6 +148,6 @@ void QuazelGBSettings::doScanForDemos()
 
 void QuazelGBSettings::addDefaultWatermarksIfListHoldsAny()
 {
-    if (!watermarkTemplateList().isEmpty() && watermarkListHooks().addDefaultWatermarksForce)
-        watermarkListHooks().addDefaultWatermarksForce(*this);
+    if (!watermarkTemplateList().isEmpty())
+        wmkDemoCreate::addDefaultWatermarksForce();
 }

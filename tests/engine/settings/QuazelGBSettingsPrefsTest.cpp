@@ -6,6 +6,7 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/DebugLog.h"
 #include "platform/plist/PreferenceStore.h"
+#include "tests/engine/settings/PlainWatermarkListController.h"
 #include "tests/engine/settings/SettingsTestSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -134,8 +135,15 @@ TEST_F(SettingsPrefs, EveryStoredSettingSurvivesAWriteAndALoad)
 
     QuazelGBSettings *reloaded = relaunch();
     reloaded->loadPrefs();
-    for (auto it = written.cbegin(); it != written.cend(); ++it)
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        if (it.key() == kPrefsWatermarkTemplateList)
+            continue;   // its documents pass the clean-ups on the way: compared by name and identifier
         EXPECT_EQ(reloaded->value(it.key()), it.value()) << it.key().toStdString();
+    }
+    const QVariantList list = reloaded->watermarkTemplateList();
+    EXPECT_EQ(names(list), names(written.value(kPrefsWatermarkTemplateList).toList()));
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list.at(1).toMap().value(QStringLiteral("ID")), QVariant(QStringLiteral("B-ID")));
 }
 
 TEST_F(SettingsPrefs, BadStoredValuesAreRepaired)
@@ -284,18 +292,17 @@ TEST_F(SettingsPrefs, TheSampleUpgradeAddsToTheStoredListAndKeepsIt)
     hooks.scanAndAddDemoWatermarks = [](QuazelGBSettings &s) {
         s.setWatermarkTemplateList(s.watermarkTemplateList() << document(QStringLiteral("Demo")));
     };
-    hooks.addDefaultWatermarksForce = [](QuazelGBSettings &s) {
-        s.setWatermarkTemplateList(s.watermarkTemplateList() << document(QStringLiteral("Default")));
-    };
     QuazelGBSettings::setWatermarkListHooks(hooks);
     QuazelGBSettings *s = settings();
+    const qz::test::PlainWatermarkListController controller;
     s->loadPrefs();
 
-    EXPECT_EQ(names(s->watermarkTemplateList()), strings({"Mine", "Demo", "Default"}));
+    EXPECT_EQ(names(s->watermarkTemplateList()),
+              strings({"Mine", "Demo", "© + Camera Model", "© (centered)", "Photo Info"}));
     EXPECT_EQ(s->imageFormat(), jpegStr);
     const QJsonObject domain = readPrefsWithPython().object();
     EXPECT_TRUE(domain.contains(kPrefsMarkerV129));
-    EXPECT_EQ(domain.value(kPrefsWatermarkTemplateList).toArray().size(), 3);
+    EXPECT_EQ(domain.value(kPrefsWatermarkTemplateList).toArray().size(), 5);
     EXPECT_EQ(domain.value(kPrefsFolderSaving).toObject().value(QStringLiteral("imageFormat")),
               QJsonValue(QStringLiteral("JPEG")));
 }

@@ -6,6 +6,7 @@
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
+#include "tests/engine/settings/PlainWatermarkListController.h"
 #include "tests/engine/settings/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,7 @@ TEST_F(SettingsObject, ReloadDefaultsRestoresItsBlocksOnly)
 
 TEST_F(SettingsObject, ReloadDefaultsAddsDefaultWatermarksOnlyToAListTheDemosFilled)
 {
+    const QStringList defaults = strings({"© + Camera Model", "© (centered)", "Photo Info"});
     const struct {
         const char *name;
         QVariant listBefore;
@@ -141,34 +143,31 @@ TEST_F(SettingsObject, ReloadDefaultsAddsDefaultWatermarksOnlyToAListTheDemosFil
         QStringList expected;
     } cases[] = {
         {"no list, no demos", QVariant(), 0, QStringList()},
-        {"empty list, demos found", QVariantList(), 2, strings({"Demo1", "Demo2", "Default"})},
+        {"empty list, demos found", QVariantList(), 2, strings({"Demo1", "Demo2"}) + defaults},
         {"list with a watermark, demos found", QVariantList{document(QStringLiteral("Mine"))}, 1, strings({"Mine", "Demo1"})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QStringList calls;
+        int scans = 0;
         QuazelGBSettings::WatermarkListHooks hooks;
         hooks.scanAndAddDemoWatermarks = [&](QuazelGBSettings &s) {
-            calls << QStringLiteral("scan");
+            ++scans;
             QVariantList list = s.watermarkTemplateList();
             for (int i = 1; i <= c.demosFound; ++i)
                 list.append(document(QStringLiteral("Demo%1").arg(i)));
             s.setWatermarkTemplateList(list);
         };
-        hooks.addDefaultWatermarksForce = [&](QuazelGBSettings &s) {
-            calls << QStringLiteral("defaults");
-            s.setWatermarkTemplateList(s.watermarkTemplateList() << document(QStringLiteral("Default")));
-        };
         QuazelGBSettings::setWatermarkListHooks(hooks);
         QuazelGBSettings *s = relaunch();
+        const qz::test::PlainWatermarkListController controller;
         s->setValue(QStringLiteral("watermarkTemplateList"), c.listBefore);
 
         s->reloadDefaults();
 
+        // The demos come first: the scan runs before the default watermarks are added.
         EXPECT_EQ(names(s->watermarkTemplateList()), c.expected);
         EXPECT_TRUE(s->hasValue(QuazelGBSettings::Key::watermarkTemplateList));   // the demo scan makes the list
-        ASSERT_FALSE(calls.isEmpty());
-        EXPECT_EQ(calls.first(), QStringLiteral("scan"));
+        EXPECT_EQ(scans, 1);
     }
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+// The application's controller of the watermark list, as engine code sees it.
+//
+// Its content is the settings' watermark list (QuazelGBSettings::watermarkTemplateList). It shows
+// that list "arranged": filtered by the library's search field and possibly sorted, and every index
+// it takes or answers is an index into the arranged documents. The application implements it with
+// the table model of its watermark library and registers it with ApplicationObjects; the preview
+// plug-in and headless runs have none.
+//
+// Documents are QVariantMap values, so what the controller answers are copies: a change goes back
+// through the controller or the settings' list, never through a document that was handed out.
+
+#include <QList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <limits>
+
+namespace qz {
+
+// An identifier that is not in the list (or a null identifier).
+inline constexpr qsizetype kWatermarkNotFound = std::numeric_limits<qsizetype>::max();
+// A lookup made while the application has no watermark-list controller.
+inline constexpr qsizetype kNoWatermarkListController = -1;
+
+class WatermarkListController
+{
+public:
+    virtual ~WatermarkListController() = default;
+
+    // The documents in the order shown, without those the search filter hides.
+    virtual QVariantList arrangedObjects() const = 0;
+
+    // The arranged indexes of the selected documents, ascending.
+    virtual QList<qsizetype> selectionIndexes() const = 0;
+    // Selects exactly the documents at these arranged indexes (an empty list clears the selection).
+    // Answers false, changing nothing, when an index is out of range.
+    virtual bool setSelectionIndexes(const QList<qsizetype> &indexes) = 0;
+    // The selected documents, in arranged order.
+    virtual QVariantList selectedObjects() const = 0;
+
+    // Appends the document to the end of the list. The selection stays on the documents it was on.
+    virtual void addObject(const QVariantMap &document) = 0;
+    // Inserts the document into the list before the arranged document at the index, or appends it
+    // when the index is the number of arranged documents. Out of range: nothing happens, with a log
+    // line. The selection stays on the documents it was on.
+    virtual void insertObject(const QVariantMap &document, qsizetype arrangedIndex) = 0;
+    // Removes the arranged documents at the indexes from the list in one step; indexes out of range
+    // are ignored with a log line. Removed documents leave the selection.
+    virtual void removeObjectsAtArrangedObjectIndexes(const QList<qsizetype> &indexes) = 0;
+};
+
+} // namespace qz
