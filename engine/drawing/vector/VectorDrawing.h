@@ -2,7 +2,7 @@
 
 // What drawing a VectorImage into a rectangle amounts to, independent of the drawing target: a
 // shadow set once before the paths, then one fill and/or stroke per fitted outline, in order.
-// VectorImage::prepareDrawing() makes it; a drawing target carries it out.
+// VectorImage::prepareDrawing() makes it; VectorImage::Draw() carries it out on a bitmap context.
 
 #include <QColor>
 #include <QList>
@@ -10,8 +10,6 @@
 #include <QPointF>
 
 #include <optional>
-
-class QPainter;
 
 struct VectorShadow
 {
@@ -33,8 +31,3 @@ struct VectorDrawing
     std::optional<VectorShadow> shadow; // stays set for every step
     QList<VectorDrawStep> steps;
 };
-
-// Carries out a drawing with a painter, in the painter's current coordinate system. Fill comes
-// before stroke; with a shadow, every fill and every stroke casts its own, as each drawing call of
-// a bitmap context does. This is the one place where vector pictures meet the drawing backend.
-void paintVectorDrawing(QPainter &painter, const VectorDrawing &drawing);

@@ -6,10 +6,12 @@
 #include "engine/drawing/vector/VectorParseError.h"
 #include "platform/core/DebugLog.h"
 
+#include "platform/graphics/CgColor.h"
+#include "platform/graphics/CgContext.h"
+#include "platform/graphics/CgPath.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
 
 namespace {
 
@@ -161,54 +163,55 @@ VectorDrawing VectorImage::prepareDrawing(double x, double y, float width, float
     return drawing;
 }
 
-void VectorImage::Draw(QPainter &painter, double x, double y, float width, float height)
+void VectorImage::Draw(qz::CgContext *context, double x, double y, float width, float height)
 {
     if (!IsValid())
         return;
-    paintVectorDrawing(painter, prepareDrawing(x, y, width, height));
+    if (!context) {
+        QZ_LOG(lcDrawing) << QStringLiteral("VectorImage: no context to draw %1 into").arg(m_fileName);
+        return;
+    }
+    const VectorDrawing drawing = prepareDrawing(x, y, width, height);
+    if (drawing.shadow)
+        context->setShadowWithColor(QSizeF(drawing.shadow->offset.x(), drawing.shadow->offset.y()),
+                                    drawing.shadow->blur, drawing.shadow->color);
+
+    const QColor clearGrey = qz::CgColor::gray(0, 0);
+    for (const VectorDrawStep &step : drawing.steps) {
+        if (!step.fill && !step.stroke)
+            continue; // no colour at all: nothing to paint it with
+        const QPointF current = step.outline.currentPosition();
+        context->moveToPoint(current.x(), current.y());
+        context->addPath(qz::CgPath(step.outline));
+        context->closePath();
+        if (step.fill && step.stroke) {
+            context->setFillColor(*step.fill);
+            context->setStrokeColor(*step.stroke);
+            context->setLineWidth(step.lineWidth);
+            context->drawPath(qz::CgPathDrawingMode::FillStroke);
+        } else if (step.fill) {
+            context->setFillColor(*step.fill);
+            context->setStrokeColor(clearGrey);
+            context->drawPath(qz::CgPathDrawingMode::Fill);
+        } else {
+            context->setStrokeColor(*step.stroke);
+            context->setFillColor(clearGrey);
+            context->setLineWidth(step.lineWidth);
+            context->drawPath(qz::CgPathDrawingMode::Stroke);
+        }
+    }
 }
 
-void VectorImage::Draw(QPainter &painter, double x, double y, double scale)
+void VectorImage::Draw(qz::CgContext *context, double x, double y, double scale)
 {
     if (!IsValid())
         return;
-    Draw(painter, x, y, float(scale * m_viewRect.width()), float(scale * m_viewRect.height()));
+    Draw(context, x, y, float(scale * m_viewRect.width()), float(scale * m_viewRect.height()));
 }
 
-void VectorImage::Draw(QPainter &painter, const QRectF &rect)
+void VectorImage::Draw(qz::CgContext *context, const QRectF &rect)
 {
-    Draw(painter, rect.x(), rect.y(), float(rect.width()), float(rect.height()));
-}
-
-namespace {
-// A painter on the image with a bitmap context's coordinates: origin bottom left, y up.
-void setUpYUp(QPainter &painter, const QImage &image)
-{
-    painter.setTransform(QTransform(1, 0, 0, -1, 0, image.height()));
-}
-} // namespace
-
-void VectorImage::Draw(QImage &image, double x, double y, float width, float height)
-{
-    if (image.isNull() || !IsValid())
-        return;
-    QPainter painter(&image);
-    setUpYUp(painter, image);
-    Draw(painter, x, y, width, height);
-}
-
-void VectorImage::Draw(QImage &image, double x, double y, double scale)
-{
-    if (image.isNull() || !IsValid())
-        return;
-    QPainter painter(&image);
-    setUpYUp(painter, image);
-    Draw(painter, x, y, scale);
-}
-
-void VectorImage::Draw(QImage &image, const QRectF &rect)
-{
-    Draw(image, rect.x(), rect.y(), float(rect.width()), float(rect.height()));
+    Draw(context, rect.x(), rect.y(), float(rect.width()), float(rect.height()));
 }
 
 QString VectorImage::description() const

@@ -17,8 +17,9 @@
 
 #include <optional>
 
-class QImage;
-class QPainter;
+namespace qz {
+class CgContext;
+}
 
 class VectorImage
 {
@@ -75,14 +76,16 @@ public:
     // `strokeColor` (and `dropshadowColor` when a shadow is drawn without one) as drawing does.
     VectorDrawing prepareDrawing(double x, double y, float width, float height);
 
-    // Draws with a painter in its current coordinate system, the user space of a y-up context.
-    void Draw(QPainter &painter, double x, double y, float width, float height);
-    void Draw(QPainter &painter, double x, double y, double scale);
-    void Draw(QPainter &painter, const QRectF &rect);
-    // Draws into an image as into a bitmap context: origin at the bottom left, y up.
-    void Draw(QImage &image, double x, double y, float width, float height);
-    void Draw(QImage &image, double x, double y, double scale);
-    void Draw(QImage &image, const QRectF &rect);
+    // Draws the picture fitted into the rectangle of the context's current user space (y up),
+    // carrying out prepareDrawing(): the shadow (when drawShadowOnce is set) is put on the context
+    // and stays for every path (the caller's saved graphics state ends it); each path then fills
+    // and/or strokes with its colours and the image's strokeWidth, leaving those settings on the
+    // context. Width and height both 0 mean the view size. An invalid picture or a null context
+    // draws nothing (the second with a log line: there is no current context to fall back on).
+    void Draw(qz::CgContext *context, double x, double y, float width, float height);
+    // Draws at scale times the view size.
+    void Draw(qz::CgContext *context, double x, double y, double scale);
+    void Draw(qz::CgContext *context, const QRectF &rect);
 
     // "VectorImage: name, rect {{x, y}, {w, h}} - strokeWidth:  1, paths 3"
     QString description() const;

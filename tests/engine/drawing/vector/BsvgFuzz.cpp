@@ -1,9 +1,8 @@
 // Binary vector art of any form, read and then drawn small.
 
 #include "engine/drawing/vector/VectorImage.h"
+#include "platform/graphics/CgContext.h"
 #include "tests/engine/drawing/vector/FuzzQuiet.h"
-
-#include <QImage>
 
 #include <cstdint>
 
@@ -14,12 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     VectorImage image;
     image.parseBSVGData(bytes);
     if (image.IsValid()) {
-        QImage target(24, 24, QImage::Format_ARGB32_Premultiplied);
-        target.fill(Qt::transparent);
+        const auto target = qz::CgContext::createBitmap(24, 24);
         image.setFillColor(QColor(Qt::red));
         image.setStrokeColor(QColor(Qt::blue));
         image.setStrokeWidth(1);
-        image.Draw(target, 0, 0, 24.0f, 24.0f);
+        image.Draw(target.get(), 0, 0, 24.0f, 24.0f);
     }
     return 0;
 }

@@ -2,9 +2,8 @@
 
 #include "engine/drawing/vector/VectorImage.h"
 #include "engine/drawing/vector/VectorParseError.h"
+#include "platform/graphics/CgContext.h"
 #include "tests/engine/drawing/vector/FuzzQuiet.h"
-
-#include <QImage>
 
 #include <cstdint>
 
@@ -22,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     image.setStrokeColor(QColor(Qt::blue));
     image.setStrokeWidth(1);
     image.setFlip(size % 2 == 0);
-    QImage target(24, 24, QImage::Format_ARGB32_Premultiplied);
-    target.fill(Qt::transparent);
-    image.Draw(target, 0, 0, 24.0f, 24.0f);
+    const auto target = qz::CgContext::createBitmap(24, 24);
+    image.Draw(target.get(), 0, 0, 24.0f, 24.0f);
     return 0;
 }

@@ -1,12 +1,13 @@
 #include "engine/drawing/vector/VectorImage.h"
+#include "platform/graphics/CgContext.h"
 #include "tests/engine/drawing/vector/BsvgWriter.h"
+#include "tests/engine/drawing/vector/VectorTestSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 
 #include <cstdlib>
 
@@ -30,18 +31,15 @@ VectorImage picture(const QList<PicturePath> &paths, const QRectF &view)
     return image;
 }
 
-QImage canvas(int width = 100, int height = 100)
+// A transparent bitmap context; its pixelAt() reads in the y-up device space.
+std::unique_ptr<qz::CgContext> canvas(int width = 100, int height = 100)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
+    auto context = qz::CgContext::createBitmap(width, height);
+    EXPECT_TRUE(context);
+    return context;
 }
 
-// The pixel at (x, y) of a y-up space.
-QRgb upPixel(const QImage &image, int x, int y)
-{
-    return image.pixel(x, image.height() - 1 - y);
-}
+constexpr QRgb kClear = 0;
 
 } // namespace
 
@@ -106,10 +104,10 @@ TEST(VectorDraw, MonochromePictureIsDrawnInTheImageColours)
     image.setFillColor(QColor(Qt::blue));
     image.setStrokeColor(QColor(Qt::blue));
     image.setStrokeWidth(1);
-    QImage target = canvas();
-    image.Draw(target, 0, 0, 30.0f, 10.0f);
-    EXPECT_EQ(upPixel(target, 5, 5), qRgb(0, 0, 255));
-    EXPECT_EQ(upPixel(target, 25, 5), qRgb(0, 0, 255));
+    auto target = canvas();
+    image.Draw(target.get(), 0, 0, 30.0f, 10.0f);
+    EXPECT_EQ(target->pixelAt(5, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(target->pixelAt(25, 5), qRgb(0, 0, 255));
     EXPECT_EQ(image.fillColor(), QColor(Qt::blue));
 }
 
@@ -122,11 +120,11 @@ TEST(VectorDraw, PathWithoutColourTakesTheLastOneUsed)
     image.setIsMonochrome(false);
     image.setFillColor(QColor(Qt::white));
     image.setStrokeColor(std::nullopt);
-    QImage target = canvas();
-    image.Draw(target, 0, 0, 50.0f, 10.0f);
-    EXPECT_EQ(upPixel(target, 5, 5), qRgb(255, 0, 0));
-    EXPECT_EQ(upPixel(target, 25, 5), qRgb(255, 0, 0));
-    EXPECT_EQ(upPixel(target, 45, 5), qRgb(0, 255, 0));
+    auto target = canvas();
+    image.Draw(target.get(), 0, 0, 50.0f, 10.0f);
+    EXPECT_EQ(target->pixelAt(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(target->pixelAt(25, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(target->pixelAt(45, 5), qRgb(0, 255, 0));
     EXPECT_EQ(image.fillColor(), QColor(Qt::green));
     EXPECT_FALSE(image.strokeColor());
 }
@@ -136,15 +134,15 @@ TEST(VectorDraw, StrokeOnlyLeavesTheInsideEmpty)
     VectorImage image = picture({{square(10, 10, 60), std::nullopt, QColor(Qt::red)}}, QRectF(0, 0, 80, 80));
     image.setFillColor(std::nullopt);
     image.setStrokeWidth(4);
-    QImage target = canvas(80, 80);
-    image.Draw(target, 0, 0, 80.0f, 80.0f);
-    EXPECT_EQ(upPixel(target, 40, 40), qRgba(0, 0, 0, 0));
-    EXPECT_EQ(upPixel(target, 10, 40), qRgb(255, 0, 0));
+    auto target = canvas(80, 80);
+    image.Draw(target.get(), 0, 0, 80.0f, 80.0f);
+    EXPECT_EQ(target->pixelAt(40, 40), kClear);
+    EXPECT_EQ(target->pixelAt(10, 40), qRgb(255, 0, 0));
 }
 
 // --- Placement ---------------------------------------------------------------------------------
 
-TEST(VectorDraw, ImageTargetIsYUpAndFlipTurnsSvgUpright)
+TEST(VectorDraw, ContextIsYUpAndFlipTurnsSvgUpright)
 {
     // In the picture's own (SVG) coordinates the square sits at the top left.
     VectorImage image;
@@ -152,32 +150,32 @@ TEST(VectorDraw, ImageTargetIsYUpAndFlipTurnsSvgUpright)
     ASSERT_TRUE(image.isMonochrome()); // drawn in the image's own colours
     image.setFillColor(QColor(Qt::red));
     image.setStrokeColor(std::nullopt);
-    QImage plain = canvas();
-    image.Draw(plain, 0, 0, 100.0f, 100.0f);
-    EXPECT_EQ(plain.pixel(10, 90), qRgb(255, 0, 0)); // bottom left on screen
-    EXPECT_EQ(plain.pixel(10, 10), qRgba(0, 0, 0, 0));
+    auto plain = canvas();
+    image.Draw(plain.get(), 0, 0, 100.0f, 100.0f);
+    EXPECT_EQ(plain->bitmap().pixel(10, 90), qRgb(255, 0, 0)); // bottom left on screen
+    EXPECT_EQ(plain->bitmap().pixel(10, 10), kClear);
 
     image.setFlip(true);
-    QImage flipped = canvas();
-    image.Draw(flipped, 0, 0, 100.0f, 100.0f);
-    EXPECT_EQ(flipped.pixel(10, 10), qRgb(255, 0, 0)); // top left, as the SVG shows it
-    EXPECT_EQ(flipped.pixel(10, 90), qRgba(0, 0, 0, 0));
+    auto flipped = canvas();
+    image.Draw(flipped.get(), 0, 0, 100.0f, 100.0f);
+    EXPECT_EQ(flipped->bitmap().pixel(10, 10), qRgb(255, 0, 0)); // top left, as the SVG shows it
+    EXPECT_EQ(flipped->bitmap().pixel(10, 90), kClear);
 }
 
 TEST(VectorDraw, ZeroSizeDrawsAtTheViewSizeAndScaleMultipliesIt)
 {
     VectorImage image = picture({{square(0, 0, 20), QColor(Qt::red), std::nullopt}}, QRectF(0, 0, 20, 20));
     image.setStrokeColor(std::nullopt);
-    QImage atViewSize = canvas();
-    image.Draw(atViewSize, 10, 10, 0.0f, 0.0f);
-    EXPECT_EQ(upPixel(atViewSize, 11, 11), qRgb(255, 0, 0));
-    EXPECT_EQ(upPixel(atViewSize, 29, 29), qRgb(255, 0, 0));
-    EXPECT_EQ(upPixel(atViewSize, 31, 20), qRgba(0, 0, 0, 0));
+    auto atViewSize = canvas();
+    image.Draw(atViewSize.get(), 10, 10, 0.0f, 0.0f);
+    EXPECT_EQ(atViewSize->pixelAt(11, 11), qRgb(255, 0, 0));
+    EXPECT_EQ(atViewSize->pixelAt(29, 29), qRgb(255, 0, 0));
+    EXPECT_EQ(atViewSize->pixelAt(31, 20), kClear);
 
-    QImage scaled = canvas();
-    image.Draw(scaled, 10, 10, 2.0);
-    EXPECT_EQ(upPixel(scaled, 49, 49), qRgb(255, 0, 0));
-    EXPECT_EQ(upPixel(scaled, 51, 20), qRgba(0, 0, 0, 0));
+    auto scaled = canvas();
+    image.Draw(scaled.get(), 10, 10, 2.0);
+    EXPECT_EQ(scaled->pixelAt(49, 49), qRgb(255, 0, 0));
+    EXPECT_EQ(scaled->pixelAt(51, 20), kClear);
 }
 
 TEST(VectorDraw, InvalidPictureDrawsNothing)
@@ -189,9 +187,9 @@ TEST(VectorDraw, InvalidPictureDrawsNothing)
     for (VectorImage *image : {&noPaths, &flat}) {
         EXPECT_FALSE(image->IsValid());
         EXPECT_TRUE(image->prepareDrawing(0, 0, 10, 10).steps.isEmpty());
-        QImage target = canvas();
-        image->Draw(target, 0, 0, 100.0f, 100.0f);
-        EXPECT_EQ(target, canvas());
+        auto target = canvas();
+        image->Draw(target.get(), 0, 0, 100.0f, 100.0f);
+        EXPECT_EQ(target->bitmap(), canvas()->bitmap());
     }
 }
 
@@ -200,15 +198,44 @@ TEST(VectorDraw, ShadowFallsAroundThePaths)
     VectorImage image = picture({{square(30, 30, 40), QColor(Qt::white), std::nullopt}}, QRectF(0, 0, 100, 100));
     image.setStrokeColor(std::nullopt);
     image.setDrawShadowOnce(true);
-    QImage target = canvas();
-    image.Draw(target, 0, 0, 100.0f, 100.0f);
+    auto target = canvas();
+    image.Draw(target.get(), 0, 0, 100.0f, 100.0f);
     ASSERT_TRUE(image.dropshadowColor());
     EXPECT_EQ(image.dropshadowColor()->rgba(), QColor::fromRgbF(0, 0, 0, 0.85f).rgba());
-    EXPECT_EQ(upPixel(target, 50, 50), qRgb(255, 255, 255));
-    const QRgb nearEdge = upPixel(target, 29, 50);
+    EXPECT_EQ(target->pixelAt(50, 50), qRgb(255, 255, 255));
+    const QRgb nearEdge = target->pixelAt(29, 50);
     EXPECT_GT(qAlpha(nearEdge), 40);
     EXPECT_EQ(qRed(nearEdge), 0);
-    EXPECT_EQ(upPixel(target, 15, 50), qRgba(0, 0, 0, 0));
+    EXPECT_EQ(target->pixelAt(15, 50), kClear);
+}
+
+TEST(VectorDraw, DrawsThroughTheContextStateAndLeavesItsShadowSet)
+{
+    VectorImage image = picture({{square(0, 0, 10), QColor(Qt::red), std::nullopt}}, QRectF(0, 0, 10, 10));
+    image.setStrokeColor(std::nullopt);
+    image.setDrawShadowOnce(true);
+    image.setDropshadowColor(QColor(0, 0, 255));
+    auto target = canvas();
+    target->translateCTM(50, 20);
+    target->setAlpha(0.5);
+    image.Draw(target.get(), 0, 0, 10.0f, 10.0f);
+    // Red at half alpha over its own blue shadow at half alpha (premultiplied).
+    const QRgb inside = target->pixelAt(55, 25);
+    EXPECT_NEAR(qAlpha(inside), 191, 2);
+    EXPECT_NEAR(qRed(inside), 128, 2);
+    EXPECT_NEAR(qBlue(inside), 64, 2);
+    EXPECT_EQ(target->pixelAt(5, 5), kClear);
+    // The shadow stays on the context for the caller's saved state to end.
+    EXPECT_EQ(target->shadow().color(), QColor(0, 0, 255));
+}
+
+TEST(VectorDraw, NullContextIsReportedAndDrawsNothing)
+{
+    VectorImage image = picture({{square(0, 0, 10), QColor(Qt::red)}}, QRectF(0, 0, 10, 10));
+    image.setFileName(QStringLiteral("piece.bsvg"));
+    qz::test::LogCapture log;
+    image.Draw(nullptr, 0, 0, 10.0f, 10.0f);
+    EXPECT_TRUE(log.contains(QStringLiteral("VectorImage: no context to draw piece.bsvg into")));
 }
 
 // --- Against an outside renderer ----------------------------------------------------------------
@@ -235,8 +262,9 @@ TEST(VectorDraw, SubsetFileMatchesRsvg)
     EXPECT_FALSE(image.isMonochrome());
     image.setFlip(true);
     image.setStrokeWidth(1.5f * 2.56f); // the file's stroke-width in the 256-pixel picture
-    QImage actual = canvas(256, 256);
-    image.Draw(actual, 0, 0, 256.0f, 256.0f);
+    auto context = canvas(256, 256);
+    image.Draw(context.get(), 0, 0, 256.0f, 256.0f);
+    const QImage actual = context->makeImage();
 
     int differing = 0;
     for (int y = 0; y < 256; ++y)
