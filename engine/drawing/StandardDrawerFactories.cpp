@@ -1,0 +1,12 @@
+#include "engine/drawing/StandardDrawerFactories.h"
+
+#include "engine/drawing/XLineDraw.h"
+#include "engine/drawing/borderDraw.h"
+
+ItemDrawingDriver::DrawerFactories standardDrawerFactories()
+{
+    ItemDrawingDriver::DrawerFactories factories;
+    factories.border = [] { return std::make_unique<borderDraw>(); };
+    factories.xLine = [] { return std::make_unique<XLineDraw>(); };
+    return factories;
+}
