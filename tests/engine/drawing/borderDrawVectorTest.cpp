@@ -253,6 +253,16 @@ TEST(borderDrawVector, OwnBorderSetsDrawFromTheInstalledArchive)
             EXPECT_EQ(right, 0);
         }
         EXPECT_EQ(paintedIn(*context, QRect(50, 50, 300, 200)), 0);
+        // The pieces are monochrome: filled in the accent colour, outlined in the line colour.
+        bool blueFill = false, redOutline = false;
+        for (int y = 0; y < 37; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const QRgb p = context->pixelAt(x, y);
+                blueFill = blueFill || p == 0xff0000ffu;
+                redOutline = redOutline || qRed(p) > qBlue(p) + 100; // anti-aliased one-pixel lines
+            }
+        EXPECT_TRUE(blueFill);
+        EXPECT_TRUE(redOutline);
         if (qEnvironmentVariableIsSet("QZ_SAVE_BORDERS"))
             context->makeImage().save(qEnvironmentVariable("QZ_SAVE_BORDERS") + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
