@@ -182,13 +182,15 @@ TEST_P(XLineDrawPattern, StrokesRunFromTheOuterToTheInnerRectangle)
         const QPointF unit = d / std::hypot(d.x(), d.y());
         EXPECT_EQ(at(*context, s.from), kOpaqueRed) << "start " << s.from.x() << "," << s.from.y();
         const QPointF beforeStart = s.from - unit * (half + 3);
-        if (c.enclosing)
+        if (c.enclosing) {
             EXPECT_EQ(at(*context, beforeStart), 0u) << "before the start " << beforeStart.x() << "," << beforeStart.y();
+        }
         const QPointF pastEnd = s.to + unit * (half + 3);
         EXPECT_EQ(at(*context, pastEnd), 0u) << "past the end " << pastEnd.x() << "," << pastEnd.y();
     }
-    if (c.enclosing)
+    if (c.enclosing) {
         EXPECT_EQ(at(*context, c.inner.center()), 0u);
+    }
     EXPECT_EQ(context->pixelAt(1, 1), 0u);
 }
 
