@@ -7,6 +7,18 @@
 
 namespace qz {
 
+namespace {
+
+// Fonts whose glyphs are colour bitmaps (emoji). They have no outlines, and asking QRawFont for one
+// spoils Qt's cache of the glyph's colour image for the rest of the process: such glyphs are
+// drawn from the run alone.
+bool hasColourBitmapGlyphs(const QRawFont &font)
+{
+    return !font.fontTable("CBLC").isEmpty() || !font.fontTable("sbix").isEmpty();
+}
+
+} // namespace
+
 void CgContext::setTextMatrix(const QTransform &matrix)
 {
     m_textMatrix = matrix;
@@ -34,7 +46,7 @@ void CgContext::showGlyphRun(const QGlyphRun &run)
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     QPainterPath outlines;
-    if (font.isValid()) {
+    if (font.isValid() && !hasColourBitmapGlyphs(font)) {
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
             QPainterPath glyph = font.pathForGlyph(glyphs.at(i));
             glyph.translate(positions.at(i));
