@@ -1,6 +1,6 @@
 #include "engine/drawing/DrawItemValue.h"
 
-#include "platform/graphics/CgColor.h"
+#include "engine/settings/RGBAColorString.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -161,37 +161,8 @@ QString DrawItemValue::string(const QVariantMap &item, const QString &key)
     return v.typeId() == QMetaType::QString ? v.toString() : QString();
 }
 
-QColor DrawItemValue::colorFromString(const QString &text)
-{
-    float c[4] = {0, 0, 0, 0};
-    qsizetype pos = 0;
-    auto skipBlanks = [&] {
-        while (pos < text.size() && (text.at(pos) == u' ' || text.at(pos) == u'\t' || text.at(pos) == u'\n' || text.at(pos) == u'\r'))
-            ++pos;
-    };
-    skipBlanks();
-    if (QStringView(text).mid(pos).startsWith(u"RGBA:"))
-        pos += 5;
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            skipBlanks();
-            if (pos < text.size() && text.at(pos) == u',')
-                ++pos;
-        }
-        double v = 0.0;
-        if (!leadingDecimal(text, pos, v))
-            break;
-        c[i] = float(v);
-    }
-    return qz::CgColor::rgba(c[0], c[1], c[2], c[3]);
-}
-
 QColor DrawItemValue::color(const QVariantMap &item, const QString &name)
 {
-    auto it = item.constFind(name + QStringLiteral("RGBA"));
-    if (it == item.constEnd())
-        it = item.constFind(name);
-    if (it == item.constEnd() || it->typeId() != QMetaType::QString)
-        return QColor();
-    return colorFromString(it->toString());
+    const std::optional<qz::RgbaColor> color = RGBAColorString::read(name, item);
+    return color ? color->toQColor() : QColor();
 }

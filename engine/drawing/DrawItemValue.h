@@ -27,15 +27,13 @@ public:
     // digit 1 to 9 (after blanks, a sign and zeros).
     static bool boolean(const QVariantMap &item, const QString &key, bool fallback = false);
     static QString string(const QVariantMap &item, const QString &key);
-    // The colour named `name`: its colour string under name + "RGBA", else under the plain name;
-    // no colour (invalid) when neither is there or the value is not text.
+    // The colour named `name` as a drawing colour: its colour string (RGBAColorString) under
+    // name + "RGBA", else under the plain name; no colour (invalid) when neither is there or the
+    // value is not text.
     static QColor color(const QVariantMap &item, const QString &name);
 
     // The conversions on single values.
     static double toNumber(const QVariant &value, double fallback = 0.0);
     static qint64 toInteger(const QVariant &value, qint64 fallback = 0);
     static bool toBoolean(const QVariant &value, bool fallback = false);
-    // Reads "RGBA:r,g,b,a" tolerantly: a missing prefix or separator is no error, an unreadable
-    // number leaves it and every later component 0.
-    static QColor colorFromString(const QString &text);
 };

@@ -3,7 +3,8 @@
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawingAssertion.h"
-#include "engine/drawing/DrawingItemKeys_p.h"
+#include "engine/drawing/DrawerItemKeys.h"
+#include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
@@ -13,8 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace keys = drawingkeys;
 
 namespace {
 
@@ -74,7 +73,7 @@ QImage ItemDrawingDriver::createImageWithKnockoutWhite(const QImage &image, cons
 
 std::optional<QImage> ItemDrawingDriver::graphicFromPath(const QVariantMap &item) const
 {
-    const QString stored = DrawItemValue::string(item, keys::graphicsPath);
+    const QString stored = DrawItemValue::string(item, kWmkItemGraphicsPath);
     if (stored.isEmpty()) {
         QZ_LOG(lcDrawing) << QStringLiteral("Graphics failed to load: '%1'").arg(stored);
         return std::nullopt;
@@ -96,7 +95,7 @@ std::optional<QImage> ItemDrawingDriver::graphicFromPath(const QVariantMap &item
 
 bool ItemDrawingDriver::preloadSelectedWatermarkItem(const QVariantMap &item)
 {
-    const qint64 kind = DrawItemValue::integer(item, keys::watermarkType);
+    const qint64 kind = DrawItemValue::integer(item, kWmkItemWatermarkType);
     WatermarkItemDrawer *text = drawerFor(m_textDrawing, m_factories.text, "text");
     WatermarkItemDrawer *graphic = drawerFor(m_bitmapGraphic, m_factories.graphic, "image");
     switch (kind) {
@@ -130,8 +129,8 @@ bool ItemDrawingDriver::preloadSelectedWatermarkItem(const QVariantMap &item)
 
     m_common.wmk4LoadObject(item);
     if (kind == KindText || kind == KindArcText || kind == KindBannerText) {
-        m_outlineColor = DrawItemValue::color(item, keys::outlineColor);
-        m_outlineThickness = DrawItemValue::number(item, keys::outlineThickness);
+        m_outlineColor = DrawItemValue::color(item, kLTViewWmkPropertyOutlineColor);
+        m_outlineThickness = DrawItemValue::number(item, kLTViewWmkPropertyOutlineThickness);
     }
     m_attributedString = m_attributedText ? m_attributedText(item) : AttributedStringRef();
 
@@ -140,13 +139,13 @@ bool ItemDrawingDriver::preloadSelectedWatermarkItem(const QVariantMap &item)
         if (!loaded)
             return false;
         QImage image = *loaded;
-        if (DrawItemValue::boolean(item, keys::knockOutWhite))
-            image = createImageWithKnockoutWhite(image, DrawItemValue::string(item, keys::graphicsPath));
+        if (DrawItemValue::boolean(item, kWmkItemKnockOutWhite))
+            image = createImageWithKnockoutWhite(image, DrawItemValue::string(item, kWmkItemGraphicsPath));
         m_watermarkGraphic = image;
         if (graphic)
             graphic->wmk4LoadObjectWithGraphics(item, m_watermarkGraphic);
     }
-    if (kind == KindVector && !item.contains(QStringLiteral("embedded-vector-art")))
+    if (kind == KindVector && !item.contains(kEmbeddedVectorArtTag_iOS))
         QZ_LOG(lcDrawing) << QStringLiteral("Missing Vector Graphics - OK needs added.");
     return true;
 }
@@ -215,7 +214,7 @@ void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
     const double W = rect.width(), H = rect.height();
     arc->setBounds(rect);
     if (m_common.locationUnits() == 0.0)
-        arc->setFontSize(float(DrawItemValue::number(item, keys::textFontSize) * std::min(W, H) / 100.0));
+        arc->setFontSize(float(DrawItemValue::number(item, kLTViewWmkPropertyTextFontSize) * std::min(W, H) / 100.0));
     arc->Update(m_attributedString, float(W), float(H));
     const QRectF b = arc->bounds();
     double s = 1.0;
@@ -286,7 +285,7 @@ void ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, co
     if (m_common.locationUnits() == 0.0) {
         const double pad = H * m_common.padding() / 100.0;
         bar->setTextboxPadding(float(pad));
-        bar->setFontSize(float((H - 2 * pad) * DrawItemValue::number(item, keys::textFontSize) / 100.0));
+        bar->setFontSize(float((H - 2 * pad) * DrawItemValue::number(item, kLTViewWmkPropertyTextFontSize) / 100.0));
     } else if (bar->fontSize() < 5.0f) {
         bar->setFontSize(5.0f);
     }
@@ -330,11 +329,11 @@ void ItemDrawingDriver::processOneWMKObject(const QRectF &rect, qz::CgContext *b
         drawingAssertionFailed(QStringLiteral("myBitmapContext is (null)!"));
         return;
     }
-    const qint64 kind = DrawItemValue::integer(item, keys::watermarkType);
+    const qint64 kind = DrawItemValue::integer(item, kWmkItemWatermarkType);
     switch (kind) {
     case KindBorder:
         if (WatermarkItemDrawer *b = m_border.get()) {
-            const double pad = DrawItemValue::number(item, keys::textboxPadding);
+            const double pad = DrawItemValue::number(item, kWmkItemTextboxPadding);
             b->setBounds(rect);
             b->setBounds(b->bounds().adjusted(pad, pad, -pad, -pad));
             bitmap->saveGState();

@@ -1,14 +1,13 @@
 #include "engine/drawing/objectDraw.h"
 
 #include "engine/drawing/DrawItemValue.h"
-#include "engine/drawing/DrawingItemKeys_p.h"
+#include "engine/drawing/DrawerItemKeys.h"
+#include "engine/settings/WatermarkItemKeys.h"
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
 
 #include <cmath>
 #include <numbers>
-
-namespace keys = drawingkeys;
 
 namespace {
 
@@ -49,46 +48,46 @@ objectDraw::~objectDraw() = default;
 
 bool objectDraw::wmk4LoadObject(const QVariantMap &item)
 {
-    m_vFlip_iOS = item.value(keys::vFlip);
-    m_hFlip_iOS = item.value(keys::hFlip);
-    m_opacity = single(item, keys::opacity);
-    m_locationUnits = double(DrawItemValue::integer(item, keys::locationUnits));
-    m_rotation = double(DrawItemValue::integer(item, keys::rotation));
-    if (DrawItemValue::has(item, keys::textRotation))
-        m_rotation = DrawItemValue::integer(item, keys::textRotation) != 0 ? 90.0 : 270.0;
-    m_locationIndex = DrawItemValue::integer(item, keys::location);
-    m_offsetX = DrawItemValue::integer(item, keys::offsetX);
-    m_offsetY = DrawItemValue::integer(item, keys::offsetY);
+    m_vFlip_iOS = item.value(kvFlip_iOS);
+    m_hFlip_iOS = item.value(khFlip_iOS);
+    m_opacity = single(item, kLTViewWmkPropertyOpacity);
+    m_locationUnits = double(DrawItemValue::integer(item, kLTViewWmkPropertyLocationUnits));
+    m_rotation = double(DrawItemValue::integer(item, kLTViewWmkPropertyRotation));
+    if (DrawItemValue::has(item, kWmkItemTextRotation))
+        m_rotation = DrawItemValue::integer(item, kWmkItemTextRotation) != 0 ? 90.0 : 270.0;
+    m_locationIndex = DrawItemValue::integer(item, kLTViewWmkPropertyLocation);
+    m_offsetX = DrawItemValue::integer(item, kLTViewWmkPropertyOffsetX);
+    m_offsetY = DrawItemValue::integer(item, kLTViewWmkPropertyOffsetY);
     m_offsetPT = QPointF(double(m_offsetX), double(m_offsetY));
-    m_blendMode = DrawItemValue::integer(item, keys::blendMode, 1000);
-    m_effect = quint64(DrawItemValue::integer(item, keys::effect, 1));
-    m_ScaleWithinPercentage = quint64(DrawItemValue::integer(item, keys::scale, 0));
+    m_blendMode = DrawItemValue::integer(item, kLTViewWmkPropertyCGBlendMode, 1000);
+    m_effect = quint64(DrawItemValue::integer(item, kLTViewWmkPropertyEffect, 1));
+    m_ScaleWithinPercentage = quint64(DrawItemValue::integer(item, kLTViewWmkPropertyScale, 0));
     m_fitByScale = double(m_ScaleWithinPercentage) / 100.0;
-    m_scaleType = qint32(DrawItemValue::integer(item, keys::scaleType, m_ScaleWithinPercentage != 0 ? 1 : 0));
+    m_scaleType = qint32(DrawItemValue::integer(item, kLTViewWmkPropertyScaleType, m_ScaleWithinPercentage != 0 ? 1 : 0));
     m_scaleWithInUse = m_ScaleWithinPercentage != 0 && m_scaleType != 0;
     m_oldScaleWithInUse = m_scaleWithInUse;
-    m_repeatWatermark = DrawItemValue::boolean(item, keys::repeat);
-    m_tileGap = single(item, keys::tileGap);
-    m_padding = single(item, keys::textboxPadding);
+    m_repeatWatermark = DrawItemValue::boolean(item, kLTViewWmkPropertyRepeat);
+    m_tileGap = single(item, ktileGap_iOS);
+    m_padding = single(item, kWmkItemTextboxPadding);
     computePaddings();
-    m_cornerRadius = single(item, keys::cornerRadius);
-    m_frameThickness = single(item, keys::frameThickness);
+    m_cornerRadius = single(item, kLTViewWmkPropertyCornerRadius);
+    m_frameThickness = single(item, kLTViewWmkPropertyFrameThickness);
 
-    m_borderColor = DrawItemValue::color(item, keys::borderColor);
-    m_bgColor = DrawItemValue::color(item, keys::backgroundColor);
+    m_borderColor = DrawItemValue::color(item, kLTViewWmkPropertyFrameColor);
+    m_bgColor = DrawItemValue::color(item, kLTViewWmkPropertyBackgroundColor);
     m_bgTrans = qz::CgColor::alpha(m_bgColor);
-    m_frameColor = DrawItemValue::color(item, keys::borderColor);
-    m_dropshadowColor = DrawItemValue::color(item, keys::dropshadowColor);
+    m_frameColor = DrawItemValue::color(item, kLTViewWmkPropertyFrameColor);
+    m_dropshadowColor = DrawItemValue::color(item, kLTViewWmkPropertyDropshadowColor);
 
     m_useBackground = m_bgTrans != 0.0 || m_frameThickness > 0.0 || (m_effect >= 7 && m_effect <= 20);
-    m_dropshadowBlur = DrawItemValue::has(item, keys::dropshadowRadius)
-                           ? DrawItemValue::floatNumber(item, keys::dropshadowRadius)
+    m_dropshadowBlur = DrawItemValue::has(item, kLTViewWmkPropertyDropshadowRaduis)
+                           ? DrawItemValue::floatNumber(item, kLTViewWmkPropertyDropshadowRaduis)
                            : 1.5f;
-    m_dropshadowDirection = single(item, keys::dropshadowDirection);
+    m_dropshadowDirection = single(item, kLTViewWmkPropertyDropshadowDirection);
     m_dropshadowRadians = float(m_dropshadowDirection * 3.14159265 / 180.0);
-    m_dropshadowRadius = single(item, keys::dropshadowRadius);
-    m_shadowOffset = single(item, keys::dropshadow);
-    m_dropshadowEnabled = DrawItemValue::boolean(item, keys::dropshadowText, true);
+    m_dropshadowRadius = single(item, kLTViewWmkPropertyDropshadowRaduis);
+    m_shadowOffset = single(item, kLTViewWmkPropertyDropshadow);
+    m_dropshadowEnabled = DrawItemValue::boolean(item, kWmkItemDropshadowText, true);
     if (!m_dropshadowEnabled)
         m_shadowOffset = 0.0;
     if (!m_dropshadowColor.isValid())
