@@ -9,6 +9,7 @@
 #include "platform/text/ArchivedText.h"
 #include "platform/text/HtmlImport.h"
 #include "platform/text/Rtf.h"
+#include "platform/typesetter/FontAvailability.h"
 
 #include <cmath>
 #include <numbers>
@@ -19,10 +20,9 @@ namespace {
 // any font can draw it: documents name it for every plain text, and no open font stands in for it.
 bool fontAvailable(const QString &name)
 {
-    const qz::fonts::ResolvedFont resolved = qz::fonts::resolveFont(name);
-    if (resolved.match == qz::fonts::FontMatch::Installed || resolved.match == qz::fonts::FontMatch::Substitute)
+    if (qz::isFontAvailable(name))
         return true;
-    return name == DrawWatermarkAttrText::kDefaultFontName && resolved.isValid();
+    return name == DrawWatermarkAttrText::kDefaultFontName && qz::fonts::resolveFont(name).isValid();
 }
 
 std::optional<qz::RgbaColor> itemTextColor(const QVariantMap &item)

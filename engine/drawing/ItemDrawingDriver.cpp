@@ -1,6 +1,7 @@
 #include "engine/drawing/ItemDrawingDriver.h"
 
 #include "engine/drawing/DrawItemValue.h"
+#include "engine/drawing/DrawWatermarkAttrText.h"
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawingAssertion.h"
 #include "engine/drawing/DrawerItemKeys.h"
@@ -132,7 +133,12 @@ bool ItemDrawingDriver::preloadSelectedWatermarkItem(const QVariantMap &item)
         m_outlineColor = DrawItemValue::color(item, kLTViewWmkPropertyOutlineColor);
         m_outlineThickness = DrawItemValue::number(item, kLTViewWmkPropertyOutlineThickness);
     }
-    m_attributedString = m_attributedText ? m_attributedText(item) : AttributedStringRef();
+    if (m_attributedText) {
+        m_attributedString = m_attributedText(item);
+    } else {
+        std::optional<qz::AttributedString> text = DrawWatermarkAttrText::copyAsAttributeTextValue(item);
+        m_attributedString = text ? std::make_shared<const qz::AttributedString>(std::move(*text)) : AttributedStringRef();
+    }
 
     if (kind == KindGraphic || kind == KindQRCode || kind == KindSignature) {
         const std::optional<QImage> loaded = m_graphic ? m_graphic(item) : graphicFromPath(item);

@@ -52,6 +52,7 @@ public:
     explicit ItemDrawingDriver(DrawerFactories factories);
     ~ItemDrawingDriver();
 
+    // Without a text hook, an item's text is DrawWatermarkAttrText::copyAsAttributeTextValue of it.
     void setAttributedTextHook(AttributedTextHook hook) { m_attributedText = std::move(hook); }
     // Without a graphic hook, graphics are read from the item's "graphicsPath".
     void setGraphicHook(GraphicHook hook) { m_graphic = std::move(hook); }

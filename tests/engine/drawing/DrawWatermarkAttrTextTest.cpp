@@ -3,6 +3,7 @@
 
 #include "engine/drawing/AttributedStringHTML.h"
 #include "engine/drawing/DrawWatermarkAttrText.h"
+#include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/settings/RGBAColorString.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/core/DebugLog.h"
@@ -310,4 +311,15 @@ TEST(DrawWatermarkAttrText, HtmlOfStyledTextIsTheBodyOnly)
     EXPECT_TRUE(html.contains(QStringLiteral("align=\"center\"")));
     EXPECT_TRUE(html.contains(QStringLiteral("Helvetica")));
     EXPECT_TRUE(html.contains(QStringLiteral("#ff0000")));
+}
+
+TEST(DrawWatermarkAttrText, TheItemDriverTakesItemTextWithoutAHook)
+{
+    ItemDrawingDriver driver(ItemDrawingDriver::DrawerFactories{});
+    driver.preloadSelectedWatermarkItem({{kWmkItemWatermarkType, 1}, {kWmkItemTextUTF8, QStringLiteral("Hello")}});
+    ASSERT_TRUE(driver.attributedString());
+    EXPECT_EQ(driver.attributedString()->string(), QStringLiteral("Hello"));
+    EXPECT_TRUE(driver.attributedString()->attributesAt(0).drawingColor);
+    driver.preloadSelectedWatermarkItem({{kWmkItemWatermarkType, 1}});
+    EXPECT_FALSE(driver.attributedString());
 }

@@ -1,5 +1,6 @@
 // Frames, suggested sizes and line breaking, measured against the fonts' own metrics.
 
+#include "platform/typesetter/FontAvailability.h"
 #include "platform/typesetter/Framesetter.h"
 #include "platform/typesetter/Typesetter.h"
 #include "tests/platform/typesetter/TypesetterTestSupport.h"
@@ -210,4 +211,13 @@ TEST_F(FramesetterTest, RightToLeftParagraphsAlignRightByNature)
         // right edge.
         EXPECT_NEAR(frame.lineOrigins().at(i).x() + line.typographicBounds().width, 120, kTolerance) << i;
     }
+}
+
+TEST_F(FramesetterTest, FontsAreAvailableAsThemselvesOrTheirStandIns)
+{
+    EXPECT_TRUE(isFontAvailable(kSans));                                  // installed
+    EXPECT_TRUE(isFontAvailable(QStringLiteral("Helvetica-Bold")));       // its stand-in
+    EXPECT_FALSE(isFontAvailable(QStringLiteral("NoSuchTypefaceZq")));    // only the last resort
+    // Still drawn, with the last resort.
+    EXPECT_GT(measuredSize(QStringLiteral("H"), fontAttributes(QStringLiteral("NoSuchTypefaceZq"), 20)).width(), 5);
 }
