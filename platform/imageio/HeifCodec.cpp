@@ -1,0 +1,318 @@
+// HEIF and HEIC through libheif. libheif applies the file's rotation, mirroring and crop while it
+// decodes, so the decoded pixels are upright and the decoder reports orientation 1.
+
+#include "platform/imageio/ColorManagement_p.h"
+#include "platform/imageio/ImageCodec_p.h"
+#include "platform/imageio/ImageIOSupport_p.h"
+
+#include <QColorSpace>
+
+#include <libheif/heif.h>
+
+#include <vector>
+
+namespace qz::imageio {
+namespace {
+
+struct ContextFree {
+    void operator()(heif_context *c) const { heif_context_free(c); }
+};
+struct HandleFree {
+    void operator()(heif_image_handle *h) const { heif_image_handle_release(h); }
+};
+struct ImageFree {
+    void operator()(heif_image *i) const { heif_image_release(i); }
+};
+struct EncoderFree {
+    void operator()(heif_encoder *e) const { heif_encoder_release(e); }
+};
+struct OptionsFree {
+    void operator()(heif_encoding_options *o) const { heif_encoding_options_free(o); }
+};
+struct DecodingOptionsFree {
+    void operator()(heif_decoding_options *o) const { heif_decoding_options_free(o); }
+};
+using Context = std::unique_ptr<heif_context, ContextFree>;
+using Handle = std::unique_ptr<heif_image_handle, HandleFree>;
+using Image = std::unique_ptr<heif_image, ImageFree>;
+
+QString heifMessage(const heif_error &e)
+{
+    return QString::fromUtf8(e.message ? e.message : "unknown error");
+}
+
+QImage toQImage(const heif_image_handle *handle, QString &error)
+{
+    const bool alpha = heif_image_handle_has_alpha_channel(handle);
+    const int bits = heif_image_handle_get_luma_bits_per_pixel(handle);
+    const bool deep = bits > 8;
+    const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                                    : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    const int width = heif_image_handle_get_width(handle);
+    const int height = heif_image_handle_get_height(handle);
+    if (!decodedSizeAllowed(width, height, deep ? 8 : 4, error))
+        return QImage();
+    std::unique_ptr<heif_decoding_options, DecodingOptionsFree> options(heif_decoding_options_alloc());
+    options->convert_hdr_to_8bit = 0;
+    heif_image *raw = nullptr;
+    const heif_error e = heif_decode_image(handle, &raw, heif_colorspace_RGB, chroma, options.get());
+    const Image decoded(raw);
+    if (e.code != heif_error_Ok || !decoded) {
+        error = QStringLiteral("the HEIF image cannot be decoded (%1)").arg(heifMessage(e));
+        return QImage();
+    }
+    int stride = 0;
+    const uint8_t *plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+    const int w = heif_image_get_width(decoded.get(), heif_channel_interleaved);
+    const int h = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+    if (!plane || w <= 0 || h <= 0 || w > width + 16 || h > height + 16) {
+        error = QStringLiteral("the HEIF image has no pixels");
+        return QImage();
+    }
+    QImage image(w, h, deep ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
+                            : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32));
+    if (image.isNull()) {
+        error = QStringLiteral("not enough memory for a %1 x %2 image").arg(w).arg(h);
+        return QImage();
+    }
+    const int range = heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved);
+    const int shift = deep ? std::max(0, 16 - range) : 0;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *in = plane + qsizetype(y) * stride;
+        if (deep) {
+            auto *out = reinterpret_cast<quint16 *>(image.scanLine(y));
+            const int channels = alpha ? 4 : 3;
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < channels; ++c) {
+                    const quint16 v = quint16(in[(x * channels + c) * 2] | (in[(x * channels + c) * 2 + 1] << 8));
+                    out[x * 4 + c] = quint16((v << shift) | (shift > 0 ? v >> (range - shift) : 0));
+                }
+                if (!alpha)
+                    out[x * 4 + 3] = 0xffff;
+            }
+        } else {
+            auto *out = reinterpret_cast<quint32 *>(image.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const uint8_t *p = in + x * (alpha ? 4 : 3);
+                out[x] = (quint32(alpha ? p[3] : 0xff) << 24) | (quint32(p[0]) << 16) | (quint32(p[1]) << 8) | p[2];
+            }
+        }
+    }
+    return image;
+}
+
+QByteArray rawProfile(const heif_image_handle *handle)
+{
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC)
+        return QByteArray();
+    const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    if (size == 0 || size > (16u << 20))
+        return QByteArray();
+    QByteArray profile(qsizetype(size), Qt::Uninitialized);
+    if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
+        return QByteArray();
+    return profile;
+}
+
+class HeifDecoder : public ImageDecoder
+{
+public:
+    explicit HeifDecoder(const QByteArray &data)
+        : data(data)
+    {
+    }
+
+    bool readInfo(ImageInfo &info, QString &error) override
+    {
+        if (!open(error))
+            return false;
+        const Handle handle = handleAt(0, error);
+        if (!handle)
+            return false;
+        info.width = heif_image_handle_get_width(handle.get());
+        info.height = heif_image_handle_get_height(handle.get());
+        info.depth = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8 ? 16 : 8;
+        info.hasAlpha = heif_image_handle_has_alpha_channel(handle.get());
+        info.colorModel = QStringLiteral("RGB");
+        info.iccProfile = rawProfile(handle.get());
+        info.imageCount = std::max(1, heif_context_get_number_of_top_level_images(context.get()));
+        info.orientation = 1;
+        profile = info.iccProfile;
+        return true;
+    }
+
+    QImage decode(int index, int minLongSide, QString &error) override
+    {
+        Q_UNUSED(minLongSide)
+        if (!open(error))
+            return QImage();
+        const Handle handle = handleAt(index, error);
+        if (!handle)
+            return QImage();
+        QImage image = toQImage(handle.get(), error);
+        applyEmbeddedProfile(image, rawProfile(handle.get()));
+        return image;
+    }
+
+    QImage embeddedPreview(int minLongSide) override
+    {
+        QString error;
+        if (!open(error))
+            return QImage();
+        const Handle primary = handleAt(0, error);
+        if (!primary || heif_image_handle_get_number_of_thumbnails(primary.get()) < 1)
+            return QImage();
+        heif_item_id id = 0;
+        if (heif_image_handle_get_list_of_thumbnail_IDs(primary.get(), &id, 1) < 1)
+            return QImage();
+        heif_image_handle *raw = nullptr;
+        if (heif_image_handle_get_thumbnail(primary.get(), id, &raw).code != heif_error_Ok)
+            return QImage();
+        const Handle thumb(raw);
+        const int longSide = std::max(heif_image_handle_get_width(thumb.get()), heif_image_handle_get_height(thumb.get()));
+        if (minLongSide > 0 && longSide < minLongSide)
+            return QImage();
+        QImage image = toQImage(thumb.get(), error);
+        applyEmbeddedProfile(image, rawProfile(primary.get()));
+        return image;
+    }
+
+private:
+    bool open(QString &error)
+    {
+        if (context)
+            return true;
+        Context c(heif_context_alloc());
+        const heif_error e = heif_context_read_from_memory_without_copy(c.get(), data.constData(), size_t(data.size()),
+                                                                        nullptr);
+        if (e.code != heif_error_Ok) {
+            error = QStringLiteral("the HEIF data cannot be read (%1)").arg(heifMessage(e));
+            return false;
+        }
+        context = std::move(c);
+        return true;
+    }
+
+    Handle handleAt(int index, QString &error)
+    {
+        heif_image_handle *raw = nullptr;
+        heif_error e{};
+        if (index == 0) {
+            e = heif_context_get_primary_image_handle(context.get(), &raw);
+        } else {
+            const int count = heif_context_get_number_of_top_level_images(context.get());
+            if (index < 0 || index >= count) {
+                error = QStringLiteral("the file has no image %1").arg(index);
+                return Handle();
+            }
+            std::vector<heif_item_id> ids(static_cast<size_t>(count));
+            heif_context_get_list_of_top_level_image_IDs(context.get(), ids.data(), count);
+            heif_item_id primary = 0;
+            heif_context_get_primary_image_ID(context.get(), &primary);
+            // Index 0 is the primary image; the others follow in file order.
+            std::vector<heif_item_id> others;
+            for (heif_item_id id : ids) {
+                if (id != primary)
+                    others.push_back(id);
+            }
+            if (size_t(index - 1) >= others.size()) {
+                error = QStringLiteral("the file has no image %1").arg(index);
+                return Handle();
+            }
+            e = heif_context_get_image_handle(context.get(), others[size_t(index - 1)], &raw);
+        }
+        if (e.code != heif_error_Ok || !raw) {
+            error = QStringLiteral("the HEIF image cannot be read (%1)").arg(heifMessage(e));
+            return Handle();
+        }
+        return Handle(raw);
+    }
+
+    QByteArray data;
+    Context context;
+    QByteArray profile;
+};
+
+heif_error writeToByteArray(heif_context *, const void *data, size_t size, void *userdata)
+{
+    static_cast<QByteArray *>(userdata)->append(static_cast<const char *>(data), qsizetype(size));
+    return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+}
+
+} // namespace
+
+std::unique_ptr<ImageDecoder> createHeifDecoder(const QByteArray &data)
+{
+    return std::make_unique<HeifDecoder>(data);
+}
+
+bool encodeHeif(const QImage &source, const EncodeOptions &options, const QByteArray &exifTiff,
+                const QByteArray &xmp, QByteArray &out, QString &error)
+{
+    if (source.isNull()) {
+        error = QStringLiteral("no image to encode");
+        return false;
+    }
+    const bool alpha = source.hasAlphaChannel();
+    const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (image.isNull()) {
+        error = QStringLiteral("not enough memory to convert the image");
+        return false;
+    }
+    const Context context(heif_context_alloc());
+    heif_encoder *rawEncoder = nullptr;
+    heif_error e = heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder);
+    const std::unique_ptr<heif_encoder, EncoderFree> encoder(rawEncoder);
+    if (e.code != heif_error_Ok || !encoder) {
+        error = QStringLiteral("no HEVC encoder is available (%1)").arg(heifMessage(e));
+        return false;
+    }
+    const int quality = options.quality < 0 ? 75 : std::clamp(int(std::lround(options.quality * 100)), 0, 100);
+    heif_encoder_set_lossy_quality(encoder.get(), quality);
+
+    heif_image *rawImage = nullptr;
+    e = heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage);
+    const Image heifImage(rawImage);
+    if (e.code != heif_error_Ok
+        || heif_image_add_plane(heifImage.get(), heif_channel_interleaved, image.width(), image.height(), 8).code
+               != heif_error_Ok) {
+        error = QStringLiteral("the HEIF image cannot be made (%1)").arg(heifMessage(e));
+        return false;
+    }
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(heifImage.get(), heif_channel_interleaved, &stride);
+    const qsizetype rowBytes = qsizetype(image.width()) * (alpha ? 4 : 3);
+    for (int y = 0; y < image.height(); ++y)
+        memcpy(plane + qsizetype(y) * stride, image.constScanLine(y), size_t(rowBytes));
+    if (options.writeProfile && source.colorSpace().isValid()) {
+        const QByteArray icc = source.colorSpace().iccProfile();
+        if (!icc.isEmpty())
+            heif_image_set_raw_color_profile(heifImage.get(), "prof", icc.constData(), size_t(icc.size()));
+    }
+    const std::unique_ptr<heif_encoding_options, OptionsFree> encoding(heif_encoding_options_alloc());
+    heif_image_handle *rawHandle = nullptr;
+    e = heif_context_encode_image(context.get(), heifImage.get(), encoder.get(), encoding.get(), &rawHandle);
+    const Handle handle(rawHandle);
+    if (e.code != heif_error_Ok) {
+        error = QStringLiteral("the HEIF image cannot be encoded (%1)").arg(heifMessage(e));
+        return false;
+    }
+    if (!exifTiff.isEmpty())
+        heif_context_add_exif_metadata(context.get(), handle.get(), exifTiff.constData(), int(exifTiff.size()));
+    if (!xmp.isEmpty())
+        heif_context_add_XMP_metadata(context.get(), handle.get(), xmp.constData(), int(xmp.size()));
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = writeToByteArray;
+    out.clear();
+    e = heif_context_write(context.get(), &writer, &out);
+    if (e.code != heif_error_Ok) {
+        error = QStringLiteral("the HEIF file cannot be written (%1)").arg(heifMessage(e));
+        return false;
+    }
+    return true;
+}
+
+} // namespace qz::imageio

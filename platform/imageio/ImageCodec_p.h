@@ -1,0 +1,87 @@
+#pragma once
+
+// The decoders and encoders behind ImageSource and ImageDestination, one per file format.
+// Private to platform/imageio.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace qz::imageio {
+
+enum class FileFormat { Unknown, Jpeg, Png, Tiff, Gif, Bmp, WebP, Heif, Jpeg2000, Psd, Raw };
+
+// The format of encoded data by its first bytes; `typeHint` (a type identifier from the file
+// name) decides between TIFF and the camera raw formats built on TIFF.
+FileFormat detectFormat(const QByteArray &data, const QString &typeHint);
+
+// What a decoder learns from the file's header without decoding pixels.
+struct ImageInfo {
+    int width = 0;
+    int height = 0;
+    int depth = 8;              // bits per channel
+    bool hasAlpha = false;
+    QString colorModel;         // "RGB", "Gray", "CMYK", "Lab"
+    QByteArray iccProfile;      // when the decoder reads it itself
+    int imageCount = 1;
+    double dpiX = 0;            // 0: the file says nothing
+    double dpiY = 0;
+    int orientation = 0;        // set when the decoder knows better than the EXIF (0: use the EXIF)
+    QString typeIdentifier;     // set when the decoder knows it more precisely than detection
+    QString formatRecord;       // "{JFIF}", "{PNG}", "{GIF}", or empty
+    QVariantMap formatProperties;
+};
+
+class ImageDecoder
+{
+public:
+    virtual ~ImageDecoder() = default;
+    // Reads the header; false with a message when the data are not a readable image.
+    virtual bool readInfo(ImageInfo &info, QString &error) = 0;
+    // Decodes image `index`. With minLongSide > 0 the decoder may decode at a reduced size whose
+    // longer side is still at least minLongSide (DCT scaling, resolution levels, half-size raw);
+    // the caller scales the rest of the way. A null image with a message on failure.
+    virtual QImage decode(int index, int minLongSide, QString &error) = 0;
+    // A preview the format holds besides its EXIF thumbnail (the JPEG preview of a raw file, a
+    // HEIF thumbnail image), null when there is none.
+    virtual QImage embeddedPreview(int minLongSide) { Q_UNUSED(minLongSide); return QImage(); }
+};
+
+std::unique_ptr<ImageDecoder> createDecoder(FileFormat format, const QByteArray &data);
+
+// Options every encoder reads from the properties dictionary.
+struct EncodeOptions {
+    double quality = -1;        // 0..1, negative: the format's default
+    bool progressive = false;   // JPEG
+    bool lzwCompression = false;// TIFF
+    double dpiX = 0;            // 0: not given
+    double dpiY = 0;
+    bool writeProfile = true;   // embed the image's ICC profile
+    QVariantMap pngText;        // {PNG} texts
+};
+
+// Each encoder answers the file bytes, or false with a message.
+bool encodeJpeg(const QImage &image, const EncodeOptions &options, QByteArray &out, QString &error);
+bool encodeWithQt(const QImage &image, const char *format, const EncodeOptions &options, QByteArray &out,
+                  QString &error);
+bool encodeJpeg2000(const QImage &image, const EncodeOptions &options, QByteArray &out, QString &error);
+bool encodeHeif(const QImage &image, const EncodeOptions &options, const QByteArray &exifTiff,
+                const QByteArray &xmpPacket, QByteArray &out, QString &error);
+bool encodePsd(const QImage &image, const EncodeOptions &options, QByteArray &out, QString &error);
+bool encodePict(const QImage &image, const EncodeOptions &options, QByteArray &out, QString &error);
+
+// JPEG decoding for other readers (EXIF thumbnails, raw previews), at reduced size when asked.
+QImage decodeJpegData(const QByteArray &data, int minLongSide, QString &error);
+
+// Decoder constructors, one per source file.
+std::unique_ptr<ImageDecoder> createJpegDecoder(const QByteArray &data);
+std::unique_ptr<ImageDecoder> createQtDecoder(const QByteArray &data, FileFormat format);
+std::unique_ptr<ImageDecoder> createHeifDecoder(const QByteArray &data);
+std::unique_ptr<ImageDecoder> createJpeg2000Decoder(const QByteArray &data);
+std::unique_ptr<ImageDecoder> createPsdDecoder(const QByteArray &data);
+std::unique_ptr<ImageDecoder> createRawDecoder(const QByteArray &data);
+
+} // namespace qz::imageio

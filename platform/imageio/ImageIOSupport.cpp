@@ -1,0 +1,100 @@
+#include "platform/imageio/ImageIOSupport_p.h"
+
+#include "platform/core/DebugLog.h"
+#include "platform/imageio/Exiv2Metadata_p.h"
+
+#include <QImageReader>
+#include <QTransform>
+
+#include <lcms2.h>
+#include <libheif/heif.h>
+
+#include <mutex>
+
+namespace qz::imageio {
+namespace {
+
+void lcmsLog(cmsContext, cmsUInt32Number code, const char *text)
+{
+    QZ_LOG_IF(DebugMetadata, lcMetadata) << "colour management:" << code << QString::fromUtf8(text);
+}
+
+} // namespace
+
+void initLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        initExiv2();
+        heif_init(nullptr);
+        cmsSetLogErrorHandler(lcmsLog);
+        // Qt's readers refuse images above 256 MB by default; photographs of 60 megapixels and
+        // more at 16 bits per channel are larger than that.
+        if (QImageReader::allocationLimit() < int(kMaxDecodedBytes >> 20))
+            QImageReader::setAllocationLimit(int(kMaxDecodedBytes >> 20));
+    });
+}
+
+bool decodedSizeAllowed(qint64 width, qint64 height, int bytesPerPixel, QString &error)
+{
+    if (width <= 0 || height <= 0) {
+        error = QStringLiteral("the image has no pixels (%1 x %2)").arg(width).arg(height);
+        return false;
+    }
+    if (width > kMaxSide || height > kMaxSide || width * height * bytesPerPixel > kMaxDecodedBytes) {
+        error = QStringLiteral("the image is too large to decode (%1 x %2)").arg(width).arg(height);
+        return false;
+    }
+    return true;
+}
+
+QImage orientedImage(const QImage &image, int orientation)
+{
+    if (image.isNull() || orientation <= 1 || orientation > 8)
+        return image;
+    QTransform rotate90;
+    rotate90.rotate(90);
+    switch (orientation) {
+    case 2:
+        return image.mirrored(true, false);
+    case 3:
+        return image.mirrored(true, true);
+    case 4:
+        return image.mirrored(false, true);
+    case 5:
+        return image.transformed(rotate90).mirrored(true, false);
+    case 6:
+        return image.transformed(rotate90);
+    case 7:
+        return image.transformed(rotate90).mirrored(false, true);
+    case 8: {
+        QTransform rotate270;
+        rotate270.rotate(270);
+        return image.transformed(rotate270);
+    }
+    default:
+        return image;
+    }
+}
+
+QImage scaledToMaxPixelSize(const QImage &image, int maxPixelSize)
+{
+    if (image.isNull() || maxPixelSize <= 0)
+        return image;
+    const int longSide = qMax(image.width(), image.height());
+    if (longSide <= maxPixelSize)
+        return image;
+    const double scale = double(maxPixelSize) / longSide;
+    const int w = qMax(1, qRound(image.width() * scale));
+    const int h = qMax(1, qRound(image.height() * scale));
+    return image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool startsWith(const QByteArray &data, const char *bytes, int length, int offset)
+{
+    if (data.size() < offset + length)
+        return false;
+    return memcmp(data.constData() + offset, bytes, size_t(length)) == 0;
+}
+
+} // namespace qz::imageio

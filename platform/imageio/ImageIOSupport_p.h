@@ -1,0 +1,35 @@
+#pragma once
+
+// Shared pieces of the image I/O layer: one-time set-up of the libraries it calls, the limit on
+// decoded image sizes, and small helpers. Private to platform/imageio.
+
+#include <QImage>
+#include <QString>
+
+#include <cstddef>
+
+namespace qz::imageio {
+
+// Sets up the libraries once per process (metadata library with its XMP lock and log handler,
+// HEIF, colour management, Qt's image reader limit). Thread-safe; every entry point calls it.
+void initLibraries();
+
+// The largest decoded image any reader produces: one gigabyte of pixels, a 100-megapixel
+// photograph at 16 bits per channel with room to spare. Damaged headers that claim more are
+// refused before anything is allocated.
+constexpr qint64 kMaxDecodedBytes = qint64(1) << 30;
+constexpr int kMaxSide = 65535;
+
+// True when an image of that size and depth may be decoded; otherwise false with a message.
+bool decodedSizeAllowed(qint64 width, qint64 height, int bytesPerPixel, QString &error);
+
+// The image turned upright for an EXIF orientation 1 to 8 (other values leave it as it is).
+QImage orientedImage(const QImage &image, int orientation);
+
+// The image scaled down (never up) so that its longer side is at most maxPixelSize; 0 keeps it.
+QImage scaledToMaxPixelSize(const QImage &image, int maxPixelSize);
+
+// True when the data start with the bytes.
+bool startsWith(const QByteArray &data, const char *bytes, int length, int offset = 0);
+
+} // namespace qz::imageio

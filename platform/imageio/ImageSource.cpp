@@ -1,0 +1,405 @@
+#include "platform/imageio/ImageSource.h"
+
+#include "platform/core/DebugLog.h"
+#include "platform/imageio/ColorManagement_p.h"
+#include "platform/imageio/Exiv2Metadata_p.h"
+#include "platform/imageio/ImageCodec_p.h"
+#include "platform/imageio/ImageIOSupport_p.h"
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/types/TypeIdentifiers.h"
+
+#include <QColorSpace>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace qz {
+
+using namespace imageio;
+
+namespace {
+
+// Files above this size are not read into memory.
+constexpr qint64 kMaxFileSize = qint64(2) << 30;
+
+QString typeForFormat(FileFormat format, const QByteArray &data, const QString &hint)
+{
+    switch (format) {
+    case FileFormat::Jpeg:
+        return kUTTypeJPEG;
+    case FileFormat::Png:
+        return kUTTypePNG;
+    case FileFormat::Tiff:
+        return kUTTypeTIFF;
+    case FileFormat::Gif:
+        return kUTTypeGIF;
+    case FileFormat::Bmp:
+        return kUTTypeBMP;
+    case FileFormat::WebP:
+        return kUTTypeWebP;
+    case FileFormat::Jpeg2000:
+        return kUTTypeJPEG2000;
+    case FileFormat::Psd:
+        return kUTTypePhotoshopImage;
+    case FileFormat::Heif: {
+        const QByteArray brand = data.mid(8, 4);
+        return brand == "mif1" || brand == "msf1" ? kUTTypeHEIF : kUTTypeHEIC;
+    }
+    case FileFormat::Raw: {
+        if (types::conformsTo(hint, kUTTypeCameraRawImage) && hint != kUTTypeCameraRawImage)
+            return hint;
+        struct Signature {
+            const char *bytes;
+            int length;
+            int offset;
+            const char *type;
+        };
+        static const Signature signatures[] = {
+            {"CR", 2, 8, "com.canon.cr2-raw-image"},
+            {"crx ", 4, 8, "com.canon.cr3-raw-image"},
+            {"HEAPCCDR", 8, 6, "com.canon.crw-raw-image"},
+            {"FUJIFILMCCD-RAW", 15, 0, "com.fuji.raw-image"},
+            {"\x00MRM", 4, 0, "com.konicaminolta.raw-image"},
+            {"FOVb", 4, 0, "com.sigma.raw-image"},
+            {"IIRO", 4, 0, "com.olympus.raw-image"},
+            {"IIRS", 4, 0, "com.olympus.raw-image"},
+            {"IIU\x00", 4, 0, "com.panasonic.rw2-raw-image"},
+        };
+        for (const Signature &s : signatures) {
+            if (startsWith(data, s.bytes, s.length, s.offset))
+                return QString::fromLatin1(s.type);
+        }
+        return kUTTypeCameraRawImage;
+    }
+    case FileFormat::Unknown:
+        break;
+    }
+    return QString();
+}
+
+QString typeHintForPath(const QString &path)
+{
+    return types::typeForExtension(QFileInfo(path).suffix(), kUTTypeImage);
+}
+
+} // namespace
+
+struct ImageSource::Private {
+    QString path;
+    QByteArray data;
+    QString typeHint;
+    FileFormat format = FileFormat::Unknown;
+    QString type;
+    Status status = Status::UnknownType;
+    mutable QString error;
+    std::unique_ptr<ImageDecoder> decoder;
+    ImageInfo info;
+    bool infoOk = false;
+    mutable std::optional<MetadataSet> metadata;
+    mutable QByteArray metadataProfile;
+    mutable std::optional<QVariantMap> properties;
+
+    void open()
+    {
+        initLibraries();
+        format = detectFormat(data, typeHint);
+        decoder = createDecoder(format, data);
+        if (!decoder) {
+            status = Status::UnknownType;
+            error = data.isEmpty() ? QStringLiteral("the file is empty") : QStringLiteral("the data are no image this program reads");
+            return;
+        }
+        QString message;
+        try {
+            infoOk = decoder->readInfo(info, message);
+        } catch (const std::exception &e) {
+            infoOk = false;
+            message = QString::fromUtf8(e.what());
+        }
+        if (!infoOk) {
+            status = Status::InvalidData;
+            error = message;
+            return;
+        }
+        status = Status::Complete;
+        type = info.typeIdentifier.isEmpty() ? typeForFormat(format, data, typeHint) : info.typeIdentifier;
+    }
+
+    const MetadataSet &metadataSet() const
+    {
+        if (!metadata) {
+            metadata.emplace();
+            QString message;
+            if (format != FileFormat::Bmp && format != FileFormat::Gif
+                && !readMetadata(data, *metadata, &metadataProfile, message)) {
+                QZ_LOG_IF(DebugMetadata, lcMetadata) << "image metadata of" << path << "not read:" << message;
+            }
+        }
+        return *metadata;
+    }
+
+    QByteArray iccProfile() const
+    {
+        if (!info.iccProfile.isEmpty())
+            return info.iccProfile;
+        metadataSet();
+        return metadataProfile;
+    }
+
+    int orientation() const
+    {
+        if (info.orientation > 0)
+            return info.orientation;
+        const QVariant v = properties0().value(kCGImagePropertyOrientation);
+        const int o = v.toInt();
+        return o >= 1 && o <= 8 ? o : 1;
+    }
+
+    const QVariantMap &properties0() const
+    {
+        if (!properties)
+            properties = buildProperties();
+        return *properties;
+    }
+
+    QVariantMap buildProperties() const
+    {
+        QVariantMap p;
+        if (!infoOk)
+            return p;
+        const MetadataSet &set = metadataSet();
+        try {
+            metadataToProperties(set, p);
+        } catch (...) {
+            QZ_LOG(lcMetadata) << "image metadata of" << path << "could not be mapped";
+        }
+        p.insert(kCGImagePropertyPixelWidth, info.width);
+        p.insert(kCGImagePropertyPixelHeight, info.height);
+        p.insert(kCGImagePropertyDepth, info.depth);
+        p.insert(kCGImagePropertyHasAlpha, info.hasAlpha);
+        if (!info.colorModel.isEmpty())
+            p.insert(kCGImagePropertyColorModel, info.colorModel);
+        const QByteArray icc = iccProfile();
+        const QString profileName = iccProfileDescription(icc);
+        if (!profileName.isEmpty())
+            p.insert(kCGImagePropertyProfileName, profileName);
+
+        double dpiX = info.dpiX;
+        double dpiY = info.dpiY;
+        if (dpiX <= 0 || dpiY <= 0) {
+            const QVariantMap tiff = p.value(kCGImagePropertyTIFFDictionary).toMap();
+            const int unit = tiff.value(kCGImagePropertyTIFFResolutionUnit, 2).toInt();
+            const double factor = unit == 3 ? 2.54 : (unit == 2 ? 1.0 : 0.0);
+            dpiX = tiff.value(kCGImagePropertyTIFFXResolution).toDouble() * factor;
+            dpiY = tiff.value(kCGImagePropertyTIFFYResolution).toDouble() * factor;
+        }
+        if (dpiX <= 0 || dpiY <= 0)
+            dpiX = dpiY = 72.0;
+        p.insert(kCGImagePropertyDPIWidth, dpiX);
+        p.insert(kCGImagePropertyDPIHeight, dpiY);
+
+        if (info.orientation > 0) {
+            // The decoder knows how its pixels are stored better than the EXIF does.
+            p.insert(kCGImagePropertyOrientation, info.orientation);
+            if (p.contains(kCGImagePropertyTIFFDictionary)) {
+                QVariantMap tiff = p.value(kCGImagePropertyTIFFDictionary).toMap();
+                tiff.insert(kCGImagePropertyTIFFOrientation, info.orientation);
+                p.insert(kCGImagePropertyTIFFDictionary, tiff);
+            }
+        }
+        if (!info.formatRecord.isEmpty() && !info.formatProperties.isEmpty())
+            p.insert(info.formatRecord, info.formatProperties);
+        const QByteArray carrier = encodeCarrier(set);
+        if (!carrier.isEmpty())
+            p.insert(kQzImagePropertySourceMetadata, carrier);
+        return p;
+    }
+
+    QImage decode(int index, int minLongSide) const
+    {
+        if (!infoOk)
+            return QImage();   // error tells why the data could not be opened
+        if (index < 0 || index >= info.imageCount) {
+            error = QStringLiteral("the file has no image %1").arg(index);
+            return QImage();
+        }
+        QString message;
+        QImage image;
+        try {
+            image = decoder->decode(index, minLongSide, message);
+        } catch (const std::exception &e) {
+            image = QImage();
+            message = QString::fromUtf8(e.what());
+        } catch (...) {
+            image = QImage();
+            message = QStringLiteral("the decoder failed");
+        }
+        if (image.isNull()) {
+            error = message.isEmpty() ? QStringLiteral("the image cannot be decoded") : message;
+            return QImage();
+        }
+        if (!image.colorSpace().isValid() && format != FileFormat::Jpeg && format != FileFormat::Raw)
+            applyEmbeddedProfile(image, iccProfile());
+        if (info.dpiX > 0 && info.dpiY > 0 && minLongSide <= 0) {
+            image.setDotsPerMeterX(int(std::lround(info.dpiX / 0.0254)));
+            image.setDotsPerMeterY(int(std::lround(info.dpiY / 0.0254)));
+        }
+        error.clear();
+        return image;
+    }
+};
+
+ImageSource::ImageSource()
+    : d(std::make_unique<Private>())
+{
+}
+
+ImageSource::~ImageSource() = default;
+
+std::unique_ptr<ImageSource> ImageSource::createWithFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    const QFileInfo fileInfo(path);
+    QString message;
+    if (fileInfo.isDir())
+        message = QStringLiteral("%1 is a folder").arg(path);
+    else if (fileInfo.exists() && fileInfo.size() > kMaxFileSize)
+        message = QStringLiteral("%1 is too large to read").arg(path);
+    else if (!file.open(QIODevice::ReadOnly))
+        message = QStringLiteral("%1 cannot be opened: %2").arg(path, file.errorString());
+    if (!message.isEmpty()) {
+        if (error)
+            *error = message;
+        return nullptr;
+    }
+    std::unique_ptr<ImageSource> source(new ImageSource);
+    source->d->path = path;
+    source->d->data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+        return nullptr;
+    }
+    source->d->typeHint = typeHintForPath(path);
+    source->d->open();
+    return source;
+}
+
+std::unique_ptr<ImageSource> ImageSource::createWithData(const QByteArray &data, const QString &typeHint)
+{
+    std::unique_ptr<ImageSource> source(new ImageSource);
+    source->d->data = data;
+    source->d->typeHint = typeHint;
+    source->d->open();
+    return source;
+}
+
+QString ImageSource::path() const
+{
+    return d->path;
+}
+
+QString ImageSource::type() const
+{
+    return d->type;
+}
+
+int ImageSource::count() const
+{
+    return d->infoOk ? d->info.imageCount : 0;
+}
+
+ImageSource::Status ImageSource::status() const
+{
+    return d->status;
+}
+
+QString ImageSource::errorString() const
+{
+    return d->error;
+}
+
+QVariantMap ImageSource::properties() const
+{
+    return QVariantMap{{kCGImagePropertyFileSize, qint64(d->data.size())}};
+}
+
+QVariantMap ImageSource::propertiesAtIndex(int index) const
+{
+    if (!d->infoOk || index < 0 || index >= d->info.imageCount) {
+        d->error = d->infoOk ? QStringLiteral("the file has no image %1").arg(index) : d->error;
+        return QVariantMap();
+    }
+    if (index == 0)
+        return d->properties0();
+    // Later images of a file: what their decoded pixels say.
+    const QImage image = d->decode(index, 0);
+    if (image.isNull())
+        return QVariantMap();
+    return QVariantMap{{kCGImagePropertyPixelWidth, image.width()},
+                       {kCGImagePropertyPixelHeight, image.height()},
+                       {kCGImagePropertyDepth, image.depth() == 64 || image.format() == QImage::Format_Grayscale16 ? 16 : 8},
+                       {kCGImagePropertyHasAlpha, image.hasAlphaChannel()},
+                       {kCGImagePropertyColorModel,
+                        image.isGrayscale() ? kCGImagePropertyColorModelGray : kCGImagePropertyColorModelRGB}};
+}
+
+QImage ImageSource::createImageAtIndex(int index) const
+{
+    return d->decode(index, 0);
+}
+
+QImage ImageSource::createThumbnailAtIndex(int index, const ThumbnailOptions &options) const
+{
+    if (!d->infoOk || index < 0 || index >= d->info.imageCount) {
+        d->error = d->infoOk ? QStringLiteral("the file has no image %1").arg(index) : d->error;
+        return QImage();
+    }
+    const int maxSize = std::max(0, options.maxPixelSize);
+    const bool fromImageAllowed = options.createFromImageIfAbsent || options.createFromImageAlways;
+    QImage thumb;
+    if (!options.createFromImageAlways && index == 0) {
+        // The file's own preview; when the image may be decoded instead, only one that is large
+        // enough for the size asked for.
+        const int needed = fromImageAllowed ? maxSize : 0;
+        try {
+            thumb = d->decoder->embeddedPreview(needed);
+        } catch (...) {
+            thumb = QImage();
+        }
+        if (thumb.isNull()) {
+            const QByteArray exif = exifThumbnail(d->metadataSet());
+            if (!exif.isEmpty()) {
+                QString message;
+                const QImage candidate = decodeJpegData(exif, 0, message);
+                if (!candidate.isNull() && (needed == 0 || std::max(candidate.width(), candidate.height()) >= needed))
+                    thumb = candidate;
+            }
+        }
+    }
+    if (thumb.isNull() && fromImageAllowed)
+        thumb = d->decode(index, maxSize);
+    if (thumb.isNull()) {
+        if (d->error.isEmpty())
+            d->error = QStringLiteral("the file has no thumbnail");
+        return QImage();
+    }
+    thumb = scaledToMaxPixelSize(thumb, maxSize);
+    if (options.withTransform && index == 0)
+        thumb = orientedImage(thumb, d->orientation());
+    return thumb;
+}
+
+QStringList ImageSource::typeIdentifiers()
+{
+    QStringList types{kUTTypeJPEG, kUTTypePNG, kUTTypeTIFF, kUTTypeGIF, kUTTypeBMP, kUTTypeWebP,
+                      kUTTypeHEIC, kUTTypeHEIF, kUTTypeJPEG2000, kUTTypePhotoshopImage, kUTTypeCameraRawImage};
+    for (const QString &type : types::allTypes()) {
+        if (type != kUTTypeCameraRawImage && types::conformsTo(type, kUTTypeCameraRawImage))
+            types.append(type);
+    }
+    return types;
+}
+
+} // namespace qz

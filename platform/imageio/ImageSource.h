@@ -1,0 +1,104 @@
+#pragma once
+
+// An image file or a block of encoded image data opened for reading: what type it is, how many
+// images it holds, each image's properties dictionary (see ImagePropertyKeys.h), the decoded
+// image, and thumbnails made by scaled decoding or taken from the file's own preview.
+//
+//     auto source = qz::ImageSource::createWithFile(path, &error);
+//     if (!source) ...                                   // the file cannot be read at all
+//     const QVariantMap properties = source->propertiesAtIndex(0);
+//     const QImage image = source->createImageAtIndex(0); // null when it cannot be decoded
+//
+// Readable formats: JPEG, PNG, TIFF, GIF, BMP, WebP, HEIF/HEIC, JPEG 2000, Photoshop (merged
+// image) and the common camera raw formats; typeIdentifiers() lists their identifiers. The type is
+// found from the data, not the file name (the name only tells TIFF-based raw files from TIFF).
+//
+// Decoded images keep their pixels as stored: the EXIF orientation is reported in the properties,
+// not applied (HEIF images, whose containers rotate while decoding, report orientation 1). Formats:
+// RGB32 or ARGB32 for 8-bit colour, Grayscale8, RGBX64/RGBA64 and Grayscale16 for 16-bit data.
+// CMYK and Lab images are converted to sRGB through their embedded profile. The image carries the
+// embedded ICC profile as its QColorSpace (a profile Qt cannot represent is converted to sRGB).
+//
+// A source is used from one thread at a time; different sources may be used on different threads.
+// Nothing a damaged file contains makes these functions crash or throw: failures are a null image
+// or an empty dictionary, with errorString() telling why.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace qz {
+
+class ImageSource
+{
+public:
+    // The state of the source's data.
+    enum class Status {
+        Complete = 0,          // the data are an image this layer reads
+        UnknownType = -3,      // no reader knows the data
+        InvalidData = -4,      // a reader knows the format but the data are damaged
+    };
+
+    struct ThumbnailOptions {
+        // Largest width or height of the thumbnail in pixels; 0 keeps the size it comes in.
+        int maxPixelSize = 0;
+        // Decode the image when the file has no preview of its own (at least maxPixelSize large).
+        bool createFromImageIfAbsent = false;
+        // Always decode the image, ignoring the file's own preview.
+        bool createFromImageAlways = false;
+        // Turn the thumbnail upright by the image's orientation.
+        bool withTransform = false;
+    };
+
+    // Opens a file. No source (and a message in *error) only when the file cannot be read; data
+    // that are no image give a source with status() UnknownType and count() 0.
+    static std::unique_ptr<ImageSource> createWithFile(const QString &path, QString *error = nullptr);
+    // Opens encoded data in memory. `typeHint` (a type identifier) tells raw files built on TIFF
+    // apart from TIFF files.
+    static std::unique_ptr<ImageSource> createWithData(const QByteArray &data, const QString &typeHint = QString());
+
+    ~ImageSource();
+    ImageSource(const ImageSource &) = delete;
+    ImageSource &operator=(const ImageSource &) = delete;
+
+    // The file's path; empty for data.
+    QString path() const;
+    // The type identifier of the data ("public.jpeg"), empty when unknown.
+    QString type() const;
+    // Number of images; 0 when the data are no readable image.
+    int count() const;
+    Status status() const;
+    // Why the last call failed; empty when nothing failed.
+    QString errorString() const;
+
+    // Properties of the container: "FileSize" (bytes).
+    QVariantMap properties() const;
+
+    // Properties of one image: "PixelWidth", "PixelHeight", "Depth", "HasAlpha", "ColorModel",
+    // "ProfileName", "DPIWidth", "DPIHeight" (72 when the file says nothing), "Orientation" (when
+    // the file has one) and the records "{Exif}", "{ExifAux}", "{TIFF}", "{GPS}", "{IPTC}",
+    // "{JFIF}", "{PNG}", "{GIF}" the file holds, plus kQzImagePropertySourceMetadata with all of
+    // the file's metadata for an image destination. Empty when there is no such image.
+    QVariantMap propertiesAtIndex(int index = 0) const;
+
+    // The decoded image; null on failure.
+    QImage createImageAtIndex(int index = 0) const;
+
+    // A thumbnail (see ThumbnailOptions); null when none can be made. JPEG images are decoded at
+    // a reduced size directly; JPEG 2000 at a reduced resolution level; raw files at half size or
+    // from their embedded preview.
+    QImage createThumbnailAtIndex(int index, const ThumbnailOptions &options) const;
+
+    // The type identifiers this layer reads.
+    static QStringList typeIdentifiers();
+
+private:
+    ImageSource();
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace qz

@@ -1,0 +1,369 @@
+// JPEG through libjpeg-turbo: decoding straight into QImage rows (RGB32, grey, CMYK through lcms2),
+// scaled decoding for thumbnails, and encoding with quality, progression, density and profile.
+//
+// libjpeg reports fatal errors through a callback that must not return. The callback here jumps
+// back with longjmp into the one member function that called setjmp; every C++ object of the job
+// lives in the job object, outside that function's frame, and no C++ frame lies between that
+// function and the library, so the jump never skips a destructor.
+
+#include "platform/imageio/ColorManagement_p.h"
+#include "platform/imageio/ImageCodec_p.h"
+#include "platform/imageio/ImageIOSupport_p.h"
+
+#include <QColorSpace>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+extern "C" {
+#include <jerror.h>
+#include <jpeglib.h>
+}
+
+namespace qz::imageio {
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    bool truncated;
+};
+
+extern "C" void qzJpegErrorExit(j_common_ptr cinfo)
+{
+    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+extern "C" void qzJpegEmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;
+    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+        err->truncated = true;
+    cinfo->err->num_warnings++;
+}
+
+void setUpErrors(ErrorManager &err)
+{
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = qzJpegErrorExit;
+    err.pub.emit_message = qzJpegEmitMessage;
+    err.message[0] = 0;
+    err.truncated = false;
+}
+
+constexpr J_COLOR_SPACE kRgb32Space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+class DecodeJob
+{
+public:
+    DecodeJob(const QByteArray &data)
+        : data(data)
+    {
+        setUpErrors(err);
+        cinfo.err = &err.pub;
+    }
+
+    // Reads the header, and the pixels unless headerOnly. Answers false with `error` set.
+    bool run(bool headerOnly, int minLongSide)
+    {
+        if (setjmp(err.jump)) {
+            jpeg_destroy_decompress(&cinfo);
+            error = QStringLiteral("the JPEG data are damaged (%1)").arg(QString::fromLocal8Bit(err.message));
+            image = QImage();
+            return false;
+        }
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
+                     static_cast<unsigned long>(data.size()));
+        jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xffff);
+        jpeg_read_header(&cinfo, TRUE);
+
+        info.width = int(cinfo.image_width);
+        info.height = int(cinfo.image_height);
+        info.depth = 8;
+        info.hasAlpha = false;
+        switch (cinfo.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+            info.colorModel = QStringLiteral("Gray");
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            info.colorModel = QStringLiteral("CMYK");
+            break;
+        default:
+            info.colorModel = QStringLiteral("RGB");
+            break;
+        }
+        JOCTET *icc = nullptr;
+        unsigned int iccLength = 0;
+        if (jpeg_read_icc_profile(&cinfo, &icc, &iccLength) && icc) {
+            info.iccProfile = QByteArray(reinterpret_cast<const char *>(icc), int(iccLength));
+            std::free(icc);
+        }
+        // No C++ object with a destructor may live in this frame (see the top of the file): the
+        // record is filled in place.
+        QVariantMap &jfif = info.formatProperties;
+        jfif.clear();
+        if (cinfo.saw_JFIF_marker) {
+            jfif.insert(QStringLiteral("Version"), QVariantList{int(cinfo.JFIF_major_version),
+                                                                int(cinfo.JFIF_minor_version)});
+            jfif.insert(QStringLiteral("XDensity"), int(cinfo.X_density));
+            jfif.insert(QStringLiteral("YDensity"), int(cinfo.Y_density));
+            jfif.insert(QStringLiteral("DensityUnit"), int(cinfo.density_unit));
+            if (cinfo.density_unit == 1 || cinfo.density_unit == 2) {
+                const double factor = cinfo.density_unit == 2 ? 2.54 : 1.0;
+                info.dpiX = cinfo.X_density * factor;
+                info.dpiY = cinfo.Y_density * factor;
+            }
+        }
+        jfif.insert(QStringLiteral("IsProgressive"), bool(cinfo.progressive_mode));
+        info.formatRecord = QStringLiteral("{JFIF}");
+
+        if (headerOnly) {
+            jpeg_destroy_decompress(&cinfo);
+            return true;
+        }
+
+        const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+        const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+        cinfo.out_color_space = grey ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : kRgb32Space);
+        if (minLongSide > 0) {
+            const unsigned longSide = std::max(cinfo.image_width, cinfo.image_height);
+            unsigned num = 8;
+            for (unsigned n = 1; n < 8; ++n) {
+                if ((longSide * n + 7) / 8 >= unsigned(minLongSide)) {
+                    num = n;
+                    break;
+                }
+            }
+            cinfo.scale_num = num;
+            cinfo.scale_denom = 8;
+            if (num < 8) {
+                // A thumbnail is scaled again afterwards; the fast paths do not show.
+                cinfo.dct_method = JDCT_IFAST;
+                cinfo.do_fancy_upsampling = FALSE;
+            }
+        }
+        jpeg_calc_output_dimensions(&cinfo);
+        const int width = int(cinfo.output_width);
+        const int height = int(cinfo.output_height);
+        if (!decodedSizeAllowed(width, height, 4, error)) {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
+        image = QImage(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        if (image.isNull()) {
+            jpeg_destroy_decompress(&cinfo);
+            error = QStringLiteral("not enough memory for a %1 x %2 image").arg(width).arg(height);
+            return false;
+        }
+        if (cmyk) {
+            converter = std::make_unique<PixelConverter>(
+                cinfo.saw_Adobe_marker ? PixelConverter::Input::Cmyk8Inverted : PixelConverter::Input::Cmyk8,
+                info.iccProfile);
+            cmykRow.resize(size_t(width) * 4);
+        }
+        jpeg_start_decompress(&cinfo);
+        JSAMPROW rows[16];
+        while (cinfo.output_scanline < cinfo.output_height) {
+            const unsigned first = cinfo.output_scanline;
+            if (cmyk) {
+                rows[0] = cmykRow.data();
+                if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
+                    break;
+                converter->convertRow(cmykRow.data(), reinterpret_cast<quint32 *>(image.scanLine(int(first))), width);
+                continue;
+            }
+            const unsigned count = std::min(16u, cinfo.output_height - first);
+            for (unsigned i = 0; i < count; ++i)
+                rows[i] = image.scanLine(int(first + i));
+            if (jpeg_read_scanlines(&cinfo, rows, count) == 0)
+                break;
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        if (err.truncated) {
+            error = QStringLiteral("the JPEG data end before the image does");
+            image = QImage();
+            return false;
+        }
+        if (!cmyk)
+            applyEmbeddedProfile(image, info.iccProfile);
+        else
+            image.setColorSpace(QColorSpace::SRgb);
+        return true;
+    }
+
+    const QByteArray &data;
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    ImageInfo info;
+    QImage image;
+    QString error;
+    std::unique_ptr<PixelConverter> converter;
+    std::vector<uchar> cmykRow;
+};
+
+class EncodeJob
+{
+public:
+    EncodeJob(const QImage &image, const EncodeOptions &options)
+        : image(image)
+        , options(options)
+    {
+        setUpErrors(err);
+        cinfo.err = &err.pub;
+    }
+
+    ~EncodeJob() { std::free(buffer); }
+
+    bool run()
+    {
+        if (setjmp(err.jump)) {
+            jpeg_destroy_compress(&cinfo);
+            error = QStringLiteral("the JPEG encoder failed (%1)").arg(QString::fromLocal8Bit(err.message));
+            return false;
+        }
+        jpeg_create_compress(&cinfo);
+        jpeg_mem_dest(&cinfo, &buffer, &size);
+        const bool grey = image.format() == QImage::Format_Grayscale8;
+        const bool rgb888 = image.format() == QImage::Format_RGB888;
+        cinfo.image_width = JDIMENSION(image.width());
+        cinfo.image_height = JDIMENSION(image.height());
+        cinfo.input_components = grey ? 1 : (rgb888 ? 3 : 4);
+        cinfo.in_color_space = grey ? JCS_GRAYSCALE : (rgb888 ? JCS_RGB : kRgb32Space);
+        jpeg_set_defaults(&cinfo);
+        const int quality = options.quality < 0 ? 75 : std::clamp(int(std::lround(options.quality * 100)), 1, 100);
+        jpeg_set_quality(&cinfo, quality, TRUE);
+        if (options.progressive)
+            jpeg_simple_progression(&cinfo);
+        if (options.dpiX > 0 && options.dpiY > 0) {
+            cinfo.density_unit = 1;
+            cinfo.X_density = UINT16(std::clamp(std::lround(options.dpiX), 1L, 65535L));
+            cinfo.Y_density = UINT16(std::clamp(std::lround(options.dpiY), 1L, 65535L));
+        }
+        jpeg_start_compress(&cinfo, TRUE);
+        if (!profile.isEmpty())
+            jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET *>(profile.constData()),
+                                   unsigned(profile.size()));
+        JSAMPROW rows[16];
+        while (cinfo.next_scanline < cinfo.image_height) {
+            const unsigned first = cinfo.next_scanline;
+            const unsigned count = std::min(16u, cinfo.image_height - first);
+            for (unsigned i = 0; i < count; ++i)
+                rows[i] = const_cast<JSAMPROW>(image.constScanLine(int(first + i)));
+            jpeg_write_scanlines(&cinfo, rows, count);
+        }
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        return true;
+    }
+
+    const QImage &image;
+    const EncodeOptions &options;
+    QByteArray profile;
+    jpeg_compress_struct cinfo{};
+    ErrorManager err{};
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    QString error;
+};
+
+class JpegDecoder : public ImageDecoder
+{
+public:
+    explicit JpegDecoder(const QByteArray &data)
+        : data(data)
+    {
+    }
+
+    bool readInfo(ImageInfo &info, QString &error) override
+    {
+        DecodeJob job(data);
+        if (!job.run(true, 0)) {
+            error = job.error;
+            return false;
+        }
+        info = job.info;
+        return true;
+    }
+
+    QImage decode(int index, int minLongSide, QString &error) override
+    {
+        if (index != 0) {
+            error = QStringLiteral("a JPEG file holds one image");
+            return QImage();
+        }
+        DecodeJob job(data);
+        if (!job.run(false, minLongSide)) {
+            error = job.error;
+            return QImage();
+        }
+        return job.image;
+    }
+
+private:
+    QByteArray data;
+};
+
+} // namespace
+
+std::unique_ptr<ImageDecoder> createJpegDecoder(const QByteArray &data)
+{
+    return std::make_unique<JpegDecoder>(data);
+}
+
+QImage decodeJpegData(const QByteArray &data, int minLongSide, QString &error)
+{
+    DecodeJob job(data);
+    if (!job.run(false, minLongSide)) {
+        error = job.error;
+        return QImage();
+    }
+    return job.image;
+}
+
+bool encodeJpeg(const QImage &source, const EncodeOptions &options, QByteArray &out, QString &error)
+{
+    if (source.isNull()) {
+        error = QStringLiteral("no image to encode");
+        return false;
+    }
+    QImage image = source;
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:   // JPEG has no alpha: the colour over black
+    case QImage::Format_RGB888:
+        break;
+    case QImage::Format_Grayscale16:
+        image = image.convertToFormat(QImage::Format_Grayscale8);
+        break;
+    default:
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+        break;
+    }
+    if (image.isNull()) {
+        error = QStringLiteral("not enough memory to convert the image");
+        return false;
+    }
+    EncodeJob job(image, options);
+    if (options.writeProfile && image.colorSpace().isValid() && image.format() != QImage::Format_Grayscale8)
+        job.profile = image.colorSpace().iccProfile();
+    if (!job.run()) {
+        error = job.error;
+        return false;
+    }
+    out = QByteArray(reinterpret_cast<const char *>(job.buffer), qsizetype(job.size));
+    return true;
+}
+
+} // namespace qz::imageio

@@ -1,0 +1,363 @@
+// PNG, TIFF, GIF, BMP and WebP through Qt's image plugins, with the header facts Qt does not
+// report (PNG chunks, BMP and TIFF resolution, TIFF colour model) read from the data directly.
+
+#include "platform/imageio/ColorManagement_p.h"
+#include "platform/imageio/ImageCodec_p.h"
+#include "platform/imageio/ImageIOSupport_p.h"
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/TiffSupport_p.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QtEndian>
+
+#include <zlib.h>
+
+namespace qz::imageio {
+namespace {
+
+const char *qtFormatName(FileFormat format)
+{
+    switch (format) {
+    case FileFormat::Png:
+        return "png";
+    case FileFormat::Tiff:
+        return "tiff";
+    case FileFormat::Gif:
+        return "gif";
+    case FileFormat::Bmp:
+        return "bmp";
+    case FileFormat::WebP:
+        return "webp";
+    default:
+        return "";
+    }
+}
+
+int depthOf(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_Grayscale16:
+        return 16;
+    default:
+        return 8;
+    }
+}
+
+bool alphaOf(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_ARGB8565_Premultiplied:
+    case QImage::Format_ARGB6666_Premultiplied:
+    case QImage::Format_ARGB8555_Premultiplied:
+    case QImage::Format_ARGB4444_Premultiplied:
+    case QImage::Format_A2BGR30_Premultiplied:
+    case QImage::Format_A2RGB30_Premultiplied:
+    case QImage::Format_Alpha8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The compressed text of zTXt and compressed iTXt chunks, at most one megabyte of it.
+QByteArray inflateText(const char *data, qsizetype size)
+{
+    constexpr qsizetype kLimit = 1 << 20;
+    QByteArray out;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return QByteArray();
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    stream.avail_in = uInt(size);
+    char buffer[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK && out.size() < kLimit) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof(buffer);
+        rc = inflate(&stream, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        out.append(buffer, qsizetype(sizeof(buffer) - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return rc == Z_STREAM_END ? out : QByteArray();
+}
+
+QString pngTextKey(const QByteArray &keyword)
+{
+    static const QHash<QByteArray, QString> keys{
+        {QByteArrayLiteral("Title"), kCGImagePropertyPNGTitle},
+        {QByteArrayLiteral("Author"), kCGImagePropertyPNGAuthor},
+        {QByteArrayLiteral("Description"), kCGImagePropertyPNGDescription},
+        {QByteArrayLiteral("Copyright"), kCGImagePropertyPNGCopyright},
+        {QByteArrayLiteral("Creation Time"), kCGImagePropertyPNGCreationTime},
+        {QByteArrayLiteral("Software"), kCGImagePropertyPNGSoftware},
+        {QByteArrayLiteral("Disclaimer"), kCGImagePropertyPNGDisclaimer},
+        {QByteArrayLiteral("Warning"), kCGImagePropertyPNGWarning},
+        {QByteArrayLiteral("Source"), kCGImagePropertyPNGSource},
+        {QByteArrayLiteral("Comment"), kCGImagePropertyPNGComment},
+    };
+    return keys.value(keyword);
+}
+
+// Walks the PNG chunks for the header facts Qt keeps to itself.
+void readPngChunks(const QByteArray &data, ImageInfo &info)
+{
+    QVariantMap png;
+    qsizetype pos = 8;
+    bool transparency = false;
+    int colourType = -1;
+    while (pos + 12 <= data.size()) {
+        const quint32 length = qFromBigEndian<quint32>(data.constData() + pos);
+        const QByteArray type = data.mid(pos + 4, 4);
+        const qsizetype start = pos + 8;
+        if (length > quint32(data.size() - start - 4))
+            break;
+        const char *chunk = data.constData() + start;
+        if (type == "IHDR" && length >= 13) {
+            const int bits = quint8(chunk[8]);
+            colourType = quint8(chunk[9]);
+            info.depth = bits == 16 ? 16 : 8;
+            png.insert(kCGImagePropertyPNGInterlaceType, int(quint8(chunk[12])));
+        } else if (type == "tRNS") {
+            transparency = true;
+        } else if (type == "pHYs" && length >= 9) {
+            const quint32 x = qFromBigEndian<quint32>(chunk);
+            const quint32 y = qFromBigEndian<quint32>(chunk + 4);
+            png.insert(kCGImagePropertyPNGXPixelsPerMeter, qint64(x));
+            png.insert(kCGImagePropertyPNGYPixelsPerMeter, qint64(y));
+            if (chunk[8] == 1 && x > 0 && y > 0) {
+                info.dpiX = x * 0.0254;
+                info.dpiY = y * 0.0254;
+            }
+        } else if (type == "gAMA" && length >= 4) {
+            png.insert(kCGImagePropertyPNGGamma, qFromBigEndian<quint32>(chunk) / 100000.0);
+        } else if (type == "sRGB" && length >= 1) {
+            png.insert(kCGImagePropertyPNGsRGBIntent, int(quint8(chunk[0])));
+        } else if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
+            const QByteArray body(chunk, qsizetype(length));
+            const qsizetype nul = body.indexOf('\0');
+            const QString key = nul > 0 ? pngTextKey(body.left(nul)) : QString();
+            if (!key.isEmpty()) {
+                QString text;
+                if (type == "tEXt") {
+                    text = QString::fromLatin1(body.mid(nul + 1));
+                } else if (type == "zTXt") {
+                    if (nul + 2 <= body.size())
+                        text = QString::fromLatin1(inflateText(body.constData() + nul + 2, body.size() - nul - 2));
+                } else if (nul + 3 <= body.size()) {
+                    const bool compressed = body.at(nul + 1) != 0;
+                    const qsizetype language = body.indexOf('\0', nul + 3);
+                    const qsizetype translated = language < 0 ? -1 : body.indexOf('\0', language + 1);
+                    if (translated >= 0) {
+                        const QByteArray raw = body.mid(translated + 1);
+                        text = QString::fromUtf8(compressed ? inflateText(raw.constData(), raw.size()) : raw);
+                    }
+                }
+                png.insert(key, text);
+            }
+        } else if (type == "IEND") {
+            break;
+        }
+        pos = start + qsizetype(length) + 4;
+    }
+    if (colourType >= 0)
+        info.colorModel = colourType == 0 || colourType == 4 ? QStringLiteral("Gray") : QStringLiteral("RGB");
+    info.hasAlpha = colourType == 4 || colourType == 6 || transparency;
+    info.formatRecord = kCGImagePropertyPNGDictionary;
+    info.formatProperties = png;
+}
+
+void readBmpResolution(const QByteArray &data, ImageInfo &info)
+{
+    if (data.size() < 46)
+        return;
+    const quint32 headerSize = qFromLittleEndian<quint32>(data.constData() + 14);
+    if (headerSize < 40)
+        return;
+    const qint32 x = qFromLittleEndian<qint32>(data.constData() + 38);
+    const qint32 y = qFromLittleEndian<qint32>(data.constData() + 42);
+    if (x > 0 && y > 0) {
+        info.dpiX = x * 0.0254;
+        info.dpiY = y * 0.0254;
+    }
+}
+
+class QtDecoder : public ImageDecoder
+{
+public:
+    QtDecoder(const QByteArray &data, FileFormat format)
+        : data(data)
+        , format(format)
+    {
+    }
+
+    bool readInfo(ImageInfo &info, QString &error) override
+    {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, qtFormatName(format));
+        reader.setAutoTransform(false);
+        if (!reader.canRead()) {
+            error = QStringLiteral("the image data cannot be read (%1)").arg(reader.errorString());
+            return false;
+        }
+        const QSize size = reader.size();
+        const QImage::Format pixelFormat = reader.imageFormat();
+        info.width = size.width();
+        info.height = size.height();
+        info.depth = depthOf(pixelFormat);
+        info.hasAlpha = alphaOf(pixelFormat);
+        info.colorModel = pixelFormat == QImage::Format_Grayscale8 || pixelFormat == QImage::Format_Grayscale16
+                              ? QStringLiteral("Gray")
+                              : QStringLiteral("RGB");
+        info.imageCount = std::max(1, reader.imageCount());
+        switch (format) {
+        case FileFormat::Png:
+            readPngChunks(data, info);
+            break;
+        case FileFormat::Bmp:
+            readBmpResolution(data, info);
+            break;
+        case FileFormat::Gif: {
+            QVariantMap gif;
+            gif.insert(kCGImagePropertyGIFLoopCount, reader.loopCount() < 0 ? 0 : reader.loopCount());
+            if (data.size() > 10)
+                gif.insert(kCGImagePropertyGIFHasGlobalColorMap, (quint8(data.at(10)) & 0x80) != 0);
+            info.formatRecord = kCGImagePropertyGIFDictionary;
+            info.formatProperties = gif;
+            break;
+        }
+        case FileFormat::Tiff: {
+            ImageInfo tiff;
+            if (readTiffInfo(data, tiff, separated, error)) {
+                info.width = tiff.width;
+                info.height = tiff.height;
+                info.depth = tiff.depth;
+                info.hasAlpha = tiff.hasAlpha;
+                info.colorModel = tiff.colorModel;
+                info.dpiX = tiff.dpiX;
+                info.dpiY = tiff.dpiY;
+                info.iccProfile = tiff.iccProfile;
+                info.imageCount = tiff.imageCount;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (info.width <= 0 || info.height <= 0) {
+            error = QStringLiteral("the image has no size");
+            return false;
+        }
+        iccProfile = info.iccProfile;
+        return true;
+    }
+
+    QImage decode(int index, int minLongSide, QString &error) override
+    {
+        Q_UNUSED(minLongSide)
+        if (format == FileFormat::Tiff && separated) {
+            QString cmykError;
+            QImage image = decodeTiffCmyk(data, index, iccProfile, cmykError);
+            if (!image.isNull())
+                return image;
+        }
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, qtFormatName(format));
+        reader.setAutoTransform(false);
+        const QSize size = reader.size();
+        if (size.isValid() && !decodedSizeAllowed(size.width(), size.height(), 8, error))
+            return QImage();
+        if (index > 0 && !reader.jumpToImage(index)) {
+            error = QStringLiteral("the file has no image %1").arg(index);
+            return QImage();
+        }
+        QImage image = reader.read();
+        if (image.isNull()) {
+            error = QStringLiteral("the image data cannot be decoded (%1)").arg(reader.errorString());
+            return QImage();
+        }
+        return image;
+    }
+
+private:
+    QByteArray data;
+    FileFormat format;
+    bool separated = false;
+    QByteArray iccProfile;
+};
+
+} // namespace
+
+std::unique_ptr<ImageDecoder> createQtDecoder(const QByteArray &data, FileFormat format)
+{
+    return std::make_unique<QtDecoder>(data, format);
+}
+
+bool encodeWithQt(const QImage &source, const char *format, const EncodeOptions &options, QByteArray &out,
+                  QString &error)
+{
+    if (source.isNull()) {
+        error = QStringLiteral("no image to encode");
+        return false;
+    }
+    // A view on the pixels without the source's texts; Qt writes texts it finds on the image.
+    QImage image(source.constBits(), source.width(), source.height(), source.bytesPerLine(), source.format());
+    if (source.format() == QImage::Format_Indexed8 || source.format() == QImage::Format_Mono
+        || source.format() == QImage::Format_MonoLSB)
+        image.setColorTable(source.colorTable());
+    if (options.writeProfile)
+        image.setColorSpace(source.colorSpace());
+    if (options.dpiX > 0 && options.dpiY > 0) {
+        image.setDotsPerMeterX(int(std::lround(options.dpiX / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(options.dpiY / 0.0254)));
+    } else {
+        image.setDotsPerMeterX(source.dotsPerMeterX());
+        image.setDotsPerMeterY(source.dotsPerMeterY());
+    }
+    if (qstrcmp(format, "png") == 0) {
+        static const QHash<QString, QString> keywords{
+            {kCGImagePropertyPNGTitle, QStringLiteral("Title")},
+            {kCGImagePropertyPNGAuthor, QStringLiteral("Author")},
+            {kCGImagePropertyPNGDescription, QStringLiteral("Description")},
+            {kCGImagePropertyPNGCopyright, QStringLiteral("Copyright")},
+            {kCGImagePropertyPNGCreationTime, QStringLiteral("Creation Time")},
+            {kCGImagePropertyPNGSoftware, QStringLiteral("Software")},
+            {kCGImagePropertyPNGDisclaimer, QStringLiteral("Disclaimer")},
+            {kCGImagePropertyPNGWarning, QStringLiteral("Warning")},
+            {kCGImagePropertyPNGSource, QStringLiteral("Source")},
+            {kCGImagePropertyPNGComment, QStringLiteral("Comment")},
+        };
+        for (auto it = options.pngText.cbegin(); it != options.pngText.cend(); ++it) {
+            const QString keyword = keywords.value(it.key());
+            if (!keyword.isEmpty() && it.value().typeId() == QMetaType::QString)
+                image.setText(keyword, it.value().toString());
+        }
+    }
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (qstrcmp(format, "tiff") == 0)
+        writer.setCompression(options.lzwCompression ? 1 : 0);
+    if (!writer.write(image)) {
+        error = QStringLiteral("the image could not be encoded (%1)").arg(writer.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace qz::imageio

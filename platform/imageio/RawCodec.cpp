@@ -1,0 +1,191 @@
+// Camera raw files through LibRaw: full development with the camera's white balance into sRGB,
+// half-size development for thumbnails, and the camera's own JPEG preview.
+
+#include "platform/imageio/ImageCodec_p.h"
+#include "platform/imageio/ImageIOSupport_p.h"
+
+#include <QColorSpace>
+
+#include <libraw/libraw.h>
+
+namespace qz::imageio {
+namespace {
+
+// LibRaw's flip code turned into an EXIF orientation.
+int orientationFromFlip(int flip)
+{
+    switch (flip) {
+    case 3:
+        return 3;
+    case 5:
+        return 8;
+    case 6:
+        return 6;
+    default:
+        return 1;
+    }
+}
+
+QString librawMessage(int code)
+{
+    return QString::fromUtf8(libraw_strerror(code));
+}
+
+class RawDecoder : public ImageDecoder
+{
+public:
+    explicit RawDecoder(const QByteArray &data)
+        : data(data)
+    {
+    }
+
+    bool readInfo(ImageInfo &info, QString &error) override
+    {
+        try {
+            auto raw = std::make_unique<LibRaw>();
+            if (!open(*raw, error))
+                return false;
+            const libraw_image_sizes_t &sizes = raw->imgdata.sizes;
+            info.width = sizes.width;
+            info.height = sizes.height;
+            info.depth = 16;
+            info.hasAlpha = false;
+            info.colorModel = QStringLiteral("RGB");
+            info.orientation = orientationFromFlip(sizes.flip);
+            info.imageCount = 1;
+            if (info.width <= 0 || info.height <= 0) {
+                error = QStringLiteral("the raw file has no image");
+                return false;
+            }
+            return true;
+        } catch (const std::exception &e) {
+            error = QStringLiteral("the raw file cannot be read (%1)").arg(QString::fromUtf8(e.what()));
+        } catch (...) {
+            error = QStringLiteral("the raw file cannot be read");
+        }
+        return false;
+    }
+
+    QImage decode(int index, int minLongSide, QString &error) override
+    {
+        if (index != 0) {
+            error = QStringLiteral("a raw file holds one image");
+            return QImage();
+        }
+        try {
+            auto raw = std::make_unique<LibRaw>();
+            libraw_output_params_t &params = raw->imgdata.params;
+            params.use_camera_wb = 1;
+            params.output_color = 1;   // sRGB
+            params.output_bps = 8;
+            params.user_flip = 0;      // pixels as stored; the orientation travels in the properties
+            if (!open(*raw, error))
+                return QImage();
+            const libraw_image_sizes_t &sizes = raw->imgdata.sizes;
+            if (!decodedSizeAllowed(sizes.width, sizes.height, 8 * 2, error))
+                return QImage();
+            if (minLongSide > 0 && std::max(sizes.width, sizes.height) / 2 >= minLongSide)
+                params.half_size = 1;
+            int rc = raw->unpack();
+            if (rc == LIBRAW_SUCCESS)
+                rc = raw->dcraw_process();
+            if (rc != LIBRAW_SUCCESS) {
+                error = QStringLiteral("the raw image cannot be developed (%1)").arg(librawMessage(rc));
+                return QImage();
+            }
+            int code = 0;
+            libraw_processed_image_t *processed = raw->dcraw_make_mem_image(&code);
+            if (!processed) {
+                error = QStringLiteral("the raw image cannot be developed (%1)").arg(librawMessage(code));
+                return QImage();
+            }
+            const std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t *)> guard(
+                processed, LibRaw::dcraw_clear_mem);
+            return fromProcessed(*processed, error);
+        } catch (const std::exception &e) {
+            error = QStringLiteral("the raw image cannot be developed (%1)").arg(QString::fromUtf8(e.what()));
+        } catch (...) {
+            error = QStringLiteral("the raw image cannot be developed");
+        }
+        return QImage();
+    }
+
+    QImage embeddedPreview(int minLongSide) override
+    {
+        try {
+            auto raw = std::make_unique<LibRaw>();
+            QString error;
+            if (!open(*raw, error) || raw->unpack_thumb() != LIBRAW_SUCCESS)
+                return QImage();
+            const libraw_thumbnail_t &thumb = raw->imgdata.thumbnail;
+            if (minLongSide > 0 && std::max<int>(thumb.twidth, thumb.theight) < minLongSide)
+                return QImage();
+            int code = 0;
+            libraw_processed_image_t *processed = raw->dcraw_make_mem_thumb(&code);
+            if (!processed)
+                return QImage();
+            const std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t *)> guard(
+                processed, LibRaw::dcraw_clear_mem);
+            if (processed->type == LIBRAW_IMAGE_JPEG) {
+                const QByteArray jpeg(reinterpret_cast<const char *>(processed->data), qsizetype(processed->data_size));
+                return decodeJpegData(jpeg, minLongSide, error);
+            }
+            return fromProcessed(*processed, error);
+        } catch (...) {
+            return QImage();
+        }
+    }
+
+private:
+    bool open(LibRaw &raw, QString &error)
+    {
+        raw.imgdata.params.max_raw_memory_mb = unsigned(kMaxDecodedBytes >> 20);
+        const int rc = raw.open_buffer(const_cast<char *>(data.constData()), size_t(data.size()));
+        if (rc != LIBRAW_SUCCESS) {
+            error = QStringLiteral("the raw file cannot be read (%1)").arg(librawMessage(rc));
+            return false;
+        }
+        return true;
+    }
+
+    static QImage fromProcessed(const libraw_processed_image_t &p, QString &error)
+    {
+        if (p.type != LIBRAW_IMAGE_BITMAP || p.bits != 8 || (p.colors != 3 && p.colors != 1)) {
+            error = QStringLiteral("the developed raw image has an unexpected layout");
+            return QImage();
+        }
+        const qsizetype rowBytes = qsizetype(p.width) * p.colors;
+        if (qsizetype(p.data_size) < rowBytes * p.height) {
+            error = QStringLiteral("the developed raw image is incomplete");
+            return QImage();
+        }
+        QImage image(p.width, p.height, p.colors == 3 ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
+        if (image.isNull()) {
+            error = QStringLiteral("not enough memory for a %1 x %2 image").arg(p.width).arg(p.height);
+            return QImage();
+        }
+        for (int y = 0; y < p.height; ++y) {
+            const uchar *in = p.data + qsizetype(y) * rowBytes;
+            if (p.colors == 1) {
+                memcpy(image.scanLine(y), in, size_t(rowBytes));
+                continue;
+            }
+            auto *out = reinterpret_cast<quint32 *>(image.scanLine(y));
+            for (int x = 0; x < p.width; ++x, in += 3)
+                out[x] = 0xff000000u | (quint32(in[0]) << 16) | (quint32(in[1]) << 8) | in[2];
+        }
+        image.setColorSpace(QColorSpace::SRgb);
+        return image;
+    }
+
+    QByteArray data;
+};
+
+} // namespace
+
+std::unique_ptr<ImageDecoder> createRawDecoder(const QByteArray &data)
+{
+    return std::make_unique<RawDecoder>(data);
+}
+
+} // namespace qz::imageio
