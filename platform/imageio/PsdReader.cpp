@@ -429,6 +429,13 @@ QImage compose(const Header &h, const std::vector<std::vector<uchar>> &planes, Q
             b = sample16(planes[2], i, h.depth);
         }
     };
+    // Photoshop mattes the merged colours of a transparent document against white; undo that.
+    const auto unmatte = [](quint16 v, quint16 a) -> quint16 {
+        if (a == 0)
+            return 0;
+        const qint64 c = (qint64(v) - (65535 - qint64(a))) * 65535 / a;
+        return quint16(std::clamp<qint64>(c, 0, 65535));
+    };
     for (int y = 0; y < height; ++y) {
         uchar *line = image.scanLine(y);
         for (int x = 0; x < w; ++x) {
@@ -436,6 +443,11 @@ QImage compose(const Header &h, const std::vector<std::vector<uchar>> &planes, Q
             quint16 r, g, b;
             rgbOf(i, x, y, r, g, b);
             const quint16 a = alpha ? sample16(planes[size_t(colours)], i, h.depth) : 65535;
+            if (alpha && a != 65535) {
+                r = unmatte(r, a);
+                g = unmatte(g, a);
+                b = unmatte(b, a);
+            }
             switch (format) {
             case QImage::Format_Grayscale8:
                 line[x] = uchar(r >> 8);

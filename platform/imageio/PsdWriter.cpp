@@ -1,7 +1,8 @@
 // Flat Photoshop documents: one merged RGB or grey image, 8 or 16 bits per channel, PackBits
 // compressed, with resolution and ICC profile resources. An image with transparency also
 // gets one layer holding it, and its merged image's extra channel is marked as the transparency,
-// which is how Photoshop itself records it. Larger than 30000 pixels a side, the large-document
+// which is how Photoshop itself records it; the merged colours are then matted against white, as
+// Photoshop stores them. Larger than 30000 pixels a side, the large-document
 // form (PSB) is written.
 
 #include "platform/imageio/ImageCodec_p.h"
@@ -100,19 +101,24 @@ bool encodePsd(const QImage &source, const EncodeOptions &options, QByteArray &o
     const int bytesPerSample = deep ? 2 : 1;
     const qsizetype rowBytes = qsizetype(width) * bytesPerSample;
 
-    // Channel c of row y, big-endian samples.
+    // Channel c of row y, big-endian samples; `matted` blends colours with white by their alpha.
     std::vector<uchar> row(static_cast<size_t>(rowBytes));
-    const auto channelRow = [&](int c, int y) {
+    const auto channelRow = [&](int c, int y, bool matted) {
         const uchar *line = image.constScanLine(y);
         for (int x = 0; x < width; ++x) {
             quint16 v;
             if (grey) {
                 v = deep ? reinterpret_cast<const quint16 *>(line)[x] : line[x];
             } else if (deep) {
-                v = reinterpret_cast<const quint16 *>(line)[x * 4 + c];
+                const quint16 *p = reinterpret_cast<const quint16 *>(line) + x * 4;
+                v = p[c];
+                if (matted && c < 3)
+                    v = quint16((quint32(v) * p[3] + 65535u * (65535u - p[3]) + 32767u) / 65535u);
             } else {
                 const QRgb p = reinterpret_cast<const QRgb *>(line)[x];
                 v = quint16(c == 0 ? qRed(p) : c == 1 ? qGreen(p) : c == 2 ? qBlue(p) : qAlpha(p));
+                if (matted && c < 3)
+                    v = quint16((v * qAlpha(p) + 255 * (255 - qAlpha(p)) + 127) / 255);
             }
             if (deep)
                 qToBigEndian(v, row.data() + x * 2);
@@ -188,7 +194,7 @@ bool encodePsd(const QImage &source, const EncodeOptions &options, QByteArray &o
         for (int c = 0; c < channels; ++c) {
             w.u16(0);   // raw
             for (int y = 0; y < height; ++y)
-                w.out.append(reinterpret_cast<const char *>(channelRow(c, y)), rowBytes);
+                w.out.append(reinterpret_cast<const char *>(channelRow(c, y, false)), rowBytes);
         }
         if ((w.size() - infoAt) & 1)
             w.u8(0);
@@ -212,7 +218,7 @@ bool encodePsd(const QImage &source, const EncodeOptions &options, QByteArray &o
     for (int c = 0; c < channels; ++c) {
         for (int y = 0; y < height; ++y) {
             packed.clear();
-            packBits(channelRow(c, y), rowBytes, packed);
+            packBits(channelRow(c, y, alpha), rowBytes, packed);
             const qsizetype at = countsAt + (qsizetype(c) * height + y) * countSize;
             if (large)
                 qToBigEndian(quint32(packed.size()), w.out.data() + at);

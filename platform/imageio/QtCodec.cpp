@@ -195,6 +195,68 @@ void readBmpResolution(const QByteArray &data, ImageInfo &info)
     }
 }
 
+// Qt's BMP and GIF readers return what they got from a file that ends early; these checks find
+// such files first.
+bool bmpComplete(const QByteArray &data)
+{
+    if (data.size() < 34)
+        return false;
+    const quint32 fileSize = qFromLittleEndian<quint32>(data.constData() + 2);
+    const quint32 pixelsAt = qFromLittleEndian<quint32>(data.constData() + 10);
+    const quint32 headerSize = qFromLittleEndian<quint32>(data.constData() + 14);
+    if (fileSize > quint32(data.size()) || pixelsAt > quint32(data.size()))
+        return false;
+    if (headerSize < 40)
+        return true;
+    const qint64 width = qFromLittleEndian<qint32>(data.constData() + 18);
+    const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(data.constData() + 22)));
+    const int bits = qFromLittleEndian<quint16>(data.constData() + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(data.constData() + 30);
+    if (compression != 0 && compression != 3)
+        return true;   // run-length data: the reader itself notices the end
+    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
+    return qint64(pixelsAt) + rowBytes * height <= qint64(data.size());
+}
+
+bool gifFirstImageComplete(const QByteArray &data)
+{
+    qsizetype pos = 13;
+    if (data.size() < pos)
+        return false;
+    const auto flags = quint8(data.at(10));
+    if (flags & 0x80)
+        pos += 3 * (qsizetype(1) << ((flags & 7) + 1));
+    const auto skipSubBlocks = [&]() {
+        while (pos < data.size()) {
+            const int length = quint8(data.at(pos++));
+            if (length == 0)
+                return true;
+            pos += length;
+        }
+        return false;
+    };
+    while (pos < data.size()) {
+        const auto block = quint8(data.at(pos++));
+        if (block == 0x21) {   // extension: label, then sub-blocks
+            ++pos;
+            if (!skipSubBlocks())
+                return false;
+        } else if (block == 0x2c) {   // image: descriptor, local table, code size, sub-blocks
+            if (pos + 9 > data.size())
+                return false;
+            const auto imageFlags = quint8(data.at(pos + 8));
+            pos += 9;
+            if (imageFlags & 0x80)
+                pos += 3 * (qsizetype(1) << ((imageFlags & 7) + 1));
+            ++pos;
+            return skipSubBlocks();
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
 class QtDecoder : public ImageDecoder
 {
 public:
@@ -274,6 +336,10 @@ public:
             QImage image = decodeTiffCmyk(data, index, iccProfile, cmykError);
             if (!image.isNull())
                 return image;
+        }
+        if ((format == FileFormat::Bmp && !bmpComplete(data)) || (format == FileFormat::Gif && !gifFirstImageComplete(data))) {
+            error = QStringLiteral("the image data end before the image does");
+            return QImage();
         }
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);

@@ -77,7 +77,7 @@ public:
             libraw_output_params_t &params = raw->imgdata.params;
             params.use_camera_wb = 1;
             params.output_color = 1;   // sRGB
-            params.output_bps = 8;
+            params.output_bps = 16;
             params.user_flip = 0;      // pixels as stored; the orientation travels in the properties
             if (!open(*raw, error))
                 return QImage();
@@ -150,16 +150,19 @@ private:
 
     static QImage fromProcessed(const libraw_processed_image_t &p, QString &error)
     {
-        if (p.type != LIBRAW_IMAGE_BITMAP || p.bits != 8 || (p.colors != 3 && p.colors != 1)) {
+        if (p.type != LIBRAW_IMAGE_BITMAP || (p.bits != 8 && p.bits != 16) || (p.colors != 3 && p.colors != 1)) {
             error = QStringLiteral("the developed raw image has an unexpected layout");
             return QImage();
         }
-        const qsizetype rowBytes = qsizetype(p.width) * p.colors;
+        const bool deep = p.bits == 16;
+        const qsizetype rowBytes = qsizetype(p.width) * p.colors * (deep ? 2 : 1);
         if (qsizetype(p.data_size) < rowBytes * p.height) {
             error = QStringLiteral("the developed raw image is incomplete");
             return QImage();
         }
-        QImage image(p.width, p.height, p.colors == 3 ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
+        QImage image(p.width, p.height,
+                     p.colors == 3 ? (deep ? QImage::Format_RGBX64 : QImage::Format_RGB32)
+                                   : (deep ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8));
         if (image.isNull()) {
             error = QStringLiteral("not enough memory for a %1 x %2 image").arg(p.width).arg(p.height);
             return QImage();
@@ -168,6 +171,18 @@ private:
             const uchar *in = p.data + qsizetype(y) * rowBytes;
             if (p.colors == 1) {
                 memcpy(image.scanLine(y), in, size_t(rowBytes));
+                continue;
+            }
+            if (deep) {
+                // LibRaw's samples are in host byte order, like QImage's.
+                const auto *samples = reinterpret_cast<const quint16 *>(in);
+                auto *out = reinterpret_cast<quint16 *>(image.scanLine(y));
+                for (int x = 0; x < p.width; ++x) {
+                    out[x * 4] = samples[x * 3];
+                    out[x * 4 + 1] = samples[x * 3 + 1];
+                    out[x * 4 + 2] = samples[x * 3 + 2];
+                    out[x * 4 + 3] = 0xffff;
+                }
                 continue;
             }
             auto *out = reinterpret_cast<quint32 *>(image.scanLine(y));
