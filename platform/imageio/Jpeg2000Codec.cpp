@@ -6,6 +6,7 @@
 #include "platform/imageio/ImageIOSupport_p.h"
 
 #include <QColorSpace>
+#include <QtEndian>
 
 #include <openjpeg.h>
 
@@ -76,6 +77,55 @@ void collectError(const char *message, void *user)
 }
 
 void ignoreMessage(const char *, void *) {}
+
+// OpenJPEG's JP2 writer cannot store an ICC profile (it stops on an assertion), so the colour box
+// it writes is replaced afterwards by one that holds the profile.
+bool putProfileIntoJp2(QByteArray &file, const QByteArray &icc)
+{
+    const auto boxAt = [&](qsizetype pos, qsizetype end, QByteArray &type, qsizetype &length) {
+        if (pos + 8 > end)
+            return false;
+        length = qsizetype(qFromBigEndian<quint32>(file.constData() + pos));
+        type = file.mid(pos + 4, 4);
+        return length >= 8 && pos + length <= end;
+    };
+    qsizetype pos = 0;
+    QByteArray type;
+    qsizetype length = 0;
+    while (boxAt(pos, file.size(), type, length) && type != "jp2h")
+        pos += length;
+    if (type != "jp2h")
+        return false;
+    const qsizetype headerAt = pos;
+    const qsizetype headerLength = length;
+    QByteArray header;
+    qsizetype inner = headerAt + 8;
+    bool replaced = false;
+    while (boxAt(inner, headerAt + headerLength, type, length)) {
+        if (type == "colr" && !replaced) {
+            QByteArray colr(4, '\0');
+            qToBigEndian(quint32(8 + 3 + icc.size()), colr.data());
+            colr.append("colr");
+            colr.append(char(2));   // method: restricted ICC profile
+            colr.append(char(0));
+            colr.append(char(0));
+            colr.append(icc);
+            header.append(colr);
+            replaced = true;
+        } else {
+            header.append(file.mid(inner, length));
+        }
+        inner += length;
+    }
+    if (!replaced)
+        return false;
+    QByteArray box(4, '\0');
+    qToBigEndian(quint32(8 + header.size()), box.data());
+    box.append("jp2h");
+    box.append(header);
+    file = file.left(headerAt) + box + file.mid(headerAt + headerLength);
+    return true;
+}
 
 struct CodecFree {
     void operator()(opj_codec_t *c) const { opj_destroy_codec(c); }
@@ -339,14 +389,6 @@ bool encodeJpeg2000(const QImage &source, const EncodeOptions &options, QByteArr
     QByteArray icc;
     if (options.writeProfile && !grey && source.colorSpace().isValid())
         icc = source.colorSpace().iccProfile();
-    if (!icc.isEmpty()) {
-        // OpenJPEG frees the profile with the image: give it a copy of its own.
-        img->icc_profile_buf = static_cast<OPJ_BYTE *>(std::malloc(size_t(icc.size())));
-        if (img->icc_profile_buf) {
-            std::memcpy(img->icc_profile_buf, icc.constData(), size_t(icc.size()));
-            img->icc_profile_len = OPJ_UINT32(icc.size());
-        }
-    }
 
     opj_cparameters_t encoding;
     opj_set_default_encoder_parameters(&encoding);
@@ -384,6 +426,10 @@ bool encodeJpeg2000(const QImage &source, const EncodeOptions &options, QByteArr
     if (!opj_start_compress(codec.get(), img.get(), stream.get()) || !opj_encode(codec.get(), stream.get())
         || !opj_end_compress(codec.get(), stream.get())) {
         error = QStringLiteral("the JPEG 2000 image cannot be encoded (%1)").arg(messages);
+        return false;
+    }
+    if (!icc.isEmpty() && !putProfileIntoJp2(out, icc)) {
+        error = QStringLiteral("the colour profile could not be stored in the JPEG 2000 file");
         return false;
     }
     return true;
