@@ -30,6 +30,10 @@ void initExiv2();
 // embeds is returned when asked for.
 bool readMetadata(const QByteArray &file, MetadataSet &set, QByteArray *iccProfile, QString &error);
 
+// Reads EXIF (TIFF-structured) and XMP blocks a container holds, for containers the library does
+// not read itself. Damaged blocks are left out.
+void readMetadataBlocks(const QByteArray &exifTiff, const QByteArray &xmp, MetadataSet &set);
+
 // Adds the records ("{Exif}", "{TIFF}", "{GPS}", "{IPTC}", "{ExifAux}") and the top-level
 // orientation of the set to the properties. Values the set does not hold are left out.
 void metadataToProperties(const MetadataSet &set, QVariantMap &properties);

@@ -127,6 +127,28 @@ bool readMetadata(const QByteArray &file, MetadataSet &set, QByteArray *iccProfi
     return false;
 }
 
+void readMetadataBlocks(const QByteArray &exifTiff, const QByteArray &xmp, MetadataSet &set)
+{
+    set = MetadataSet();
+    try {
+        if (!exifTiff.isEmpty()) {
+            set.byteOrder = Exiv2::ExifParser::decode(set.exif, reinterpret_cast<const Exiv2::byte *>(exifTiff.constData()),
+                                                      uint32_t(exifTiff.size()));
+        }
+    } catch (const std::exception &e) {
+        set.exif.clear();
+        QZ_LOG_IF(DebugMetadata, lcMetadata) << "EXIF block cannot be read:" << exiv2Message(e);
+    } catch (...) {
+        set.exif.clear();
+    }
+    try {
+        if (!xmp.isEmpty() && Exiv2::XmpParser::decode(set.xmp, xmp.toStdString()) != 0)
+            set.xmp.clear();
+    } catch (...) {
+        set.xmp.clear();
+    }
+}
+
 void stripImageStructure(Exiv2::ExifData &exif)
 {
     for (auto it = exif.begin(); it != exif.end();) {

@@ -6,6 +6,7 @@
 #include "platform/imageio/ImageIOSupport_p.h"
 
 #include <QColorSpace>
+#include <QtEndian>
 
 #include <libheif/heif.h>
 
@@ -178,6 +179,40 @@ public:
         return image;
     }
 
+    bool metadataBlocks(QByteArray &exifTiff, QByteArray &xmp) override
+    {
+        QString error;
+        if (!open(error))
+            return true;
+        const Handle handle = handleAt(0, error);
+        if (!handle)
+            return true;
+        const int count = heif_image_handle_get_number_of_metadata_blocks(handle.get(), nullptr);
+        if (count <= 0 || count > 64)
+            return true;
+        std::vector<heif_item_id> ids(static_cast<size_t>(count));
+        heif_image_handle_get_list_of_metadata_block_IDs(handle.get(), nullptr, ids.data(), count);
+        for (heif_item_id id : ids) {
+            const QByteArray type = heif_image_handle_get_metadata_type(handle.get(), id);
+            const QByteArray contentType = heif_image_handle_get_metadata_content_type(handle.get(), id);
+            const size_t size = heif_image_handle_get_metadata_size(handle.get(), id);
+            if (size == 0 || size > (64u << 20))
+                continue;
+            QByteArray block(qsizetype(size), Qt::Uninitialized);
+            if (heif_image_handle_get_metadata(handle.get(), id, block.data()).code != heif_error_Ok)
+                continue;
+            if (type == "Exif" && exifTiff.isEmpty() && block.size() >= 4) {
+                // A four-byte offset to the TIFF header comes first.
+                const quint32 offset = qFromBigEndian<quint32>(block.constData());
+                if (offset <= quint32(block.size() - 4))
+                    exifTiff = block.mid(4 + qsizetype(offset));
+            } else if (type == "mime" && contentType == "application/rdf+xml" && xmp.isEmpty()) {
+                xmp = block;
+            }
+        }
+        return true;
+    }
+
 private:
     bool open(QString &error)
     {
@@ -292,6 +327,9 @@ bool encodeHeif(const QImage &source, const EncodeOptions &options, const QByteA
             heif_image_set_raw_color_profile(heifImage.get(), "prof", icc.constData(), size_t(icc.size()));
     }
     const std::unique_ptr<heif_encoding_options, OptionsFree> encoding(heif_encoding_options_alloc());
+    // The orientation becomes the container's rotation and mirroring, which readers apply.
+    if (encoding->version >= 5 && options.orientation >= 1 && options.orientation <= 8)
+        encoding->image_orientation = heif_orientation(options.orientation);
     heif_image_handle *rawHandle = nullptr;
     e = heif_context_encode_image(context.get(), heifImage.get(), encoder.get(), encoding.get(), &rawHandle);
     const Handle handle(rawHandle);

@@ -48,6 +48,15 @@ public:
     // A preview the format holds besides its EXIF thumbnail (the JPEG preview of a raw file, a
     // HEIF thumbnail image), null when there is none.
     virtual QImage embeddedPreview(int minLongSide) { Q_UNUSED(minLongSide); return QImage(); }
+    // For containers the metadata library does not read itself: the EXIF (TIFF-structured, from
+    // its byte-order mark on) and the XMP packet. False when the decoder leaves metadata to the
+    // library.
+    virtual bool metadataBlocks(QByteArray &exifTiff, QByteArray &xmp)
+    {
+        Q_UNUSED(exifTiff)
+        Q_UNUSED(xmp)
+        return false;
+    }
 };
 
 std::unique_ptr<ImageDecoder> createDecoder(FileFormat format, const QByteArray &data);
@@ -60,6 +69,7 @@ struct EncodeOptions {
     double dpiX = 0;            // 0: not given
     double dpiY = 0;
     bool writeProfile = true;   // embed the image's ICC profile
+    int orientation = 1;        // HEIC: stored as the container's rotation and mirroring
     QVariantMap pngText;        // {PNG} texts
 };
 

@@ -70,6 +70,21 @@ EncodeOptions optionsFrom(const QVariantMap &p)
     }
     o.writeProfile = !(p.contains(kCGImagePropertyProfileName) && isNull(p.value(kCGImagePropertyProfileName)));
     o.pngText = p.value(kCGImagePropertyPNGDictionary).toMap();
+    const int orientation = p.contains(kCGImagePropertyOrientation)
+                                ? p.value(kCGImagePropertyOrientation).toInt()
+                                : tiff.value(kCGImagePropertyTIFFOrientation, 1).toInt();
+    o.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+    if (o.dpiX <= 0 && tiff.contains(kCGImagePropertyTIFFXResolution) && tiff.contains(kCGImagePropertyTIFFYResolution)) {
+        // The TIFF record's resolution, where the dictionary gives no DPI of its own.
+        const int unit = tiff.value(kCGImagePropertyTIFFResolutionUnit, 2).toInt();
+        const double factor = unit == 3 ? 2.54 : (unit == 2 ? 1.0 : 0.0);
+        const double x = tiff.value(kCGImagePropertyTIFFXResolution).toDouble() * factor;
+        const double y = tiff.value(kCGImagePropertyTIFFYResolution).toDouble() * factor;
+        if (x > 0 && y > 0 && x < 1e6 && y < 1e6) {
+            o.dpiX = x;
+            o.dpiY = y;
+        }
+    }
     return o;
 }
 

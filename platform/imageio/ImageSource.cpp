@@ -131,8 +131,11 @@ struct ImageSource::Private {
         if (!metadata) {
             metadata.emplace();
             QString message;
-            if (format != FileFormat::Bmp && format != FileFormat::Gif
-                && !readMetadata(data, *metadata, &metadataProfile, message)) {
+            QByteArray exifBlock, xmpBlock;
+            if (decoder && decoder->metadataBlocks(exifBlock, xmpBlock)) {
+                readMetadataBlocks(exifBlock, xmpBlock, *metadata);
+            } else if (format != FileFormat::Bmp && format != FileFormat::Gif
+                       && !readMetadata(data, *metadata, &metadataProfile, message)) {
                 QZ_LOG_IF(DebugMetadata, lcMetadata) << "image metadata of" << path << "not read:" << message;
             }
         }
