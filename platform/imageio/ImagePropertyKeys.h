@@ -13,9 +13,13 @@
 //   GPS coordinates       positive double degrees with the reference letter in its own key
 //                         ("Latitude" 37.7749, "LatitudeRef" "N")
 //   IPTC dates and times  "2024-05-01" and "14:03:22+02:00"
-// Keys of the IPTC record named in ImageSource.h as list-valued hold lists of texts; writers also
-// accept a single text for them. A value that is an invalid QVariant or std::nullptr_t means "do not
-// write this entry" to an image destination.
+//   IPTC contact info     "CreatorContactInfo" is a QVariantMap of the "CiAdr..." entries below
+// The repeatable IPTC fields read as lists of texts: Keywords, SupplementalCategory,
+// SubjectReference, ContentLocationCode, ContentLocationName, ReferenceService, ReferenceDate,
+// ReferenceNumber, Byline, BylineTitle, Contact, Writer/Editor and Scene; an image destination
+// also takes a single text for them. A value that is an invalid QVariant or std::nullptr_t means
+// "do not write this entry" to an image destination. The IPTC record also accepts "UsageTerms" as
+// another name of "RightsUsageTerms" when writing.
 
 #include <QString>
 

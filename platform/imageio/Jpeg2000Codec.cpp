@@ -175,6 +175,11 @@ public:
             error = QStringLiteral("a JPEG 2000 file holds one image");
             return QImage();
         }
+        // A codec decodes its stream once: every decode starts from the header again.
+        image.reset();
+        codec.reset();
+        stream.reset();
+        messages.clear();
         if (!open(error))
             return QImage();
         opj_image_t *img = image.get();

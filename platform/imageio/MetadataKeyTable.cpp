@@ -1,4 +1,4 @@
-#include "platform/imageio/MetadataKeyTable.h"
+#include "platform/imageio/MetadataKeyTable_p.h"
 
 #include "platform/imageio/ImagePropertyKeys.h"
 

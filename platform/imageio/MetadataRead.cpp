@@ -207,7 +207,7 @@ QVariant iptcValue(const Exiv2::IptcData &iptc, const char *key, ValueShape shap
     if (texts.isEmpty())
         return QVariant();
     if (shape == ValueShape::TextList)
-        return texts;
+        return QVariant(QVariantList(texts.cbegin(), texts.cend()));
     return texts.first();
 }
 
@@ -286,7 +286,7 @@ QVariant xmpValue(const MetadataSet &set, const char *key, ValueShape shape)
         return QVariant();
     switch (shape) {
     case ValueShape::TextList:
-        return texts;
+        return QVariant(QVariantList(texts.cbegin(), texts.cend()));
     case ValueShape::Int: {
         bool ok = false;
         const qint64 n = texts.first().trimmed().toLongLong(&ok);

@@ -4,7 +4,7 @@
 // dictionaries, shared by the reading and the writing side of the key table.
 
 #include "platform/imageio/Exiv2Metadata_p.h"
-#include "platform/imageio/MetadataKeyTable.h"
+#include "platform/imageio/MetadataKeyTable_p.h"
 
 #include <QVariant>
 

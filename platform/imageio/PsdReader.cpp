@@ -282,8 +282,34 @@ bool readPlanes(const QByteArray &data, const Header &h, int wanted, std::vector
         error = QStringLiteral("the Photoshop document has no image data");
         return false;
     }
+    if (compression != 0 && compression != 1) {
+        error = QStringLiteral("unsupported Photoshop compression %1").arg(compression);
+        return false;
+    }
     const qint64 rowBytes = h.depth == 1 ? (qint64(h.width) + 7) / 8 : qint64(h.width) * (h.depth / 8);
     const qint64 planeBytes = rowBytes * h.height;
+    // Nothing is allocated before the data are known to be there: raw planes must be present in
+    // full, and PackBits turns two bytes into at most 128.
+    const qint64 rows = qint64(h.channels) * h.height;
+    const int countSize = h.large ? 4 : 2;
+    if (compression == 0 && !r.has(planeBytes * wanted)) {
+        error = QStringLiteral("the Photoshop image data are truncated");
+        return false;
+    }
+    if (compression == 1) {
+        if (!r.has(rows * countSize)) {
+            error = QStringLiteral("the Photoshop image data are truncated");
+            return false;
+        }
+        qint64 packed = 0;
+        for (qint64 row = 0; row < qint64(wanted) * h.height; ++row)
+            packed += h.large ? qint64(qFromBigEndian<quint32>(r.at(r.pos + row * 4)))
+                              : qint64(qFromBigEndian<quint16>(r.at(r.pos + row * 2)));
+        if (r.pos + rows * countSize + packed > qint64(data.size()) || packed * 64 < planeBytes * wanted) {
+            error = QStringLiteral("the Photoshop image data are damaged");
+            return false;
+        }
+    }
     planes.assign(size_t(wanted), std::vector<uchar>());
     for (auto &plane : planes)
         plane.resize(size_t(planeBytes));
@@ -297,16 +323,6 @@ bool readPlanes(const QByteArray &data, const Header &h, int wanted, std::vector
             r.pos += planeBytes;
         }
         return true;
-    }
-    if (compression != 1) {
-        error = QStringLiteral("unsupported Photoshop compression %1").arg(compression);
-        return false;
-    }
-    const qint64 rows = qint64(h.channels) * h.height;
-    const int countSize = h.large ? 4 : 2;
-    if (!r.has(rows * countSize)) {
-        error = QStringLiteral("the Photoshop image data are truncated");
-        return false;
     }
     const qint64 countsAt = r.pos;
     qint64 dataAt = countsAt + rows * countSize;

@@ -22,7 +22,6 @@ struct WriteCase {
     QString type;
     int tolerance;     // per channel after decoding again
     bool keepsAlpha;
-    bool keepsDepth16;
     bool keepsProfile;
 };
 
@@ -84,26 +83,6 @@ TEST_P(WriteFormat, KeepsTransparencyWhereTheFormatHasIt)
     }
 }
 
-TEST_P(WriteFormat, KeepsSixteenBitsWhereTheFormatHasThem)
-{
-    const WriteCase &c = GetParam();
-    if (!c.keepsDepth16)
-        GTEST_SKIP() << "8 bits per channel only";
-    QImage deep(8, 4, QImage::Format_RGBX64);
-    for (int y = 0; y < deep.height(); ++y) {
-        auto *px = reinterpret_cast<quint16 *>(deep.scanLine(y));
-        for (int x = 0; x < deep.width(); ++x) {
-            px[x * 4] = quint16(1000 + x * 7 + y);   // values between 8-bit steps
-            px[x * 4 + 1] = quint16(40000 + x);
-            px[x * 4 + 2] = quint16(65535 - y);
-            px[x * 4 + 3] = 0xffff;
-        }
-    }
-    const QImage back = readBack(encode(deep, c.type));
-    ASSERT_EQ(back.depth(), 64);
-    EXPECT_EQ(back.convertToFormat(QImage::Format_RGBX64), deep);
-}
-
 TEST_P(WriteFormat, EmbedsTheImageProfileUnlessToldNot)
 {
     const WriteCase &c = GetParam();
@@ -119,16 +98,42 @@ TEST_P(WriteFormat, EmbedsTheImageProfileUnlessToldNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, WriteFormat,
-                         ::testing::Values(WriteCase{kUTTypeJPEG, 12, false, false, true},
-                                           WriteCase{kUTTypePNG, 0, true, true, true},
-                                           WriteCase{kUTTypeTIFF, 0, true, true, true},
-                                           WriteCase{kUTTypeBMP, 0, false, false, false},
-                                           WriteCase{kUTTypeJPEG2000, 12, true, false, true},
-                                           WriteCase{kUTTypeHEIC, 20, true, false, true},
-                                           WriteCase{kUTTypePhotoshopImage, 0, true, true, true},
-                                           WriteCase{kUTTypePICT, 0, false, false, false}),
+                         ::testing::Values(WriteCase{kUTTypeJPEG, 12, false, true},
+                                           WriteCase{kUTTypePNG, 0, true, true},
+                                           WriteCase{kUTTypeTIFF, 0, true, true},
+                                           WriteCase{kUTTypeBMP, 0, false, false},
+                                           WriteCase{kUTTypeJPEG2000, 12, true, true},
+                                           WriteCase{kUTTypeHEIC, 20, true, true},
+                                           WriteCase{kUTTypePhotoshopImage, 0, true, true},
+                                           WriteCase{kUTTypePICT, 0, false, false}),
                          [](const ::testing::TestParamInfo<WriteCase> &info) {
                              return types::preferredExtension(info.param.type).toStdString();
+                         });
+
+class DeepWrite : public ::testing::TestWithParam<QString>
+{
+};
+
+TEST_P(DeepWrite, KeepsSixteenBitsPerChannel)
+{
+    QImage deep(8, 4, QImage::Format_RGBX64);
+    for (int y = 0; y < deep.height(); ++y) {
+        auto *px = reinterpret_cast<quint16 *>(deep.scanLine(y));
+        for (int x = 0; x < deep.width(); ++x) {
+            px[x * 4] = quint16(1000 + x * 7 + y);   // values between 8-bit steps
+            px[x * 4 + 1] = quint16(40000 + x);
+            px[x * 4 + 2] = quint16(65535 - y);
+            px[x * 4 + 3] = 0xffff;
+        }
+    }
+    const QImage back = ImageSource::createWithData(encode(deep, GetParam()))->createImageAtIndex(0);
+    ASSERT_EQ(back.depth(), 64);
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGBX64), deep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, DeepWrite, ::testing::Values(kUTTypePNG, kUTTypeTIFF, kUTTypePhotoshopImage),
+                         [](const ::testing::TestParamInfo<QString> &info) {
+                             return types::preferredExtension(info.param).toStdString();
                          });
 
 TEST(ImageDestination, OptionsFromTheProperties)

@@ -2,7 +2,7 @@
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
-#include "platform/imageio/MetadataKeyTable.h"
+#include "platform/imageio/MetadataKeyTable_p.h"
 #include "platform/imageio/MetadataValues_p.h"
 #include "platform/types/TypeIdentifiers.h"
 #include "tests/platform/imageio/ImageTestSupport.h"
@@ -298,7 +298,7 @@ TEST(MetadataMapping, WithoutCarriedMetadataOnlyTheDictionaryIsWritten)
     const QVariantMap read = readBack(encode(quadrantPicture(40, 30), kUTTypeJPEG, properties));
     EXPECT_EQ(record(read, kCGImagePropertyTIFFDictionary).value(kCGImagePropertyTIFFSoftware), QStringLiteral("Quazel Pro"));
     EXPECT_EQ(record(read, kCGImagePropertyIPTCDictionary).value(kCGImagePropertyIPTCKeywords),
-              QVariant(QStringList{QStringLiteral("a; b; c")}));
+              QVariant(QVariantList{QStringLiteral("a; b; c")}));
     EXPECT_EQ(record(read, kCGImagePropertyIPTCDictionary).value(kCGImagePropertyIPTCRightsUsageTerms),
               QStringLiteral("Editorial use only"));
     EXPECT_EQ(record(record(read, kCGImagePropertyIPTCDictionary), kCGImagePropertyIPTCCreatorContactInfo)

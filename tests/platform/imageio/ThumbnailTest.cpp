@@ -113,6 +113,23 @@ TEST(Thumbnail, OtherFormatsScaleTheirDecodedImage)
     }
 }
 
+TEST(ImageSource, OneSourceDecodesAsOftenAsAsked)
+{
+    for (const auto &[name, bytes] : sampleFiles()) {
+        const auto source = ImageSource::createWithData(bytes, name.endsWith(QLatin1String(".dng"))
+                                                                   ? QStringLiteral("com.adobe.raw-image")
+                                                                   : QString());
+        const QImage first = source->createImageAtIndex(0);
+        ImageSource::ThumbnailOptions options;
+        options.maxPixelSize = 32;
+        options.createFromImageAlways = true;
+        EXPECT_FALSE(source->createThumbnailAtIndex(0, options).isNull()) << qPrintable(name);
+        const QImage second = source->createImageAtIndex(0);
+        ASSERT_FALSE(first.isNull()) << qPrintable(name);
+        EXPECT_EQ(first, second) << qPrintable(name);
+    }
+}
+
 // Every EXIF orientation applied to a 3 x 2 picture of six colours, as rows of colour indices.
 struct OrientationCase {
     int orientation;
