@@ -3,9 +3,10 @@
 //   DjpegCjpeg        libjpeg-turbo's own "djpeg | cjpeg" on the same file at the same quality
 //   FullDecode        the decode alone
 //   Thumbnail512      a 512-pixel thumbnail made by scaled decoding
+//   ThumbnailProgressive512  the same from the photograph saved as a progressive JPEG
 //   Goals             the three goals as counters: time against djpeg | cjpeg (at most 1.25),
-//                     thumbnail against full decode (under 0.2), peak memory of a decode and
-//                     encode in decoded frames (at most 3)
+//                     thumbnail against full decode (under 0.2; for baseline and progressive
+//                     files), peak memory of a decode and encode in decoded frames (at most 3)
 // Run: build/bin/bench_imageio [--benchmark_repetitions=5]
 
 #include "platform/imageio/ImageDestination.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -32,10 +34,21 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr double kQuality = 0.9;
 
-QTemporaryDir &workDir()
+// A temporary folder, or the one QZ_BENCH_DIR names (which keeps the files for a look afterwards).
+QTemporaryDir &temporaryDir()
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qz-bench-XXXXXX"));
     return dir;
+}
+
+QDir workDir()
+{
+    const QString chosen = qEnvironmentVariable("QZ_BENCH_DIR");
+    if (!chosen.isEmpty()) {
+        QDir().mkpath(chosen);
+        return QDir(chosen);
+    }
+    return QDir(temporaryDir().path());
 }
 
 QVariantMap cameraProperties()
@@ -72,6 +85,11 @@ QVariantMap cameraProperties()
     };
 }
 
+QString progressivePath(const QString &baseline)
+{
+    return QString(baseline).replace(QStringLiteral(".jpg"), QStringLiteral("-progressive.jpg"));
+}
+
 // A photograph-like 24-megapixel picture (smooth light, edges, sensor noise) as a JPEG with
 // EXIF, GPS, IPTC and XMP, written once.
 QString photoPath()
@@ -91,11 +109,17 @@ QString photoPath()
                 line[x] = qRgb(r, g, b);
             }
         }
-        auto destination = qz::ImageDestination::createWithFile(file, qz::kUTTypeJPEG);
-        QVariantMap properties = cameraProperties();
-        properties.insert(qz::kCGImageDestinationLossyCompressionQuality, kQuality);
-        destination->addImage(image, properties);
-        destination->finalize();
+        for (bool progressive : {false, true}) {
+            auto destination = qz::ImageDestination::createWithFile(progressive ? progressivePath(file) : file,
+                                                                    qz::kUTTypeJPEG);
+            QVariantMap properties = cameraProperties();
+            properties.insert(qz::kCGImageDestinationLossyCompressionQuality, kQuality);
+            if (progressive)
+                properties.insert(qz::kCGImagePropertyJFIFDictionary,
+                                  QVariantMap{{qz::kCGImagePropertyJFIFIsProgressive, true}});
+            destination->addImage(image, properties);
+            destination->finalize();
+        }
         return file;
     }();
     return path;
@@ -141,14 +165,15 @@ double fullDecodeSeconds()
     return image.isNull() ? -1 : timer.nsecsElapsed() / 1e9;
 }
 
-double thumbnailSeconds()
+double thumbnailSeconds(bool progressive = false)
 {
     QElapsedTimer timer;
     timer.start();
     qz::ImageSource::ThumbnailOptions options;
     options.maxPixelSize = 512;
     options.createFromImageAlways = true;
-    const QImage thumb = qz::ImageSource::createWithFile(photoPath())->createThumbnailAtIndex(0, options);
+    const QString file = progressive ? progressivePath(photoPath()) : photoPath();
+    const QImage thumb = qz::ImageSource::createWithFile(file)->createThumbnailAtIndex(0, options);
     return thumb.isNull() ? -1 : timer.nsecsElapsed() / 1e9;
 }
 
@@ -217,21 +242,31 @@ void Thumbnail512(benchmark::State &state)
 }
 BENCHMARK(Thumbnail512)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void ThumbnailProgressive512(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(thumbnailSeconds(true));
+}
+BENCHMARK(ThumbnailProgressive512)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void Goals(benchmark::State &state)
 {
     for (auto _ : state) {
-        std::vector<double> ours, theirs, decode, thumb;
+        std::vector<double> ours, theirs, decode, thumb, progressiveThumb;
         for (int i = 0; i < 5; ++i) {
             ours.push_back(decodeEncodeSeconds());
             theirs.push_back(djpegCjpegSeconds());
             decode.push_back(fullDecodeSeconds());
             thumb.push_back(thumbnailSeconds());
+            progressiveThumb.push_back(thumbnailSeconds(true));
         }
         const double frame = double(kWidth) * kHeight * 4;
         state.counters["vs_djpeg_cjpeg"] = median(ours) / median(theirs);
         state.counters["thumb_vs_decode"] = median(thumb) / median(decode);
+        state.counters["progressive_thumb_vs_decode"] = median(progressiveThumb) / median(decode);
         state.counters["peak_frames"] = double(decodeEncodePeakBytes()) / frame;
         state.counters["peak_MB"] = double(decodeEncodePeakBytes()) / (1024 * 1024);
+        state.counters["file_MB"] = double(QFileInfo(photoPath()).size()) / (1024 * 1024);
     }
 }
 BENCHMARK(Goals)->Iterations(1)->Unit(benchmark::kSecond);

@@ -170,7 +170,27 @@ public:
                 info.iccProfile);
             cmykRow.resize(size_t(width) * 4);
         }
+        // A thumbnail of an eighth of the size needs only the DC coefficients: in a progressive
+        // file they come in the first scans, and the rest of the file is not read at all.
+        const bool dcOnly = minLongSide > 0 && cinfo.progressive_mode && cinfo.scale_num == 1;
+        if (dcOnly) {
+            cinfo.buffered_image = TRUE;
+            cinfo.do_block_smoothing = FALSE;   // guesses AC coefficients a 1/8 image never uses
+        }
         jpeg_start_decompress(&cinfo);
+        if (dcOnly) {
+            for (;;) {
+                bool haveDc = true;
+                for (int c = 0; c < cinfo.num_components; ++c)
+                    haveDc = haveDc && cinfo.coef_bits[c][0] >= 0;
+                if (haveDc)
+                    break;
+                const int rc = jpeg_consume_input(&cinfo);
+                if (rc == JPEG_REACHED_EOI || rc == JPEG_SUSPENDED)
+                    break;
+            }
+            jpeg_start_output(&cinfo, cinfo.input_scan_number);
+        }
         JSAMPROW rows[16];
         while (cinfo.output_scanline < cinfo.output_height) {
             const unsigned first = cinfo.output_scanline;
@@ -187,7 +207,12 @@ public:
             if (jpeg_read_scanlines(&cinfo, rows, count) == 0)
                 break;
         }
-        jpeg_finish_decompress(&cinfo);
+        if (dcOnly) {
+            jpeg_finish_output(&cinfo);
+            jpeg_abort_decompress(&cinfo);
+        } else {
+            jpeg_finish_decompress(&cinfo);
+        }
         jpeg_destroy_decompress(&cinfo);
         if (err.truncated) {
             error = QStringLiteral("the JPEG data end before the image does");

@@ -98,6 +98,25 @@ TEST(Thumbnail, TurnedUprightWhenAsked)
     EXPECT_EQ(source->createImageAtIndex(0).size(), QSize(1600, 1200));
 }
 
+TEST(Thumbnail, ProgressiveJpegFromItsFirstScans)
+{
+    // An eighth of the size comes from the DC coefficients alone, which a progressive file sends
+    // first; the picture must be the same as from the whole file.
+    const QByteArray progressive = magickSample(QStringLiteral("progressive-large.jpg"),
+                                                {QStringLiteral("-interlace"), QStringLiteral("JPEG"),
+                                                 QStringLiteral("-quality"), QStringLiteral("90")},
+                                                false, 1600, 1200);
+    const auto source = ImageSource::createWithData(progressive);
+    ImageSource::ThumbnailOptions options;
+    options.maxPixelSize = 200;
+    options.createFromImageAlways = true;
+    const QImage thumb = source->createThumbnailAtIndex(0, options);
+    ASSERT_EQ(thumb.size(), QSize(200, 150));
+    const QImage reference = quadrantPicture(200, 150);
+    for (int q = 0; q < 4; ++q)
+        EXPECT_TRUE(nearColour(quadrantColour(thumb, q), quadrantColour(reference, q), 12)) << "quadrant " << q;
+}
+
 TEST(Thumbnail, OtherFormatsScaleTheirDecodedImage)
 {
     for (const auto &[name, bytes] : sampleFiles()) {
