@@ -101,7 +101,7 @@ bool readMetadata(const QByteArray &file, MetadataSet &set, QByteArray *iccProfi
     set = MetadataSet();
     try {
         // The library reads straight from our bytes; it copies them only if it writes.
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+        const auto image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte *>(file.constData()), long(file.size()));
         if (!image.get()) {
             error = QStringLiteral("no metadata reader for this format");
@@ -278,7 +278,7 @@ bool decodeCarrier(const QByteArray &carrier, MetadataSet &set)
 bool embedMetadata(QByteArray &file, const MetadataSet &set, QString &error)
 {
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+        const auto image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte *>(file.constData()), long(file.size()));
         if (!image.get()) {
             error = QStringLiteral("no metadata writer for this format");

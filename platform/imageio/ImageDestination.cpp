@@ -138,6 +138,19 @@ struct ImageDestination::Private {
         }
         if (!ok || !holdsMetadata || metadata.isEmpty())
             return ok;
+        const QByteArray encoded = data;
+        if (embedMetadata(data, metadata, error))
+            return true;
+        // A camera's maker note is what the metadata library most often cannot write again (or
+        // what makes the EXIF too large for a JPEG segment): try once without it.
+        QZ_LOG(lcMetadata) << "image destination: metadata not written (" << error << "), trying without the maker note";
+        data = encoded;
+        for (auto it = metadata.exif.begin(); it != metadata.exif.end();) {
+            const std::string group = it->groupName();
+            const bool makerNote = group == "MakerNote" || Exiv2::ExifTags::isMakerGroup(group)
+                                   || it->key() == "Exif.Photo.MakerNote";
+            it = makerNote ? metadata.exif.erase(it) : std::next(it);
+        }
         return embedMetadata(data, metadata, error);
     }
 };

@@ -233,7 +233,7 @@ bool setExif(Exiv2::ExifData &exif, const KeyMapping &entry, const QVariant &v)
     const Exiv2::ExifKey key(entry.exif);
     const Exiv2::TypeId type = key.defaultTypeId();
     const auto text = exifText(entry.shape, v, type);
-    Exiv2::Value::AutoPtr value = Exiv2::Value::create(type);
+    auto value = Exiv2::Value::create(type);
     if (!text || value->read(*text) != 0) {
         QZ_LOG(lcMetadata) << "image properties: value of" << entry.key << "cannot be written:" << v;
         return false;
@@ -279,7 +279,7 @@ void setIptc(Exiv2::IptcData &iptc, const KeyMapping &entry, const QVariant &v)
         std::string bytes = text.toStdString();
         if (entry.shape == ValueShape::IptcDate)
             bytes = iptcDateText(text);
-        Exiv2::Value::AutoPtr value = Exiv2::Value::create(type);
+        auto value = Exiv2::Value::create(type);
         int failed = value->read(bytes);
         if (failed && entry.shape == ValueShape::IptcTime)
             failed = value->read(bytes + "+00:00");
@@ -294,7 +294,7 @@ void setIptc(Exiv2::IptcData &iptc, const KeyMapping &entry, const QVariant &v)
         // The IIM character-set dataset says the texts are UTF-8.
         const Exiv2::IptcKey charset("Iptc.Envelope.CharacterSet");
         eraseIptc(iptc, "Iptc.Envelope.CharacterSet");
-        Exiv2::Value::AutoPtr value = Exiv2::Value::create(Exiv2::string);
+        auto value = Exiv2::Value::create(Exiv2::string);
         value->read("\x1b%G");
         iptc.add(charset, value.get());
     }

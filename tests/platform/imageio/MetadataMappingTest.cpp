@@ -327,4 +327,21 @@ TEST(MetadataMapping, MakerNoteTextReplacesTheCameraNote)
     EXPECT_EQ(record(read, kCGImagePropertyExifDictionary).value(kCGImagePropertyExifMakerNote), QStringLiteral("By Jane"));
 }
 
+TEST(MetadataMapping, MetadataTooLargeForJpegLosesTheMakerNoteOnly)
+{
+    // A JPEG segment holds 64 KB: a maker note beyond that is dropped, the rest is written.
+    const QVariantMap properties{
+        {kCGImagePropertyTIFFDictionary, QVariantMap{{kCGImagePropertyTIFFArtist, QStringLiteral("Jane")}}},
+        {kCGImagePropertyExifDictionary,
+         QVariantMap{{kCGImagePropertyExifMakerNote, QString(70000, QLatin1Char('x'))},
+                     {kCGImagePropertyExifFNumber, 4.0}}}};
+    const QByteArray file = encode(quadrantPicture(40, 30), kUTTypeJPEG, properties);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_LT(file.size(), 60000);
+    const QVariantMap read = readBack(file);
+    EXPECT_EQ(record(read, kCGImagePropertyTIFFDictionary).value(kCGImagePropertyTIFFArtist), QStringLiteral("Jane"));
+    EXPECT_DOUBLE_EQ(record(read, kCGImagePropertyExifDictionary).value(kCGImagePropertyExifFNumber).toDouble(), 4.0);
+    EXPECT_FALSE(record(read, kCGImagePropertyExifDictionary).contains(kCGImagePropertyExifMakerNote));
+}
+
 } // namespace
