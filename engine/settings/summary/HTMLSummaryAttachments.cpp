@@ -1,0 +1,102 @@
+#include "engine/settings/summary/HTMLSummaryAttachments.h"
+
+#include "engine/settings/summary/HTMLEscaping.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/PathSanitizer.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSet>
+#include <QXmlStreamReader>
+
+QVariantMap AddCIDImageData(const QByteArray &data, const QString &name)
+{
+    const QString lower = name.toLower();
+    QString mimeType;
+    if (lower.endsWith(QLatin1String(".svg")))
+        mimeType = QStringLiteral("image/svg+xml");
+    else if (lower.endsWith(QLatin1String(".tiff")))
+        mimeType = QStringLiteral("image/tiff");
+    else if (lower.endsWith(QLatin1String(".png")))
+        mimeType = QStringLiteral("image/png");
+    else if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg")))
+        mimeType = QStringLiteral("image/jpeg");
+
+    QVariantMap entry;
+    if (!mimeType.isEmpty())
+        entry.insert(kQLPreviewPropertyMIMETypeKey, mimeType);
+    entry.insert(kQLPreviewPropertyAttachmentDataKey, data);
+    QZ_LOG(lcSettings) << QStringLiteral("imgProps %1")
+                              .arg(QStringLiteral("{ %1 = %2; %3 = <%4 bytes>; }")
+                                       .arg(kQLPreviewPropertyMIMETypeKey,
+                                            mimeType.isEmpty() ? QStringLiteral("(none)") : mimeType,
+                                            kQLPreviewPropertyAttachmentDataKey)
+                                       .arg(data.size()));
+    return entry;
+}
+
+QList<HTMLSummaryAttachment> attachmentsFromProperties(const QVariantMap &properties)
+{
+    QList<HTMLSummaryAttachment> attachments;
+    QSet<QString> usedFileNames;
+    const QVariantMap all = properties.value(kQLPreviewPropertyAttachmentsKey).toMap();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const QVariantMap entry = it->toMap();
+        HTMLSummaryAttachment attachment;
+        attachment.name = it.key();
+        attachment.mimeType = entry.value(kQLPreviewPropertyMIMETypeKey).toString();
+        attachment.data = entry.value(kQLPreviewPropertyAttachmentDataKey).toByteArray();
+
+        // Names come from paths inside documents: one safe component, made unique case-blind so
+        // that the files can live side by side in one folder on any file system.
+        const QString safe = qz::paths::safeFileName(attachment.name, QStringLiteral("attachment"));
+        QString candidate = safe;
+        const QFileInfo info(safe);
+        const QString base = info.completeBaseName();
+        const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+        for (int n = 2; usedFileNames.contains(candidate.toLower()); ++n)
+            candidate = QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix);
+        usedFileNames.insert(candidate.toLower());
+        attachment.fileName = candidate;
+        attachments.append(attachment);
+    }
+    return attachments;
+}
+
+namespace qz::summary {
+
+bool decodesAsImage(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return false;
+
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            if (xml.name() == QLatin1String("svg")) {
+                // The whole document must be well-formed.
+                while (!xml.atEnd())
+                    xml.readNext();
+                if (!xml.hasError())
+                    return true;
+            }
+            break;
+        }
+    }
+
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    return !image.isNull();
+}
+
+QString cidReference(const QString &attachmentName)
+{
+    return QStringLiteral("cid:") + qz::htmlAttributeText(attachmentName);
+}
+
+} // namespace qz::summary
