@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <optional>
@@ -116,7 +117,7 @@ private:
 QString SummaryPage::build()
 {
     m_page = kPageHead;
-    if (previewWithProperties())
+    if (previewWithProperties() && m_document.value(kWmkEmbeddedPreview).typeId() == QMetaType::QByteArray)
         m_samplePicture = m_document.value(kWmkEmbeddedPreview).toByteArray();
     if (!m_samplePicture.isEmpty()) {
         m_page += QString::asprintf("<br><img src='%ls' style='padding=5px; vertical-align:middle; display: block; "
@@ -268,9 +269,10 @@ void SummaryPage::appendGraphicLine(const QVariantMap &item)
                 m_page += pathLine;
                 return;
             }
+            // Only regular files are read: a device or a pipe named by a document would never end.
             QFile file(filePath);
             QByteArray data;
-            const bool read = file.open(QIODevice::ReadOnly);
+            const bool read = QFileInfo(filePath).isFile() && file.open(QIODevice::ReadOnly);
             if (read)
                 data = file.readAll();
             if (!read || file.error() != QFileDevice::NoError) {
@@ -570,8 +572,9 @@ QString htmlWithAttachmentFiles(const QString &html, const QList<HTMLSummaryAtta
 {
     QString page = html;
     for (const HTMLSummaryAttachment &attachment : attachments) {
-        page.replace(u'\'' + qz::summary::cidReference(attachment.name) + u'\'',
-                     u'\'' + qz::htmlAttributeText(attachment.fileName) + u'\'');
+        // The file name becomes a relative address: percent-encoded, so "#", "?" or "%" stay part of it.
+        const QString address = QString::fromLatin1(QUrl::toPercentEncoding(attachment.fileName));
+        page.replace(u'\'' + qz::summary::cidReference(attachment.name) + u'\'', u'\'' + address + u'\'');
     }
     return page;
 }

@@ -231,6 +231,9 @@ TEST(HTMLSummaryItems, BorderCrossingLinesAndMetadataEntries)
         {"SolidBorderWithoutColour",
          {{kType, 5}, {QStringLiteral("borderTypeInd"), 0}},
          QStringLiteral("type: Borders<br><br>Solid Border<br>Frame Color: , width 0.00 <br>Border Inset 0.00 ")},
+        {"SolidBorderWithAnUnreadableArchivedColour",
+         {{kType, 5}, {QStringLiteral("borderTypeInd"), 0}, {QStringLiteral("lineColorStart"), QByteArray("?")}},
+         QStringLiteral("type: Borders<br><br>Solid Border<br>Frame Color: (null), width 0.00 <br>Border Inset 0.00 ")},
         {"BitmapBorder", {{kType, 5}, {QStringLiteral("borderTypeInd"), 1}, {QStringLiteral("textPadding"), 1.25}},
          QStringLiteral("type: Borders<br><br>Bitmap Border <br>Border Inset 1.25 ")},
         {"VectorBorder",
@@ -331,18 +334,21 @@ TEST(HTMLSummaryGraphics, FilesThatAreNotPicturesAreNeverAttached)
     qz::test::writeFile(home(QStringLiteral(".ssh/id_rsa")), "-----BEGIN OPENSSH PRIVATE KEY-----\nsecret\n");
     qz::test::writeFile(home(QStringLiteral("art/notes.png")), "just text with a picture's name");
     QDir().mkpath(home(QStringLiteral("art/folder.png")));
+    // A device that never ends: it is listed, not read.
     const QVariantMap document =
         withItems(plainDocument(), {QVariantMap{{kType, 3}, {kPath, QStringLiteral("~/.ssh/id_rsa")}},
                                     QVariantMap{{kType, 3}, {kPath, QStringLiteral("~/art/notes.png")}},
-                                    QVariantMap{{kType, 3}, {kPath, QStringLiteral("~/art/folder.png")}}});
+                                    QVariantMap{{kType, 3}, {kPath, QStringLiteral("~/art/folder.png")}},
+                                    QVariantMap{{kType, 3}, {kPath, QStringLiteral("/dev/zero")}}});
     LogCapture log;
     QVariantMap properties;
     const QString page = createHTML(document, &properties, false);
     const QStringList entries = listEntries(page);
-    ASSERT_EQ(entries.size(), 3);
+    ASSERT_EQ(entries.size(), 4);
     EXPECT_TRUE(entries[0].contains(QStringLiteral("~/.ssh/id_rsa <br>"))) << entries[0].toStdString();
     EXPECT_TRUE(entries[1].contains(QStringLiteral("~/art/notes.png <br>")));
     EXPECT_TRUE(entries[2].contains(QStringLiteral("~/art/folder.png <br>")));
+    EXPECT_TRUE(entries[3].contains(QStringLiteral("/dev/zero <br>")));
     EXPECT_FALSE(page.contains(QStringLiteral("<img")));
     EXPECT_FALSE(page.contains(QStringLiteral("secret")));
     EXPECT_TRUE(attachmentsOf(properties).isEmpty());
@@ -549,7 +555,7 @@ TEST(HTMLSummaryAttachments, PreviewPageListsItsPicturesUnderSafeFileNames)
     const QString local = htmlWithAttachmentFiles(page.html, page.attachments);
     EXPECT_FALSE(local.contains(QStringLiteral("cid:")));
     EXPECT_TRUE(local.contains(QStringLiteral("<img src='seal-2.png' width=600>")));
-    EXPECT_TRUE(local.contains(QStringLiteral("<img src='it&#39;s.png' width=600>")));
+    EXPECT_TRUE(local.contains(QStringLiteral("<img src='it%27s.png' width=600>")));
     EXPECT_TRUE(local.contains(QStringLiteral("<br><img src='preview.jpg' style=")));
 }
 
