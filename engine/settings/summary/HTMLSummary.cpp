@@ -2,6 +2,8 @@
 
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawLocationNames.h"
+#include "engine/drawing/XLineDraw.h"
+#include "engine/drawing/borderDraw.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/summary/HTMLColorSwatch.h"
@@ -342,18 +344,18 @@ void SummaryPage::appendTextLine(const QVariantMap &item)
 
 void SummaryPage::appendBorderLines(const QVariantMap &item)
 {
-    const double width = DrawItemValue::number(item, summarykeys::lineWidth);
-    switch (DrawItemValue::integer(item, summarykeys::borderTypeInd)) {
+    const double width = DrawItemValue::number(item, borderkeys::lineWidth);
+    switch (DrawItemValue::integer(item, borderkeys::borderTypeInd)) {
     case 0:
         m_page += QString::asprintf("<br>Solid Border<br>Frame Color: %ls, width %.2f ",
-                                    qUtf16Printable(printable(getHTMLColorSpanStr(summarykeys::lineColorStart, item))),
+                                    qUtf16Printable(printable(getHTMLColorSpanStr(borderkeys::lineColorStart, item))),
                                     width);
-        if (DrawItemValue::boolean(item, summarykeys::cornerAcent)) {
+        if (DrawItemValue::boolean(item, borderkeys::cornerAcent)) {
             m_page += QStringLiteral("<br>Corner Accent: <br>");
             m_page += QString::asprintf(
                 "&nbsp;&nbsp;&nbsp;&nbsp;Color: %ls, Size %.2f ",
-                qUtf16Printable(printable(getHTMLColorSpanStr(summarykeys::cornerAcentColor, item))),
-                2 * DrawItemValue::number(item, summarykeys::acentWidth));
+                qUtf16Printable(printable(getHTMLColorSpanStr(borderkeys::cornerAcentColor, item))),
+                2 * DrawItemValue::number(item, borderkeys::acentWidth));
         }
         break;
     case 1:
@@ -363,8 +365,8 @@ void SummaryPage::appendBorderLines(const QVariantMap &item)
         m_page += QString::asprintf(
             "<br>Vector Border<br>&nbsp;&nbsp;&nbsp;&nbsp;Line/Stroke color: %ls, width "
             "%.2f<br>&nbsp;&nbsp;&nbsp;&nbsp;Fill Color: %ls ",
-            qUtf16Printable(printable(getHTMLColorSpanStr(summarykeys::lineColorStart, item))), width,
-            qUtf16Printable(printable(getHTMLColorSpanStr(summarykeys::cornerAcentColor, item))));
+            qUtf16Printable(printable(getHTMLColorSpanStr(borderkeys::lineColorStart, item))), width,
+            qUtf16Printable(printable(getHTMLColorSpanStr(borderkeys::cornerAcentColor, item))));
         break;
     default:
         break;
@@ -394,21 +396,21 @@ void SummaryPage::appendMetadataLines(const QVariantMap &item)
 
 void SummaryPage::appendCrossingLines(const QVariantMap &item)
 {
-    if (DrawItemValue::integer(item, summarykeys::xLineTemplate) != 0)
+    if (DrawItemValue::integer(item, xlinekeys::XLineTemplate) != 0)
         m_page += QStringLiteral("x Line drawn <br>");
-    if (DrawItemValue::integer(item, summarykeys::plusLineTemplate) != 0)
+    if (DrawItemValue::integer(item, xlinekeys::PlusLineTemplate) != 0)
         m_page += QStringLiteral("+ Line drawn <br>");
     const QString unit = DrawItemValue::integer(item, kLTViewWmkPropertyLocationUnits) != 0 ? QStringLiteral("pixels")
                                                                                            : QStringLiteral("%");
-    m_page += QString::asprintf("Boarder: %0.2f %ls<br>", DrawItemValue::number(item, summarykeys::bSpace),
+    m_page += QString::asprintf("Boarder: %0.2f %ls<br>", DrawItemValue::number(item, xlinekeys::bSpace),
                                 qUtf16Printable(unit));
-    m_page += QString::asprintf("Horizonal space: %0.2f %ls<br>", DrawItemValue::number(item, summarykeys::hSpace),
+    m_page += QString::asprintf("Horizonal space: %0.2f %ls<br>", DrawItemValue::number(item, xlinekeys::hSpace),
                                 qUtf16Printable(unit));
-    m_page += QString::asprintf("Vertical space %0.2f %ls<br>", DrawItemValue::number(item, summarykeys::vSpace),
+    m_page += QString::asprintf("Vertical space %0.2f %ls<br>", DrawItemValue::number(item, xlinekeys::vSpace),
                                 qUtf16Printable(unit));
     m_page += QString::asprintf("<br>Line Color: %ls, Thickness %.2f pixels",
-                                qUtf16Printable(printable(getHTMLColorSpanStr(summarykeys::lineColorStart, item))),
-                                DrawItemValue::number(item, summarykeys::lineWidth));
+                                qUtf16Printable(printable(getHTMLColorSpanStr(xlinekeys::lineColorStart, item))),
+                                DrawItemValue::number(item, xlinekeys::lineWidth));
 }
 
 void SummaryPage::appendBackgroundAndFrameLines(const QVariantMap &item)

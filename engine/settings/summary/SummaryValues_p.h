@@ -1,7 +1,7 @@
 #pragma once
 
-// Private to the summary: the literal item keys it reads that have no shared constant, and the
-// text form of values printed through "%@".
+// Private to the summary: the literal item keys it reads that neither the shared constants nor the
+// drawers' key lists (borderkeys, xlinekeys) name, and the text form of values printed through "%@".
 
 #include <QString>
 #include <QVariant>
@@ -9,18 +9,7 @@
 namespace summarykeys {
 
 inline const QString knockOutWhite = QStringLiteral("knockOutWhite");
-inline const QString lineWidth = QStringLiteral("lineWidth");
-inline const QString borderTypeInd = QStringLiteral("borderTypeInd");
-inline const QString lineColorStart = QStringLiteral("lineColorStart");
-inline const QString cornerAcent = QStringLiteral("cornerAcent");
-inline const QString acentWidth = QStringLiteral("acentWidth");
-inline const QString cornerAcentColor = QStringLiteral("cornerAcentColor");
 inline const QString textPadding = QStringLiteral("textPadding");
-inline const QString xLineTemplate = QStringLiteral("XLineTemplate");
-inline const QString plusLineTemplate = QStringLiteral("PlusLineTemplate");
-inline const QString bSpace = QStringLiteral("bSpace");
-inline const QString hSpace = QStringLiteral("hSpace");
-inline const QString vSpace = QStringLiteral("vSpace");
 inline const QString vertical = QStringLiteral("vertical");
 inline const QString textArcAngle0 = QStringLiteral("textArcAngle0_iOS");
 inline const QString textArcSizeToFit = QStringLiteral("textArcSizeToFit_iOS");
