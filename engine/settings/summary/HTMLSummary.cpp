@@ -2,13 +2,13 @@
 
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawLocationNames.h"
+#include "engine/drawing/DrawWatermarkAttrText.h"
 #include "engine/drawing/XLineDraw.h"
 #include "engine/drawing/borderDraw.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/summary/HTMLColorSwatch.h"
 #include "engine/settings/summary/HTMLEscaping.h"
-#include "engine/settings/summary/SummaryItemText_p.h"
 #include "engine/settings/summary/SummaryPlacement.h"
 #include "engine/settings/summary/SummaryValues_p.h"
 #include "platform/core/DebugLog.h"
@@ -318,7 +318,7 @@ void SummaryPage::appendGraphicLine(const QVariantMap &item)
 void SummaryPage::appendTextLine(const QVariantMap &item)
 {
     std::optional<QString> text;
-    const std::optional<qz::AttributedString> styled = qz::summary::itemAttributedText(item);
+    const std::optional<qz::AttributedString> styled = DrawWatermarkAttrText::copyAsAttributeTextValue(item);
     if (styled) {
         m_fonts += fontList(*styled);
         text = styled->string();

@@ -8,6 +8,7 @@
 #include "platform/core/Paths.h"
 #include "platform/text/ArchivedText.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/Rtf.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -439,6 +440,72 @@ TEST(HTMLSummaryGraphics, EmbeddedGraphicsLinesAndEntries)
             "type: QR Code<br>Graphic imbedded. (Knockout White)<br>QR Code Text:\"&lt;b&gt;  &quot;qr  &quot;&lt;/b&gt;\"<br>[")))
             << c.name << entries[1].toStdString();
     }
+}
+
+TEST(HTMLSummaryText, TextLineShowsTheEscapedTextAndCollectsItsFonts)
+{
+    qz::TextAttributes serif;
+    serif.font = qz::TextFont{QStringLiteral("DejaVuSerif"), 24};
+    qz::TextAttributes missing;
+    missing.font = qz::TextFont{QStringLiteral("NoSuchFont-Italic"), 24};
+    qz::AttributedString styled(QStringLiteral("one "), serif);
+    styled.append(QStringLiteral("two\n\u00A9"), missing);
+
+    const QVariantList items{
+        QVariantMap{{kType, 1},
+                    {QStringLiteral("string_UTF8TEXT"), QStringLiteral("Hello <World> & \"you\"")},
+                    {QStringLiteral("textFontName"), QStringLiteral("DejaVuSans")}},
+        QVariantMap{{kType, 12}, {QStringLiteral("string_RTF"), QString::fromLatin1(qz::rtf::write(styled))}},
+        QVariantMap{{kType, 8}, {QStringLiteral("string_UTF8TEXT"), QStringLiteral("hidden")},
+                    {QStringLiteral("textFontName"), QStringLiteral("DejaVuSans")}},
+        QVariantMap{{kType, 2}, {QStringLiteral("string_UTF8TEXT"), QStringLiteral("arc")},
+                    {QStringLiteral("textFontName"), QStringLiteral("DejaVuSans")}}};
+    const QString page = createHTML(withItems(plainDocument(), items), nullptr, true);
+    const QStringList entries = listEntries(page);
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[0], QStringLiteral("type: Text<br>Text: 'Hello &lt;World&gt; &amp;   &quot;you  &quot;'<br>"
+                                         "[No Scaling (Natural), Location: Top,Left (offset 0% x 0%)\n, Opacity 0.00, "
+                                         "Rotation 0]\n<br>"));
+    EXPECT_EQ(entries[1], QStringLiteral("type: Banner Text<br>Text: 'one two<br>\n&copy;\n'<br>"
+                                         "[Location: Top (offset 0%)\n]\n<br>"));
+    // Hidden text shows its text and nothing else; its font is not listed.
+    EXPECT_EQ(entries[2], QStringLiteral("type: Inkveil (invisible text)<br>Text: 'hidden'<br>"));
+    const auto span = [](const char *name) {
+        return QStringLiteral("&nbsp;<span style=\"font-family:%1\">%1</span>, ").arg(QLatin1String(name));
+    };
+    EXPECT_TRUE(page.endsWith(QStringLiteral("<b>Fonts used:</b><br>&nbsp;&nbsp;\n") + span("DejaVuSans")
+                              + span("DejaVuSerif") + span("NoSuchFont-Italic")
+                              + QStringLiteral("<br><br><b>Fonts missing:</b><br>&nbsp;&nbsp;\n")
+                              + span("NoSuchFont-Italic") + QStringLiteral("<br></body></html>")))
+        << page.toStdString();
+
+    const QStringList preview = listEntries(createHTML(withItems(plainDocument(), items), nullptr, false));
+    ASSERT_EQ(preview.size(), 4);
+    EXPECT_TRUE(preview[0].contains(QStringLiteral("<br>Text: 'Hello &lt;World&gt; &amp;   &quot;you  &quot;'<br>")))
+        << preview[0].toStdString();
+}
+
+TEST(HTMLSummaryText, PlainTextFallbackOnlyWhileNoItemHasGivenAText)
+{
+    // RTF that cannot be read gives no styled text, and the later forms are not tried.
+    const QVariantMap unreadable{{kType, 1}, {QStringLiteral("string_RTF"), QStringLiteral("not rtf")},
+                                 {QStringLiteral("string_UTF8TEXT"), QStringLiteral("first")}};
+    QVariantMap second = unreadable;
+    second.insert(QStringLiteral("string_UTF8TEXT"), QStringLiteral("second"));
+    {
+        LogCapture log;
+        const QStringList entries = listEntries(createHTML(withItems(plainDocument(), {unreadable, second}), nullptr, true));
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_TRUE(entries[0].startsWith(QStringLiteral("type: Text<br>Text: 'first'<br>[")));
+        EXPECT_FALSE(entries[1].contains(QStringLiteral("Text: ")));
+        EXPECT_EQ(log.lines().filter(QStringLiteral("ios? - badly encoded text")).size(), 2);
+    }
+    // A text found earlier also ends the fallback.
+    const QVariantMap readable{{kType, 1}, {QStringLiteral("string_UTF8TEXT"), QStringLiteral("real")}};
+    const QStringList entries = listEntries(createHTML(withItems(plainDocument(), {readable, second}), nullptr, true));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[0].startsWith(QStringLiteral("type: Text<br>Text: 'real'<br>[")));
+    EXPECT_FALSE(entries[1].contains(QStringLiteral("Text: ")));
 }
 
 TEST(HTMLSummaryFonts, UsedFontsSortedOnceAndMissingOnesMarked)
