@@ -92,12 +92,8 @@ QRawFont rawFontForFace(const FontFace &face, qreal pixelSize)
 {
     if (!face.isValid() || pixelSize <= 0)
         return QRawFont();
-    // A file holds several faces only in a collection; Qt loads the first face of a file.
-    if (face.index == 0) {
-        QRawFont raw(face.file, pixelSize);
-        if (raw.isValid())
-            return raw;
-    }
+    // Through the QFont of that exact face, never straight from the file: Qt 6.4 frees glyph
+    // caches twice when it draws a colour font loaded from its file.
     QRawFont raw = QRawFont::fromFont(fontForFace(face, pixelSize));
     if (raw.isValid())
         raw.setPixelSize(pixelSize);

@@ -99,7 +99,8 @@ TEST(FontFaces, FontWithNameCarriesTheSizeAndTheStandIn)
     const QRawFont raw = qz::fonts::rawFontWithName(QStringLiteral("Helvetica-Oblique"), 37.5);
     ASSERT_TRUE(raw.isValid());
     EXPECT_EQ(raw.pixelSize(), 37.5);
-    EXPECT_EQ(raw.familyName(), QStringLiteral("Nimbus Sans"));
+    // Qt names the family with its foundry where several makers offer it ("Nimbus Sans [URW ]").
+    EXPECT_TRUE(raw.familyName().startsWith(QStringLiteral("Nimbus Sans"))) << qPrintable(raw.familyName());
     EXPECT_EQ(raw.style(), QFont::StyleItalic);
 }
 
