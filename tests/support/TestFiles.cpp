@@ -41,16 +41,27 @@ QByteArray readFile(const QString &path)
 
 ProcessResult runProgram(const QString &program, const QStringList &arguments, const QByteArray &input, int timeoutMs)
 {
+    RunOptions options;
+    options.input = input;
+    options.timeoutMs = timeoutMs;
+    return runProgram(program, arguments, options);
+}
+
+ProcessResult runProgram(const QString &program, const QStringList &arguments, const RunOptions &options)
+{
     ProcessResult result;
     QProcess process;
+    if (!options.workingDirectory.isEmpty())
+        process.setWorkingDirectory(options.workingDirectory);
+    process.setProcessEnvironment(options.environment);
     process.start(program, arguments);
-    if (!process.waitForStarted(timeoutMs))
+    if (!process.waitForStarted(options.timeoutMs))
         return result;
     result.started = true;
-    if (!input.isEmpty())
-        process.write(input);
+    if (!options.input.isEmpty())
+        process.write(options.input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!process.waitForFinished(options.timeoutMs)) {
         process.kill();
         process.waitForFinished();
     }

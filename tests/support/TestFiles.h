@@ -3,6 +3,7 @@
 // Small helpers for tests: fixture paths, files, and outside programs run as judges.
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +24,17 @@ struct ProcessResult {
     QByteArray err;
 };
 
+struct RunOptions {
+    QByteArray input;                                 // written to standard input
+    int timeoutMs = 60000;
+    QString workingDirectory;                         // empty: the current folder
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
 // Runs a program with an argument list (never a shell line), optional standard input and a timeout.
 ProcessResult runProgram(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray(),
                          int timeoutMs = 60000);
+ProcessResult runProgram(const QString &program, const QStringList &arguments, const RunOptions &options);
 
 // True when the program is on PATH.
 bool hasProgram(const QString &program);

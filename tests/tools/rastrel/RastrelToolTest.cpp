@@ -32,23 +32,11 @@ const QByteArray kColourProgram = "%!PS\n"
 ProcessResult runRastrel(const QStringList &arguments, const QString &workingFolder,
                          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
-    ProcessResult result;
-    QProcess process;
-    process.setWorkingDirectory(workingFolder);
-    process.setProcessEnvironment(environment);
-    process.start(kRastrel, arguments);
-    if (!process.waitForStarted())
-        return result;
-    result.started = true;
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return result;
+    qz::test::RunOptions options;
+    options.timeoutMs = 120000;
+    options.workingDirectory = workingFolder;
+    options.environment = environment;
+    return qz::test::runProgram(kRastrel, arguments, options);
 }
 
 QSet<QRgb> coloursOf(const QImage &image)
