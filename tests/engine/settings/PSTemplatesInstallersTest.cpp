@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
@@ -152,4 +153,5 @@ TEST_F(Installers, AFolderThatCannotBeMadeIsLoggedAndTheStepGoesOn)
         EXPECT_TRUE(log.lines().first().contains(QStringLiteral("a file is in the way")));
         EXPECT_EQ(qz::test::readFile(corvanta), QByteArray("not a folder"));
     }
+    QFile::remove(corvanta);
 }

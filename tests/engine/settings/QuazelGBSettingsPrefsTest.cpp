@@ -24,18 +24,6 @@ using qz::test::writePrefsWithPython;
 
 namespace {
 
-QVariantMap document(const QString &name)
-{
-    return QVariantMap{{QStringLiteral("Name"), QVariant(name)}, {QStringLiteral("ID"), QVariant(name + QStringLiteral("-ID"))}};
-}
-
-QStringList names(const QVariantList &list)
-{
-    QStringList result;
-    for (const QVariant &entry : list)
-        result.append(entry.toMap().value(QStringLiteral("Name")).toString());
-    return result;
-}
 
 // Markers of a domain that has been through every upgrade, as JSON members.
 const char *const kUpgraded = R"("v2.00": false, "v1.17": false, "1st Time": false, "v1.29": false)";
@@ -73,7 +61,7 @@ QVariant differentValue(const QuazelGBSettings::SettingSpec &spec, const QVarian
     case Type::TextList:
         return QStringList{QStringLiteral("list of ") + spec.name, QStringLiteral("File Ext.")};
     case Type::DocumentList:
-        return QVariantList{document(QStringLiteral("A")), document(QStringLiteral("B"))};
+        return QVariantList{qz::test::namedDocument(QStringLiteral("A")), qz::test::namedDocument(QStringLiteral("B"))};
     }
     return QVariant();
 }
@@ -141,7 +129,7 @@ TEST_F(SettingsPrefs, EveryStoredSettingSurvivesAWriteAndALoad)
         EXPECT_EQ(reloaded->value(it.key()), it.value()) << it.key().toStdString();
     }
     const QVariantList list = reloaded->watermarkTemplateList();
-    EXPECT_EQ(names(list), names(written.value(kPrefsWatermarkTemplateList).toList()));
+    EXPECT_EQ(qz::test::documentNames(list), qz::test::documentNames(written.value(kPrefsWatermarkTemplateList).toList()));
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list.at(1).toMap().value(QStringLiteral("ID")), QVariant(QStringLiteral("B-ID")));
 }
@@ -290,14 +278,14 @@ TEST_F(SettingsPrefs, TheSampleUpgradeAddsToTheStoredListAndKeepsIt)
                              "watermarkTemplateList": [{"Name": "Mine", "ID": "M"}]})");
     QuazelGBSettings::WatermarkListHooks hooks;
     hooks.scanAndAddDemoWatermarks = [](QuazelGBSettings &s) {
-        s.setWatermarkTemplateList(s.watermarkTemplateList() << document(QStringLiteral("Demo")));
+        s.setWatermarkTemplateList(s.watermarkTemplateList() << qz::test::namedDocument(QStringLiteral("Demo")));
     };
     QuazelGBSettings::setWatermarkListHooks(hooks);
     QuazelGBSettings *s = settings();
     const qz::test::PlainWatermarkListController controller;
     s->loadPrefs();
 
-    EXPECT_EQ(names(s->watermarkTemplateList()),
+    EXPECT_EQ(qz::test::documentNames(s->watermarkTemplateList()),
               strings({"Mine", "Demo", "© + Camera Model", "© (centered)", "Photo Info"}));
     EXPECT_EQ(s->imageFormat(), jpegStr);
     const QJsonObject domain = readPrefsWithPython().object();
@@ -322,14 +310,14 @@ TEST_F(SettingsPrefs, TheStoredListIsLoadedAndAnEmptyOneIsFilled)
         SCOPED_TRACE(c.name);
         QuazelGBSettings::WatermarkListHooks hooks;
         hooks.scanAndAddDemoWatermarks = [](QuazelGBSettings &s) {
-            s.setWatermarkTemplateList(s.watermarkTemplateList() << document(QStringLiteral("Demo")));
+            s.setWatermarkTemplateList(s.watermarkTemplateList() << qz::test::namedDocument(QStringLiteral("Demo")));
         };
         QuazelGBSettings::setWatermarkListHooks(hooks);
         writePrefsWithPython(upgradedDomain(c.stored, false));
         QuazelGBSettings *s = relaunch();
         s->setFilterFormatRAW(false);
         s->loadPrefs();
-        EXPECT_EQ(names(s->watermarkTemplateList()), c.expected);
+        EXPECT_EQ(qz::test::documentNames(s->watermarkTemplateList()), c.expected);
         EXPECT_EQ(s->filterFormatRAW(), c.expected.first() == QLatin1String("Demo"));   // essentials restored
     }
 }
@@ -355,7 +343,7 @@ TEST_F(SettingsPrefs, DirectDomainOperationsReadAndWriteTheGroupsOnly)
     EXPECT_EQ(s->thumbnailsHeight(), 99);
     EXPECT_EQ(s->thumbnailsWidth(), 256);   // repaired
     EXPECT_EQ(s->sharpenPixels(), 2);       // top-level keys other than debugLevel are not read
-    EXPECT_EQ(names(s->watermarkTemplateList()), strings({"A"}));
+    EXPECT_EQ(qz::test::documentNames(s->watermarkTemplateList()), strings({"A"}));
 
     s->setSharpenPixels(6);
     s->setThumbnailsHeight(120);

@@ -22,18 +22,6 @@ using qz::test::strings;
 
 namespace {
 
-QVariantMap document(const QString &name)
-{
-    return QVariantMap{{QStringLiteral("Name"), QVariant(name)}, {QStringLiteral("ID"), QVariant(name + QStringLiteral("-ID"))}};
-}
-
-QStringList names(const QVariantList &list)
-{
-    QStringList result;
-    for (const QVariant &entry : list)
-        result.append(entry.toMap().value(QStringLiteral("Name")).toString());
-    return result;
-}
 
 } // namespace
 
@@ -144,7 +132,7 @@ TEST_F(SettingsObject, ReloadDefaultsAddsDefaultWatermarksOnlyToAListTheDemosFil
     } cases[] = {
         {"no list, no demos", QVariant(), 0, QStringList()},
         {"empty list, demos found", QVariantList(), 2, strings({"Demo1", "Demo2"}) + defaults},
-        {"list with a watermark, demos found", QVariantList{document(QStringLiteral("Mine"))}, 1, strings({"Mine", "Demo1"})},
+        {"list with a watermark, demos found", QVariantList{qz::test::namedDocument(QStringLiteral("Mine"))}, 1, strings({"Mine", "Demo1"})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +142,7 @@ TEST_F(SettingsObject, ReloadDefaultsAddsDefaultWatermarksOnlyToAListTheDemosFil
             ++scans;
             QVariantList list = s.watermarkTemplateList();
             for (int i = 1; i <= c.demosFound; ++i)
-                list.append(document(QStringLiteral("Demo%1").arg(i)));
+                list.append(qz::test::namedDocument(QStringLiteral("Demo%1").arg(i)));
             s.setWatermarkTemplateList(list);
         };
         QuazelGBSettings::setWatermarkListHooks(hooks);
@@ -165,7 +153,7 @@ TEST_F(SettingsObject, ReloadDefaultsAddsDefaultWatermarksOnlyToAListTheDemosFil
         s->reloadDefaults();
 
         // The demos come first: the scan runs before the default watermarks are added.
-        EXPECT_EQ(names(s->watermarkTemplateList()), c.expected);
+        EXPECT_EQ(qz::test::documentNames(s->watermarkTemplateList()), c.expected);
         EXPECT_TRUE(s->hasValue(QuazelGBSettings::Key::watermarkTemplateList));   // the demo scan makes the list
         EXPECT_EQ(scans, 1);
     }
@@ -275,7 +263,7 @@ TEST_F(SettingsObject, ChangesNotifyTheDerivedValuesThatDependOnThem)
         {"output folder", [](QuazelGBSettings &x) { x.setOutputFolder(QStringLiteral("/elsewhere")); },
          strings({"outputFolder", "isProcessingEnabled", "startProcessingMsg", "startProcessingMsgiPhoto"}),
          strings({"exampleFileName", "filterDescription"})},
-        {"watermark list", [](QuazelGBSettings &x) { x.setWatermarkTemplateList({document(QStringLiteral("A"))}); },
+        {"watermark list", [](QuazelGBSettings &x) { x.setWatermarkTemplateList({qz::test::namedDocument(QStringLiteral("A"))}); },
          strings({"watermarkTemplateList", "selectionNames"}),
          strings({"isProcessingEnabled"})},
     };

@@ -20,6 +20,21 @@ namespace qz::test {
 // A list of texts written as plain literals in tables of cases.
 QStringList strings(std::initializer_list<const char *> texts);
 
+// A minimal watermark document named `name` with the identifier "<name>-ID".
+inline QVariantMap namedDocument(const QString &name)
+{
+    return QVariantMap{{QStringLiteral("Name"), QVariant(name)}, {QStringLiteral("ID"), QVariant(name + QStringLiteral("-ID"))}};
+}
+
+// The "Name" of every document of a list, in order.
+inline QStringList documentNames(const QVariantList &list)
+{
+    QStringList result;
+    for (const QVariant &entry : list)
+        result.append(entry.toMap().value(QStringLiteral("Name")).toString());
+    return result;
+}
+
 // Records the messages of the "quazel.settings" log category while it lives.
 class SettingsLog
 {
