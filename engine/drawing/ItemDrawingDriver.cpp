@@ -170,9 +170,8 @@ void ItemDrawingDriver::setupWaterMarkEffect(qz::CgContext *context)
         drawingAssertionFailed(QStringLiteral("myBitmapContext is (null)!"));
         return;
     }
-    DrawWatermarkEffects::setBlendMode(context, m_common.blendMode());
-    context->setTextDrawingMode(m_common.effect() == 4 ? qz::CgTextDrawingMode::FillStroke
-                                                       : qz::CgTextDrawingMode::Fill);
+    // The drawer base's own set-up, with its texture table and filters, for the item's effect.
+    m_common.setupWaterMarkEffect(context, m_common.effect());
 }
 
 void ItemDrawingDriver::drawLayerImageThroughGraphic(qz::CgContext *bitmap, const QRectF &rect,

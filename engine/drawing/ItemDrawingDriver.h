@@ -68,7 +68,8 @@ public:
     // change to the context's state is undone before it returns.
     void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
 
-    // The renderer's effect set-up for the items it draws itself: blend mode and text drawing mode.
+    // The renderer's effect set-up for the items it draws itself: blend mode, text drawing mode and
+    // the texture filters of the textured effects.
     void setupWaterMarkEffect(qz::CgContext *context);
 
     // A copy of the image in which every pixel whose components all lie in 254..255 is

@@ -1,11 +1,13 @@
 #include "engine/drawing/StandardDrawerFactories.h"
 
+#include "engine/drawing/GraphicDraw.h"
 #include "engine/drawing/XLineDraw.h"
 #include "engine/drawing/borderDraw.h"
 
 ItemDrawingDriver::DrawerFactories standardDrawerFactories()
 {
     ItemDrawingDriver::DrawerFactories factories;
+    factories.graphic = [] { return std::make_unique<GraphicDraw>(); };
     factories.border = [] { return std::make_unique<borderDraw>(); };
     factories.xLine = [] { return std::make_unique<XLineDraw>(); };
     return factories;

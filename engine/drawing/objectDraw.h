@@ -7,10 +7,12 @@
 //
 // A new drawer has every field zero or empty. Loading replaces every common field; the fields the
 // placing drawers set (location, layerSize, watermarkImageRect, boarderRect, scaleResizing,
-// myShadowOffset) and canvasBounds survive a load. Colours are QColor values; an invalid QColor is
+// myShadowOffset), canvasBounds and the texture filters survive a load. Colours are QColor values; an invalid QColor is
 // "no colour" and is not drawn.
 
 #include "engine/drawing/WatermarkItemDrawer.h"
+#include "platform/filters/HeightFieldFilter.h"
+#include "platform/filters/ShadedMaterialFilter.h"
 
 #include <QColor>
 #include <QPointF>
@@ -19,11 +21,16 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class objectDraw : public WatermarkItemDrawer
 {
 public:
     objectDraw() = default;
     ~objectDraw() override;
+    // A drawer owns its texture filters: it can be moved, not copied.
+    objectDraw(objectDraw &&) noexcept = default;
+    objectDraw &operator=(objectDraw &&) noexcept = default;
 
     // Reads the common item keys, in this order, with these defaults (a missing key reads as 0
     // unless said otherwise; "number" accepts a number or a numeric text):
@@ -77,12 +84,26 @@ public:
     void setupDropShadow(qz::CgContext *context);
 
     // Puts the item's blend mode on the context and the text drawing mode (fill, or fill and stroke
-    // for effect 4), and prepares the texture of the textured effects 7 to 20.
+    // for effect 4). For the textured effects 7 to 20 it also loads the effect's texture image (on
+    // every call) and makes the two texture filters on first need: the height field (radius 12)
+    // and, once a texture image was had, the shaded material (scale 60) with that image; later
+    // calls only hand the shaded material the new texture image (or none, when it did not load).
     void setupWaterMarkEffect(qz::CgContext *context, quint64 effect);
-    // Draws the item's box (boarderRect) in the context's current space: a rounded rectangle of
-    // cornerRadius filled with bgColor at alpha bgTrans and framed with borderColor and
-    // frameThickness at the item's opacity; textured effects draw their relief box instead.
+    // Draws the item's box (boarderRect) in the context's current space, leaving the context's
+    // state as it found it; a box of 0 x 0 draws nothing. Plain effects: a rounded rectangle of
+    // cornerRadius filled with bgColor at alpha bgTrans (when bgColor's own alpha is not 0), then,
+    // with a frame, stroked frameThickness wide with borderColor at the item's opacity. Textured
+    // effects: a relief of the box shape (a light-grey box with a white rim as wide as the frame,
+    // at alpha bgTrans) shaded with the effect's texture and drawn at the item's opacity; without
+    // filters or texture it logs "no cgImage ..." and draws nothing.
     void drawFrameAndBackground(qz::CgContext *context);
+
+    // The texture image file of a textured effect (7 to 20) among the resources, the gold texture
+    // when the effect's own is missing; empty when neither is there or the effect has no texture.
+    static QString texturePathForEffect(quint64 effect);
+    // The texture filters, null until the first textured set-up made them.
+    const qz::HeightFieldFilter *heightFieldFilter() const { return m_heightFieldFilter.get(); }
+    const qz::ShadedMaterialFilter *shadedFilter() const { return m_shadedFilter.get(); }
 
     // Four lines for diagnostics, preceded by two line breaks and followed by one.
     QString description() const;
@@ -171,6 +192,9 @@ public:
 protected:
     // paddingH and paddingV from padding: pixels as they are, percent of the canvas otherwise.
     void computePaddings();
+    // The shaded relief of a textured box of rectangle r, at r's size; null without filters or
+    // texture.
+    QImage texturedBoxImage(const QRectF &r) const;
 
     QVariant m_vFlip_iOS;
     QVariant m_hFlip_iOS;
@@ -182,6 +206,8 @@ protected:
     quint64 m_ScaleWithinPercentage = 0;
     double m_fitByScale = 0.0;
     qint64 m_blendMode = 0;
+    std::unique_ptr<qz::HeightFieldFilter> m_heightFieldFilter;
+    std::unique_ptr<qz::ShadedMaterialFilter> m_shadedFilter;
     bool m_useBackground = false;
     bool m_dropshadowEnabled = false;
     bool m_repeatWatermark = false;
