@@ -189,6 +189,12 @@ void ItemDrawingDriver::drawLayerImageThroughGraphic(qz::CgContext *bitmap, cons
     graphic->setUseBackground(background);
 }
 
+QImage ItemDrawingDriver::effectLayerImage(const QVariantMap &item, const AttributedStringRef &text,
+                                           WatermarkItemDrawer *delegate, const QRectF &bounds)
+{
+    return m_effectLayer ? m_effectLayer(item, text, delegate, bounds) : renderEffectLayer(item, text, delegate, bounds);
+}
+
 void ItemDrawingDriver::drawText(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
 {
     if (!m_attributedString) {
@@ -197,11 +203,7 @@ void ItemDrawingDriver::drawText(const QRectF &rect, qz::CgContext *bitmap, cons
         return;
     }
     if (embossed()) {
-        if (!m_effectLayer) {
-            QZ_LOG(lcDrawing) << QStringLiteral("No emboss and engrave layer to draw the text with.");
-            return;
-        }
-        drawLayerImageThroughGraphic(bitmap, rect, item, m_effectLayer(item, m_attributedString, nullptr, QRectF()));
+        drawLayerImageThroughGraphic(bitmap, rect, item, effectLayerImage(item, m_attributedString, nullptr, QRectF()));
         return;
     }
     if (WatermarkItemDrawer *text = m_textDrawing.get()) {
@@ -249,11 +251,8 @@ void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
         bitmap->saveGState();
         m_common.setupDropShadow(bitmap);
         setupWaterMarkEffect(bitmap);
-        if (m_effectLayer)
-            drawLayerImageThroughGraphic(bitmap, rect, item,
-                                         m_effectLayer(item, m_attributedString, arc, QRectF(0, 0, bw, bh)));
-        else
-            QZ_LOG(lcDrawing) << QStringLiteral("No emboss and engrave layer to draw the arc text with.");
+        drawLayerImageThroughGraphic(bitmap, rect, item,
+                                     effectLayerImage(item, m_attributedString, arc, QRectF(0, 0, bw, bh)));
         bitmap->restoreGState();
     } else if (m_common.repeatWatermark()) {
         const float gap = float(m_common.tileGap());
@@ -306,16 +305,12 @@ void ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, co
     bitmap->saveGState();
     if (embossed() && m_attributedString) {
         bar->setDropshadowText(false);
-        if (m_effectLayer) {
-            const QImage image = m_effectLayer(item, m_attributedString, bar, QRectF(0, 0, b.width(), b.height()));
-            if (!image.isNull()) {
-                m_watermarkGraphic = image;
-                bitmap->translateCTM(origin.x(), origin.y());
-                bitmap->setAlpha(1);
-                bitmap->drawImage(QRectF(0, 0, b.width(), b.height()), image);
-            }
-        } else {
-            QZ_LOG(lcDrawing) << QStringLiteral("No emboss and engrave layer to draw the banner with.");
+        const QImage image = effectLayerImage(item, m_attributedString, bar, QRectF(0, 0, b.width(), b.height()));
+        if (!image.isNull()) {
+            m_watermarkGraphic = image;
+            bitmap->translateCTM(origin.x(), origin.y());
+            bitmap->setAlpha(1);
+            bitmap->drawImage(QRectF(0, 0, b.width(), b.height()), image);
         }
     } else {
         bitmap->setShouldAntialias(true);

@@ -8,7 +8,8 @@
 //
 // The drawers themselves come from factories, so the drivers can be built before and independently
 // of them; text and images come from hooks (styled text of an item, its decoded graphic, and the
-// emboss and engrave rendering). A missing factory or hook leaves its kind undrawn, with a log line.
+// emboss and engrave rendering); without a hook the driver's own way serves. A missing factory
+// leaves its kind undrawn, with a log line.
 
 #include "engine/drawing/WatermarkItemDrawer.h"
 #include "engine/drawing/objectDraw.h"
@@ -56,6 +57,8 @@ public:
     void setAttributedTextHook(AttributedTextHook hook) { m_attributedText = std::move(hook); }
     // Without a graphic hook, graphics are read from the item's "graphicsPath".
     void setGraphicHook(GraphicHook hook) { m_graphic = std::move(hook); }
+    // Without an effect layer hook, the emboss and engrave layer renders the text, or the arc or
+    // banner drawer as its delegate (renderEffectLayer).
     void setEffectLayerHook(EffectLayerHook hook) { m_effectLayer = std::move(hook); }
 
     // Prepares an item: creates the drawer of its kind when needed and loads the item into it
@@ -67,6 +70,16 @@ public:
     // Draws a prepared item into the bitmap; rect is the image's rectangle in the bitmap. Every
     // change to the context's state is undone before it returns.
     void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+
+    // The emboss and engrave rendering of an item with effect 2, 22 (engraved) or 6, 21 (embossed):
+    // a layer with the effect's preset, the original drawn for 2 and 6 only, and the item's shadow
+    // colour as its outer shadow colour. With a delegate (arc and banner drawers) it renders the
+    // delegate's drawing over bounds; without one it renders the text, aligned by the item's
+    // "textAlignment", over the size the text measures with the attributes of its first character.
+    // With the drawing bit 0x200 of debugLevel the text image is also written to
+    // "~/Pictures/test-text.png". A null image when there is nothing to render.
+    QImage renderEffectLayer(const QVariantMap &item, const AttributedStringRef &text, WatermarkItemDrawer *delegate,
+                             const QRectF &bounds);
 
     // The renderer's effect set-up for the items it draws itself: blend mode, text drawing mode and
     // the texture filters of the textured effects.
@@ -103,6 +116,8 @@ private:
     void drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     void drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     bool embossed() const;
+    QImage effectLayerImage(const QVariantMap &item, const AttributedStringRef &text, WatermarkItemDrawer *delegate,
+                            const QRectF &bounds);
 
     DrawerFactories m_factories;
     AttributedTextHook m_attributedText;
