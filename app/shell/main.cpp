@@ -1,3 +1,4 @@
+#include "app/settings/wmkImportExport.h"
 #include "app/shell/MainWindow.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Corvanta"));
     QApplication::setOrganizationDomain(QStringLiteral("corvanta.com"));
     QApplication::setDesktopFileName(QStringLiteral("com.corvanta.quazelpro"));
+    wmkImportExport::installWatermarkListHooks();
 
     MainWindow window;
     window.show();

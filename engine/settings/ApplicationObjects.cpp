@@ -5,6 +5,7 @@ namespace qz {
 namespace {
 
 WatermarkListController *g_watermarkListController = nullptr;
+IPTCItemsListController *g_iptcController = nullptr;
 
 } // namespace
 
@@ -16,6 +17,16 @@ WatermarkListController *ApplicationObjects::myWatermarksArrayCtrl()
 void ApplicationObjects::setMyWatermarksArrayCtrl(WatermarkListController *controller)
 {
     g_watermarkListController = controller;
+}
+
+IPTCItemsListController *ApplicationObjects::iptcCtrl()
+{
+    return g_iptcController;
+}
+
+void ApplicationObjects::setIptcCtrl(IPTCItemsListController *controller)
+{
+    g_iptcController = controller;
 }
 
 } // namespace qz

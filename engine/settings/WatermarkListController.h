@@ -49,6 +49,14 @@ public:
     // Removes the arranged documents at the indexes from the list in one step; indexes out of range
     // are ignored with a log line. Removed documents leave the selection.
     virtual void removeObjectsAtArrangedObjectIndexes(const QList<qsizetype> &indexes) = 0;
+
+    // Replaces the document at the index of the whole list (the settings' watermarkTemplateList,
+    // including the documents the search filter hides) in place. Out of range: nothing happens,
+    // with a log line. The selection stays on the documents it was on.
+    virtual void replaceObjectAtListIndex(qsizetype listIndex, const QVariantMap &document) = 0;
+    // The index in the whole list of the arranged document at the index; kWatermarkNotFound when
+    // the arranged index is out of range.
+    virtual qsizetype listIndexOfArrangedObject(qsizetype arrangedIndex) const = 0;
 };
 
 } // namespace qz

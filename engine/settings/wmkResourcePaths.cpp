@@ -139,6 +139,16 @@ QString wmkResourcePaths::resourcesFolder()
     return qz::paths::resourcesDir();
 }
 
+bool wmkResourcePaths::isInApplicationResources(const QString &path)
+{
+    const QString folder = path.section(QLatin1Char('/'), 0, -2);
+    for (const QString &marker : kResourcesMarkers) {
+        if (folder.endsWith(marker))
+            return true;
+    }
+    return false;
+}
+
 QString wmkResourcePaths::myFixPathToFullOSPath(const QString &storedPath)
 {
     QString path = storedPath;
@@ -158,14 +168,10 @@ QString wmkResourcePaths::myFixPathToFullOSPath(const QString &storedPath)
     }
 
     // 2. A file in the resources folder of another copy of the application: use ours.
-    const QString folder = path.section(QLatin1Char('/'), 0, -2);
-    for (const QString &marker : kResourcesMarkers) {
-        if (folder.endsWith(marker)) {
-            const QString resources = resourcesFolder();
-            if (!resources.isEmpty())
-                path = resources + QLatin1Char('/') + path.section(QLatin1Char('/'), -1);
-            break;
-        }
+    if (isInApplicationResources(path)) {
+        const QString resources = resourcesFolder();
+        if (!resources.isEmpty())
+            path = resources + QLatin1Char('/') + path.section(QLatin1Char('/'), -1);
     }
 
     // 3. Absolute form.

@@ -37,4 +37,7 @@ public:
 
     // The resources folder of the running program.
     static QString resourcesFolder();
+    // True when the path's folder is the resources folder of a copy of the application: a macOS
+    // bundle's ("Quazel Pro.app/Contents/Resources") or an installed tree's.
+    static bool isInApplicationResources(const QString &path);
 };

@@ -145,4 +145,21 @@ void PlainWatermarkListController::removeObjectsAtArrangedObjectIndexes(const QL
     setContent(list);
 }
 
+void PlainWatermarkListController::replaceObjectAtListIndex(qsizetype listIndex, const QVariantMap &document)
+{
+    QVariantList list = content();
+    if (listIndex < 0 || listIndex >= list.size())
+        return;
+    list[listIndex] = document;
+    setContent(list);
+}
+
+qsizetype PlainWatermarkListController::listIndexOfArrangedObject(qsizetype arrangedIndex) const
+{
+    const QList<qsizetype> arranged = arrangedPositions();
+    if (arrangedIndex < 0 || arrangedIndex >= arranged.size())
+        return kWatermarkNotFound;
+    return arranged.at(arrangedIndex);
+}
+
 } // namespace qz::test

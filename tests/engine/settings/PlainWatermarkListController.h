@@ -30,6 +30,8 @@ public:
     void addObject(const QVariantMap &document) override;
     void insertObject(const QVariantMap &document, qsizetype arrangedIndex) override;
     void removeObjectsAtArrangedObjectIndexes(const QList<qsizetype> &indexes) override;
+    void replaceObjectAtListIndex(qsizetype listIndex, const QVariantMap &document) override;
+    qsizetype listIndexOfArrangedObject(qsizetype arrangedIndex) const override;
 
 private:
     // Positions in the settings' list of the arranged documents.

@@ -1,0 +1,78 @@
+// The IPTC dictionary that the enabled items of the IPTC/XMP list make for embedding.
+
+#include "engine/metadata/IPTCItem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+IPTCItem item(const QString &key, std::optional<qint64> enabled, std::optional<QString> value)
+{
+    IPTCItem result;
+    result.setIPTCcoreKey(key);
+    result.setIPTCEnabled(enabled);
+    result.setIPTCvalue(std::move(value));
+    return result;
+}
+
+QVariantList texts(std::initializer_list<const char *> pieces)
+{
+    QVariantList list;
+    for (const char *piece : pieces)
+        list.append(QString::fromUtf8(piece));
+    return list;
+}
+
+} // namespace
+
+TEST(IPTCItemEmbedData, OnlyItemsFlaggedExactlyOneWithAValueAreTaken)
+{
+    const QList<IPTCItem> items{
+        item(QStringLiteral("Headline"), 1, QStringLiteral("Storm")),
+        item(QStringLiteral("Credit"), 2, QStringLiteral("flag two is off")),
+        item(QStringLiteral("Source"), std::nullopt, QStringLiteral("no flag")),
+        item(QStringLiteral("ObjectName"), 1, std::nullopt),
+        item(QStringLiteral("CaptionAbstract"), 1, QString()),
+        item(QStringLiteral("Headline"), 0, QStringLiteral("a disabled later item")),
+    };
+    const QVariantMap embed = IPTCItem::buildITPCembedData(items);
+    EXPECT_EQ(embed, (QVariantMap{{QStringLiteral("Headline"), QStringLiteral("Storm")},
+                                  {QStringLiteral("CaptionAbstract"), QString()}}));
+    EXPECT_TRUE(IPTCItem::buildITPCembedData({}).isEmpty());
+}
+
+TEST(IPTCItemEmbedData, ListKeysAreSplitAtCommas)
+{
+    struct Case {
+        const char *value;
+        QVariantList pieces;
+    };
+    const Case cases[] = {
+        {"a, b", texts({"a", "b"})},
+        {"a ,b", texts({"a ", "b"})},
+        {"a,,b", texts({"a", "", "b"})},
+        {"single", texts({"single"})},
+        {"", texts({""})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QVariantMap embed = IPTCItem::buildITPCembedData(
+            {item(QStringLiteral("Keywords"), 1, QString::fromUtf8(c.value)),
+             item(QStringLiteral("Headline"), 1, QString::fromUtf8(c.value))});
+        EXPECT_EQ(embed.value(QStringLiteral("Keywords")).toList(), c.pieces);
+        EXPECT_EQ(embed.value(QStringLiteral("Headline")), QString::fromUtf8(c.value)) << "not a list key";
+    }
+}
+
+TEST(IPTCItemEmbedData, LocationFillsTheCreatorsContactInfo)
+{
+    const QVariantMap embed = IPTCItem::buildITPCembedData({
+        item(QStringLiteral("City"), 0, QStringLiteral("Bern")),
+        item(QStringLiteral("ProvinceState"), std::nullopt, QStringLiteral("BE")),
+        item(QStringLiteral("CountryPrimaryLocationName"), 1, QStringLiteral("Switzerland")),
+    });
+    EXPECT_EQ(embed.value(OVKkCGImagePropertyIPTCCreatorContactInfo).toMap(),
+              (QVariantMap{{OVKkCGImagePropertyIPTCContactInfoCountry, QStringLiteral("Switzerland")}}));
+    EXPECT_FALSE(IPTCItem::buildITPCembedData({item(QStringLiteral("Headline"), 1, QStringLiteral("x"))})
+                     .contains(OVKkCGImagePropertyIPTCCreatorContactInfo));
+}
