@@ -129,8 +129,11 @@ def main():
     logo_sample["imbedded"] = [LOGO_PATH, make_logo_png()]
     write("Sample Logo.qzk4", logo_sample)
 
-    subprocess.run(["convert", "-size", "1200x800", "-seed", "7", "plasma:skyblue-forestgreen",
-                    "-blur", "0x2", "-strip", "-quality", "70",
+    # A plain landscape: a sky over a textured meadow.
+    subprocess.run(["convert",
+                    "(", "-size", "1200x460", "gradient:#4f86d0-#e4eef7", ")",
+                    "(", "-size", "1200x340", "-seed", "7", "plasma:#3f7d2c-#8a7440", "-blur", "0x1", ")",
+                    "-append", "-strip", "-quality", "72",
                     os.path.join(RESOURCES, "SamplePreview.JPG")], check=True)
 
 
