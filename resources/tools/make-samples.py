@@ -4,7 +4,7 @@
 The samples are imported into the watermark list when it is filled anew; each has a fixed
 identifier, so importing them again restores them. The logo sample carries its graphic embedded,
 named by a path in the support folder, where the import writes it. Needs ImageMagick's convert.
-Run it from anywhere: python3 make_samples.py
+Run it from anywhere: python3 make-samples.py
 """
 
 import datetime
