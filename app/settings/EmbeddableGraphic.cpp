@@ -1,8 +1,8 @@
 #include "app/settings/EmbeddableGraphic.h"
 
-#include <QBuffer>
+#include "platform/imageio/ImageSource.h"
+
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace qz {
 
@@ -12,14 +12,9 @@ bool isEmbeddableGraphic(const QString &path, const QByteArray &content)
     if (suffix == QLatin1String("bsvg") || suffix == QLatin1String("svg"))
         return true;
 
-    QByteArray data = content;
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return false;
-    // The format is told by the content, never by the name.
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead() && !reader.read().isNull();
+    // The type is told by the content, never by the name.
+    const std::unique_ptr<ImageSource> source = ImageSource::createWithData(content);
+    return source && source->status() == ImageSource::Status::Complete && source->count() > 0;
 }
 
 } // namespace qz

@@ -11,6 +11,7 @@
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "engine/settings/summary/HTMLSummary.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
@@ -73,12 +74,6 @@ QString plugInVersion(const QString &bundleName)
             return version.toString();
     }
     return qz::bundleVersion();
-}
-
-// The HTML summary of a document as a watermark file carries it; empty when none results.
-QString htmlSummaryForFile(const QVariantMap &)
-{
-    return QString();
 }
 
 // Embeds the document's graphics into the copy as export and network form do. Answers the read
@@ -208,7 +203,7 @@ bool wmkImportExport::exportWatermarkData(const QVariantMap &document, const QSt
         return false;
     }
 
-    const QString summary = htmlSummaryForFile(document);
+    const QString summary = createHTML(document, nullptr, true);
     if (!summary.isEmpty())
         copy.insert(kWmkDocEmbeddedHTMLSummary, summary);
 

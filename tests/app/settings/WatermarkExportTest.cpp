@@ -7,6 +7,7 @@
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
+#include "engine/settings/summary/HTMLSummary.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SystemInfo.h"
@@ -82,8 +83,10 @@ TEST_F(WatermarkExport, FileReadsInPlistlibWithEveryGraphicEmbeddedOnce)
     ASSERT_EQ(data.size(), 2);
     EXPECT_EQ(QByteArray::fromBase64(data.at(0).toString().toLatin1()), logo);
     EXPECT_EQ(QByteArray::fromBase64(data.at(1).toString().toLatin1()), svg);
-    for (const char *key : {"Name", "ID", "WatermarkItems", "version", "Software", "SoftwareOS"})
+    for (const char *key : {"Name", "ID", "WatermarkItems", "version", "Software", "SoftwareOS", "EmbeddedHTMLSummary"})
         EXPECT_TRUE(file.value(QStringLiteral("keys")).toArray().contains(QString::fromLatin1(key))) << key;
+    // The summary in its technical form, of the document as it was handed in.
+    EXPECT_EQ(readBack(path).value(kWmkDocEmbeddedHTMLSummary).toString(), createHTML(document, nullptr, true));
     EXPECT_TRUE(user.alerts().isEmpty());
 }
 
