@@ -2,10 +2,6 @@
 
 namespace {
 
-const QString kIPTCCity = QStringLiteral("City");
-const QString kIPTCProvinceState = QStringLiteral("ProvinceState");
-const QString kIPTCCountry = QStringLiteral("CountryPrimaryLocationName");
-
 // A list value as typed: pieces separated by ", " or ","; no other trimming, empty pieces stay.
 QVariantList listPieces(const QString &value)
 {
@@ -19,11 +15,16 @@ QVariantList listPieces(const QString &value)
 
 QStringList IPTCItem::itemToConvertToArray()
 {
-    return {QStringLiteral("Keywords"),          QStringLiteral("WriterEditor"),
-            QStringLiteral("BylineTitle"),       QStringLiteral("Byline"),
-            QStringLiteral("ReferenceNumber"),   QStringLiteral("ReferenceDate"),
-            QStringLiteral("SupplementalCategory"), QStringLiteral("ContentLocationName"),
-            QStringLiteral("ContentLocationCode"), QStringLiteral("ReferenceService")};
+    return {qz::kCGImagePropertyIPTCKeywords,
+            qz::kCGImagePropertyIPTCWriterEditor,
+            qz::kCGImagePropertyIPTCBylineTitle,
+            qz::kCGImagePropertyIPTCByline,
+            qz::kCGImagePropertyIPTCReferenceNumber,
+            qz::kCGImagePropertyIPTCReferenceDate,
+            qz::kCGImagePropertyIPTCSupplementalCategory,
+            qz::kCGImagePropertyIPTCContentLocationName,
+            qz::kCGImagePropertyIPTCContentLocationCode,
+            qz::kCGImagePropertyIPTCReferenceService};
 }
 
 QVariantMap IPTCItem::buildITPCembedData(const QList<IPTCItem> &items)
@@ -42,9 +43,9 @@ QVariantMap IPTCItem::buildITPCembedData(const QList<IPTCItem> &items)
 
     QVariantMap contact;
     const std::pair<const QString &, const QString &> contactKeys[] = {
-        {kIPTCCity, OVKkCGImagePropertyIPTCContactInfoCity},
-        {kIPTCProvinceState, OVKkCGImagePropertyIPTCContactInfoStateProvince},
-        {kIPTCCountry, OVKkCGImagePropertyIPTCContactInfoCountry},
+        {qz::kCGImagePropertyIPTCCity, OVKkCGImagePropertyIPTCContactInfoCity},
+        {qz::kCGImagePropertyIPTCProvinceState, OVKkCGImagePropertyIPTCContactInfoStateProvince},
+        {qz::kCGImagePropertyIPTCCountryPrimaryLocationName, OVKkCGImagePropertyIPTCContactInfoCountry},
     };
     for (const auto &[iptcKey, contactKey] : contactKeys) {
         if (embed.contains(iptcKey))

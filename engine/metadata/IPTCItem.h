@@ -1,8 +1,11 @@
 #pragma once
 
-// One IPTC/XMP field of the panel's list: the IPTC property key it writes, its value, whether it is
+// One IPTC/XMP field of the panel's list: the IPTC property key it writes (the key texts of the
+// image properties' IPTC dictionary, ImagePropertyKeys.h), its value, whether it is
 // embedded, its label, its IIM record and dataset ("2:05") and the longest value it takes. Fields
 // that a stored item may lack are optional.
+
+#include "platform/imageio/ImagePropertyKeys.h"
 
 #include <QList>
 #include <QString>
@@ -12,10 +15,10 @@
 #include <optional>
 
 // Keys of the creator's contact dictionary inside the IPTC embed dictionary.
-inline const QString OVKkCGImagePropertyIPTCCreatorContactInfo = QStringLiteral("CreatorContactInfo");
-inline const QString OVKkCGImagePropertyIPTCContactInfoCity = QStringLiteral("CiAdrCity");
-inline const QString OVKkCGImagePropertyIPTCContactInfoStateProvince = QStringLiteral("CiAdrRegion");
-inline const QString OVKkCGImagePropertyIPTCContactInfoCountry = QStringLiteral("CiAdrCtry");
+inline const QString &OVKkCGImagePropertyIPTCCreatorContactInfo = qz::kCGImagePropertyIPTCCreatorContactInfo;
+inline const QString &OVKkCGImagePropertyIPTCContactInfoCity = qz::kCGImagePropertyIPTCContactInfoCity;
+inline const QString &OVKkCGImagePropertyIPTCContactInfoStateProvince = qz::kCGImagePropertyIPTCContactInfoStateProvince;
+inline const QString &OVKkCGImagePropertyIPTCContactInfoCountry = qz::kCGImagePropertyIPTCContactInfoCountry;
 
 class IPTCItem
 {

@@ -32,12 +32,12 @@ TEST(IPTCItemEmbedData, OnlyItemsFlaggedExactlyOneWithAValueAreTaken)
         item(QStringLiteral("Credit"), 2, QStringLiteral("flag two is off")),
         item(QStringLiteral("Source"), std::nullopt, QStringLiteral("no flag")),
         item(QStringLiteral("ObjectName"), 1, std::nullopt),
-        item(QStringLiteral("CaptionAbstract"), 1, QString()),
+        item(qz::kCGImagePropertyIPTCCaptionAbstract, 1, QString()),
         item(QStringLiteral("Headline"), 0, QStringLiteral("a disabled later item")),
     };
     const QVariantMap embed = IPTCItem::buildITPCembedData(items);
     EXPECT_EQ(embed, (QVariantMap{{QStringLiteral("Headline"), QStringLiteral("Storm")},
-                                  {QStringLiteral("CaptionAbstract"), QString()}}));
+                                  {qz::kCGImagePropertyIPTCCaptionAbstract, QString()}}));
     EXPECT_TRUE(IPTCItem::buildITPCembedData({}).isEmpty());
 }
 
@@ -57,9 +57,11 @@ TEST(IPTCItemEmbedData, ListKeysAreSplitAtCommas)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
         const QVariantMap embed = IPTCItem::buildITPCembedData(
-            {item(QStringLiteral("Keywords"), 1, QString::fromUtf8(c.value)),
+            {item(qz::kCGImagePropertyIPTCKeywords, 1, QString::fromUtf8(c.value)),
+             item(qz::kCGImagePropertyIPTCWriterEditor, 1, QString::fromUtf8(c.value)),
              item(QStringLiteral("Headline"), 1, QString::fromUtf8(c.value))});
-        EXPECT_EQ(embed.value(QStringLiteral("Keywords")).toList(), c.pieces);
+        EXPECT_EQ(embed.value(qz::kCGImagePropertyIPTCKeywords).toList(), c.pieces);
+        EXPECT_EQ(embed.value(QStringLiteral("Writer/Editor")).toList(), c.pieces);
         EXPECT_EQ(embed.value(QStringLiteral("Headline")), QString::fromUtf8(c.value)) << "not a list key";
     }
 }
@@ -67,9 +69,9 @@ TEST(IPTCItemEmbedData, ListKeysAreSplitAtCommas)
 TEST(IPTCItemEmbedData, LocationFillsTheCreatorsContactInfo)
 {
     const QVariantMap embed = IPTCItem::buildITPCembedData({
-        item(QStringLiteral("City"), 0, QStringLiteral("Bern")),
-        item(QStringLiteral("ProvinceState"), std::nullopt, QStringLiteral("BE")),
-        item(QStringLiteral("CountryPrimaryLocationName"), 1, QStringLiteral("Switzerland")),
+        item(qz::kCGImagePropertyIPTCCity, 0, QStringLiteral("Bern")),
+        item(qz::kCGImagePropertyIPTCProvinceState, std::nullopt, QStringLiteral("BE")),
+        item(qz::kCGImagePropertyIPTCCountryPrimaryLocationName, 1, QStringLiteral("Switzerland")),
     });
     EXPECT_EQ(embed.value(OVKkCGImagePropertyIPTCCreatorContactInfo).toMap(),
               (QVariantMap{{OVKkCGImagePropertyIPTCContactInfoCountry, QStringLiteral("Switzerland")}}));
