@@ -106,10 +106,7 @@ void ImportExportFixture::useList(const QVariantList &documents)
 
 QStringList ImportExportFixture::listNames() const
 {
-    QStringList names;
-    for (const QVariant &entry : QuazelGBSettings::sharedInstance()->watermarkTemplateList())
-        names.append(entry.toMap().value(kWmkDocName).toString());
-    return names;
+    return documentNames(QuazelGBSettings::sharedInstance()->watermarkTemplateList());
 }
 
 QStringList ImportExportFixture::listIdentifiers() const
