@@ -9,36 +9,21 @@
 
 #include <vector>
 
+#include "platform/imageio/BigEndianWriter_p.h"
+
 namespace qz::imageio {
 namespace {
 
-class Writer
-{
-public:
-    void u8(quint8 v) { out.append(char(v)); }
-    void u16(quint16 v)
-    {
-        char b[2];
-        qToBigEndian(v, b);
-        out.append(b, 2);
-    }
-    void u32(quint32 v)
-    {
-        char b[4];
-        qToBigEndian(v, b);
-        out.append(b, 4);
-    }
-    void rect(int top, int left, int bottom, int right)
-    {
-        u16(quint16(top));
-        u16(quint16(left));
-        u16(quint16(bottom));
-        u16(quint16(right));
-    }
-    void fixed(double v) { u32(quint32(std::lround(v * 65536))); }
+using Writer = BigEndianWriter;
 
-    QByteArray out;
-};
+// A QuickDraw rectangle: top, left, bottom, right.
+void writeRect(Writer &w, int top, int left, int bottom, int right)
+{
+    w.u16(quint16(top));
+    w.u16(quint16(left));
+    w.u16(quint16(bottom));
+    w.u16(quint16(right));
+}
 
 constexpr int kTileWidth = 4000;
 
@@ -67,7 +52,7 @@ bool encodePict(const QImage &source, const EncodeOptions &options, QByteArray &
     Writer w;
     w.out.fill('\0', 512);   // the file header, unused
     w.u16(0);                // picture size, patched below (its low 16 bits)
-    w.rect(0, 0, height, width);
+    writeRect(w, 0, 0, height, width);
     w.u16(0x0011);           // version
     w.u16(0x02ff);
     w.u16(0x0c00);           // header
@@ -75,11 +60,11 @@ bool encodePict(const QImage &source, const EncodeOptions &options, QByteArray &
     w.u16(0);
     w.fixed(dpiX);
     w.fixed(dpiY);
-    w.rect(0, 0, height, width);
+    writeRect(w, 0, 0, height, width);
     w.u32(0);
     w.u16(0x0001);           // clip region
     w.u16(10);
-    w.rect(0, 0, height, width);
+    writeRect(w, 0, 0, height, width);
 
     std::vector<uchar> planes;
     QByteArray packed;
@@ -89,7 +74,7 @@ bool encodePict(const QImage &source, const EncodeOptions &options, QByteArray &
         w.u16(0x009a);       // DirectBitsRect
         w.u32(0x000000ff);   // base address (unused)
         w.u16(quint16(rowBytes | 0x8000));
-        w.rect(0, 0, height, tile);
+        writeRect(w, 0, 0, height, tile);
         w.u16(0);            // pixmap version
         w.u16(rowBytes < 8 ? 1 : 4);   // packing: none, or PackBits per component
         w.u32(0);
@@ -102,8 +87,8 @@ bool encodePict(const QImage &source, const EncodeOptions &options, QByteArray &
         w.u32(0);
         w.u32(0);
         w.u32(0);
-        w.rect(0, 0, height, tile);                // source
-        w.rect(0, left, height, left + tile);      // destination
+        writeRect(w, 0, 0, height, tile);                // source
+        writeRect(w, 0, left, height, left + tile);      // destination
         w.u16(0);                                  // copy mode
         planes.resize(size_t(tile) * 3);
         for (int y = 0; y < height; ++y) {

@@ -13,38 +13,12 @@
 
 #include <vector>
 
+#include "platform/imageio/BigEndianWriter_p.h"
+
 namespace qz::imageio {
 namespace {
 
-class Writer
-{
-public:
-    void u8(quint8 v) { out.append(char(v)); }
-    void u16(quint16 v)
-    {
-        char b[2];
-        qToBigEndian(v, b);
-        out.append(b, 2);
-    }
-    void u32(quint32 v)
-    {
-        char b[4];
-        qToBigEndian(v, b);
-        out.append(b, 4);
-    }
-    void u64(quint64 v)
-    {
-        char b[8];
-        qToBigEndian(v, b);
-        out.append(b, 8);
-    }
-    void bytes(const QByteArray &b) { out.append(b); }
-    void patch32(qsizetype at, quint32 v) { qToBigEndian(v, out.data() + at); }
-    void patch64(qsizetype at, quint64 v) { qToBigEndian(v, out.data() + at); }
-    qsizetype size() const { return out.size(); }
-
-    QByteArray out;
-};
+using Writer = BigEndianWriter;
 
 void resource(Writer &w, quint16 id, const QByteArray &data)
 {
