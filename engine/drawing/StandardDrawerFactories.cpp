@@ -1,12 +1,14 @@
 #include "engine/drawing/StandardDrawerFactories.h"
 
 #include "engine/drawing/GraphicDraw.h"
+#include "engine/drawing/TextDraw.h"
 #include "engine/drawing/XLineDraw.h"
 #include "engine/drawing/borderDraw.h"
 
 ItemDrawingDriver::DrawerFactories standardDrawerFactories()
 {
     ItemDrawingDriver::DrawerFactories factories;
+    factories.text = [] { return std::make_unique<TextDraw>(); };
     factories.graphic = [] { return std::make_unique<GraphicDraw>(); };
     factories.border = [] { return std::make_unique<borderDraw>(); };
     factories.xLine = [] { return std::make_unique<XLineDraw>(); };

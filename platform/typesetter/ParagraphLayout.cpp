@@ -12,6 +12,9 @@ namespace {
 // The platform's text engine puts tab stops every 28 points.
 constexpr double kTabInterval = 28.0;
 
+// Advances are sums of QTextLayout's 1/64-pixel units.
+constexpr double kAdvanceTolerance = 1.0 / 64.0;
+
 bool isWhitespace(QChar c)
 {
     return c.isSpace() || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
@@ -93,10 +96,25 @@ void ParagraphLayout::breakLines(double width, bool justified)
     m_layout->setTextOption(option);
 
     const double lineWidth = unlimited ? kUnlimitedWidth : std::max(width, 0.0);
+    // QTextLayout also wants the ink of a line's last glyph inside the width, where the platform's
+    // engine breaks by advances alone; so a frame as wide as the widest line it measured (the
+    // suggested width) would push that line's last word down. A line is first laid out with room
+    // for a glyph's overhang (one em of the paragraph's largest font) and keeps that break when
+    // its advance, trailing white space left out, fits the width. Justified lines are spread to
+    // the width QTextLayout breaks them at, so they keep the plain width.
+    double overhang = 0.0;
+    for (const TextRun &run : m_text.runs())
+        overhang = std::max(overhang, pointSizeOf(run.attributes));
     m_layout->beginLayout();
     double y = 0.0;
     for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
-        line.setLineWidth(lineWidth);
+        if (unlimited || justified) {
+            line.setLineWidth(lineWidth);
+        } else {
+            line.setLineWidth(lineWidth + overhang);
+            if (line.horizontalAdvance() > lineWidth + kAdvanceTolerance)
+                line.setLineWidth(lineWidth);
+        }
         line.setPosition(QPointF(0.0, y));
         y += line.ascent() + line.descent() + line.leading();
     }

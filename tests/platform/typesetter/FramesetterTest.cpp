@@ -166,6 +166,34 @@ TEST_F(FramesetterTest, SuggestedSizeLaysOutAgainWithTheSameBreaks)
     EXPECT_EQ(wrapped.visibleStringLength(), text.length());
 }
 
+TEST_F(FramesetterTest, FrameOfTheSuggestedSizeKeepsLinesWhoseLastGlyphOverhangs)
+{
+    // The last glyph of each of these lines reaches past its advance (or the script is shaped by a
+    // fallback face); a frame as wide as the suggested width still holds every word, at natural
+    // line breaks and when the suggestion wrapped the text itself.
+    struct Case {
+        const char *name;
+        QString text;
+        QString font;
+    };
+    const Case cases[] = {
+        {"Latin ending in f", QStringLiteral("abc def\nghi"), kDejaVu},
+        {"Arabic", QStringLiteral("السلام عليكم\nمرحبا"), kDejaVu},
+        {"Devanagari", QStringLiteral("नमस्ते दुनिया"), QStringLiteral("Lohit-Devanagari")},
+        {"Arabic in a font without it", QStringLiteral("السلام عليكم"), kSans},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AttributedString text = styled(c.text, c.font, 48);
+        const Framesetter framesetter(text);
+        for (double limit : {Framesetter::kUnlimited, 260.0}) {
+            const QSizeF size = framesetter.suggestFrameSize(QSizeF(limit, Framesetter::kUnlimited));
+            const TextFrame frame = framesetter.createFrame(QRectF(0, 0, size.width(), size.height()));
+            EXPECT_EQ(frame.visibleStringLength(), text.length()) << "limit " << limit;
+        }
+    }
+}
+
 TEST_F(FramesetterTest, MeasuredSizeCountsTrailingSpacesAndDefaultsToHelvetica12)
 {
     EXPECT_NEAR(measuredSize(QStringLiteral("HH  "), fontAttributes(kMono, 20)).width(), 48, kTolerance);

@@ -1,0 +1,470 @@
+#include "engine/drawing/TextDraw.h"
+
+#include "engine/drawing/DrawItemValue.h"
+#include "engine/drawing/DrawWatermarkEffects.h"
+#include "engine/drawing/DrawerItemKeys.h"
+#include "engine/drawing/DrawingAssertion.h"
+#include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/DebugLog.h"
+#include "platform/graphics/CgColor.h"
+#include "platform/graphics/CgContext.h"
+#include "platform/typesetter/FontAvailability.h"
+#include "platform/typesetter/Framesetter.h"
+#include "platform/typesetter/TextFrame.h"
+#include "platform/typesetter/Typesetter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+const QString kDefaultFontName = QStringLiteral("Apple Chancery");
+const QString kFallbackFontName = QStringLiteral("Palatino-Roman");
+
+// The smallest rectangle with whole-number edges that holds r (r standardised first).
+QRectF integralRect(const QRectF &r)
+{
+    const QRectF n = r.normalized();
+    const double left = std::floor(n.left());
+    const double bottom = std::floor(n.top()); // the smallest y: the lower edge in a y-up space
+    return QRectF(left, bottom, std::ceil(n.right()) - left, std::ceil(n.bottom()) - bottom);
+}
+
+double radians(double degrees)
+{
+    return double(float(degrees * std::numbers::pi / 180.0));
+}
+
+// A whole count of steps in a length, or -1 when the division has no usable answer.
+int stepCount(float length, float step)
+{
+    if (!(step > 0.0f))
+        return -1;
+    const float count = std::trunc(length / step);
+    if (!std::isfinite(count) || count >= float(std::numeric_limits<int>::max()))
+        return -1;
+    return int(count);
+}
+
+} // namespace
+
+TextDraw::TextDraw() = default;
+TextDraw::~TextDraw() = default;
+
+bool TextDraw::hasText() const
+{
+    return m_attributedString && !m_attributedString->isEmpty();
+}
+
+// ---- loading ----
+
+bool TextDraw::wmk4LoadObject(const QVariantMap &item)
+{
+    m_text = DrawItemValue::string(item, kWmkItemTextUTF8);
+    objectDraw::wmk4LoadObject(item);
+
+    // The outline of effect 4 is the item's own: its colour and width are read with the item.
+    m_outlineColor = DrawItemValue::color(item, kLTViewWmkPropertyOutlineColor);
+    m_outlineThickness = DrawItemValue::floatNumber(item, kLTViewWmkPropertyOutlineThickness);
+
+    m_textColor = DrawItemValue::color(item, kLTViewWmkPropertyTextColor);
+    m_opacity2Color = DrawItemValue::color(item, kLTViewWmkPropertyBackgroundColor);
+
+    m_fontName = DrawItemValue::has(item, kLTViewWmkPropertyTextFontName)
+                     ? DrawItemValue::string(item, kLTViewWmkPropertyTextFontName)
+                     : kDefaultFontName;
+    m_fontSize = DrawItemValue::floatNumber(item, kLTViewWmkPropertyTextFontSize, m_locationUnits == 0.0 ? 32.0f : 5.0f);
+    if (!qz::isFontAvailable(m_fontName))
+        m_fontName = kFallbackFontName;
+
+    m_dropshadowText = DrawItemValue::boolean(item, kWmkItemDropshadowText, true);
+
+    // Text items take the shadow distance from "dropshadow" whatever "dropshadowText" says.
+    m_dropshadowColor = DrawItemValue::color(item, kLTViewWmkPropertyDropshadowColor);
+    m_dropshadowBlur = DrawItemValue::has(item, kLTViewWmkPropertyDropshadowRaduis)
+                           ? DrawItemValue::floatNumber(item, kLTViewWmkPropertyDropshadowRaduis)
+                           : 1.5f;
+    m_dropshadowRadius = DrawItemValue::number(item, kLTViewWmkPropertyDropshadowRaduis);
+    m_shadowOffset = DrawItemValue::number(item, kLTViewWmkPropertyDropshadow);
+    m_dropshadowDirection = DrawItemValue::number(item, kLTViewWmkPropertyDropshadowDirection);
+
+    m_textAlignment = DrawItemValue::integer(item, kWmkItemTextAlignmentIOS, 1);
+
+    if (!m_textColor.isValid())
+        m_textColor = qz::CgColor::rgba(0, 0, 0, 1);
+    if (!m_dropshadowColor.isValid())
+        m_dropshadowColor = qz::CgColor::gray(0.5, 1.0);
+
+    m_useBackground = m_bgTrans != 0.0 || m_frameThickness > 0.0 || (m_effect >= 7 && m_effect <= 20);
+
+    QZ_LOG(lcDrawing) << QStringLiteral("loaded %1\n%2")
+                             .arg(QString::asprintf("<TextDraw: %p>", static_cast<const void *>(this)), description());
+    return true;
+}
+
+void TextDraw::setAttributedString(const AttributedStringRef &text)
+{
+    m_attributedString = text;
+}
+
+void TextDraw::Update(const AttributedStringRef &, float width, float height)
+{
+    objectDraw::UpdateWidth(width, height);
+}
+
+// ---- layout ----
+
+void TextDraw::getTextAreaSize()
+{
+    m_framesetter = std::make_unique<qz::Framesetter>(m_attributedString ? *m_attributedString : qz::AttributedString());
+    const QSizeF suggested = m_framesetter->suggestFrameSize(m_canvasBounds.size());
+    m_framesetter.reset();
+
+    double width = suggested.width();
+    double height = suggested.height();
+    if (m_effect == 4) {
+        width += m_outlineThickness;
+        height += m_outlineThickness;
+    }
+    // The shadow offset counts with its sign: a shadow cast down or left makes the block smaller.
+    width += m_myShadowOffset.width();
+    height += m_myShadowOffset.height();
+    m_textSize = QSizeF(std::ceil(float(width)), std::ceil(float(height)));
+}
+
+void TextDraw::setBoxesAroundText()
+{
+    // The item's padding is pixels here in both unit modes.
+    const double w = m_textSize.width() + 2 * m_padding;
+    const double h = m_textSize.height() + 2 * m_padding;
+    const double frame = m_frameThickness;
+    m_watermarkImageRect = integralRect(QRectF(0, 0, w, h));
+    m_boarderRect = integralRect(QRectF(0, 0, w + 2 * frame, h + 2 * frame));
+    m_layerSize = QSizeF(w + 2 * frame, h + 2 * frame);
+}
+
+bool TextDraw::calulateTextLayout(qz::CgContext *, const QRectF &)
+{
+    m_scaleWithInUse = m_oldScaleWithInUse;
+    m_scaleResizing = 1.0;
+    getTextAreaSize();
+    setBoxesAroundText();
+    return true;
+}
+
+bool TextDraw::calulateTextLayoutScaled(qz::CgContext *, const QRectF &rect)
+{
+    m_scaleWithInUse = m_oldScaleWithInUse;
+    m_scaleResizing = 1.0;
+
+    double maxW = 0.0;
+    double maxH = 0.0;
+    if (m_ScaleWithinPercentage == 100) {
+        // The frame thickness once, not on both sides.
+        maxW = rect.width() - m_frameThickness;
+        maxH = rect.height() - m_frameThickness;
+    } else {
+        maxW = std::ceil(float(rect.width() * m_fitByScale));
+        maxH = std::ceil(float(rect.height() * m_fitByScale));
+    }
+
+    // Text turned by a quarter lies along the other side of the image.
+    const bool quarterTurn = m_rotation == 90.0 || m_rotation == 270.0;
+    double limit = 0.0;
+    if (m_scaleType == 1)
+        limit = quarterTurn && maxW > maxH ? maxH : maxW;
+    else
+        limit = quarterTurn && maxH > maxW ? maxW : maxH;
+
+    if (m_attributedString) {
+        getTextAreaSize();
+        double width = m_textSize.width();
+        double height = m_textSize.height();
+        const double s = DrawWatermarkEffects::scaleFactorEnlargeWidth(width, height, limit - 2 * m_paddingH,
+                                                                       limit - 2 * m_paddingV, m_scaleType);
+        m_scaleResizing = s;
+        if (m_scaleType == 1)
+            width = std::min(width, maxW / s);
+        else
+            height = std::min(height, maxH / s);
+        m_textSize = QSizeF(std::ceil(float(width * s)), std::ceil(float(height * s)));
+    }
+    setBoxesAroundText();
+    return true;
+}
+
+// ---- drawing ----
+
+bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
+{
+    if (!context) {
+        drawingAssertionFailed(QStringLiteral("myBitmapContext is (null)!"));
+        return true;
+    }
+    m_debugDrawing = qz::debugOn(qz::DebugDrawing);
+
+    // Everything below is undone at the end, so that no shadow, blend mode or text mode of this
+    // item reaches the next one.
+    context->saveGState();
+
+    context->saveGState();
+    context->setTextMatrix(QTransform());
+    // The shadow set-up also gives myShadowOffset, which the measurement adds.
+    setupDropShadow(context);
+    setupWaterMarkEffect(context, m_effect);
+    if (m_attributedString) {
+        m_typesetter = std::make_unique<qz::Typesetter>(*m_attributedString);
+        if (m_scaleWithInUse)
+            calulateTextLayoutScaled(context, rect);
+        else
+            calulateTextLayout(context, rect);
+    } else {
+        m_watermarkImageRect = QRectF(0, 0, 2 * m_paddingH, 2 * m_paddingV);
+        m_boarderRect = m_watermarkImageRect.adjusted(
+            0, 0, 2 * m_paddingH + 2 * m_frameThickness + m_myShadowOffset.width(),
+            2 * m_paddingV + 2 * m_frameThickness + m_myShadowOffset.height());
+    }
+    m_boarderRect = integralRect(m_boarderRect);
+    m_watermarkImageRect = integralRect(m_watermarkImageRect);
+    m_layerSize = m_boarderRect.size();
+    context->restoreGState();
+
+    // Shadow and effect stay in force for every copy.
+    setupDropShadow(context);
+    setupWaterMarkEffect(context, m_effect);
+
+    context->saveGState();
+    context->setAlpha(m_opacity);
+    context->setShouldAntialias(true);
+    if (m_repeatWatermark)
+        drawTilePattern(context, rect);
+    else
+        drawSingleCopy(context, rect);
+    m_typesetter.reset();
+    context->restoreGState();
+
+    context->restoreGState();
+    return true;
+}
+
+void TextDraw::drawSingleCopy(qz::CgContext *context, const QRectF &rect)
+{
+    // The box moves in by half the frame line, so that the frame's outer edge lies on the offsets.
+    const double halfFrame = m_frameThickness / 2;
+    m_location = DrawWatermarkEffects::v3getLocation(rect, quint64(m_locationIndex), m_layerSize.width(),
+                                                     m_layerSize.height(), m_offsetPT + QPointF(halfFrame, halfFrame));
+    if (m_useBackground) {
+        context->saveGState();
+        context->translateCTM(m_location.x(), m_location.y());
+        applyRotationFlipTranslate(context, m_layerSize);
+        drawFrameAndBackground(context);
+        context->restoreGState();
+    }
+    // An empty text draws its box alone.
+    if (!hasText())
+        return;
+    // The text is centred in the same box.
+    context->saveGState();
+    context->translateCTM(m_location.x(), m_location.y());
+    drawTextMark(context, rect);
+    context->restoreGState();
+}
+
+void TextDraw::drawTilePattern(qz::CgContext *context, const QRectF &rect)
+{
+    const float frame = float(m_frameThickness);
+    const float gap = float(m_tileGap);
+    const float stepX = float(m_layerSize.width()) + gap + frame;
+    const float stepY = float(m_layerSize.height()) + gap + frame;
+    // The offsets are margins on both sides; the location index plays no part.
+    const float offsetX = float(m_offsetPT.x());
+    const float offsetY = float(m_offsetPT.y());
+    const float areaW = float(rect.width()) - 2 * offsetX;
+    const float areaH = float(rect.height()) - 2 * offsetY;
+    const int columns = stepCount(areaW, stepX);
+    const int rows = stepCount(areaH, stepY);
+    if (columns < 0 || rows < 0) {
+        QZ_LOG(lcDrawing) << QStringLiteral("textWatermark repeat: no tile of %1x%2 fits").arg(stepX).arg(stepY);
+        m_debugDrawing = false;
+        return;
+    }
+    const float extraX = areaW - (float(columns) * stepX - gap);
+    const float extraY = areaH - (float(rows) * stepY - gap);
+
+    if (m_debugDrawing) {
+        QZ_LOG(lcDrawing) << QString::asprintf(
+            "Repeat: %.1fx%.1f; cnt: %dx%d\n\t :dx = %.1f, dy = %.1f, tileGap=%d, extraX = %.1f, extraY = %.1f, ",
+            double(areaW), double(areaH), columns, rows, double(stepX), double(stepY), int(m_tileGap), double(extraX),
+            double(extraY));
+        context->saveGState();
+        context->setLineWidth(3);
+        context->setRGBStrokeColor(0, 0, 1, 0.75);
+        context->strokeRect(QRectF(offsetX, offsetY, areaW, areaH));
+        context->setRGBStrokeColor(1, 0, 0, 0.75);
+        context->strokeRect(QRectF(std::ceil(extraX / 2 + offsetX), offsetY + extraY / 2, areaW - extraX, areaH - extraY));
+        context->restoreGState();
+    }
+
+    const float rowEnd = float(rect.width()) - stepX - offsetX + gap;
+    float y = extraY / 2 + offsetY;
+    for (int row = 0; row < rows; ++row) {
+        // The first, third, ... rows are shifted right by half a step.
+        float x = row % 2 == 0 ? std::ceil((extraX + stepX) / 2 + offsetX) : std::ceil(extraX / 2 + offsetX);
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("start at %1").arg(int(x));
+        for (int column = 0; column < columns; ++column) {
+            context->saveGState();
+            context->translateCTM(x, y);
+            if (m_useBackground) {
+                QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
+                    << QString::asprintf("textWatermark repeat: Draw Background (%d) at %.2fx%.2f; offsetPT.x y %.1fx%.1f",
+                                         column, double(x), double(y), m_offsetPT.x(), m_offsetPT.y());
+                context->saveGState();
+                applyRotationTranslate(context, m_layerSize);
+                drawFrameAndBackground(context);
+                context->restoreGState();
+            }
+            drawTextMark(context, rect);
+            context->restoreGState();
+
+            x += stepX;
+            if (m_debugDrawing && row < 3)
+                QZ_LOG(lcDrawing) << QString::asprintf("x: %d > %d", int(x), int(rowEnd));
+            if (x > rowEnd)
+                break;
+        }
+        y += stepY;
+    }
+    m_debugDrawing = false;
+}
+
+void TextDraw::drawTextMark(qz::CgContext *context, const QRectF &rect)
+{
+    if (!m_attributedString)
+        return;
+    const double s = m_scaleResizing;
+    if (!(s > 0.0) || !std::isfinite(s)) {
+        // The paddings took the whole share of the image the text was to fill.
+        QZ_LOG(lcDrawing) << QStringLiteral("Draw Text: no room for the text (scale %1)").arg(s);
+        return;
+    }
+    const bool outline = m_effect == 4;
+    context->saveGState();
+    context->setAlpha(m_opacity);
+    context->setFillColor(m_textColor);
+    context->setRGBStrokeColor(1, 1, 1, m_opacity);
+    context->setLineWidth(1);
+    if (outline) {
+        context->setTextDrawingMode(qz::CgTextDrawingMode::FillStroke);
+        context->setStrokeColor(m_outlineColor);
+        context->setLineWidth(m_outlineThickness);
+        context->setLineJoin(qz::CgLineJoin::Round);
+    }
+    if (m_rotation != 0.0) {
+        // About the centre of the frame box, where the box itself turns.
+        const QPointF centre(m_layerSize.width() / 2, m_layerSize.height() / 2);
+        context->translateCTM(centre.x(), centre.y());
+        context->rotateCTM(-radians(m_rotation));
+        context->translateCTM(-centre.x(), -centre.y());
+    }
+    double tw = m_textSize.width();
+    double th = m_textSize.height();
+    if (outline) {
+        tw += m_outlineThickness / 2;
+        th += m_outlineThickness / 2;
+    }
+    const double dx = (m_layerSize.width() - tw) / 2;
+    const double dy = (m_layerSize.height() - th) / 2;
+
+    QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
+        << QString::asprintf("Draw Text: textSize.width %.1f, (%.1f s[%0.2f]) maxLen: %.1f\n ", m_textSize.width(),
+                             m_textSize.width() / s, s, rect.width() - 2 * m_frameThickness)
+               + m_attributedString->string();
+
+    // The text at its scaled size, centred in the frame box.
+    context->scaleCTM(s, s);
+    context->translateCTM(dx / s, dy / s);
+    const QPointF start(0, m_textSize.height() / s);
+    const double lineLength = (1 + m_textSize.width()) / s;
+    drawTxt(context, m_watermarkImageRect, start, lineLength);
+    if (outline) {
+        // The fill over the inner half of the outline.
+        context->setLineWidth(0);
+        context->setStrokeColor(m_textColor);
+        drawTxt(context, m_watermarkImageRect, start, lineLength);
+    }
+    context->restoreGState();
+    m_framesetter.reset();
+}
+
+double TextDraw::drawTxt(qz::CgContext *context, const QRectF &, const QPointF &at, double maxLen)
+{
+    if (!context || !m_attributedString)
+        return 0.0;
+    context->saveGState();
+    double height = 0.0;
+    try {
+        if (!m_framesetter)
+            m_framesetter = std::make_unique<qz::Framesetter>(*m_attributedString);
+        // Lines break only where the text has line breaks, whatever width the measurement used.
+        const QSizeF size =
+            m_framesetter->suggestFrameSize(QSizeF(qz::Framesetter::kUnlimited, qz::Framesetter::kUnlimited));
+        const qz::TextFrame frame = m_framesetter->createFrame(QRectF(0, 0, size.width(), size.height() + 2));
+        if (frame.lines().isEmpty() && !m_attributedString->isEmpty()) {
+            QZ_LOG(lcDrawing) << QStringLiteral("drawTxt: Frame failed");
+            drawLinesOneByOne(context, at, maxLen);
+        } else {
+            frame.draw(*context);
+        }
+        height = size.height();
+    } catch (const std::exception &e) {
+        QZ_LOG(lcDrawing) << QStringLiteral("drawTxt: exception: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    context->restoreGState();
+    return height;
+}
+
+void TextDraw::drawLinesOneByOne(qz::CgContext *context, const QPointF &at, double maxLen)
+{
+    QZ_LOG(lcDrawing) << QStringLiteral("DrawTXT: old");
+    std::unique_ptr<qz::Typesetter> own;
+    const qz::Typesetter *typesetter = m_typesetter.get();
+    if (!typesetter) {
+        own = std::make_unique<qz::Typesetter>(*m_attributedString);
+        typesetter = own.get();
+    }
+    const qz::AttributedString &text = *m_attributedString;
+    const double width = 1 + maxLen;
+    double y = at.y();
+    for (qsizetype start = 0; start < text.length();) {
+        const qsizetype count = typesetter->suggestLineBreak(start, width);
+        if (count <= 0)
+            break;
+        const qz::TextLine line = typesetter->createLine(start, count);
+        // Alignment and colour of the line come from its first character.
+        const qz::TextAttributes attributes = text.attributesAt(start);
+        double flush = 0.0;
+        if (attributes.paragraphStyle) {
+            if (attributes.paragraphStyle->alignment == qz::TextAlignment::Right)
+                flush = 1.0;
+            else if (attributes.paragraphStyle->alignment == qz::TextAlignment::Center)
+                flush = 0.5;
+        }
+        if (attributes.foregroundColor) {
+            context->setFillColor(attributes.foregroundColor->toQColor());
+            QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
+                << QStringLiteral("drawTxt: \nText Color %1 (%2 for %3)\n")
+                       .arg(attributes.foregroundColor->toQColor().name(QColor::HexArgb))
+                       .arg(start)
+                       .arg(count);
+        }
+        const qz::TextLineBounds bounds = line.typographicBounds();
+        y -= bounds.ascent;
+        context->setTextPosition(at.x() + line.penOffsetForFlush(flush, width), y);
+        line.draw(*context);
+        y -= bounds.descent + bounds.leading;
+        start += count;
+    }
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+// Text items in the open fonts every build machine has (scripts/install-deps), drawn with the text
+// drawer the way the renderer drives it, and the pixel measures the text drawer's tests use.
+
+#include "engine/drawing/DrawWatermarkAttrText.h"
+#include "engine/drawing/TextDraw.h"
+#include "platform/graphics/CgContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QList>
+#include <QRect>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace textdrawtest {
+
+inline const QString kSans = QStringLiteral("LiberationSans");
+inline const QString kMono = QStringLiteral("LiberationMono");
+
+inline QString colorText(const QColor &c)
+{
+    return QString::asprintf("RGBA:%f,%f,%f,%f", c.redF(), c.greenF(), c.blueF(), c.alphaF());
+}
+
+// A text item in pixel units at full opacity, black Liberation Sans 40, centred, with the values
+// given on top (a colour value is a QColor and is stored as a colour string under name + "RGBA").
+using ItemValues = QList<std::pair<const char *, QVariant>>;
+
+inline QVariantMap textItem(const QString &text, const ItemValues &values = {})
+{
+    QVariantMap m{{QStringLiteral("watermarkType_iOS"), 1},
+                  {QStringLiteral("string_UTF8TEXT"), text},
+                  {QStringLiteral("textFontName"), kSans},
+                  {QStringLiteral("textFontSize"), 40},
+                  {QStringLiteral("locationUnits"), 1},
+                  {QStringLiteral("location"), 4},
+                  {QStringLiteral("opacity"), 1.0},
+                  {QStringLiteral("foregroundColorRGBA"), colorText(Qt::black)}};
+    for (const auto &[key, value] : values) {
+        if (value.typeId() == QMetaType::QColor)
+            m.insert(QLatin1String(key) + QStringLiteral("RGBA"), colorText(value.value<QColor>()));
+        else
+            m.insert(QLatin1String(key), value);
+    }
+    return m;
+}
+
+// The item's styled text, as the renderer hands it to the drawer.
+inline AttributedStringRef itemText(const QVariantMap &item)
+{
+    std::optional<qz::AttributedString> text = DrawWatermarkAttrText::copyAsAttributeTextValue(item);
+    return text ? std::make_shared<const qz::AttributedString>(std::move(*text)) : AttributedStringRef();
+}
+
+// Loads the item into the drawer and draws it with its text on a transparent bitmap.
+inline std::unique_ptr<qz::CgContext> drawText(TextDraw &drawer, const QVariantMap &item, int width, int height,
+                                               const AttributedStringRef &text)
+{
+    auto context = qz::CgContext::createBitmap(width, height);
+    drawer.wmk4LoadObject(item);
+    drawer.setAttributedString(text);
+    drawer.Update(text, float(width), float(height));
+    EXPECT_TRUE(drawer.textWatermark(context.get(), QRectF(0, 0, width, height)));
+    EXPECT_EQ(context->gStateDepth(), 0);
+    return context;
+}
+
+inline std::unique_ptr<qz::CgContext> drawText(TextDraw &drawer, const QVariantMap &item, int width, int height)
+{
+    return drawText(drawer, item, width, height, itemText(item));
+}
+
+using PixelTest = std::function<bool(QRgb)>;
+
+inline bool hasInk(QRgb p)
+{
+    return qAlpha(p) > 0;
+}
+inline bool isReddish(QRgb p)
+{
+    return qAlpha(p) > 200 && qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
+}
+inline bool isBluish(QRgb p)
+{
+    return qAlpha(p) > 200 && qBlue(p) > 200 && qRed(p) < 80 && qGreen(p) < 80;
+}
+inline bool isBlackish(QRgb p)
+{
+    return qAlpha(p) > 200 && qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60;
+}
+
+// The pixel of the bitmap at (x, y) with y up from the bottom row.
+inline QRgb pixel(const qz::CgContext &c, int x, int y)
+{
+    return c.pixelAt(x, y);
+}
+
+// The bounding box (x, y up from the bottom row) of the pixels that pass the test.
+inline QRect pixelBounds(const qz::CgContext &c, const PixelTest &test = hasInk)
+{
+    const QImage &image = c.bitmap();
+    const int h = image.height();
+    QRect r;
+    for (int row = 0; row < h; ++row) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(row));
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (test(line[x])) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first >= 0)
+            r |= QRect(first, h - 1 - row, last - first + 1, 1);
+    }
+    return r;
+}
+
+inline int pixelCount(const qz::CgContext &c, const PixelTest &test)
+{
+    const QImage &image = c.bitmap();
+    int n = 0;
+    for (int row = 0; row < image.height(); ++row) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(row));
+        for (int x = 0; x < image.width(); ++x)
+            n += test(line[x]) ? 1 : 0;
+    }
+    return n;
+}
+
+// The bounding boxes (x, y up) of the 4-connected areas of pixels that pass the test, in the order
+// their first pixel is met scanning from the bottom row up, left to right.
+inline QList<QRect> connectedAreas(const qz::CgContext &c, const PixelTest &test = hasInk)
+{
+    const int w = c.width();
+    const int h = c.height();
+    QList<char> seen(qsizetype(w) * h, 0);
+    QList<QRect> areas;
+    QList<QPoint> stack;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (seen[qsizetype(y) * w + x] || !test(c.pixelAt(x, y)))
+                continue;
+            QRect area;
+            stack.append(QPoint(x, y));
+            seen[qsizetype(y) * w + x] = 1;
+            while (!stack.isEmpty()) {
+                const QPoint p = stack.takeLast();
+                area |= QRect(p, QSize(1, 1));
+                for (const QPoint &n : {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)}) {
+                    if (n.x() < 0 || n.y() < 0 || n.x() >= w || n.y() >= h)
+                        continue;
+                    char &mark = seen[qsizetype(n.y()) * w + n.x()];
+                    if (!mark && test(c.pixelAt(n.x(), n.y()))) {
+                        mark = 1;
+                        stack.append(n);
+                    }
+                }
+            }
+            areas.append(area);
+        }
+    }
+    return areas;
+}
+
+} // namespace textdrawtest
