@@ -177,6 +177,23 @@ qint64 kindOf(const QVariantMap &item)
     return integerValue(item.value(kWmkItemWatermarkType));
 }
 
+// An entry of "WatermarkItems" as an item dictionary with the document-level kind (an older form)
+// applied; no value, with a log line, for an entry that is not a dictionary.
+std::optional<QVariantMap> itemForCleanup(const QVariant &entry, qsizetype index, const QVariantMap &document,
+                                          const QVariant &documentKind)
+{
+    if (entry.typeId() != QMetaType::QVariantMap) {
+        QZ_LOG(lcSettings) << QStringLiteral("Dropped item %1 of \"%2\": not a dictionary")
+                                  .arg(index)
+                                  .arg(describeName(document));
+        return std::nullopt;
+    }
+    QVariantMap item = entry.toMap();
+    if (documentKind.isValid())
+        item.insert(kWmkItemWatermarkType, documentKind);
+    return item;
+}
+
 } // namespace
 
 void QuazelGBSettingsCleanup::crossplatformUpdate(QVariantMap &item, const qz::AttributedString &text)
@@ -240,18 +257,11 @@ QVariantMap QuazelGBSettingsCleanup::createCleanupCopyForDefaults(const QVariant
     QVariantList items;
     const QVariantList sourceItems = document.value(kWmkDocItems).toList();
     for (qsizetype index = 0; index < sourceItems.size(); ++index) {
-        const QVariant &entry = sourceItems.at(index);
-        if (entry.typeId() != QMetaType::QVariantMap) {
-            QZ_LOG(lcSettings) << QStringLiteral("Dropped item %1 of \"%2\": not a dictionary")
-                                      .arg(index)
-                                      .arg(describeName(document));
+        const QVariantMap input = sourceItems.at(index).toMap();
+        std::optional<QVariantMap> cleaned = itemForCleanup(sourceItems.at(index), index, document, documentKind);
+        if (!cleaned)
             continue;
-        }
-        const QVariantMap input = entry.toMap();
-        QVariantMap item = input;
-
-        if (documentKind.isValid())
-            item.insert(kWmkItemWatermarkType, documentKind);
+        QVariantMap item = std::move(*cleaned);
 
         // Offsets of the centred positions.
         if (item.contains(kLTViewWmkPropertyLocation)) {
@@ -386,17 +396,11 @@ QVariantMap QuazelGBSettingsCleanup::writeCleanupWatermarkObjects(const QVariant
     QVariantList items;
     const QVariantList sourceItems = document.value(kWmkDocItems).toList();
     for (qsizetype index = 0; index < sourceItems.size(); ++index) {
-        const QVariant &entry = sourceItems.at(index);
-        if (entry.typeId() != QMetaType::QVariantMap) {
-            QZ_LOG(lcSettings) << QStringLiteral("Dropped item %1 of \"%2\": not a dictionary")
-                                      .arg(index)
-                                      .arg(describeName(document));
+        const QVariantMap input = sourceItems.at(index).toMap();
+        std::optional<QVariantMap> cleaned = itemForCleanup(sourceItems.at(index), index, document, documentKind);
+        if (!cleaned)
             continue;
-        }
-        const QVariantMap input = entry.toMap();
-        QVariantMap item = input;
-        if (documentKind.isValid())
-            item.insert(kWmkItemWatermarkType, documentKind);
+        QVariantMap item = std::move(*cleaned);
         if (input.contains(kWmkItemGraphicsPath) && !hasKind(item))
             item.insert(kWmkItemWatermarkType, qint64(WatermarkTypeGraphic));
 
