@@ -126,19 +126,24 @@ void objectDraw::drawInContext(qz::CgContext *context)
     context->restoreGState();
 }
 
+void objectDraw::applyRotation(qz::CgContext *context, double w, double h) const
+{
+    if (m_rotation == 0.0)
+        return;
+    const float cx = float(w / 2 - m_shadowOffset);
+    const float cy = float(h / 2 - m_shadowOffset);
+    context->translateCTM(cx, cy);
+    context->rotateCTM(-radians(m_rotation));
+    context->translateCTM(-cx, -cy);
+}
+
 void objectDraw::applyRotationFlipTranslate(qz::CgContext *context, const QSizeF &wmkSize) const
 {
     if (!context)
         return;
     const double w = wmkSize.width();
     const double h = wmkSize.height();
-    if (m_rotation != 0.0) {
-        const float cx = float(w / 2 - m_shadowOffset);
-        const float cy = float(h / 2 - m_shadowOffset);
-        context->translateCTM(cx, cy);
-        context->rotateCTM(-radians(m_rotation));
-        context->translateCTM(-cx, -cy);
-    }
+    applyRotation(context, w, h);
     if (storedTrue(m_vFlip_iOS)) {
         context->scaleCTM(1, -1);
         context->translateCTM(0, -h);
@@ -156,13 +161,7 @@ void objectDraw::applyRotationTranslate(qz::CgContext *context, const QSizeF &wm
         return;
     const double w = wmkSize.width();
     const double h = wmkSize.height();
-    if (m_rotation != 0.0) {
-        const float cx = float(w / 2 - m_shadowOffset);
-        const float cy = float(h / 2 - m_shadowOffset);
-        context->translateCTM(cx, cy);
-        context->rotateCTM(-radians(m_rotation));
-        context->translateCTM(-cx, -cy);
-    }
+    applyRotation(context, w, h);
     context->translateCTM((w - m_boarderRect.width()) / 2, (h - m_boarderRect.height()) / 2);
 }
 
