@@ -15,7 +15,8 @@ QString safeFileName(const QString &name, const QString &fallback)
         else
             out.append(c);
     }
-    while (out.startsWith(QLatin1Char('.')))
+    // Blanks and dots go from the front together: " .profile" must not end up as ".profile".
+    while (!out.isEmpty() && (out.front() == QLatin1Char('.') || out.front().isSpace()))
         out.remove(0, 1);
     out = out.trimmed();
     if (out.isEmpty())

@@ -4,16 +4,12 @@
 // shape the preview service takes them: a dictionary from attachment name to an entry holding the
 // MIME type and the bytes, stored in the reply properties under kQLPreviewPropertyAttachmentsKey.
 
+#include "platform/quicklook/QLPreviewPropertyKeys.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
-
-// Keys of the preview service's reply properties.
-inline const QString kQLPreviewPropertyTextEncodingNameKey = QStringLiteral("TextEncoding");
-inline const QString kQLPreviewPropertyMIMETypeKey = QStringLiteral("MimeType");
-inline const QString kQLPreviewPropertyAttachmentsKey = QStringLiteral("Attachments");
-inline const QString kQLPreviewPropertyAttachmentDataKey = QStringLiteral("AttachmentData");
 
 // A new attachment entry: the data under kQLPreviewPropertyAttachmentDataKey and, when the name
 // (compared in lower case) ends in ".svg", ".tiff", ".png", ".jpg" or ".jpeg", its MIME type under

@@ -76,6 +76,7 @@ TEST(PathSanitizer, SafeFileNames)
     EXPECT_EQ(safeFileName(QStringLiteral("../../etc/passwd")), QStringLiteral("_.._etc_passwd"));
     EXPECT_EQ(safeFileName(QStringLiteral(".hidden")), QStringLiteral("hidden"));
     EXPECT_EQ(safeFileName(QStringLiteral("..")), QStringLiteral("file"));
+    EXPECT_EQ(safeFileName(QStringLiteral(" . .profile ")), QStringLiteral("profile"));
     EXPECT_EQ(safeFileName(QStringLiteral("a\\b:c")), QStringLiteral("a_b_c"));
     EXPECT_EQ(safeFileName(QStringLiteral("logo.png")), QStringLiteral("logo.png"));
     EXPECT_EQ(safeFileName(QString(), QStringLiteral("x")), QStringLiteral("x"));
