@@ -252,7 +252,7 @@ void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
         m_common.setupDropShadow(bitmap);
         setupWaterMarkEffect(bitmap);
         drawLayerImageThroughGraphic(bitmap, rect, item,
-                                     effectLayerImage(item, m_attributedString, arc, QRectF(0, 0, bw, bh)));
+                                     effectLayerImage(item, m_attributedString, arc, QRectF(QPointF(0, 0), b.size())));
         bitmap->restoreGState();
     } else if (m_common.repeatWatermark()) {
         const float gap = float(m_common.tileGap());

@@ -1,0 +1,330 @@
+#include "engine/drawing/arcTextDraw.h"
+
+#include "engine/drawing/DrawItemValue.h"
+#include "engine/drawing/DrawWatermarkAttrText.h"
+#include "engine/drawing/DrawerItemKeys.h"
+#include "engine/drawing/DrawingAssertion.h"
+#include "engine/settings/QuazelGBSettings_RGBAColor.h"
+#include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/DebugLog.h"
+#include "platform/graphics/CgColor.h"
+#include "platform/graphics/CgContext.h"
+#include "platform/typesetter/FontAvailability.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace keys = arctextkeys;
+
+namespace {
+
+// The angle constants of the layout, in single precision as the arc is computed.
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = 3.14159265f;
+constexpr float kHalfPi = 1.570796325f;
+
+bool isText(const QVariantMap &item, const QString &key)
+{
+    return item.value(key).typeId() == QMetaType::QString;
+}
+
+QColor colorOr(const QVariantMap &item, const QString &name, const QColor &fallback)
+{
+    const QColor stored = DrawItemValue::color(item, name);
+    return stored.isValid() ? stored : fallback;
+}
+
+} // namespace
+
+arcTextDraw::arcTextDraw() = default;
+arcTextDraw::~arcTextDraw() = default;
+
+void arcTextDraw::resetFields()
+{
+    m_measure.reset(qz::TextAttributes());
+    m_text.clear();
+    m_stringSize = QSizeF();
+    m_numOfLines = 0;
+    m_autoRadius = 0.0f;
+    m_pixelsOrRelative = false;
+    m_dropshadowText = false;
+    m_textArcSizeToFit = false;
+    m_textArcOutward = false;
+    m_textArcRadius = 0.0f;
+    m_textArcAngle0 = 0.0f;
+    m_fontSize = 0.0f;
+    m_dropshadowBlur = 0.0f;
+    m_dropshadowRadians = 0.0f;
+    m_textSpacing = 0.0f;
+    m_arcTextColor = QColor();
+    m_fontName.clear();
+    m_dropshadowColor = QColor();
+    m_opacity2Color = QColor();
+    m_opacity3Color = QColor();
+    m_bounds = QRectF();
+}
+
+bool arcTextDraw::wmk4LoadObject(const QVariantMap &item)
+{
+    // Nothing of the item loaded before survives, whether or not this one loads.
+    resetFields();
+
+    if (isText(item, kWmkItemTextUTF8))
+        m_text = item.value(kWmkItemTextUTF8).toString();
+    if (isText(item, kLTViewWmkPropertyTextFontName))
+        m_fontName = item.value(kLTViewWmkPropertyTextFontName).toString();
+    if (!isText(item, kLTViewWmkPropertyTextFontName) || !item.contains(kLTViewWmkPropertyTextFontSize)
+        || !isText(item, kWmkItemTextUTF8)) {
+        QZ_LOG(lcDrawing) << QStringLiteral("Arc text item without text, font name or font size: not loaded.");
+        return false;
+    }
+
+    m_fontSize = DrawItemValue::floatNumber(item, kLTViewWmkPropertyTextFontSize);
+    if (!qz::isFontAvailable(m_fontName))
+        m_fontName = kFallbackFontName;
+
+    m_textArcSizeToFit = DrawItemValue::boolean(item, keys::textArcSizeToFit, false);
+    m_textArcOutward = DrawItemValue::boolean(item, keys::textArcOutward, false);
+    m_dropshadowText = DrawItemValue::boolean(item, kWmkItemDropshadowText, true);
+    m_textArcRadius = DrawItemValue::floatNumber(item, keys::textArcRadius, 144.0f);
+    m_textSpacing = DrawItemValue::floatNumber(item, keys::textSpacing, 1.0f);
+    m_textArcAngle0 = DrawItemValue::floatNumber(item, keys::textArcAngle0, 0.0f);
+    m_pixelsOrRelative = DrawItemValue::integer(item, keys::pixelsOrRelative) != 0;
+    m_arcTextColor = colorOr(item, kLTViewWmkPropertyTextColor, qz::CgColor::rgba(0, 0, 0, 1));
+    m_opacity2Color = DrawItemValue::color(item, kLTViewWmkPropertyBackgroundColor);
+    m_opacity3Color = colorOr(item, keys::color3, qz::CgColor::clear());
+    m_dropshadowColor = colorOr(item, kLTViewWmkPropertyDropshadowColor, qz::CgColor::gray(0.5));
+    m_dropshadowBlur = DrawItemValue::floatNumber(item, kLTViewWmkPropertyDropshadowRaduis, 1.5f);
+    const double direction = DrawItemValue::floatNumber(item, kLTViewWmkPropertyDropshadowDirection, 45.0f);
+
+    if (m_arcTextColor.alphaF() == 0.0f)
+        m_arcTextColor = qz::CgColor::withAlpha(m_arcTextColor, 1.0);
+    m_dropshadowRadians = float(direction * 3.14159265 / 180.0);
+    return true;
+}
+
+void arcTextDraw::makeRichStrAttributes(qz::TextAttributes &attributes, const QColor &textColor,
+                                        const QString &fontName, double fontSize, bool dropshadow,
+                                        float dropshadowBlur, const QColor &dropshadowColor)
+{
+    if (textColor.isValid()) {
+        attributes.foregroundColor = qz::RgbaColor::fromQColor(textColor);
+        attributes.drawingColor = attributes.foregroundColor;
+    }
+    attributes.font = qz::TextFont{fontName, fontSize};
+    if (dropshadow) {
+        qz::TextShadow shadow;
+        shadow.offset = QSizeF(1.5, 1.5);
+        shadow.blurRadius = dropshadowBlur;
+        if (dropshadowColor.isValid())
+            shadow.color = qz::RgbaColor::fromQColor(dropshadowColor);
+        attributes.shadow = shadow;
+    }
+}
+
+float arcTextDraw::CalcWatermarkShadowSize(const QRectF &rect)
+{
+    return std::max(float(0.01 * std::min(rect.width(), rect.height())), 0.5f);
+}
+
+void arcTextDraw::Update(const AttributedStringRef &text, float width, float height)
+{
+    m_text.clear();
+    qz::TextAttributes attributes;
+    if (text && !text->isEmpty()) {
+        attributes = text->attributesAt(0);
+        makeRichStrAttributes(attributes, m_arcTextColor, m_fontName, m_fontSize, m_dropshadowText, 1.5f,
+                              m_dropshadowColor);
+        m_text = text->string();
+        if (m_text.endsWith(u'\n'))
+            m_text.chop(1);
+    }
+    attributes.paragraphStyle.reset();
+    m_measure.reset(attributes);
+
+    m_stringSize = m_measure.size(m_text);
+    const qz::TextLineBounds whole =
+        qz::TextLine::fromAttributedString(qz::AttributedString(m_text, attributes)).typographicBounds();
+    const float A = float(whole.ascent);
+    const float D = float(whole.descent);
+    // An empty text has no line height: no lines, and the radius is that of a space alone.
+    m_numOfLines = A + D > 0.0f ? int(m_stringSize.height() / double(A + D)) : 0;
+    const float space = float(m_measure.size(QStringLiteral(" ")).width());
+
+    if (m_textSpacing < 0.1f)
+        m_textSpacing = 1.0f;
+
+    m_autoRadius = (float(m_stringSize.width()) + space) / kTwoPi;
+    if (m_numOfLines > 0)
+        m_autoRadius += float(m_numOfLines - 1) * (A + D);
+    m_autoRadius += m_textArcOutward ? A : A + 2.0f * D;
+
+    double diameter = 2.0 * double(m_textArcSizeToFit ? m_autoRadius : m_textArcRadius);
+    if (m_pixelsOrRelative) {
+        m_textArcRadius = std::clamp(m_textArcRadius, 0.0f, 1.0f);
+        const double shorter = width < height ? double(width) : double(height);
+        diameter = double(m_textArcRadius) * (1.5 * shorter);
+    }
+    const QRectF square(0, 0, diameter, diameter);
+    if (m_bounds != square)
+        m_bounds = square;
+}
+
+float arcTextDraw::KerningForCharacter(const QString &character, const QString &previous)
+{
+    return m_measure.KerningForCharacter(character, previous);
+}
+
+std::pair<float, float> arcTextDraw::characterAscentDescent(const QStringList &characters)
+{
+    for (const QString &c : characters) {
+        const qz::TextLineBounds b = m_measure.line(c).typographicBounds();
+        if (b.descent != 0.0)
+            return {float(b.ascent), float(b.descent)};
+    }
+    return {0.0f, 0.0f};
+}
+
+void arcTextDraw::drawRingAndDisc(qz::CgContext *context, const QPointF &centre, float outer, float inner) const
+{
+    context->saveGState();
+    context->setShadowWithColor(QSizeF(0, 0), m_dropshadowBlur, QColor());
+    if (qz::CgColor::alpha(m_opacity2Color) != 0.0) {
+        context->beginPath();
+        context->addArc(centre.x(), centre.y(), outer, 0, kTwoPi, false);
+        context->addArc(centre.x(), centre.y(), inner, kTwoPi, 0, true);
+        context->closePath();
+        context->setFillColor(m_opacity2Color);
+        context->eoFillPath();
+    }
+    if (qz::CgColor::alpha(m_opacity3Color) != 0.0) {
+        context->setFillColor(m_opacity3Color);
+        context->fillEllipseInRect(QRectF(centre.x() - inner, centre.y() - inner, 2.0 * inner, 2.0 * inner));
+    }
+    context->restoreGState();
+}
+
+void arcTextDraw::drawInContext(qz::CgContext *context)
+{
+    if (!context) {
+        drawingAssertionFailed(QStringLiteral("arcTextDraw drawInContext without a context!"));
+        return;
+    }
+    const QStringList characters = TextCharacterMeasure::characters(m_text);
+    const float R = float(m_bounds.width() / 2.0);
+    const QPointF C(R, R);
+    const float band = float(m_stringSize.height());
+    const float Ri = R - band;
+
+    // The first line's baseline circle must have a positive circumference: a radius at or below
+    // the ascent would divide by zero (or run the text backwards) below.
+    {
+        const auto [A, D] = characterAscentDescent(characters);
+        const float baseline = m_textArcOutward ? R - A : R - band - D;
+        if (!(baseline > 0.0f) || !std::isfinite(baseline)) {
+            QZ_LOG(lcDrawing) << QStringLiteral("Arc text radius %1 leaves no room for text of ascent %2: nothing drawn.")
+                                     .arg(double(R))
+                                     .arg(double(A));
+            return;
+        }
+    }
+
+    context->saveGState();
+    drawRingAndDisc(context, C, R, Ri);
+
+    if (m_dropshadowText) {
+        const float offset = m_fontSize / 32.0f;
+        context->setShadowWithColor(QSizeF(std::sin(m_dropshadowRadians) * offset, std::cos(m_dropshadowRadians) * offset),
+                                    m_dropshadowBlur, m_dropshadowColor);
+    }
+
+    float r = m_textArcOutward ? R : R - band;
+    const float theta0 = m_textArcAngle0 * kPi / 180.0f + kHalfPi;
+    float a = 0.0f;
+    QString previous;
+    float A = 0.0f;
+    float D = 0.0f;
+    for (const QString &c : characters) {
+        const QSizeF size = m_measure.size(c);
+        const float w = float(size.width());
+        const float h = float(size.height());
+        const float k = m_measure.KerningForCharacter(c, previous);
+        const qz::TextLine &line = m_measure.line(c);
+        if (D == 0.0f) {
+            const qz::TextLineBounds b = line.typographicBounds();
+            A = float(b.ascent);
+            D = float(b.descent);
+        }
+        if (TextCharacterMeasure::isLineFeed(c)) {
+            r += m_textArcOutward ? -(A + D) : A + D;
+            a = 0.0f;
+            continue;
+        }
+        const float circumference = (m_textArcOutward ? r - A : r - D) * kTwoPi;
+        if (!(circumference > 0.0f)) {
+            QZ_LOG(lcDrawing) << QStringLiteral("Arc text line at radius %1 has no room inside the circle: the rest is not drawn.")
+                                     .arg(double(r));
+            break;
+        }
+        const float step = (kTwoPi / circumference) * m_textSpacing;
+        a += w / 2.0f - k;
+        const float o = a * step;
+        const float theta = m_textArcOutward ? theta0 - o : theta0 + o;
+        const float q = m_textArcOutward ? r + D : r - D;
+        const QPointF B(q * std::cos(theta) + C.x(), q * std::sin(theta) + C.y());
+
+        context->saveGState();
+        context->translateCTM(B.x(), B.y());
+        context->rotateCTM(m_textArcOutward ? theta + kHalfPi - kPi : theta + kHalfPi);
+        context->translateCTM(-B.x(), -B.y());
+        context->setTextPosition(B.x() - w / 2.0f, B.y() - h);
+        line.draw(*context);
+        context->restoreGState();
+
+        a += w / 2.0f;
+        previous = c;
+    }
+    context->restoreGState();
+}
+
+void arcTextDraw::drawLayer(ZUPTextLayer *, qz::CgContext *context)
+{
+    drawInContext(context);
+}
+
+QVariantMap arcTextDraw::wmk4Object(const qz::AttributedString &text) const
+{
+    const std::optional<qz::TextFont> font = text.attributesAt(0).font;
+    QVariantMap item{
+        {keys::objType, keys::textArc},
+        {kWmkItemWatermarkType, int(WatermarkTypeArcText)},
+        {kWmkItemTextAlignmentIOS, 0},
+        {keys::textArcOutward, m_textArcOutward},
+        {kWmkItemDropshadowText, m_dropshadowText},
+        {kLTViewWmkPropertyDropshadowRaduis, 0.5},
+        {kLTViewWmkPropertyDropshadowDirection, 135},
+        {keys::textArcSizeToFit, m_textArcSizeToFit},
+        {keys::textArcRadius, double(m_textArcRadius)},
+        {keys::textSpacing, double(m_textSpacing)},
+        {keys::textArcAngle0, double(m_textArcAngle0)},
+        {keys::pixelsOrRelative, m_pixelsOrRelative},
+        {kLTViewWmkPropertyTextFontSize, font ? font->pointSize : 32.0},
+        {kLTViewWmkPropertyTextFontName, font ? font->postScriptName : DrawWatermarkAttrText::kDefaultFontName},
+        {kWmkItemTextUTF8, text.string()},
+    };
+    if (m_dropshadowColor.isValid())
+        QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyDropshadowColor,
+                                                 qz::RgbaColor::fromQColor(m_dropshadowColor), item);
+    if (m_arcTextColor.isValid())
+        QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyTextColor, qz::RgbaColor::fromQColor(m_arcTextColor),
+                                                 item);
+    if (m_opacity2Color.isValid())
+        QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyBackgroundColor,
+                                                 qz::RgbaColor::fromQColor(m_opacity2Color), item);
+    return item;
+}
+
+QVariantMap arcTextDraw::wmk4ObjectHidden(const qz::AttributedString &text)
+{
+    return {{keys::objType, keys::hiddenText}, {kWmkItemTextUTF8, text.string()}};
+}

@@ -1,0 +1,280 @@
+#include "engine/drawing/barTextDraw.h"
+
+#include "engine/drawing/DrawItemValue.h"
+#include "engine/drawing/DrawWatermarkAttrText.h"
+#include "engine/drawing/DrawerItemKeys.h"
+#include "engine/drawing/DrawingAssertion.h"
+#include "engine/drawing/arcTextDraw.h"
+#include "engine/settings/QuazelGBSettings_RGBAColor.h"
+#include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/DebugLog.h"
+#include "platform/graphics/CgColor.h"
+#include "platform/graphics/CgContext.h"
+#include "platform/typesetter/FontAvailability.h"
+#include "platform/typesetter/Framesetter.h"
+
+#include <cmath>
+
+namespace keys = bartextkeys;
+
+namespace {
+
+QColor colorOr(const QVariantMap &item, const QString &name, const QColor &fallback)
+{
+    const QColor stored = DrawItemValue::color(item, name);
+    return stored.isValid() ? stored : fallback;
+}
+
+qz::TextAlignment paragraphAlignment(qint64 alignment)
+{
+    switch (alignment) {
+    case 0:
+        return qz::TextAlignment::Left;
+    case 1:
+        return qz::TextAlignment::Center;
+    default:
+        return qz::TextAlignment::Right;
+    }
+}
+
+} // namespace
+
+barTextDraw::barTextDraw() = default;
+barTextDraw::~barTextDraw() = default;
+
+void barTextDraw::resetFields()
+{
+    m_measure.reset(qz::TextAttributes());
+    m_text.clear();
+    m_stringSize = QSizeF();
+    m_laidOut = false;
+    m_vertical = false;
+    m_dropshadowText = false;
+    m_fontSize = 0.0f;
+    m_dropshadowBlur = 0.0f;
+    m_dropshadowRadians = 0.0f;
+    m_textboxPadding = 0.0f;
+    m_textColor = QColor();
+    m_textRotation = 0.0;
+    m_textAlignment = 0;
+    m_fontName.clear();
+    m_dropshadowColor = QColor();
+    m_opacity2Color = QColor();
+    m_bounds = QRectF();
+}
+
+bool barTextDraw::wmk4LoadObject(const QVariantMap &item)
+{
+    resetFields();
+    m_text = DrawItemValue::string(item, kWmkItemTextUTF8);
+    m_vertical = DrawItemValue::integer(item, keys::vertical) != 0;
+    m_textRotation = item.contains(kWmkItemTextRotation)
+                         ? (DrawItemValue::integer(item, kWmkItemTextRotation) != 0 ? 90.0 : 270.0)
+                         : 270.0;
+    m_textboxPadding = DrawItemValue::floatNumber(item, kWmkItemTextboxPadding, 16.0f);
+    const qint64 units = DrawItemValue::integer(item, kLTViewWmkPropertyLocationUnits);
+    m_fontName = item.value(kLTViewWmkPropertyTextFontName).typeId() == QMetaType::QString
+                     ? item.value(kLTViewWmkPropertyTextFontName).toString()
+                     : kDefaultFontName;
+    m_fontSize = DrawItemValue::floatNumber(item, kLTViewWmkPropertyTextFontSize, units == 0 ? 32.0f : 5.0f);
+    m_dropshadowText = DrawItemValue::boolean(item, kWmkItemDropshadowText, true);
+    m_textAlignment = DrawItemValue::integer(item, kWmkItemTextAlignmentIOS, 1);
+    m_textColor = colorOr(item, kLTViewWmkPropertyTextColor, qz::CgColor::rgba(0, 0, 0, 1));
+    m_opacity2Color = DrawItemValue::color(item, kLTViewWmkPropertyBackgroundColor);
+    m_dropshadowColor = colorOr(item, kLTViewWmkPropertyDropshadowColor, qz::CgColor::gray(0.5));
+    m_dropshadowBlur = DrawItemValue::floatNumber(item, kLTViewWmkPropertyDropshadowRaduis, 1.5f);
+    m_dropshadowRadians =
+        float(DrawItemValue::floatNumber(item, kLTViewWmkPropertyDropshadowDirection, 0.0f) * 3.14159265 / 180.0);
+
+    if (!qz::isFontAvailable(m_fontName))
+        m_fontName = kFallbackFontName;
+    if (m_textColor.alphaF() == 0.0f)
+        m_textColor = qz::CgColor::withAlpha(m_textColor, 1.0);
+    return true;
+}
+
+void barTextDraw::Update(const AttributedStringRef &text, float width, float height)
+{
+    m_text.clear();
+    qz::TextAttributes attributes;
+    if (text && !text->isEmpty()) {
+        attributes = text->attributesAt(0);
+        arcTextDraw::makeRichStrAttributes(attributes, m_textColor, m_fontName, m_fontSize, m_dropshadowText,
+                                           m_dropshadowBlur, m_dropshadowColor);
+        attributes.paragraphStyle = qz::ParagraphStyle{paragraphAlignment(m_textAlignment)};
+        m_text = text->string();
+        if (m_text.endsWith(u'\n'))
+            m_text.chop(1);
+    }
+    m_measure.reset(attributes);
+
+    const double length = m_vertical ? double(height) : double(width);
+    const double room = length - 2.0 * double(m_textboxPadding);
+    m_laidOut = room > 0.0;
+    if (m_laidOut) {
+        m_stringSize = qz::Framesetter(qz::AttributedString(m_text, attributes))
+                           .suggestFrameSize(QSizeF(room, qz::Framesetter::kUnlimited));
+    } else {
+        QZ_LOG(lcDrawing) << QStringLiteral("Banner of length %1 has no room inside its padding %2: nothing drawn.")
+                                 .arg(length)
+                                 .arg(double(m_textboxPadding));
+        m_stringSize = QSizeF(0, 0);
+    }
+
+    const double thickness = m_stringSize.height() + 2.0 * double(m_textboxPadding);
+    const QRectF bar = m_vertical ? QRectF(0, 0, thickness, height) : QRectF(0, 0, width, thickness);
+    if (m_bounds != bar)
+        m_bounds = bar;
+}
+
+float barTextDraw::alignTextLine(float lineWidth) const
+{
+    const float barHeight = float(m_bounds.height());
+    float position;
+    if (m_textAlignment == 1) {
+        position = (barHeight - lineWidth) / 2.0f;
+    } else if (m_textAlignment == 2) {
+        position = barHeight - lineWidth - m_textboxPadding;
+    } else {
+        position = m_textboxPadding;
+        if (m_textRotation == 270.0)
+            position += m_textboxPadding;
+    }
+    if (m_textRotation == 270.0)
+        position += lineWidth;
+    QZ_LOG(lcDrawing) << QString::asprintf("%d. Bounds %d,  %d characterPosition %d, Width %d", int(m_textAlignment),
+                                           int(barHeight), int(m_textRotation), int(position), int(lineWidth));
+    return position;
+}
+
+float barTextDraw::KerningForCharacter(const QString &character, const QString &previous)
+{
+    return m_measure.KerningForCharacter(character, previous);
+}
+
+void barTextDraw::drawInContext(qz::CgContext *context)
+{
+    if (!context) {
+        drawingAssertionFailed(QStringLiteral("barTextDraw drawInContext without a context!"));
+        return;
+    }
+    if (!m_laidOut)
+        return; // logged at layout
+    context->saveGState();
+    if (qz::CgColor::alpha(m_opacity2Color) != 0.0) {
+        context->saveGState();
+        context->setShadowWithColor(QSizeF(0, 0), m_dropshadowBlur, QColor());
+        context->beginPath();
+        context->addRect(m_bounds);
+        context->setFillColor(m_opacity2Color);
+        context->eoFillPath();
+        context->restoreGState();
+    }
+    if (m_dropshadowText) {
+        const float offset = m_fontSize / 32.0f;
+        context->setShadowWithColor(QSizeF(std::sin(m_dropshadowRadians) * offset, std::cos(m_dropshadowRadians) * offset),
+                                    m_dropshadowBlur, m_dropshadowColor);
+    }
+    if (!m_text.isEmpty()) {
+        if (m_vertical) {
+            drawVerticalText(context);
+        } else {
+            const double pad = m_textboxPadding;
+            const QRectF inside = m_bounds.adjusted(pad, pad, -pad, -pad);
+            qz::Framesetter(qz::AttributedString(m_text, m_measure.attributes())).createFrame(inside).draw(*context);
+        }
+    }
+    context->restoreGState();
+}
+
+void barTextDraw::drawVerticalText(qz::CgContext *context)
+{
+    qz::TextAttributes attributes = m_measure.attributes();
+    attributes.paragraphStyle.reset();
+    m_measure.setAttributes(attributes);
+
+    const float d = float(m_textRotation);
+    const float turn = d * 3.14159265f / 180.0f;
+    const QStringList characters = TextCharacterMeasure::characters(m_text);
+    QStringList lines{QString()};
+    for (const QString &c : characters) {
+        if (TextCharacterMeasure::isLineFeed(c))
+            lines.append(QString());
+        else
+            lines.last() += c;
+    }
+
+    float A = 0.0f, D = 0.0f, L = 0.0f, G = 0.0f;
+    double F = 0.0;
+    qsizetype j = 0;
+    QString previous;
+    float x = alignTextLine(float(m_measure.size(lines.first()).width()));
+    for (const QString &c : characters) {
+        const float w = float(m_measure.size(c).width());
+        const float k = m_measure.KerningForCharacter(c, previous);
+        const qz::TextLine &line = m_measure.line(c);
+        if (D == 0.0f) {
+            const qz::TextLineBounds b = line.typographicBounds();
+            A = float(b.ascent);
+            D = float(b.descent);
+            L = float(b.leading);
+            G = A + D + L;
+            if (d == 270.0f)
+                F = double(lines.size()) * G - G;
+        }
+        if (TextCharacterMeasure::isLineFeed(c)) {
+            F += d == 270.0f ? -G : G;
+            ++j;
+            x = alignTextLine(float(m_measure.size(lines.value(j)).width()));
+            continue;
+        }
+        context->saveGState();
+        context->rotateCTM(turn);
+        if (d == 90.0f)
+            context->setTextPosition(x, -m_textboxPadding - A + L - F);
+        else if (d == 270.0f)
+            context->setTextPosition(-x, m_textboxPadding + D + L + F);
+        line.draw(*context);
+        context->restoreGState();
+
+        if (d == 90.0f)
+            x += w - k;
+        else if (d == 270.0f)
+            x -= w - k;
+        previous = c;
+    }
+}
+
+void barTextDraw::drawLayer(ZUPTextLayer *, qz::CgContext *context)
+{
+    drawInContext(context);
+}
+
+QVariantMap barTextDraw::wmk4Object(const qz::AttributedString &text) const
+{
+    const std::optional<qz::TextFont> font = text.attributesAt(0).font;
+    QVariantMap item{
+        {kWmkItemWatermarkType, int(WatermarkTypeBannerText)},
+        {kWmkItemTextAlignmentIOS, 1},
+        {kWmkItemTextboxPadding, double(m_textboxPadding)},
+        {kWmkItemDropshadowText, m_dropshadowText},
+        {kLTViewWmkPropertyDropshadowRaduis, 0.5},
+        {kLTViewWmkPropertyDropshadowDirection, 135},
+        // Loading reads a non-zero value as 90 degrees.
+        {kWmkItemTextRotation, m_textRotation == 90.0 ? 1 : 0},
+        {keys::vertical, 0},
+        {kLTViewWmkPropertyTextFontSize, font ? font->pointSize : 32.0},
+        {kLTViewWmkPropertyTextFontName, font ? font->postScriptName : DrawWatermarkAttrText::kDefaultFontName},
+        {kWmkItemTextUTF8, text.string()},
+    };
+    if (m_dropshadowColor.isValid())
+        QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyDropshadowColor,
+                                                 qz::RgbaColor::fromQColor(m_dropshadowColor), item);
+    if (m_textColor.isValid())
+        QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyTextColor, qz::RgbaColor::fromQColor(m_textColor),
+                                                 item);
+    if (m_opacity2Color.isValid())
+        QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyBackgroundColor,
+                                                 qz::RgbaColor::fromQColor(m_opacity2Color), item);
+    return item;
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+// Helpers of the arc and banner text drawer tests: items from key lists, plain text, and where the
+// ink of a drawing lies.
+
+#include "engine/drawing/WatermarkItemDrawer.h"
+#include "platform/graphics/CgContext.h"
+#include "platform/text/AttributedString.h"
+
+#include <QRect>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+namespace arcbannertest {
+
+inline QVariantMap item(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    QVariantMap m;
+    for (const auto &[key, value] : values)
+        m.insert(QLatin1String(key), value);
+    return m;
+}
+
+inline AttributedStringRef plain(const QString &text)
+{
+    return std::make_shared<const qz::AttributedString>(text);
+}
+
+inline const QString kOpaqueRed = QStringLiteral("RGBA:1.000000,0.000000,0.000000,1.000000");
+inline const QString kOpaqueBlue = QStringLiteral("RGBA:0.000000,0.000000,1.000000,1.000000");
+inline const QString kClearRed = QStringLiteral("RGBA:1.000000,0.000000,0.000000,0.000000");
+
+// The pixels whose alpha exceeds the threshold, in device coordinates (origin bottom left, y up).
+struct Ink
+{
+    int count = 0;
+    QRect box;            // x from left, y from bottom
+    double centreX = 0.0; // mean position of the inked pixels
+    double centreY = 0.0;
+};
+
+inline Ink inkOf(const qz::CgContext &c, int alphaThreshold = 128, QRect area = QRect())
+{
+    if (area.isNull())
+        area = QRect(0, 0, c.width(), c.height());
+    Ink ink;
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    double sx = 0, sy = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qAlpha(c.pixelAt(x, y)) <= alphaThreshold)
+                continue;
+            ++ink.count;
+            sx += x;
+            sy += y;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (ink.count > 0) {
+        ink.box = QRect(QPoint(minX, minY), QPoint(maxX, maxY));
+        ink.centreX = sx / ink.count;
+        ink.centreY = sy / ink.count;
+    }
+    return ink;
+}
+
+// Pixels whose channels differ by more than the tolerance (premultiplied values compared).
+inline int differingPixels(const qz::CgContext &a, const qz::CgContext &b, int tolerance = 48)
+{
+    int count = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance
+                || std::abs(qBlue(p) - qBlue(q)) > tolerance || std::abs(qAlpha(p) - qAlpha(q)) > tolerance)
+                ++count;
+        }
+    return count;
+}
+
+// Pixels of clearly coloured (not grey) ink.
+inline int colouredPixels(const qz::CgContext &c)
+{
+    int count = 0;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const QRgb p = c.pixelAt(x, y);
+            const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+            const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+            if (qAlpha(p) > 128 && hi - lo > 80)
+                ++count;
+        }
+    return count;
+}
+
+// The drawer's drawing into a bitmap the size of its bounds (at least 1 x 1).
+inline std::unique_ptr<qz::CgContext> drawnAlone(WatermarkItemDrawer &drawer)
+{
+    const QRectF b = drawer.bounds();
+    auto context = qz::CgContext::createBitmap(std::max(1, int(std::ceil(b.width()))),
+                                               std::max(1, int(std::ceil(b.height()))));
+    drawer.drawInContext(context.get());
+    return context;
+}
+
+} // namespace arcbannertest
