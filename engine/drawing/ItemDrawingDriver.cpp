@@ -175,7 +175,7 @@ void ItemDrawingDriver::setupWaterMarkEffect(qz::CgContext *context)
 }
 
 void ItemDrawingDriver::drawLayerImageThroughGraphic(qz::CgContext *bitmap, const QRectF &rect,
-                                                     const QVariantMap &item, const QImage &image)
+                                                     const QVariantMap &item, const QImage &image, bool itemBox)
 {
     WatermarkItemDrawer *graphic = m_bitmapGraphic.get();
     if (!graphic || image.isNull())
@@ -185,6 +185,8 @@ void ItemDrawingDriver::drawLayerImageThroughGraphic(qz::CgContext *bitmap, cons
     graphic->setWatermarkGraphic(image);
     graphic->setUseBackground(false);
     graphic->wmk4LoadObjectWithGraphics(item, image);
+    if (!itemBox)
+        graphic->setUseBackground(false);
     graphic->imageWatermark(bitmap, rect);
     graphic->setUseBackground(background);
 }
@@ -251,8 +253,11 @@ void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
         bitmap->saveGState();
         m_common.setupDropShadow(bitmap);
         setupWaterMarkEffect(bitmap);
+        // The arc's "backgroundColor" is its ring, already in the image: no box of that colour
+        // (nor a frame, which plain arcs never have) behind it.
         drawLayerImageThroughGraphic(bitmap, rect, item,
-                                     effectLayerImage(item, m_attributedString, arc, QRectF(QPointF(0, 0), b.size())));
+                                     effectLayerImage(item, m_attributedString, arc, QRectF(QPointF(0, 0), b.size())),
+                                     false);
         bitmap->restoreGState();
     } else if (m_common.repeatWatermark()) {
         const float gap = float(m_common.tileGap());

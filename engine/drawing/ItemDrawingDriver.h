@@ -110,8 +110,10 @@ private:
                                    const char *role);
     std::optional<QImage> graphicFromPath(const QVariantMap &item) const;
     QPointF offsetPoint(const QRectF &rect) const;
+    // Draws an effect layer's image as the item through the image drawer. Without itemBox the
+    // image drawer leaves out the item's frame-and-background box.
     void drawLayerImageThroughGraphic(qz::CgContext *bitmap, const QRectF &rect, const QVariantMap &item,
-                                      const QImage &image);
+                                      const QImage &image, bool itemBox = true);
     void drawText(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     void drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     void drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);

@@ -573,3 +573,56 @@ TEST(arcTextDrawDriver, RelativeArcIsCentredOnTheImage)
     EXPECT_NEAR(ink.box.bottom(), 524, 1);
     EXPECT_EQ(context->pixelAt(500, 300), 0u);
 }
+
+TEST(arcTextDrawDriver, EngravedAndEmbossedArcsRenderThroughTheLayer)
+{
+    // The drawer draws itself into the effect layer (its own size), and the layer's image is
+    // placed like a graphic: the ring in its colour for 2 and 6 only, the item's shadow colour as
+    // the outer shadow falling inside the ring's inner edge.
+    struct Case { int effect; bool original; };
+    for (const Case c : {Case{2, true}, Case{22, false}, Case{6, true}, Case{21, false}}) {
+        SCOPED_TRACE(c.effect);
+        const QVariantMap arc = arcItem(QStringLiteral("Quazel"), {{"textArcRadius_iOS", 100},
+                                                                   {"textArcOutward_iOS", true},
+                                                                   {"location", 6},
+                                                                   {"locationUnits", 1},
+                                                                   {"opacity", 1},
+                                                                   {"effect", c.effect},
+                                                                   {"backgroundColorRGBA", kOpaqueRed},
+                                                                   {"dropshadowColorRGBA", QStringLiteral("RGBA:0,1,0,1")}});
+        QImage photo(400, 300, QImage::Format_ARGB32_Premultiplied);
+        photo.fill(Qt::white);
+        auto context = qz::CgContext::createWithImage(photo);
+        ItemDrawingDriver driver(standardDrawerFactories());
+        ASSERT_TRUE(driver.preloadSelectedWatermarkItem(arc));
+        driver.processOneWMKObject(QRectF(0, 0, 400, 300), context.get(), arc);
+        EXPECT_EQ(context->gStateDepth(), 0);
+
+        const QImage rendered = driver.watermarkGraphic();
+        ASSERT_EQ(rendered.size(), QSize(200, 200));
+        const auto at = [&rendered](int x, int y) {
+            return QColor::fromRgba(qUnpremultiply(rendered.pixel(x, rendered.height() - 1 - y)));
+        };
+        // The bottom of the ring (no letters there): red only with the original drawn.
+        const QColor ring = at(100, 4);
+        EXPECT_EQ(ring.alpha() == 255 && ring.red() > 200 && ring.green() < 60, c.original);
+        // The outer shadow falls downwards: just inside the ring's inner edge at the top, in the
+        // item's shadow colour.
+        const auto *drawer = dynamic_cast<const arcTextDraw *>(driver.arc());
+        ASSERT_NE(drawer, nullptr);
+        const int innerTop = int(100 + 100 - drawer->stringSize().height());
+        const QColor shadow = at(100, innerTop - 2);
+        EXPECT_GT(shadow.alpha(), 40);
+        EXPECT_GT(shadow.green(), 200);
+        EXPECT_LT(shadow.red(), 60);
+
+        // On the photograph at the bottom left.
+        const QColor placed = QColor::fromRgba(context->pixelAt(100, 4));
+        if (c.original) {
+            EXPECT_GT(placed.red(), 200);
+            EXPECT_LT(placed.green(), 60);
+        } else {
+            EXPECT_GT(placed.green(), 200); // the photograph, no box of the ring colour behind it
+        }
+    }
+}

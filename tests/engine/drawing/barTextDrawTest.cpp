@@ -409,3 +409,40 @@ TEST(barTextDrawDriver, RelativeBannerTakesItsSizesFromTheImageHeight)
     EXPECT_GE(ink.box.top(), 600 - thickness + 30 - 1);
     EXPECT_LE(ink.box.bottom(), 600 - 30);
 }
+
+TEST(barTextDrawDriver, EngravedAndEmbossedBannersRenderThroughTheLayer)
+{
+    // The bar is rendered by the effect layer at its own size, without its text shadow, and the
+    // image drawn at the bar's place: the fill shows for 2 and 6 only.
+    struct Case { int effect; bool original; };
+    for (const Case c : {Case{2, true}, Case{22, false}, Case{6, true}, Case{21, false}}) {
+        SCOPED_TRACE(c.effect);
+        const QVariantMap banner = barItem(QStringLiteral("Quazel Pro"), {{"location", 6},
+                                                                          {"opacity", 1},
+                                                                          {"effect", c.effect},
+                                                                          {"dropshadowText", true},
+                                                                          {"backgroundColorRGBA", kOpaqueBlue}});
+        QImage photo(800, 600, QImage::Format_ARGB32_Premultiplied);
+        photo.fill(Qt::white);
+        auto context = qz::CgContext::createWithImage(photo);
+        ItemDrawingDriver driver(standardDrawerFactories());
+        ASSERT_TRUE(driver.preloadSelectedWatermarkItem(banner));
+        driver.processOneWMKObject(QRectF(0, 0, 800, 600), context.get(), banner);
+        EXPECT_EQ(context->gStateDepth(), 0);
+        ASSERT_NE(driver.bar(), nullptr);
+        EXPECT_FALSE(driver.bar()->dropshadowText());
+        EXPECT_EQ(driver.watermarkGraphic().size(), QSize(800, 72));
+
+        // The middle of the bar's left end, away from the text and the shadows of the edges.
+        const QColor bar = QColor::fromRgba(context->pixelAt(8, 36));
+        if (c.original) {
+            EXPECT_GT(bar.blue(), 200);
+            EXPECT_LT(bar.red(), 60);
+        } else {
+            EXPECT_GT(bar.red(), 200);
+            EXPECT_GT(bar.green(), 200);
+        }
+        // Above the bar the photograph is untouched but for the outer shadow of its top edge.
+        EXPECT_EQ(context->pixelAt(400, 200), qRgb(255, 255, 255));
+    }
+}
