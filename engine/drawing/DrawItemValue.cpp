@@ -166,3 +166,9 @@ QColor DrawItemValue::color(const QVariantMap &item, const QString &name)
     const std::optional<qz::RgbaColor> color = RGBAColorString::read(name, item);
     return color ? color->toQColor() : QColor();
 }
+
+QColor DrawItemValue::color(const QVariantMap &item, const QString &name, const QColor &fallback)
+{
+    const QColor stored = color(item, name);
+    return stored.isValid() ? stored : fallback;
+}

@@ -31,6 +31,8 @@ public:
     // name + "RGBA", else under the plain name; no colour (invalid) when neither is there or the
     // value is not text.
     static QColor color(const QVariantMap &item, const QString &name);
+    // The same, with the fallback in place of no colour.
+    static QColor color(const QVariantMap &item, const QString &name, const QColor &fallback);
 
     // The conversions on single values.
     static double toNumber(const QVariant &value, double fallback = 0.0);

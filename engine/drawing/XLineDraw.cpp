@@ -12,12 +12,6 @@ namespace keys = xlinekeys;
 
 namespace {
 
-QColor colorOr(const QVariantMap &item, const QString &name, const QColor &fallback)
-{
-    const QColor stored = DrawItemValue::color(item, name);
-    return stored.isValid() ? stored : fallback;
-}
-
 // The rectangle inset by dx and dy on each side; none when a side would become negative.
 std::optional<QRectF> insetRect(const QRectF &rect, double dx, double dy)
 {
@@ -42,8 +36,8 @@ bool XLineDraw::wmk4LoadObject(const QVariantMap &item)
     m_vSpace = DrawItemValue::number(item, keys::vSpace, m_locationUnits ? 72 : 15);
     m_hSpace = DrawItemValue::number(item, keys::hSpace, m_locationUnits ? 144 : 25);
     m_bSpace = DrawItemValue::number(item, keys::bSpace, m_locationUnits ? 15 : 2);
-    m_lineColorStart = colorOr(item, keys::lineColorStart, qz::CgColor::rgba(1, 1, 0, 0.9));
-    m_lineColorEnd = colorOr(item, keys::lineColorEnd, qz::CgColor::gray(0.5));
+    m_lineColorStart = DrawItemValue::color(item, keys::lineColorStart, qz::CgColor::rgba(1, 1, 0, 0.9));
+    m_lineColorEnd = DrawItemValue::color(item, keys::lineColorEnd, qz::CgColor::gray(0.5));
     if (!m_locationUnits) {
         m_bSpace = std::min(m_bSpace, 25.0);
         m_vSpace = std::min(m_vSpace, 75.0);

@@ -1,15 +1,12 @@
 #include "engine/drawing/arcTextDraw.h"
 
 #include "engine/drawing/DrawItemValue.h"
-#include "engine/drawing/DrawWatermarkAttrText.h"
 #include "engine/drawing/DrawerItemKeys.h"
 #include "engine/drawing/DrawingAssertion.h"
-#include "engine/settings/QuazelGBSettings_RGBAColor.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/core/DebugLog.h"
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
-#include "platform/typesetter/FontAvailability.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +25,6 @@ bool isText(const QVariantMap &item, const QString &key)
     return item.value(key).typeId() == QMetaType::QString;
 }
 
-QColor colorOr(const QVariantMap &item, const QString &name, const QColor &fallback)
-{
-    const QColor stored = DrawItemValue::color(item, name);
-    return stored.isValid() ? stored : fallback;
-}
-
 } // namespace
 
 arcTextDraw::arcTextDraw() = default;
@@ -41,27 +32,16 @@ arcTextDraw::~arcTextDraw() = default;
 
 void arcTextDraw::resetFields()
 {
-    m_measure.reset(qz::TextAttributes());
-    m_text.clear();
-    m_stringSize = QSizeF();
+    resetCommonFields();
     m_numOfLines = 0;
     m_autoRadius = 0.0f;
     m_pixelsOrRelative = false;
-    m_dropshadowText = false;
     m_textArcSizeToFit = false;
     m_textArcOutward = false;
     m_textArcRadius = 0.0f;
     m_textArcAngle0 = 0.0f;
-    m_fontSize = 0.0f;
-    m_dropshadowBlur = 0.0f;
-    m_dropshadowRadians = 0.0f;
     m_textSpacing = 0.0f;
-    m_arcTextColor = QColor();
-    m_fontName.clear();
-    m_dropshadowColor = QColor();
-    m_opacity2Color = QColor();
     m_opacity3Color = QColor();
-    m_bounds = QRectF();
 }
 
 bool arcTextDraw::wmk4LoadObject(const QVariantMap &item)
@@ -80,8 +60,7 @@ bool arcTextDraw::wmk4LoadObject(const QVariantMap &item)
     }
 
     m_fontSize = DrawItemValue::floatNumber(item, kLTViewWmkPropertyTextFontSize);
-    if (!qz::isFontAvailable(m_fontName))
-        m_fontName = kFallbackFontName;
+    replaceUnavailableFont();
 
     m_textArcSizeToFit = DrawItemValue::boolean(item, keys::textArcSizeToFit, false);
     m_textArcOutward = DrawItemValue::boolean(item, keys::textArcOutward, false);
@@ -90,36 +69,9 @@ bool arcTextDraw::wmk4LoadObject(const QVariantMap &item)
     m_textSpacing = DrawItemValue::floatNumber(item, keys::textSpacing, 1.0f);
     m_textArcAngle0 = DrawItemValue::floatNumber(item, keys::textArcAngle0, 0.0f);
     m_pixelsOrRelative = DrawItemValue::integer(item, keys::pixelsOrRelative) != 0;
-    m_arcTextColor = colorOr(item, kLTViewWmkPropertyTextColor, qz::CgColor::rgba(0, 0, 0, 1));
-    m_opacity2Color = DrawItemValue::color(item, kLTViewWmkPropertyBackgroundColor);
-    m_opacity3Color = colorOr(item, keys::color3, qz::CgColor::clear());
-    m_dropshadowColor = colorOr(item, kLTViewWmkPropertyDropshadowColor, qz::CgColor::gray(0.5));
-    m_dropshadowBlur = DrawItemValue::floatNumber(item, kLTViewWmkPropertyDropshadowRaduis, 1.5f);
-    const double direction = DrawItemValue::floatNumber(item, kLTViewWmkPropertyDropshadowDirection, 45.0f);
-
-    if (m_arcTextColor.alphaF() == 0.0f)
-        m_arcTextColor = qz::CgColor::withAlpha(m_arcTextColor, 1.0);
-    m_dropshadowRadians = float(direction * 3.14159265 / 180.0);
+    m_opacity3Color = DrawItemValue::color(item, keys::color3, qz::CgColor::clear());
+    loadColoursAndShadow(item, 45.0f);
     return true;
-}
-
-void arcTextDraw::makeRichStrAttributes(qz::TextAttributes &attributes, const QColor &textColor,
-                                        const QString &fontName, double fontSize, bool dropshadow,
-                                        float dropshadowBlur, const QColor &dropshadowColor)
-{
-    if (textColor.isValid()) {
-        attributes.foregroundColor = qz::RgbaColor::fromQColor(textColor);
-        attributes.drawingColor = attributes.foregroundColor;
-    }
-    attributes.font = qz::TextFont{fontName, fontSize};
-    if (dropshadow) {
-        qz::TextShadow shadow;
-        shadow.offset = QSizeF(1.5, 1.5);
-        shadow.blurRadius = dropshadowBlur;
-        if (dropshadowColor.isValid())
-            shadow.color = qz::RgbaColor::fromQColor(dropshadowColor);
-        attributes.shadow = shadow;
-    }
 }
 
 float arcTextDraw::CalcWatermarkShadowSize(const QRectF &rect)
@@ -129,16 +81,8 @@ float arcTextDraw::CalcWatermarkShadowSize(const QRectF &rect)
 
 void arcTextDraw::Update(const AttributedStringRef &text, float width, float height)
 {
-    m_text.clear();
     qz::TextAttributes attributes;
-    if (text && !text->isEmpty()) {
-        attributes = text->attributesAt(0);
-        makeRichStrAttributes(attributes, m_arcTextColor, m_fontName, m_fontSize, m_dropshadowText, 1.5f,
-                              m_dropshadowColor);
-        m_text = text->string();
-        if (m_text.endsWith(u'\n'))
-            m_text.chop(1);
-    }
+    takeText(text, 1.5f, attributes);
     attributes.paragraphStyle.reset();
     m_measure.reset(attributes);
 
@@ -168,11 +112,6 @@ void arcTextDraw::Update(const AttributedStringRef &text, float width, float hei
     const QRectF square(0, 0, diameter, diameter);
     if (m_bounds != square)
         m_bounds = square;
-}
-
-float arcTextDraw::KerningForCharacter(const QString &character, const QString &previous)
-{
-    return m_measure.KerningForCharacter(character, previous);
 }
 
 std::pair<float, float> arcTextDraw::characterAscentDescent(const QStringList &characters)
@@ -232,11 +171,7 @@ void arcTextDraw::drawInContext(qz::CgContext *context)
     context->saveGState();
     drawRingAndDisc(context, C, R, Ri);
 
-    if (m_dropshadowText) {
-        const float offset = m_fontSize / 32.0f;
-        context->setShadowWithColor(QSizeF(std::sin(m_dropshadowRadians) * offset, std::cos(m_dropshadowRadians) * offset),
-                                    m_dropshadowBlur, m_dropshadowColor);
-    }
+    setupTextShadow(context);
 
     float r = m_textArcOutward ? R : R - band;
     const float theta0 = m_textArcAngle0 * kPi / 180.0f + kHalfPi;
@@ -287,14 +222,8 @@ void arcTextDraw::drawInContext(qz::CgContext *context)
     context->restoreGState();
 }
 
-void arcTextDraw::drawLayer(ZUPTextLayer *, qz::CgContext *context)
-{
-    drawInContext(context);
-}
-
 QVariantMap arcTextDraw::wmk4Object(const qz::AttributedString &text) const
 {
-    const std::optional<qz::TextFont> font = text.attributesAt(0).font;
     QVariantMap item{
         {keys::objType, keys::textArc},
         {kWmkItemWatermarkType, int(WatermarkTypeArcText)},
@@ -308,19 +237,9 @@ QVariantMap arcTextDraw::wmk4Object(const qz::AttributedString &text) const
         {keys::textSpacing, double(m_textSpacing)},
         {keys::textArcAngle0, double(m_textArcAngle0)},
         {keys::pixelsOrRelative, m_pixelsOrRelative},
-        {kLTViewWmkPropertyTextFontSize, font ? font->pointSize : 32.0},
-        {kLTViewWmkPropertyTextFontName, font ? font->postScriptName : DrawWatermarkAttrText::kDefaultFontName},
         {kWmkItemTextUTF8, text.string()},
     };
-    if (m_dropshadowColor.isValid())
-        QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyDropshadowColor,
-                                                 qz::RgbaColor::fromQColor(m_dropshadowColor), item);
-    if (m_arcTextColor.isValid())
-        QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyTextColor, qz::RgbaColor::fromQColor(m_arcTextColor),
-                                                 item);
-    if (m_opacity2Color.isValid())
-        QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyBackgroundColor,
-                                                 qz::RgbaColor::fromQColor(m_opacity2Color), item);
+    writeFontAndColours(item, text);
     return item;
 }
 

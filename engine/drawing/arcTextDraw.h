@@ -32,9 +32,7 @@
 // Characters are grapheme clusters: a letter with its combining marks and an emoji sequence are
 // each measured and drawn as one.
 
-#include "engine/drawing/TextCharacterMeasure.h"
-#include "engine/drawing/WatermarkItemDrawer.h"
-#include "platform/text/AttributedString.h"
+#include "engine/drawing/CharacterTextDraw.h"
 
 #include <QColor>
 #include <QRectF>
@@ -58,12 +56,9 @@ inline const QString textArc = QStringLiteral("textArc");
 inline const QString hiddenText = QStringLiteral("hiddenText");
 } // namespace arctextkeys
 
-class arcTextDraw : public WatermarkItemDrawer
+class arcTextDraw : public CharacterTextDraw
 {
 public:
-    // The font that takes the place of a font name that cannot be drawn.
-    static inline const QString kFallbackFontName = QStringLiteral("Palatino-Roman");
-
     // Every field zero, false or no colour.
     arcTextDraw();
     ~arcTextDraw() override;
@@ -86,26 +81,7 @@ public:
     // text baseline radius is not positive (a radius at or below the font's ascent) draws nothing
     // and logs why; lines of a multi-line text that run out of room are left out the same way.
     void drawInContext(qz::CgContext *context) override;
-    // Draws what drawInContext draws; the layer is not used.
-    void drawLayer(ZUPTextLayer *layer, qz::CgContext *context) override;
 
-    QRectF bounds() const override { return m_bounds; }
-    void setBounds(const QRectF &bounds) override { m_bounds = bounds; }
-    float fontSize() const override { return m_fontSize; }
-    void setFontSize(float size) override { m_fontSize = size; }
-    bool dropshadowText() const override { return m_dropshadowText; }
-    void setDropshadowText(bool on) override { m_dropshadowText = on; }
-
-    // The kerning between a character and the one before it, in this layout's attributes.
-    float KerningForCharacter(const QString &character, const QString &previous);
-
-    // Completes text attributes: with a colour, the text colour and the drawing colour; the font
-    // named at the size (replacing any font); with the shadow switch, a shadow of the colour and
-    // blur at offset (1.5, 1.5). The characters' visible shadow is the context shadow drawInContext
-    // sets; this shadow only travels with the attributes.
-    static void makeRichStrAttributes(qz::TextAttributes &attributes, const QColor &textColor,
-                                      const QString &fontName, double fontSize, bool dropshadow,
-                                      float dropshadowBlur, const QColor &dropshadowColor);
     // 0.01 x the rectangle's shorter side, at least 0.5.
     static float CalcWatermarkShadowSize(const QRectF &rect);
 
@@ -117,10 +93,6 @@ public:
     static QVariantMap wmk4ObjectHidden(const qz::AttributedString &text);
 
     // ---- fields ----
-    const qz::TextAttributes &richStrAttributes() const { return m_measure.attributes(); }
-    const QHash<QString, float> &kerningCacheDictionary() const { return m_measure.kerningCacheDictionary(); }
-    const QString &text() const { return m_text; }
-    QSizeF stringSize() const { return m_stringSize; }
     int numOfLines() const { return m_numOfLines; }
     float autoRadius() const { return m_autoRadius; }
     bool pixelsOrRelative() const { return m_pixelsOrRelative; }
@@ -133,21 +105,11 @@ public:
     void setTextArcRadius(float radius) { m_textArcRadius = radius; }
     float textArcAngle0() const { return m_textArcAngle0; }
     void setTextArcAngle0(float degrees) { m_textArcAngle0 = degrees; }
-    float dropshadowBlur() const { return m_dropshadowBlur; }
-    void setDropshadowBlur(float blur) { m_dropshadowBlur = blur; }
-    float dropshadowRadians() const { return m_dropshadowRadians; }
-    void setDropshadowRadians(float radians) { m_dropshadowRadians = radians; }
     float textSpacing() const { return m_textSpacing; }
     void setTextSpacing(float spacing) { m_textSpacing = spacing; }
     // No colour is an invalid QColor.
-    QColor arcTextColor() const { return m_arcTextColor; }
-    void setArcTextColor(const QColor &color) { m_arcTextColor = color; }
-    QString fontName() const { return m_fontName; }
-    void setFontName(const QString &name) { m_fontName = name; }
-    QColor dropshadowColor() const { return m_dropshadowColor; }
-    void setDropshadowColor(const QColor &color) { m_dropshadowColor = color; }
-    QColor opacity2Color() const { return m_opacity2Color; }
-    void setOpacity2Color(const QColor &color) { m_opacity2Color = color; }
+    QColor arcTextColor() const { return m_textColor; }
+    void setArcTextColor(const QColor &color) { m_textColor = color; }
     QColor opacity3Color() const { return m_opacity3Color; }
     void setOpacity3Color(const QColor &color) { m_opacity3Color = color; }
 
@@ -158,25 +120,13 @@ private:
     // has a descent.
     std::pair<float, float> characterAscentDescent(const QStringList &characters);
 
-    TextCharacterMeasure m_measure;
-    QString m_text;
-    QSizeF m_stringSize;
     int m_numOfLines = 0;
     float m_autoRadius = 0.0f;
     bool m_pixelsOrRelative = false;
-    bool m_dropshadowText = false;
     bool m_textArcSizeToFit = false;
     bool m_textArcOutward = false;
     float m_textArcRadius = 0.0f;
     float m_textArcAngle0 = 0.0f;
-    float m_fontSize = 0.0f;
-    float m_dropshadowBlur = 0.0f;
-    float m_dropshadowRadians = 0.0f;
     float m_textSpacing = 0.0f;
-    QColor m_arcTextColor;
-    QString m_fontName;
-    QColor m_dropshadowColor;
-    QColor m_opacity2Color;
     QColor m_opacity3Color;
-    QRectF m_bounds;
 };

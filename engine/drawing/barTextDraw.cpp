@@ -1,29 +1,18 @@
 #include "engine/drawing/barTextDraw.h"
 
 #include "engine/drawing/DrawItemValue.h"
-#include "engine/drawing/DrawWatermarkAttrText.h"
 #include "engine/drawing/DrawerItemKeys.h"
 #include "engine/drawing/DrawingAssertion.h"
-#include "engine/drawing/arcTextDraw.h"
-#include "engine/settings/QuazelGBSettings_RGBAColor.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/core/DebugLog.h"
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
-#include "platform/typesetter/FontAvailability.h"
 #include "platform/typesetter/Framesetter.h"
 
-#include <cmath>
 
 namespace keys = bartextkeys;
 
 namespace {
-
-QColor colorOr(const QVariantMap &item, const QString &name, const QColor &fallback)
-{
-    const QColor stored = DrawItemValue::color(item, name);
-    return stored.isValid() ? stored : fallback;
-}
 
 qz::TextAlignment paragraphAlignment(qint64 alignment)
 {
@@ -44,23 +33,12 @@ barTextDraw::~barTextDraw() = default;
 
 void barTextDraw::resetFields()
 {
-    m_measure.reset(qz::TextAttributes());
-    m_text.clear();
-    m_stringSize = QSizeF();
+    resetCommonFields();
     m_laidOut = false;
     m_vertical = false;
-    m_dropshadowText = false;
-    m_fontSize = 0.0f;
-    m_dropshadowBlur = 0.0f;
-    m_dropshadowRadians = 0.0f;
     m_textboxPadding = 0.0f;
-    m_textColor = QColor();
     m_textRotation = 0.0;
     m_textAlignment = 0;
-    m_fontName.clear();
-    m_dropshadowColor = QColor();
-    m_opacity2Color = QColor();
-    m_bounds = QRectF();
 }
 
 bool barTextDraw::wmk4LoadObject(const QVariantMap &item)
@@ -79,33 +57,16 @@ bool barTextDraw::wmk4LoadObject(const QVariantMap &item)
     m_fontSize = DrawItemValue::floatNumber(item, kLTViewWmkPropertyTextFontSize, units == 0 ? 32.0f : 5.0f);
     m_dropshadowText = DrawItemValue::boolean(item, kWmkItemDropshadowText, true);
     m_textAlignment = DrawItemValue::integer(item, kWmkItemTextAlignmentIOS, 1);
-    m_textColor = colorOr(item, kLTViewWmkPropertyTextColor, qz::CgColor::rgba(0, 0, 0, 1));
-    m_opacity2Color = DrawItemValue::color(item, kLTViewWmkPropertyBackgroundColor);
-    m_dropshadowColor = colorOr(item, kLTViewWmkPropertyDropshadowColor, qz::CgColor::gray(0.5));
-    m_dropshadowBlur = DrawItemValue::floatNumber(item, kLTViewWmkPropertyDropshadowRaduis, 1.5f);
-    m_dropshadowRadians =
-        float(DrawItemValue::floatNumber(item, kLTViewWmkPropertyDropshadowDirection, 0.0f) * 3.14159265 / 180.0);
-
-    if (!qz::isFontAvailable(m_fontName))
-        m_fontName = kFallbackFontName;
-    if (m_textColor.alphaF() == 0.0f)
-        m_textColor = qz::CgColor::withAlpha(m_textColor, 1.0);
+    loadColoursAndShadow(item, 0.0f);
+    replaceUnavailableFont();
     return true;
 }
 
 void barTextDraw::Update(const AttributedStringRef &text, float width, float height)
 {
-    m_text.clear();
     qz::TextAttributes attributes;
-    if (text && !text->isEmpty()) {
-        attributes = text->attributesAt(0);
-        arcTextDraw::makeRichStrAttributes(attributes, m_textColor, m_fontName, m_fontSize, m_dropshadowText,
-                                           m_dropshadowBlur, m_dropshadowColor);
+    if (takeText(text, m_dropshadowBlur, attributes))
         attributes.paragraphStyle = qz::ParagraphStyle{paragraphAlignment(m_textAlignment)};
-        m_text = text->string();
-        if (m_text.endsWith(u'\n'))
-            m_text.chop(1);
-    }
     m_measure.reset(attributes);
 
     const double length = m_vertical ? double(height) : double(width);
@@ -147,11 +108,6 @@ float barTextDraw::alignTextLine(float lineWidth) const
     return position;
 }
 
-float barTextDraw::KerningForCharacter(const QString &character, const QString &previous)
-{
-    return m_measure.KerningForCharacter(character, previous);
-}
-
 void barTextDraw::drawInContext(qz::CgContext *context)
 {
     if (!context) {
@@ -170,11 +126,7 @@ void barTextDraw::drawInContext(qz::CgContext *context)
         context->eoFillPath();
         context->restoreGState();
     }
-    if (m_dropshadowText) {
-        const float offset = m_fontSize / 32.0f;
-        context->setShadowWithColor(QSizeF(std::sin(m_dropshadowRadians) * offset, std::cos(m_dropshadowRadians) * offset),
-                                    m_dropshadowBlur, m_dropshadowColor);
-    }
+    setupTextShadow(context);
     if (!m_text.isEmpty()) {
         if (m_vertical) {
             drawVerticalText(context);
@@ -245,14 +197,8 @@ void barTextDraw::drawVerticalText(qz::CgContext *context)
     }
 }
 
-void barTextDraw::drawLayer(ZUPTextLayer *, qz::CgContext *context)
-{
-    drawInContext(context);
-}
-
 QVariantMap barTextDraw::wmk4Object(const qz::AttributedString &text) const
 {
-    const std::optional<qz::TextFont> font = text.attributesAt(0).font;
     QVariantMap item{
         {kWmkItemWatermarkType, int(WatermarkTypeBannerText)},
         {kWmkItemTextAlignmentIOS, 1},
@@ -263,18 +209,8 @@ QVariantMap barTextDraw::wmk4Object(const qz::AttributedString &text) const
         // Loading reads a non-zero value as 90 degrees.
         {kWmkItemTextRotation, m_textRotation == 90.0 ? 1 : 0},
         {keys::vertical, 0},
-        {kLTViewWmkPropertyTextFontSize, font ? font->pointSize : 32.0},
-        {kLTViewWmkPropertyTextFontName, font ? font->postScriptName : DrawWatermarkAttrText::kDefaultFontName},
         {kWmkItemTextUTF8, text.string()},
     };
-    if (m_dropshadowColor.isValid())
-        QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyDropshadowColor,
-                                                 qz::RgbaColor::fromQColor(m_dropshadowColor), item);
-    if (m_textColor.isValid())
-        QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyTextColor, qz::RgbaColor::fromQColor(m_textColor),
-                                                 item);
-    if (m_opacity2Color.isValid())
-        QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyBackgroundColor,
-                                                 qz::RgbaColor::fromQColor(m_opacity2Color), item);
+    writeFontAndColours(item, text);
     return item;
 }

@@ -26,9 +26,7 @@
 //
 // Characters of vertical bars are grapheme clusters, as in the arc text drawer.
 
-#include "engine/drawing/TextCharacterMeasure.h"
-#include "engine/drawing/WatermarkItemDrawer.h"
-#include "platform/text/AttributedString.h"
+#include "engine/drawing/CharacterTextDraw.h"
 
 #include <QColor>
 #include <QRectF>
@@ -40,11 +38,9 @@ namespace bartextkeys {
 inline const QString vertical = QStringLiteral("vertical");
 } // namespace bartextkeys
 
-class barTextDraw : public WatermarkItemDrawer
+class barTextDraw : public CharacterTextDraw
 {
 public:
-    // The font that takes the place of a font name that cannot be drawn.
-    static inline const QString kFallbackFontName = QStringLiteral("Palatino-Roman");
     static inline const QString kDefaultFontName = QStringLiteral("Apple Chancery");
 
     // Every field zero, false or no colour.
@@ -73,22 +69,11 @@ public:
     // current space (y up); the graphics state is restored afterwards. Drawing a vertical bar drops
     // the paragraph style from the attributes until the next layout.
     void drawInContext(qz::CgContext *context) override;
-    // Draws what drawInContext draws; the layer is not used.
-    void drawLayer(ZUPTextLayer *layer, qz::CgContext *context) override;
 
-    QRectF bounds() const override { return m_bounds; }
-    void setBounds(const QRectF &bounds) override { m_bounds = bounds; }
-    float fontSize() const override { return m_fontSize; }
-    void setFontSize(float size) override { m_fontSize = size; }
     float textboxPadding() const override { return m_textboxPadding; }
     void setTextboxPadding(float padding) override { m_textboxPadding = padding; }
     bool vertical() const override { return m_vertical; }
     void setVertical(bool on) { m_vertical = on; }
-    bool dropshadowText() const override { return m_dropshadowText; }
-    void setDropshadowText(bool on) override { m_dropshadowText = on; }
-
-    // The kerning between a character and the one before it, in this layout's attributes.
-    float KerningForCharacter(const QString &character, const QString &previous);
 
     // The drawer's settings as a horizontal, centred banner item with the given text: its characters
     // and the font of its first character ("LucidaGrande" 32 when it has none). "textRotation" is
@@ -96,14 +81,6 @@ public:
     QVariantMap wmk4Object(const qz::AttributedString &text) const;
 
     // ---- fields ----
-    const qz::TextAttributes &richStrAttributes() const { return m_measure.attributes(); }
-    const QHash<QString, float> &kerningCacheDictionary() const { return m_measure.kerningCacheDictionary(); }
-    const QString &text() const { return m_text; }
-    QSizeF stringSize() const { return m_stringSize; }
-    float dropshadowBlur() const { return m_dropshadowBlur; }
-    void setDropshadowBlur(float blur) { m_dropshadowBlur = blur; }
-    float dropshadowRadians() const { return m_dropshadowRadians; }
-    void setDropshadowRadians(float radians) { m_dropshadowRadians = radians; }
     // No colour is an invalid QColor.
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor &color) { m_textColor = color; }
@@ -111,33 +88,15 @@ public:
     void setTextRotation(double degrees) { m_textRotation = degrees; }
     qint64 textAlignment() const { return m_textAlignment; }
     void setTextAlignment(qint64 alignment) { m_textAlignment = alignment; }
-    QString fontName() const { return m_fontName; }
-    void setFontName(const QString &name) { m_fontName = name; }
-    QColor dropshadowColor() const { return m_dropshadowColor; }
-    void setDropshadowColor(const QColor &color) { m_dropshadowColor = color; }
-    QColor opacity2Color() const { return m_opacity2Color; }
-    void setOpacity2Color(const QColor &color) { m_opacity2Color = color; }
 
 private:
     void resetFields();
     void drawVerticalText(qz::CgContext *context);
 
-    TextCharacterMeasure m_measure;
-    QString m_text;
-    QSizeF m_stringSize;
     // The last layout had room for its text inside the padding.
     bool m_laidOut = false;
     bool m_vertical = false;
-    bool m_dropshadowText = false;
-    float m_fontSize = 0.0f;
-    float m_dropshadowBlur = 0.0f;
-    float m_dropshadowRadians = 0.0f;
     float m_textboxPadding = 0.0f;
-    QColor m_textColor;
     double m_textRotation = 0.0;
     qint64 m_textAlignment = 0;
-    QString m_fontName;
-    QColor m_dropshadowColor;
-    QColor m_opacity2Color;
-    QRectF m_bounds;
 };

@@ -22,12 +22,6 @@ namespace keys = borderkeys;
 
 namespace {
 
-QColor colorOr(const QVariantMap &item, const QString &name, const QColor &fallback)
-{
-    const QColor stored = DrawItemValue::color(item, name);
-    return stored.isValid() ? stored : fallback;
-}
-
 // The smallest rectangle on whole units that holds the rectangle.
 QRectF integral(const QRectF &rect)
 {
@@ -100,9 +94,9 @@ bool borderDraw::wmk4LoadObject(const QVariantMap &item)
     m_borderTypeInd = DrawItemValue::integer(item, keys::borderTypeInd, kNinePartBorder);
     m_lineWidth = DrawItemValue::floatNumber(item, keys::lineWidth, 8.0f);
     m_acentWidth = DrawItemValue::floatNumber(item, keys::acentWidth, 8.0f);
-    m_lineColorStart = colorOr(item, keys::lineColorStart, qz::CgColor::rgba(1, 1, 0, 0.9));
-    m_lineColorEnd = colorOr(item, keys::lineColorEnd, qz::CgColor::gray(0.5));
-    m_cornerAcentColor = colorOr(item, keys::cornerAcentColor, qz::CgColor::gray(0.5));
+    m_lineColorStart = DrawItemValue::color(item, keys::lineColorStart, qz::CgColor::rgba(1, 1, 0, 0.9));
+    m_lineColorEnd = DrawItemValue::color(item, keys::lineColorEnd, qz::CgColor::gray(0.5));
+    m_cornerAcentColor = DrawItemValue::color(item, keys::cornerAcentColor, qz::CgColor::gray(0.5));
 
     // The nine-part image belongs to the item loaded: an item without one draws no border rather
     // than the image of the item before it.
