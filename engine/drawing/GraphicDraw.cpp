@@ -125,8 +125,7 @@ bool GraphicDraw::imageWatermark(qz::CgContext *context, const QRectF &rect)
     const bool debugDrawing = qz::debugOn(qz::DebugDrawing);
 
     context->saveGState();
-    setupDropShadow(context);
-    setupWaterMarkEffect(context, m_effect);
+    setupShadowAndEffect(context);
     if (m_scaleWithInUse)
         calulateGraphicLayoutScaled(context, rect);
     else
@@ -134,12 +133,9 @@ bool GraphicDraw::imageWatermark(qz::CgContext *context, const QRectF &rect)
     context->restoreGState();
 
     // The shadow and the effect stay on the context for the caller.
-    setupDropShadow(context);
-    setupWaterMarkEffect(context, m_effect);
+    setupShadowAndEffect(context);
 
-    context->saveGState();
-    context->setAlpha(m_opacity);
-    context->setShouldAntialias(true);
+    saveGStateForCopies(context);
     const QRectF content = m_watermarkImageRect;
     if (m_repeatWatermark)
         drawTiles(context, rect, content, debugDrawing);

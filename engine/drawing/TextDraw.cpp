@@ -213,8 +213,7 @@ bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
     context->saveGState();
     context->setTextMatrix(QTransform());
     // The shadow set-up also gives myShadowOffset, which the measurement adds.
-    setupDropShadow(context);
-    setupWaterMarkEffect(context, m_effect);
+    setupShadowAndEffect(context);
     if (m_attributedString) {
         m_typesetter = std::make_unique<qz::Typesetter>(*m_attributedString);
         if (m_scaleWithInUse)
@@ -233,12 +232,9 @@ bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
     context->restoreGState();
 
     // Shadow and effect stay in force for every copy.
-    setupDropShadow(context);
-    setupWaterMarkEffect(context, m_effect);
+    setupShadowAndEffect(context);
 
-    context->saveGState();
-    context->setAlpha(m_opacity);
-    context->setShouldAntialias(true);
+    saveGStateForCopies(context);
     if (m_repeatWatermark)
         drawTilePattern(context, rect);
     else

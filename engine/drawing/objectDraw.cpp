@@ -27,6 +27,34 @@ bool storedTrue(const QVariant &v)
     return v.typeId() == QMetaType::Bool && v.toBool();
 }
 
+// Turns by -rotation degrees about the centre of a box of the size moved by centreShift on both
+// axes, flips the box vertically and then horizontally as asked, and centres a box of size inner
+// in it.
+void rotateFlipCentre(qz::CgContext *context, const QSizeF &size, double rotation, double centreShift, bool flipV,
+                      bool flipH, const QSizeF &inner)
+{
+    if (!context)
+        return;
+    const double w = size.width();
+    const double h = size.height();
+    if (rotation != 0.0) {
+        const float cx = float(w / 2 - centreShift);
+        const float cy = float(h / 2 - centreShift);
+        context->translateCTM(cx, cy);
+        context->rotateCTM(-radians(rotation));
+        context->translateCTM(-cx, -cy);
+    }
+    if (flipV) {
+        context->scaleCTM(1, -1);
+        context->translateCTM(0, -h);
+    }
+    if (flipH) {
+        context->scaleCTM(-1, 1);
+        context->translateCTM(-w, 0);
+    }
+    context->translateCTM((w - inner.width()) / 2, (h - inner.height()) / 2);
+}
+
 QString number(double v)
 {
     return QString::number(v, 'g', 17);
@@ -126,68 +154,21 @@ void objectDraw::drawInContext(qz::CgContext *context)
     context->restoreGState();
 }
 
-void objectDraw::applyRotation(qz::CgContext *context, double w, double h) const
-{
-    if (m_rotation == 0.0)
-        return;
-    const float cx = float(w / 2 - m_shadowOffset);
-    const float cy = float(h / 2 - m_shadowOffset);
-    context->translateCTM(cx, cy);
-    context->rotateCTM(-radians(m_rotation));
-    context->translateCTM(-cx, -cy);
-}
-
 void objectDraw::applyRotationFlipTranslate(qz::CgContext *context, const QSizeF &wmkSize) const
 {
-    if (!context)
-        return;
-    const double w = wmkSize.width();
-    const double h = wmkSize.height();
-    applyRotation(context, w, h);
-    if (storedTrue(m_vFlip_iOS)) {
-        context->scaleCTM(1, -1);
-        context->translateCTM(0, -h);
-    }
-    if (storedTrue(m_hFlip_iOS)) {
-        context->scaleCTM(-1, 1);
-        context->translateCTM(-w, 0);
-    }
-    context->translateCTM((w - m_boarderRect.width()) / 2, (h - m_boarderRect.height()) / 2);
+    rotateFlipCentre(context, wmkSize, m_rotation, m_shadowOffset, storedTrue(m_vFlip_iOS), storedTrue(m_hFlip_iOS),
+                     m_boarderRect.size());
 }
 
 void objectDraw::applyRotationTranslate(qz::CgContext *context, const QSizeF &wmkSize) const
 {
-    if (!context)
-        return;
-    const double w = wmkSize.width();
-    const double h = wmkSize.height();
-    applyRotation(context, w, h);
-    context->translateCTM((w - m_boarderRect.width()) / 2, (h - m_boarderRect.height()) / 2);
+    rotateFlipCentre(context, wmkSize, m_rotation, m_shadowOffset, false, false, m_boarderRect.size());
 }
 
 void objectDraw::applyRotationFlipTranslate(qz::CgContext *context, const QSizeF &size, bool flipV, bool flipH,
                                             double rotation, const QSizeF &centerIn)
 {
-    if (!context)
-        return;
-    const double w = size.width();
-    const double h = size.height();
-    if (rotation != 0.0) {
-        const float cx = float(w / 2);
-        const float cy = float(h / 2);
-        context->translateCTM(cx, cy);
-        context->rotateCTM(-radians(rotation));
-        context->translateCTM(-cx, -cy);
-    }
-    if (flipV) {
-        context->scaleCTM(1, -1);
-        context->translateCTM(0, -h);
-    }
-    if (flipH) {
-        context->scaleCTM(-1, 1);
-        context->translateCTM(-w, 0);
-    }
-    context->translateCTM((w - centerIn.width()) / 2, (h - centerIn.height()) / 2);
+    rotateFlipCentre(context, size, rotation, 0.0, flipV, flipH, centerIn);
 }
 
 void objectDraw::setupDropShadow(qz::CgContext *context)
@@ -202,6 +183,19 @@ void objectDraw::setupDropShadow(qz::CgContext *context)
     m_myShadowOffset = QSizeF(std::sin(double(a)) * m_shadowOffset, std::cos(double(a)) * m_shadowOffset);
     if (context)
         context->setShadowWithColor(m_myShadowOffset, m_dropshadowRadius, m_dropshadowColor);
+}
+
+void objectDraw::setupShadowAndEffect(qz::CgContext *context)
+{
+    setupDropShadow(context);
+    setupWaterMarkEffect(context, m_effect);
+}
+
+void objectDraw::saveGStateForCopies(qz::CgContext *context) const
+{
+    context->saveGState();
+    context->setAlpha(m_opacity);
+    context->setShouldAntialias(true);
 }
 
 QString objectDraw::description() const

@@ -192,8 +192,11 @@ public:
 protected:
     // paddingH and paddingV from padding: pixels as they are, percent of the canvas otherwise.
     void computePaddings();
-    // Turns the context by the item's rotation about the centre of a w by h box.
-    void applyRotation(qz::CgContext *context, double w, double h) const;
+    // setupDropShadow, then setupWaterMarkEffect with the item's effect.
+    void setupShadowAndEffect(qz::CgContext *context);
+    // Saves the context's state and sets the item's opacity and antialiasing, for drawing the
+    // item's copies; the caller restores the state.
+    void saveGStateForCopies(qz::CgContext *context) const;
     // The shaded relief of a textured box of rectangle r, at r's size; null without filters or
     // texture.
     QImage texturedBoxImage(const QRectF &r) const;
