@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 using qz::CgBlendMode;
 
@@ -75,14 +76,17 @@ QPointF DrawWatermarkEffects::v3getLocationWithPadding(const QRectF &rect, quint
 
 namespace {
 
-// Steps 1 to 4 of the rounded rectangle: false when a plain rectangle was added instead. Leaves the
-// context saved, translated and scaled, with the unit-space width and height in fw and fh.
-bool beginRoundedCorners(qz::CgContext *context, const QRectF &rect, float ovalWidth, float ovalHeight, float &fw,
-                         float &fh, float &rw)
+// The rounded rectangle of addRoundedRectToPath, from the middle of the right edge round over the
+// top and the left side. With a bottom gap, the bottom edge stops that many units before the
+// right edge and the outline goes on from the lower right corner.
+void addRoundedOutline(qz::CgContext *context, const QRectF &rect, float ovalWidth, float ovalHeight,
+                       std::optional<float> bottomGap)
 {
+    if (!context)
+        return;
     if (ovalWidth == 0.0f || ovalHeight == 0.0f) {
         context->addRect(rect);
-        return false;
+        return;
     }
     const float width = float(rect.width());
     const float height = float(rect.height());
@@ -91,17 +95,29 @@ bool beginRoundedCorners(qz::CgContext *context, const QRectF &rect, float ovalW
     if (!(r > 0.0f) || !std::isfinite(r)) {
         // An empty rectangle or a negative corner size has no corners to round.
         context->addRect(rect);
-        return false;
+        return;
     }
     context->saveGState();
     context->translateCTM(rect.x(), rect.y());
     context->scaleCTM(r, r);
-    rw = r > width ? width : r;
+    const float rw = r > width ? width : r;
     const float rh = r > height ? height : r;
-    fw = width / rw;
-    fh = height / rh;
+    // The width and height in units of the corner radius.
+    const float fw = width / rw;
+    const float fh = height / rh;
     context->moveToPoint(fw, fh / 2);
-    return true;
+    context->addArcToPoint(fw, fh, fw / 2, fh, 1);
+    context->addArcToPoint(0, fh, 0, fh / 2, 1);
+    context->addArcToPoint(0, 0, fw / 2, 0, 1);
+    if (bottomGap) {
+        const float stop = fw - *bottomGap / rw;
+        context->addLineToPoint(stop, 0);
+        context->moveToPoint(stop, 0);
+        context->moveToPoint(fw, 0);
+    }
+    context->addArcToPoint(fw, 0, fw, fh / 2, 1);
+    context->closePath();
+    context->restoreGState();
 }
 
 } // namespace
@@ -109,37 +125,13 @@ bool beginRoundedCorners(qz::CgContext *context, const QRectF &rect, float ovalW
 void DrawWatermarkEffects::addRoundedRectToPath(qz::CgContext *context, const QRectF &rect, float ovalWidth,
                                                 float ovalHeight)
 {
-    if (!context)
-        return;
-    float fw = 0, fh = 0, rw = 0;
-    if (!beginRoundedCorners(context, rect, ovalWidth, ovalHeight, fw, fh, rw))
-        return;
-    context->addArcToPoint(fw, fh, fw / 2, fh, 1);
-    context->addArcToPoint(0, fh, 0, fh / 2, 1);
-    context->addArcToPoint(0, 0, fw / 2, 0, 1);
-    context->addArcToPoint(fw, 0, fw, fh / 2, 1);
-    context->closePath();
-    context->restoreGState();
+    addRoundedOutline(context, rect, ovalWidth, ovalHeight, std::nullopt);
 }
 
 void DrawWatermarkEffects::addEffectFrameLine(qz::CgContext *context, const QRectF &rect, float ovalWidth,
                                               float ovalHeight)
 {
-    if (!context)
-        return;
-    float fw = 0, fh = 0, rw = 0;
-    if (!beginRoundedCorners(context, rect, ovalWidth, ovalHeight, fw, fh, rw))
-        return;
-    context->addArcToPoint(fw, fh, fw / 2, fh, 1);
-    context->addArcToPoint(0, fh, 0, fh / 2, 1);
-    context->addArcToPoint(0, 0, fw / 2, 0, 1);
-    const float stop = fw - 200.0f / rw;
-    context->addLineToPoint(stop, 0);
-    context->moveToPoint(stop, 0);
-    context->moveToPoint(fw, 0);
-    context->addArcToPoint(fw, 0, fw, fh / 2, 1);
-    context->closePath();
-    context->restoreGState();
+    addRoundedOutline(context, rect, ovalWidth, ovalHeight, 200.0f);
 }
 
 void DrawWatermarkEffects::addEffectArcCutout(qz::CgContext *context, const QRectF &rect)
