@@ -325,58 +325,61 @@ QPainterPath VectorImage::parsePathData(const char *data) const
             const double y = ParseFloat(p);
             return relative ? origin + QPointF(x, y) : QPointF(x, y);
         };
+        // A command takes one group of numbers, and again while more numbers follow.
+        auto eachGroup = [&](auto &&group) {
+            do {
+                group();
+            } while (anotherGroup(p));
+        };
+        // A curve from the current point: its second control point and its end come next.
+        auto curveTo = [&](QPointF control1, QPointF origin) {
+            const QPointF control2 = point(origin);
+            current = point(origin);
+            outline.cubicTo(control1, control2, current);
+            lastControl = control2;
+        };
         switch (command) {
         case 'M':
         case 'm':
-            do {
+            eachGroup([&] {
                 current = point(current);
                 outline.moveTo(current);
-            } while (anotherGroup(p));
+            });
             break;
         case 'L':
         case 'l':
-            do {
+            eachGroup([&] {
                 current = point(current);
                 outline.lineTo(current);
-            } while (anotherGroup(p));
+            });
             break;
         case 'H':
         case 'h':
-            do {
+            eachGroup([&] {
                 const double x = ParseFloat(p);
                 current.setX(relative ? current.x() + x : x);
                 outline.lineTo(current);
-            } while (anotherGroup(p));
+            });
             break;
         case 'V':
         case 'v':
-            do {
+            eachGroup([&] {
                 const double y = ParseFloat(p);
                 current.setY(relative ? current.y() + y : y);
                 outline.lineTo(current);
-            } while (anotherGroup(p));
+            });
             break;
         case 'C':
         case 'c':
-            do {
+            eachGroup([&] {
                 const QPointF origin = current;
                 const QPointF control1 = point(origin);
-                const QPointF control2 = point(origin);
-                current = point(origin);
-                outline.cubicTo(control1, control2, current);
-                lastControl = control2;
-            } while (anotherGroup(p));
+                curveTo(control1, origin);
+            });
             break;
         case 'S':
         case 's':
-            do {
-                const QPointF origin = current;
-                const QPointF control1 = 2 * current - lastControl;
-                const QPointF control2 = point(origin);
-                current = point(origin);
-                outline.cubicTo(control1, control2, current);
-                lastControl = control2;
-            } while (anotherGroup(p));
+            eachGroup([&] { curveTo(2 * current - lastControl, current); });
             break;
         case 'Z':
         case 'z':
@@ -386,10 +389,10 @@ QPainterPath VectorImage::parsePathData(const char *data) const
         case 'A':
         case 'a':
             QZ_LOG(lcDrawing) << QStringLiteral("Unknown 'Arc' command... Skip.");
-            do {
+            eachGroup([&] {
                 for (int i = 0; i < 7; ++i)
                     ParseFloat(p);
-            } while (anotherGroup(p));
+            });
             break;
         default: {
             const QByteArray name = m_fileName.toUtf8();
