@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -194,6 +195,35 @@ std::optional<QVariantMap> itemForCleanup(const QVariant &entry, qsizetype index
     return item;
 }
 
+// One clean-up's work on an item taken by itemForCleanup, with the entry as stored and its index;
+// false drops the item.
+using ItemCleanup = std::function<bool(QVariantMap &item, const QVariantMap &input, qsizetype index)>;
+
+// The document's items, each taken by itemForCleanup and then cleaned; the dropped ones left out.
+QVariantList cleanedItems(const QVariantMap &document, const QVariant &documentKind, const ItemCleanup &clean)
+{
+    QVariantList items;
+    const QVariantList sourceItems = document.value(kWmkDocItems).toList();
+    for (qsizetype index = 0; index < sourceItems.size(); ++index) {
+        std::optional<QVariantMap> item = itemForCleanup(sourceItems.at(index), index, document, documentKind);
+        if (item && clean(*item, sourceItems.at(index).toMap(), index))
+            items.append(*item);
+    }
+    return items;
+}
+
+// The text forms of an item from its archived "string", or rebuilt from its other forms when that
+// does not read (rebuildText); false when the item is to be dropped.
+bool updateFromArchivedText(QVariantMap &item, const QVariant &stored, qsizetype index, const QVariantMap &document)
+{
+    const std::optional<qz::AttributedString> text = unarchivedText(stored);
+    if (text && !text->isEmpty()) {
+        QuazelGBSettingsCleanup::crossplatformUpdate(item, *text);
+        return true;
+    }
+    return rebuildText(item, index, document);
+}
+
 } // namespace
 
 void QuazelGBSettingsCleanup::crossplatformUpdate(QVariantMap &item, const qz::AttributedString &text)
@@ -254,15 +284,8 @@ QVariantMap QuazelGBSettingsCleanup::createCleanupCopyForDefaults(const QVariant
         wmkFormatUtils::updateHeaderDefaults(copy);
     }
 
-    QVariantList items;
-    const QVariantList sourceItems = document.value(kWmkDocItems).toList();
-    for (qsizetype index = 0; index < sourceItems.size(); ++index) {
-        const QVariantMap input = sourceItems.at(index).toMap();
-        std::optional<QVariantMap> cleaned = itemForCleanup(sourceItems.at(index), index, document, documentKind);
-        if (!cleaned)
-            continue;
-        QVariantMap item = std::move(*cleaned);
-
+    const QVariantList items = cleanedItems(document, documentKind, [&](QVariantMap &item, const QVariantMap &input,
+                                                                         qsizetype index) {
         // Offsets of the centred positions.
         if (item.contains(kLTViewWmkPropertyLocation)) {
             const qint64 location = integerValue(item.value(kLTViewWmkPropertyLocation));
@@ -296,11 +319,8 @@ QVariantMap QuazelGBSettingsCleanup::createCleanupCopyForDefaults(const QVariant
                 if (!item.contains(kWmkItemTextUTF8))
                     item.insert(kWmkItemTextUTF8, stored.toString());
             } else if (!empty) {
-                const std::optional<qz::AttributedString> text = unarchivedText(stored);
-                if (text && !text->isEmpty())
-                    crossplatformUpdate(item, *text);
-                else if (!rebuildText(item, index, document))
-                    continue;
+                if (!updateFromArchivedText(item, stored, index, document))
+                    return false;
             } else {
                 std::optional<qz::AttributedString> text;
                 const QString rtf = nonEmptyString(item, kWmkItemTextRTF);
@@ -374,8 +394,8 @@ QVariantMap QuazelGBSettingsCleanup::createCleanupCopyForDefaults(const QVariant
                 QZ_LOG(lcSettings) << QStringLiteral("FIXED: kEmbeddedVectorArtTag_iOS moved to Object Level ");
             }
         }
-        items.append(item);
-    }
+        return true;
+    });
 
     copy.insert(kWmkDocItems, items);
     QZ_LOG_IF(qz::DebugCleanUp, lcSettings)
@@ -393,14 +413,8 @@ QVariantMap QuazelGBSettingsCleanup::writeCleanupWatermarkObjects(const QVariant
     wmkFormatUtils::updateHeaderDefaults(copy);
     const QVariant documentKind = copy.take(kWmkDocWatermarkType);
 
-    QVariantList items;
-    const QVariantList sourceItems = document.value(kWmkDocItems).toList();
-    for (qsizetype index = 0; index < sourceItems.size(); ++index) {
-        const QVariantMap input = sourceItems.at(index).toMap();
-        std::optional<QVariantMap> cleaned = itemForCleanup(sourceItems.at(index), index, document, documentKind);
-        if (!cleaned)
-            continue;
-        QVariantMap item = std::move(*cleaned);
+    const QVariantList items = cleanedItems(document, documentKind, [&](QVariantMap &item, const QVariantMap &input,
+                                                                         qsizetype index) {
         if (input.contains(kWmkItemGraphicsPath) && !hasKind(item))
             item.insert(kWmkItemWatermarkType, qint64(WatermarkTypeGraphic));
 
@@ -408,12 +422,8 @@ QVariantMap QuazelGBSettingsCleanup::writeCleanupWatermarkObjects(const QVariant
             const QVariant stored = item.value(kLTViewWmkPropertyText);
             if (stored.typeId() == QMetaType::QString) {
                 item.insert(kWmkItemTextUTF8, stored.toString());
-            } else {
-                const std::optional<qz::AttributedString> text = unarchivedText(stored);
-                if (text && !text->isEmpty())
-                    crossplatformUpdate(item, *text);
-                else if (!rebuildText(item, index, document))
-                    continue;
+            } else if (!updateFromArchivedText(item, stored, index, document)) {
+                return false;
             }
         }
 
@@ -445,8 +455,8 @@ QVariantMap QuazelGBSettingsCleanup::writeCleanupWatermarkObjects(const QVariant
             item.remove(kWmkItemFrameAsString);
             item.remove(kLTViewWmkPropertyFrame);
         }
-        items.append(item);
-    }
+        return true;
+    });
     copy.insert(kWmkDocItems, items);
     return copy;
 }
