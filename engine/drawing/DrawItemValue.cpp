@@ -1,6 +1,7 @@
 #include "engine/drawing/DrawItemValue.h"
 
 #include "engine/settings/RGBAColorString.h"
+#include "platform/core/TextFlag.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -114,20 +115,8 @@ bool DrawItemValue::toBoolean(const QVariant &value, bool fallback)
         return value.toBool();
     if (isNumberType(value))
         return value.toDouble() != 0.0;
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        qsizetype i = 0;
-        while (i < text.size() && text.at(i).isSpace())
-            ++i;
-        if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
-            ++i;
-        while (i < text.size() && text.at(i) == u'0')
-            ++i;
-        if (i >= text.size())
-            return false;
-        const QChar c = text.at(i);
-        return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
-    }
+    if (value.typeId() == QMetaType::QString)
+        return qz::flagFromText(value.toString());
     return fallback;
 }
 

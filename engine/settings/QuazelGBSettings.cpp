@@ -2,6 +2,7 @@
 
 #include "engine/settings/QuazelGBSettings_p.h"
 #include "platform/core/DebugLog.h"
+#include "platform/core/TextFlag.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -34,24 +35,6 @@ bool isNumber(const QVariant &value)
     default:
         return false;
     }
-}
-
-// A flag written as text: "YES", "true", "1" and the like are on (the first significant character
-// is Y, T or a digit other than 0); anything else is off.
-bool flagFromText(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    while (i < text.size() && text.at(i) == QLatin1Char('0'))
-        ++i;
-    if (i >= text.size())
-        return false;
-    const QChar c = text.at(i);
-    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t')
-        || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
 }
 
 std::optional<double> numberOf(const QVariant &value)
@@ -119,7 +102,7 @@ std::optional<QVariant> coerce(SettingType type, const QVariant &value, QString 
         if (isNumber(value))
             return QVariant(value.toDouble() != 0.0);
         if (value.typeId() == QMetaType::QString)
-            return QVariant(flagFromText(value.toString()));
+            return QVariant(qz::flagFromText(value.toString()));
         return unfit("flag");
     case SettingType::Int16:
         if (auto v = integerOf<qint16>(value))
