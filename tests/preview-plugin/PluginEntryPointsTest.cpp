@@ -7,7 +7,7 @@
 #include "platform/quicklook/QLGeneratorInterface.h"
 #include "platform/quicklook/QLPlugInHost.h"
 #include "platform/quicklook/QLPreviewPropertyKeys.h"
-#include "tests/engine/drawing/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+using qz::test::LogCapture;
 using namespace previewtest;
 
 namespace {

@@ -10,12 +10,13 @@
 #include "platform/graphics/CgContext.h"
 #include "platform/text/ArchivedText.h"
 #include "platform/typesetter/Framesetter.h"
-#include "tests/engine/drawing/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+using qz::test::LogCapture;
 using qz::AttributedString;
 using qz::RgbaColor;
 using qz::TextAlignment;

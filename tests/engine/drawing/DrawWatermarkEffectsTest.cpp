@@ -1,16 +1,18 @@
 // Placement on the nine-position grid, fit and scale factors, rounded corners, the blend-mode
 // index and the display names.
 
-#include "LogCapture.h"
-
 #include "engine/drawing/DrawLocationNames.h"
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "platform/graphics/CgContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PixelMeasures.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
+using qz::test::alphaAt;
+using qz::test::LogCapture;
 using qz::CgBlendMode;
 
 namespace {
@@ -115,13 +117,6 @@ TEST(BlendIndex, TableModesAndNames)
     DrawWatermarkEffects::setBlendMode(nullptr, 1003);
     EXPECT_TRUE(log.contains(QStringLiteral("context nil")));
 }
-
-namespace {
-int alphaAt(const qz::CgContext &c, int x, int y)
-{
-    return qAlpha(c.pixelAt(x, y));
-}
-} // namespace
 
 TEST(RoundedRect, CornerSizeIsAPercentageOfTheShorterSide)
 {

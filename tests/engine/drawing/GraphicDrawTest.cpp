@@ -1,12 +1,12 @@
 // The image drawer: sizes and places a bitmap once or tiles it, checked on the pixels of real
 // bitmaps (origin bottom left, y up).
 
-#include "LogCapture.h"
-
 #include "engine/drawing/GraphicDraw.h"
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/drawing/StandardDrawerFactories.h"
 #include "platform/graphics/CgContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PixelMeasures.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <map>
 #include <vector>
+
+using qz::test::connectedAreas;
+using qz::test::inkBounds;
+using qz::test::LogCapture;
 
 namespace {
 
@@ -37,52 +41,6 @@ QImage filled(int w, int h, QRgb colour)
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(colour);
     return image;
-}
-
-// The bounding box (device space, y up) of the pixels that are not transparent; empty for none.
-QRect paintedBounds(const qz::CgContext &c)
-{
-    QRect bounds;
-    for (int y = 0; y < c.height(); ++y)
-        for (int x = 0; x < c.width(); ++x)
-            if (qAlpha(c.pixelAt(x, y)) != 0)
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
-
-// Connected groups of painted pixels (4-neighbourhood), with the device-space lower-left corner of
-// each group's bounding box.
-std::vector<QRect> components(const qz::CgContext &c)
-{
-    const int w = c.width(), h = c.height();
-    std::vector<char> seen(size_t(w) * size_t(h), 0);
-    std::vector<QRect> found;
-    std::vector<QPoint> stack;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (seen[size_t(y) * w + x] || qAlpha(c.pixelAt(x, y)) == 0)
-                continue;
-            QRect box;
-            stack.push_back({x, y});
-            seen[size_t(y) * w + x] = 1;
-            while (!stack.empty()) {
-                const QPoint p = stack.back();
-                stack.pop_back();
-                box |= QRect(p, QSize(1, 1));
-                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-                    const QPoint n = p + d;
-                    if (n.x() < 0 || n.y() < 0 || n.x() >= w || n.y() >= h || seen[size_t(n.y()) * w + n.x()])
-                        continue;
-                    if (qAlpha(c.pixelAt(n.x(), n.y())) == 0)
-                        continue;
-                    seen[size_t(n.y()) * w + n.x()] = 1;
-                    stack.push_back(n);
-                }
-            }
-            found.push_back(box);
-        }
-    }
-    return found;
 }
 
 struct Drawn {
@@ -128,7 +86,7 @@ TEST(GraphicDrawPlacement, ImageLandsOnTheGrid)
         EXPECT_EQ(d->drawer.boarderRect(), QRectF(0, 0, 200, 100)) << c.name;
         if (c.painted.isEmpty())
             continue;
-        EXPECT_EQ(paintedBounds(*d->context), c.painted) << c.name;
+        EXPECT_EQ(inkBounds(*d->context), c.painted) << c.name;
         EXPECT_EQ(d->context->pixelAt(c.painted.x(), c.painted.y()), kRed) << c.name;
         EXPECT_EQ(d->context->pixelAt(c.painted.right(), c.painted.bottom()), kRed) << c.name;
     }
@@ -230,7 +188,8 @@ TEST(GraphicDrawTiling, BrickPatternOverTheWholeImage)
 {
     auto d = draw(item({{"repeat", true}, {"tileGap_iOS", 10}, {"location", 8}}), filled(90, 40, kRed), QSize(1000, 500));
     ASSERT_TRUE(d->result);
-    const std::vector<QRect> tiles = components(*d->context);
+    const QList<QRect> areas = connectedAreas(*d->context);
+    const std::vector<QRect> tiles(areas.begin(), areas.end());
     ASSERT_EQ(tiles.size(), 95u);
     std::map<int, std::vector<int>> rows;
     for (const QRect &t : tiles) {
@@ -253,7 +212,7 @@ TEST(GraphicDrawTiling, OffsetsAreMarginsAndTooSmallAreasStayEmpty)
 {
     auto d = draw(item({{"repeat", true}, {"tileGap_iOS", 10}, {"offsetX", 100}, {"offsetY", 50}, {"locationUnits", 0}}),
                   filled(90, 40, kRed), QSize(1000, 500));
-    const QRect painted = paintedBounds(*d->context);
+    const QRect painted = inkBounds(*d->context);
     EXPECT_GE(painted.left(), 100);
     EXPECT_GE(painted.top(), 50);
     EXPECT_LE(painted.right(), 899);
@@ -261,7 +220,7 @@ TEST(GraphicDrawTiling, OffsetsAreMarginsAndTooSmallAreasStayEmpty)
 
     auto none = draw(item({{"repeat", true}}), filled(90, 40, kRed), QSize(80, 30));
     EXPECT_TRUE(none->result);
-    EXPECT_TRUE(paintedBounds(*none->context).isEmpty());
+    EXPECT_TRUE(inkBounds(*none->context).isEmpty());
 }
 
 // A transparent background with a frame of 3: only the frame ring around the box and the image
@@ -295,7 +254,7 @@ TEST(GraphicDrawFailures, NoImageOrNoContext)
     auto ctx = qz::CgContext::createBitmap(50, 50);
     EXPECT_FALSE(d.imageWatermark(ctx.get(), QRectF(0, 0, 50, 50)));
     EXPECT_EQ(d.boarderRect(), QRectF(0, 0, 1, 1));
-    EXPECT_TRUE(paintedBounds(*ctx).isEmpty());
+    EXPECT_TRUE(inkBounds(*ctx).isEmpty());
 
     LogCapture log;
     d.setWatermarkGraphic(filled(5, 5, kRed));
@@ -303,7 +262,7 @@ TEST(GraphicDrawFailures, NoImageOrNoContext)
     EXPECT_TRUE(log.contains(QStringLiteral("myBitmapContext is (null)!")));
     d.drawInContext(ctx.get());
     EXPECT_TRUE(log.contains(QStringLiteral("GraphicDraw - drawInContext:  Not used ")));
-    EXPECT_TRUE(paintedBounds(*ctx).isEmpty());
+    EXPECT_TRUE(inkBounds(*ctx).isEmpty());
 }
 
 // The standard drawers of the item driver draw graphic items with the image drawer.
@@ -317,5 +276,5 @@ TEST(GraphicDrawDriver, GraphicItemsReachTheImageDrawer)
     ASSERT_NE(dynamic_cast<GraphicDraw *>(driver.bitmapGraphic()), nullptr);
     auto ctx = qz::CgContext::createBitmap(100, 80);
     driver.processOneWMKObject(QRectF(0, 0, 100, 80), ctx.get(), it);
-    EXPECT_EQ(paintedBounds(*ctx), QRect(70, 60, 30, 20));
+    EXPECT_EQ(inkBounds(*ctx), QRect(70, 60, 30, 20));
 }

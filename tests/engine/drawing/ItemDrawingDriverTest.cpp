@@ -2,15 +2,16 @@
 // drawers find, graphics loading with the white knock-out, and placement of the drawers the driver
 // places itself (banner and arc), seen on a real bitmap.
 
-#include "LogCapture.h"
-
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "platform/graphics/CgContext.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+using qz::test::LogCapture;
 
 namespace {
 

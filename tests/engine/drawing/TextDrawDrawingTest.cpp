@@ -2,19 +2,20 @@
 // shadow, outline, scaling with the image, shaped and right-to-left scripts, its diagnostics, and
 // the drawer reached through the item driver.
 
-#include "LogCapture.h"
 #include "TextDrawTestSupport.h"
 
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/drawing/StandardDrawerFactories.h"
 #include "platform/core/DebugLog.h"
 #include "platform/typesetter/TextLine.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
+using qz::test::LogCapture;
 using namespace textdrawtest;
 
 namespace {

@@ -1,15 +1,16 @@
 // The text drawer's loading and layout: the text keys and their defaults, the measured text block,
 // the text and frame boxes, and the scaled layout's limits, read from the drawer after a draw.
 
-#include "LogCapture.h"
 #include "TextDrawTestSupport.h"
 
 #include "platform/typesetter/Framesetter.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+using qz::test::LogCapture;
 using namespace textdrawtest;
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/drawing/DrawWatermarkAttrText.h"
 #include "engine/drawing/TextDraw.h"
 #include "platform/graphics/CgContext.h"
+#include "tests/support/PixelMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +76,12 @@ inline std::unique_ptr<qz::CgContext> drawText(TextDraw &drawer, const QVariantM
     return drawText(drawer, item, width, height, itemText(item));
 }
 
-using PixelTest = std::function<bool(QRgb)>;
+using qz::test::connectedAreas;
+using qz::test::hasInk;
+using qz::test::pixelBounds;
+using qz::test::pixelCount;
+using qz::test::PixelTest;
 
-inline bool hasInk(QRgb p)
-{
-    return qAlpha(p) > 0;
-}
 inline bool isReddish(QRgb p)
 {
     return qAlpha(p) > 200 && qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
@@ -98,76 +99,6 @@ inline bool isBlackish(QRgb p)
 inline QRgb pixel(const qz::CgContext &c, int x, int y)
 {
     return c.pixelAt(x, y);
-}
-
-// The bounding box (x, y up from the bottom row) of the pixels that pass the test.
-inline QRect pixelBounds(const qz::CgContext &c, const PixelTest &test = hasInk)
-{
-    const QImage &image = c.bitmap();
-    const int h = image.height();
-    QRect r;
-    for (int row = 0; row < h; ++row) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(row));
-        int first = -1;
-        int last = -1;
-        for (int x = 0; x < image.width(); ++x) {
-            if (test(line[x])) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        }
-        if (first >= 0)
-            r |= QRect(first, h - 1 - row, last - first + 1, 1);
-    }
-    return r;
-}
-
-inline int pixelCount(const qz::CgContext &c, const PixelTest &test)
-{
-    const QImage &image = c.bitmap();
-    int n = 0;
-    for (int row = 0; row < image.height(); ++row) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(row));
-        for (int x = 0; x < image.width(); ++x)
-            n += test(line[x]) ? 1 : 0;
-    }
-    return n;
-}
-
-// The bounding boxes (x, y up) of the 4-connected areas of pixels that pass the test, in the order
-// their first pixel is met scanning from the bottom row up, left to right.
-inline QList<QRect> connectedAreas(const qz::CgContext &c, const PixelTest &test = hasInk)
-{
-    const int w = c.width();
-    const int h = c.height();
-    QList<char> seen(qsizetype(w) * h, 0);
-    QList<QRect> areas;
-    QList<QPoint> stack;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (seen[qsizetype(y) * w + x] || !test(c.pixelAt(x, y)))
-                continue;
-            QRect area;
-            stack.append(QPoint(x, y));
-            seen[qsizetype(y) * w + x] = 1;
-            while (!stack.isEmpty()) {
-                const QPoint p = stack.takeLast();
-                area |= QRect(p, QSize(1, 1));
-                for (const QPoint &n : {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)}) {
-                    if (n.x() < 0 || n.y() < 0 || n.x() >= w || n.y() >= h)
-                        continue;
-                    char &mark = seen[qsizetype(n.y()) * w + n.x()];
-                    if (!mark && test(c.pixelAt(n.x(), n.y()))) {
-                        mark = 1;
-                        stack.append(n);
-                    }
-                }
-            }
-            areas.append(area);
-        }
-    }
-    return areas;
 }
 
 } // namespace textdrawtest

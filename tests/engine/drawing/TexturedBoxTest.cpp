@@ -1,10 +1,9 @@
 // The textured effects of the drawer base: the texture table, the filters made once per drawer,
 // and the shaded relief box on real bitmaps.
 
-#include "LogCapture.h"
-
 #include "engine/drawing/objectDraw.h"
 #include "platform/graphics/CgContext.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,8 @@
 #include <QVariantMap>
 
 #include <cmath>
+
+using qz::test::LogCapture;
 
 namespace {
 

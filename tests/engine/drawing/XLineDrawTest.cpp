@@ -1,18 +1,19 @@
 // The crossing-lines drawer: defaults and caps of its item keys, and the pattern checked on the
 // pixels of real bitmaps, drawn through the item driver as the renderer draws it.
 
-#include "LogCapture.h"
-
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/drawing/StandardDrawerFactories.h"
 #include "engine/drawing/XLineDraw.h"
 #include "platform/graphics/CgContext.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <QVariantMap>
 
 #include <cmath>
+
+using qz::test::LogCapture;
 
 namespace {
 

@@ -1,16 +1,17 @@
 // The emboss and engrave layer: where its inner and outer shadows fall around a shape, its
 // defaults and presets, scale, display and the debug image.
 
-#include "LogCapture.h"
-
 #include "engine/drawing/ZUPLayerDelegate.h"
 #include "engine/drawing/ZUPTextLayer.h"
 #include "platform/graphics/CgContext.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+using qz::test::LogCapture;
 
 namespace {
 

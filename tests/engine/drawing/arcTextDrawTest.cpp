@@ -3,7 +3,6 @@
 // and disc, the guard against a radius without room for the text, the item writers, and drawing
 // through the item driver as the renderer does.
 
-#include "LogCapture.h"
 #include "ArcBannerTestSupport.h"
 
 #include "engine/drawing/ItemDrawingDriver.h"
@@ -12,6 +11,7 @@
 #include "platform/graphics/CgContext.h"
 #include "platform/typesetter/Framesetter.h"
 #include "platform/typesetter/TextLine.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 
 #include <cmath>
 
+using qz::test::LogCapture;
 using namespace arcbannertest;
 
 namespace {

@@ -3,7 +3,6 @@
 // bar, the characters of a vertical bar with their turn, stacking and line alignment, the item
 // writer, and drawing through the item driver as the renderer does.
 
-#include "LogCapture.h"
 #include "ArcBannerTestSupport.h"
 
 #include "engine/drawing/ItemDrawingDriver.h"
@@ -11,11 +10,13 @@
 #include "engine/drawing/barTextDraw.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/typesetter/Framesetter.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <QVariantMap>
 
+using qz::test::LogCapture;
 using namespace arcbannertest;
 
 namespace {

@@ -2,10 +2,10 @@
 // nine-part bitmap border, checked on the pixels of real bitmaps drawn through the item driver.
 
 #include "BorderTestSupport.h"
-#include "LogCapture.h"
 
 #include "engine/drawing/ImageTransform.h"
 #include "engine/drawing/borderDraw.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+using qz::test::LogCapture;
 using bordertest::borderItem;
 using bordertest::colorText;
 using bordertest::drawn;

@@ -3,13 +3,13 @@
 // the application's own border sets, installed from the archive the build makes.
 
 #include "BorderTestSupport.h"
-#include "LogCapture.h"
 
 #include "engine/drawing/borderDraw.h"
 #include "engine/settings/PSTemplates.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/engine/drawing/vector/BsvgWriter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+using qz::test::LogCapture;
 using bordertest::borderItem;
 using bordertest::colorText;
 using bordertest::drawn;

@@ -1,17 +1,20 @@
 // The drawer base: loading of the common item fields, paddings, rotation and flips, the drop
 // shadow and the frame-and-background box, checked on field values and on real bitmaps.
 
-#include "LogCapture.h"
-
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/objectDraw.h"
 #include "platform/graphics/CgContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PixelMeasures.h"
 
 #include <gtest/gtest.h>
 
 #include <QVariantMap>
 
 #include <cmath>
+
+using qz::test::alphaAt;
+using qz::test::LogCapture;
 
 namespace {
 
@@ -28,11 +31,6 @@ objectDraw loaded(const QVariantMap &values)
     objectDraw d;
     d.wmk4LoadObject(values);
     return d;
-}
-
-int alphaAt(const qz::CgContext &c, int x, int y)
-{
-    return qAlpha(c.pixelAt(x, y));
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "platform/plist/PropertyList.h"
 #include "platform/text/ArchivedText.h"
 #include "platform/text/Rtf.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+
+using qz::test::LogCapture;
 
 namespace {
 
@@ -54,23 +57,6 @@ std::optional<qz::AttributedString> archivedText(const QVariantMap &item)
 {
     return qz::typedstream::unarchiveAttributedString(item.value(kLTViewWmkPropertyText).toByteArray());
 }
-
-QStringList g_lines;
-void capture(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_lines.append(message);
-}
-
-class LogCapture
-{
-public:
-    LogCapture() : m_previous(qInstallMessageHandler(capture)) { g_lines.clear(); }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    const QStringList &lines() const { return g_lines; }
-
-private:
-    QtMessageHandler m_previous;
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/graphics/CgImage.h"
+#include "tests/support/PixelMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 using qz::CgBlendMode;
 using qz::CgColor;
 using qz::CgContext;
+using qz::test::alphaAt;
+using qz::test::inkBounds;
 
 namespace {
 
@@ -29,22 +32,6 @@ std::unique_ptr<CgContext> bitmap(int w = 40, int h = 30)
 
 constexpr QRgb kRed = 0xffff0000;
 constexpr QRgb kBlue = 0xff0000ff;
-
-int alphaAt(const CgContext &c, int x, int y)
-{
-    return qAlpha(c.pixelAt(x, y));
-}
-
-// The rows (device y, bottom up) and columns that hold ink.
-QRect inkBounds(const CgContext &c)
-{
-    QRect r;
-    for (int y = 0; y < c.height(); ++y)
-        for (int x = 0; x < c.width(); ++x)
-            if (alphaAt(c, x, y) > 0)
-                r |= QRect(x, y, 1, 1);
-    return r;
-}
 
 } // namespace
 

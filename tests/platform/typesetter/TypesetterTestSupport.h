@@ -10,12 +10,11 @@
 #include "platform/fonts/FontResolver.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/text/AttributedString.h"
+#include "tests/support/PixelMeasures.h"
 
 #include <gtest/gtest.h>
 
 #include <QRect>
-
-#include <functional>
 
 namespace qz::test {
 
@@ -46,24 +45,6 @@ inline AttributedString coloured(const QString &text, const QString &font, doubl
     TextAttributes a = fontAttributes(font, size);
     a.drawingColor = color;
     return AttributedString(text, a);
-}
-
-// Device pixels (x, y up) inside `area` that pass the test; their bounding box.
-inline QRect pixelBounds(const CgContext &c, const std::function<bool(QRgb)> &test, QRect area = QRect())
-{
-    if (area.isNull())
-        area = QRect(0, 0, c.width(), c.height());
-    QRect r;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (test(c.pixelAt(x, y)))
-                r |= QRect(x, y, 1, 1);
-    return r;
-}
-
-inline QRect inkBounds(const CgContext &c, QRect area = QRect())
-{
-    return pixelBounds(c, [](QRgb p) { return qAlpha(p) > 0; }, area);
 }
 
 inline bool isReddish(QRgb p)

@@ -2,41 +2,13 @@
 
 // Helpers shared by the vector tests: captured log lines and a short text form of outlines.
 
+#include "tests/support/LogCapture.h"
+
 #include <QPainterPath>
 #include <QString>
 #include <QStringList>
-#include <QtGlobal>
 
 namespace qz::test {
-
-// Collects every log message while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    QStringList lines() const { return s_lines; }
-    int count(const QString &text) const
-    {
-        int n = 0;
-        for (const QString &line : std::as_const(s_lines))
-            n += line.contains(text) ? 1 : 0;
-        return n;
-    }
-    bool contains(const QString &text) const { return count(text) > 0; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { s_lines.append(message); }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // "M 0 0 L 10 0 C 0 5 10 5 10 0": one letter per element, numbers in shortest form.
 inline QString pathText(const QPainterPath &path)

@@ -2,13 +2,13 @@
 // their attachments, fonts, and the escaping of every document value.
 
 #include "SummaryTestSupport.h"
-#include "tests/engine/drawing/LogCapture.h"
 
 #include "engine/settings/summary/HTMLSummary.h"
 #include "platform/core/Paths.h"
 #include "platform/text/ArchivedText.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/Rtf.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 
+using qz::test::LogCapture;
 using summarytest::kHead;
 using summarytest::listEntries;
 using summarytest::plainDocument;

@@ -1,8 +1,10 @@
-#include "LogCapture.h"
+#include "tests/support/LogCapture.h"
+
+namespace qz::test {
 
 LogCapture *LogCapture::s_current = nullptr;
 
-LogCapture::LogCapture()
+LogCapture::LogCapture() : m_outer(s_current)
 {
     s_current = this;
     m_previous = qInstallMessageHandler(&LogCapture::handler);
@@ -11,15 +13,15 @@ LogCapture::LogCapture()
 LogCapture::~LogCapture()
 {
     qInstallMessageHandler(m_previous);
-    s_current = nullptr;
+    s_current = m_outer;
 }
 
-bool LogCapture::contains(const QString &text) const
+int LogCapture::count(const QString &text) const
 {
+    int n = 0;
     for (const QString &line : m_lines)
-        if (line.contains(text))
-            return true;
-    return false;
+        n += line.contains(text) ? 1 : 0;
+    return n;
 }
 
 void LogCapture::handler(QtMsgType, const QMessageLogContext &, const QString &message)
@@ -27,3 +29,5 @@ void LogCapture::handler(QtMsgType, const QMessageLogContext &, const QString &m
     if (s_current)
         s_current->m_lines.append(message);
 }
+
+} // namespace qz::test
