@@ -1,11 +1,16 @@
 #pragma once
 
-// Helpers of the arc and banner text drawer tests: items from key lists, plain text, and where the
-// ink of a drawing lies.
+// Helpers of the arc and banner text drawer tests: items from key lists, plain text, drawers laid
+// out for their item's text, and where the ink of a drawing lies.
+
+#include "ItemTestSupport.h"
 
 #include "engine/drawing/WatermarkItemDrawer.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/text/AttributedString.h"
+#include "tests/support/PixelMeasures.h"
+
+#include <gtest/gtest.h>
 
 #include <QRect>
 #include <QVariantMap>
@@ -19,17 +24,23 @@
 
 namespace arcbannertest {
 
-inline QVariantMap item(std::initializer_list<std::pair<const char *, QVariant>> values)
-{
-    QVariantMap m;
-    for (const auto &[key, value] : values)
-        m.insert(QLatin1String(key), value);
-    return m;
-}
+using drawingtest::item;
+using drawingtest::withValues;
+using qz::test::pixelCount;
 
 inline AttributedStringRef plain(const QString &text)
 {
     return std::make_shared<const qz::AttributedString>(text);
+}
+
+// A drawer loaded with the item and laid out for the item's own text on an image of the size.
+template<typename Drawer>
+std::unique_ptr<Drawer> laidOutDrawer(const QVariantMap &values, float width, float height)
+{
+    auto d = std::make_unique<Drawer>();
+    EXPECT_TRUE(d->wmk4LoadObject(values));
+    d->Update(plain(values.value(QStringLiteral("string_UTF8TEXT")).toString()), width, height);
+    return d;
 }
 
 inline const QString kOpaqueRed = QStringLiteral("RGBA:1.000000,0.000000,0.000000,1.000000");

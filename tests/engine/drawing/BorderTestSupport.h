@@ -2,6 +2,8 @@
 
 // Border items and drawing them as the renderer does, for the border drawer's tests.
 
+#include "ItemTestSupport.h"
+
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/drawing/StandardDrawerFactories.h"
 #include "platform/graphics/CgContext.h"
@@ -12,18 +14,12 @@
 
 namespace bordertest {
 
-// A border item at full opacity with the values given.
-inline QVariantMap borderItem(std::initializer_list<std::pair<const char *, QVariant>> values)
-{
-    QVariantMap m{{QStringLiteral("watermarkType_iOS"), 5}, {QStringLiteral("opacity"), 1.0}};
-    for (const auto &[key, value] : values)
-        m.insert(QLatin1String(key), value);
-    return m;
-}
+using drawingtest::colorText;
 
-inline QString colorText(const QColor &c)
+// A border item at full opacity with the values given.
+inline QVariantMap borderItem(std::initializer_list<drawingtest::ItemValue> values)
 {
-    return QString::asprintf("RGBA:%f,%f,%f,%f", c.redF(), c.greenF(), c.blueF(), c.alphaF());
+    return drawingtest::withValues({{QStringLiteral("watermarkType_iOS"), 5}, {QStringLiteral("opacity"), 1.0}}, values);
 }
 
 // Prepares and draws the item on a transparent bitmap of the size, through the item driver.

@@ -1,6 +1,8 @@
 // The image drawer: sizes and places a bitmap once or tiles it, checked on the pixels of real
 // bitmaps (origin bottom left, y up).
 
+#include "ItemTestSupport.h"
+
 #include "engine/drawing/GraphicDraw.h"
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/drawing/StandardDrawerFactories.h"
@@ -27,13 +29,12 @@ constexpr QRgb kRed = 0xffff0000u;
 constexpr QRgb kGreen = 0xff00ff00u;
 constexpr QRgb kBlue = 0xff0000ffu;
 
-QVariantMap item(std::initializer_list<std::pair<const char *, QVariant>> values)
+QVariantMap item(std::initializer_list<drawingtest::ItemValue> values)
 {
-    QVariantMap m{{QStringLiteral("watermarkType_iOS"), 3}, {QStringLiteral("opacity"), 1},
-                  {QStringLiteral("locationUnits"), 1}};
-    for (const auto &[key, value] : values)
-        m.insert(QLatin1String(key), value);
-    return m;
+    return drawingtest::withValues({{QStringLiteral("watermarkType_iOS"), 3},
+                                    {QStringLiteral("opacity"), 1},
+                                    {QStringLiteral("locationUnits"), 1}},
+                                   values);
 }
 
 QImage filled(int w, int h, QRgb colour)

@@ -2,6 +2,8 @@
 // drawers find, graphics loading with the white knock-out, and placement of the drawers the driver
 // places itself (banner and arc), seen on a real bitmap.
 
+#include "ItemTestSupport.h"
+
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "platform/graphics/CgContext.h"
 #include "tests/support/LogCapture.h"
@@ -128,12 +130,9 @@ struct Fixture {
     }
 };
 
-QVariantMap item(int kind, std::initializer_list<std::pair<const char *, QVariant>> values = {})
+QVariantMap item(int kind, std::initializer_list<drawingtest::ItemValue> values = {})
 {
-    QVariantMap m{{QStringLiteral("watermarkType_iOS"), kind}};
-    for (const auto &[key, value] : values)
-        m.insert(QLatin1String(key), value);
-    return m;
+    return drawingtest::withValues({{QStringLiteral("watermarkType_iOS"), kind}}, values);
 }
 
 // Styled text is a type of the text layer; the driver only passes it on, so any non-null value

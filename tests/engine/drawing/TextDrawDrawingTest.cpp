@@ -29,12 +29,7 @@ QVariantMap boxItem(const ItemValues &values = {})
                                                         {"scale", 20},
                                                         {"scaleType", 1},
                                                         {"backgroundColor", QColor(Qt::blue)}});
-    for (const auto &[key, value] : values) {
-        if (value.typeId() == QMetaType::QColor)
-            item.insert(QLatin1String(key) + QStringLiteral("RGBA"), colorText(value.value<QColor>()));
-        else
-            item.insert(QLatin1String(key), value);
-    }
+    putValues(item, values);
     return item;
 }
 

@@ -3,6 +3,8 @@
 // Text items in the open fonts every build machine has (scripts/install-deps), drawn with the text
 // drawer the way the renderer drives it, and the pixel measures the text drawer's tests use.
 
+#include "ItemTestSupport.h"
+
 #include "engine/drawing/DrawWatermarkAttrText.h"
 #include "engine/drawing/TextDraw.h"
 #include "platform/graphics/CgContext.h"
@@ -23,15 +25,24 @@ namespace textdrawtest {
 inline const QString kSans = QStringLiteral("LiberationSans");
 inline const QString kMono = QStringLiteral("LiberationMono");
 
-inline QString colorText(const QColor &c)
+using drawingtest::colorText;
+
+// Values put over an item; a colour value is a QColor and is stored as a colour string under
+// name + "RGBA".
+using ItemValues = QList<drawingtest::ItemValue>;
+
+inline void putValues(QVariantMap &item, const ItemValues &values)
 {
-    return QString::asprintf("RGBA:%f,%f,%f,%f", c.redF(), c.greenF(), c.blueF(), c.alphaF());
+    for (const auto &[key, value] : values) {
+        if (value.typeId() == QMetaType::QColor)
+            item.insert(QLatin1String(key) + QStringLiteral("RGBA"), colorText(value.value<QColor>()));
+        else
+            item.insert(QLatin1String(key), value);
+    }
 }
 
 // A text item in pixel units at full opacity, black Liberation Sans 40, centred, with the values
-// given on top (a colour value is a QColor and is stored as a colour string under name + "RGBA").
-using ItemValues = QList<std::pair<const char *, QVariant>>;
-
+// given on top.
 inline QVariantMap textItem(const QString &text, const ItemValues &values = {})
 {
     QVariantMap m{{QStringLiteral("watermarkType_iOS"), 1},
@@ -42,12 +53,7 @@ inline QVariantMap textItem(const QString &text, const ItemValues &values = {})
                   {QStringLiteral("location"), 4},
                   {QStringLiteral("opacity"), 1.0},
                   {QStringLiteral("foregroundColorRGBA"), colorText(Qt::black)}};
-    for (const auto &[key, value] : values) {
-        if (value.typeId() == QMetaType::QColor)
-            m.insert(QLatin1String(key) + QStringLiteral("RGBA"), colorText(value.value<QColor>()));
-        else
-            m.insert(QLatin1String(key), value);
-    }
+    putValues(m, values);
     return m;
 }
 

@@ -1,6 +1,8 @@
 // The textured effects of the drawer base: the texture table, the filters made once per drawer,
 // and the shaded relief box on real bitmaps.
 
+#include "ItemTestSupport.h"
+
 #include "engine/drawing/objectDraw.h"
 #include "platform/graphics/CgContext.h"
 #include "tests/support/LogCapture.h"
@@ -16,13 +18,10 @@ using qz::test::LogCapture;
 
 namespace {
 
-objectDraw loaded(std::initializer_list<std::pair<const char *, QVariant>> values)
+objectDraw loaded(std::initializer_list<drawingtest::ItemValue> values)
 {
-    QVariantMap m{{QStringLiteral("opacity"), 1}};
-    for (const auto &[key, value] : values)
-        m.insert(QLatin1String(key), value);
     objectDraw d;
-    d.wmk4LoadObject(m);
+    d.wmk4LoadObject(drawingtest::withValues({{QStringLiteral("opacity"), 1}}, values));
     return d;
 }
 

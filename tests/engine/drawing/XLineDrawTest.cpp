@@ -1,6 +1,8 @@
 // The crossing-lines drawer: defaults and caps of its item keys, and the pattern checked on the
 // pixels of real bitmaps, drawn through the item driver as the renderer draws it.
 
+#include "ItemTestSupport.h"
+
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/drawing/StandardDrawerFactories.h"
 #include "engine/drawing/XLineDraw.h"
@@ -17,12 +19,9 @@ using qz::test::LogCapture;
 
 namespace {
 
-QVariantMap xLines(std::initializer_list<std::pair<const char *, QVariant>> values)
+QVariantMap xLines(std::initializer_list<drawingtest::ItemValue> values)
 {
-    QVariantMap m{{QStringLiteral("watermarkType_iOS"), 13}};
-    for (const auto &[key, value] : values)
-        m.insert(QLatin1String(key), value);
-    return m;
+    return drawingtest::withValues({{QStringLiteral("watermarkType_iOS"), 13}}, values);
 }
 
 const QString kRed = QStringLiteral("RGBA:1.000000,0.000000,0.000000,1.000000");

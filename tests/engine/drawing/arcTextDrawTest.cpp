@@ -27,25 +27,20 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 
 // A loadable arc item in Helvetica 40 without a text shadow, with extra keys.
-QVariantMap arcItem(const QString &text, std::initializer_list<std::pair<const char *, QVariant>> extra = {})
+QVariantMap arcItem(const QString &text, std::initializer_list<drawingtest::ItemValue> extra = {})
 {
-    QVariantMap m = item({{"watermarkType_iOS", 2},
-                          {"string_UTF8TEXT", text},
-                          {"textFontName", QStringLiteral("Helvetica")},
-                          {"textFontSize", 40},
-                          {"dropshadowText", false}});
-    for (const auto &[key, value] : extra)
-        m.insert(QLatin1String(key), value);
-    return m;
+    return withValues(item({{"watermarkType_iOS", 2},
+                            {"string_UTF8TEXT", text},
+                            {"textFontName", QStringLiteral("Helvetica")},
+                            {"textFontSize", 40},
+                            {"dropshadowText", false}}),
+                      extra);
 }
 
 // A drawer loaded with the item and laid out for its own text on an image of the size.
 std::unique_ptr<arcTextDraw> laidOut(const QVariantMap &values, float width = 1000, float height = 1000)
 {
-    auto d = std::make_unique<arcTextDraw>();
-    EXPECT_TRUE(d->wmk4LoadObject(values));
-    d->Update(plain(values.value(QStringLiteral("string_UTF8TEXT")).toString()), width, height);
-    return d;
+    return laidOutDrawer<arcTextDraw>(values, width, height);
 }
 
 // The width of the widest ink row, and the row (y up) where it lies.
@@ -450,10 +445,7 @@ TEST(arcTextDrawDrawing, TextShadowFollowsDirectionAndSwitch)
                                                         {"dropshadowRadius", 0},
                                                         {"dropshadowColorRGBA", kOpaqueRed}}));
         auto context = drawnAlone(*d);
-        int red = 0;
-        for (int y = 0; y < context->height(); ++y)
-            for (int x = 0; x < context->width(); ++x)
-                red += context->pixelAt(x, y) == 0xffff0000u ? 1 : 0;
+        const int red = pixelCount(*context, [](QRgb p) { return p == 0xffff0000u; });
         if (shadow)
             EXPECT_GT(red, 100); // a strip 3 pixels wide along the letter's height
         else

@@ -25,25 +25,20 @@ namespace {
 const QString kFortyFont = QStringLiteral("Courier-Bold");
 constexpr double kFortySize = 25;
 
-QVariantMap barItem(const QString &text, std::initializer_list<std::pair<const char *, QVariant>> extra = {})
+QVariantMap barItem(const QString &text, std::initializer_list<drawingtest::ItemValue> extra = {})
 {
-    QVariantMap m = item({{"watermarkType_iOS", 12},
-                          {"string_UTF8TEXT", text},
-                          {"textFontName", kFortyFont},
-                          {"textFontSize", kFortySize},
-                          {"locationUnits", 1},
-                          {"dropshadowText", false}});
-    for (const auto &[key, value] : extra)
-        m.insert(QLatin1String(key), value);
-    return m;
+    return withValues(item({{"watermarkType_iOS", 12},
+                            {"string_UTF8TEXT", text},
+                            {"textFontName", kFortyFont},
+                            {"textFontSize", kFortySize},
+                            {"locationUnits", 1},
+                            {"dropshadowText", false}}),
+                      extra);
 }
 
 std::unique_ptr<barTextDraw> laidOut(const QVariantMap &values, float width = 800, float height = 600)
 {
-    auto d = std::make_unique<barTextDraw>();
-    EXPECT_TRUE(d->wmk4LoadObject(values));
-    d->Update(plain(values.value(QStringLiteral("string_UTF8TEXT")).toString()), width, height);
-    return d;
+    return laidOutDrawer<barTextDraw>(values, width, height);
 }
 
 double lineHeightOf(const barTextDraw &d)
@@ -314,10 +309,7 @@ TEST(barTextDrawDrawing, TextShadowFollowsDirectionAndSwitch)
                                                           {"dropshadowRadius", 0},
                                                           {"dropshadowColorRGBA", kOpaqueRed}}));
         auto context = drawnAlone(*d);
-        int red = 0;
-        for (int y = 0; y < context->height(); ++y)
-            for (int x = 0; x < context->width(); ++x)
-                red += context->pixelAt(x, y) == 0xffff0000u ? 1 : 0;
+        const int red = pixelCount(*context, [](QRgb p) { return p == 0xffff0000u; });
         if (shadow)
             EXPECT_GT(red, 200); // a strip 3 pixels high along the underscores
         else

@@ -1,6 +1,8 @@
 // The drawer base: loading of the common item fields, paddings, rotation and flips, the drop
 // shadow and the frame-and-background box, checked on field values and on real bitmaps.
 
+#include "ItemTestSupport.h"
+
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/objectDraw.h"
 #include "platform/graphics/CgContext.h"
@@ -13,18 +15,11 @@
 
 #include <cmath>
 
+using drawingtest::item;
 using qz::test::alphaAt;
 using qz::test::LogCapture;
 
 namespace {
-
-QVariantMap item(std::initializer_list<std::pair<const char *, QVariant>> values)
-{
-    QVariantMap m;
-    for (const auto &[key, value] : values)
-        m.insert(QLatin1String(key), value);
-    return m;
-}
 
 objectDraw loaded(const QVariantMap &values)
 {
