@@ -1,4 +1,5 @@
 #include "engine/drawing/ImageTransform.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +32,11 @@ bool samePixels(const QImage &a, const QImage &b)
     return true;
 }
 
-struct MagickCase
+struct MagickCase : qz::test::NamedCase
 {
-    const char *name;
     QStringList arguments;
     std::function<QImage(const QImage &)> ours;
 };
-
-void PrintTo(const MagickCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class ImageTransformMatchesImageMagick : public ::testing::TestWithParam<MagickCase>
 {

@@ -8,6 +8,7 @@
 #include "engine/drawing/XLineDraw.h"
 #include "platform/graphics/CgContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -81,16 +82,10 @@ TEST(XLineDrawLoad, EmptyItemGivesThePixelDefaults)
     EXPECT_EQ(d.lineColorEnd(), QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1));
 }
 
-struct SpaceCase {
-    const char *name;
+struct SpaceCase : qz::test::NamedCase {
     QVariantMap item;
     double bSpace, vSpace, hSpace;
 };
-
-void PrintTo(const SpaceCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class XLineDrawSpaces : public ::testing::TestWithParam<SpaceCase>
 {
@@ -149,8 +144,7 @@ TEST(XLineDrawLoad, ItemWrittenBackLoadsTheSame)
 
 // --- The pattern on the pixels -----------------------------------------------------------------
 
-struct PatternCase {
-    const char *name;
+struct PatternCase : qz::test::NamedCase {
     QVariantMap item;
     QSize image;
     QRectF outer; // y up
@@ -158,11 +152,6 @@ struct PatternCase {
     // The outer rectangle encloses the inner one: the strokes keep apart and leave the inside free.
     bool enclosing = true;
 };
-
-void PrintTo(const PatternCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class XLineDrawPattern : public ::testing::TestWithParam<PatternCase>
 {
@@ -218,16 +207,10 @@ TEST(XLineDraw, PixelInsetIsLoweredForGood)
     EXPECT_EQ(d.bSpace(), 200.0);
 }
 
-struct TemplateCase {
-    const char *name;
+struct TemplateCase : qz::test::NamedCase {
     bool x;
     bool plus;
 };
-
-void PrintTo(const TemplateCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class XLineDrawTemplates : public ::testing::TestWithParam<TemplateCase>
 {

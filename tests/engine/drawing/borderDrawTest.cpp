@@ -6,6 +6,7 @@
 #include "engine/drawing/ImageTransform.h"
 #include "engine/drawing/borderDraw.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -143,16 +144,10 @@ TEST(borderDraw, PiecePathsFromFolderNameAndLetter)
 
 // --- Styles -------------------------------------------------------------------------------------
 
-struct StyleCase {
-    const char *name;
+struct StyleCase : qz::test::NamedCase {
     QVariant style; // invalid: no key
     Probe probe;
 };
-
-void PrintTo(const StyleCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class borderDrawStyles : public ::testing::TestWithParam<StyleCase>
 {

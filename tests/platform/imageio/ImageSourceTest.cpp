@@ -2,6 +2,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
 #include "tests/platform/imageio/ImageTestSupport.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,7 @@ QString referencePng()
     return referencePicturePath(false, kWidth, kHeight);
 }
 
-struct ReadCase {
-    const char *name;
+struct ReadCase : qz::test::NamedCase {
     std::function<QByteArray()> make;
     QString type;
     int depth;
@@ -38,11 +38,6 @@ struct ReadCase {
     QString colourModel;
     int tolerance;   // per channel at the quadrant centres; negative: colours not compared
 };
-
-void PrintTo(const ReadCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class ReadFormat : public ::testing::TestWithParam<ReadCase>
 {

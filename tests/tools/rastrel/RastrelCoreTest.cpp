@@ -1,3 +1,4 @@
+#include "tests/support/NamedCase.h"
 #include "tools/rastrel/BlackAndWhite.h"
 #include "tools/rastrel/OutputNaming.h"
 #include "tools/rastrel/PngOutput.h"
@@ -20,19 +21,13 @@ namespace {
 
 // --- arguments ---------------------------------------------------------------------------------
 
-struct ArgumentCase {
-    const char *name;
+struct ArgumentCase : qz::test::NamedCase {
     QStringList argv;
     bool enough;
     bool blackAndWhite;
     bool verbose;
     bool otherMode;
 };
-
-void PrintTo(const ArgumentCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class RastrelArgumentsTest : public ::testing::TestWithParam<ArgumentCase>
 {
@@ -84,16 +79,10 @@ TEST(RastrelArgumentsTest, UsageTellsEveryExitStatus)
 
 // --- black and white ---------------------------------------------------------------------------
 
-struct ThresholdCase {
-    const char *name;
+struct ThresholdCase : qz::test::NamedCase {
     double red, green, blue, alpha;
     bool white;
 };
-
-void PrintTo(const ThresholdCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class ThresholdTest : public ::testing::TestWithParam<ThresholdCase>
 {
@@ -145,16 +134,10 @@ TEST(BlackAndWhiteTest, NullImageStaysNull)
 
 // --- output naming -----------------------------------------------------------------------------
 
-struct NamingCase {
-    const char *name;
+struct NamingCase : qz::test::NamedCase {
     const char *pdf;
     const char *png;
 };
-
-void PrintTo(const NamingCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class PngPathTest : public ::testing::TestWithParam<NamingCase>
 {

@@ -2,6 +2,7 @@
 #include "engine/drawing/vector/VectorImage.h"
 #include "tests/engine/drawing/vector/BsvgWriter.h"
 #include "tests/engine/drawing/vector/VectorTestSupport.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +43,12 @@ QByteArray onePath(int version, Commands commands)
 
 // --- Versions and transforms -------------------------------------------------------------------
 
-struct VersionCase
+struct VersionCase : qz::test::NamedCase
 {
-    const char *name;
     QByteArray stream;
     int result;
     const char *log; // "" for none
 };
-
-void PrintTo(const VersionCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class BsvgVersions : public ::testing::TestWithParam<VersionCase>
 {
@@ -112,18 +107,12 @@ TEST(BsvgReader, TransformIsIdentityBefore103AndZeroWhenItsFlagIsClear)
 
 // --- Commands ----------------------------------------------------------------------------------
 
-struct CommandCase
+struct CommandCase : qz::test::NamedCase
 {
-    const char *name;
     std::function<void(BsvgWriter &)> commands;
     const char *outline;
     int primitive;
 };
-
-void PrintTo(const CommandCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class BsvgCommands : public ::testing::TestWithParam<CommandCase>
 {
@@ -222,16 +211,10 @@ TEST(BsvgReader, StreamWithoutPathsGivesAnEmptyList)
     EXPECT_FALSE(image.IsValid());
 }
 
-struct TrailerRectCase
+struct TrailerRectCase : qz::test::NamedCase
 {
-    const char *name;
     QRectF view;
 };
-
-void PrintTo(const TrailerRectCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class BsvgEmptyView : public ::testing::TestWithParam<TrailerRectCase>
 {
@@ -252,18 +235,12 @@ INSTANTIATE_TEST_SUITE_P(Trailers, BsvgEmptyView,
                                                            QRectF(0, 0, std::numeric_limits<double>::quiet_NaN(), 10)}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-struct WidthCase
+struct WidthCase : qz::test::NamedCase
 {
-    const char *name;
     float width;
     int inPath;
     int inTrailer;
 };
-
-void PrintTo(const WidthCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class BsvgStrokeWidths : public ::testing::TestWithParam<WidthCase>
 {

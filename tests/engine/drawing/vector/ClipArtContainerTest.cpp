@@ -2,6 +2,7 @@
 #include "engine/drawing/vector/VectorImage.h"
 #include "tests/engine/drawing/vector/BsvgWriter.h"
 #include "tests/engine/drawing/vector/VectorTestSupport.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -56,18 +57,12 @@ TEST(ClipArtContainer, MonochromeFlagComesFromTheContainerUnlessTheStreamSetsIt)
     EXPECT_TRUE(image.isMonochrome());
 }
 
-struct ContainerCase
+struct ContainerCase : qz::test::NamedCase
 {
-    const char *name;
     QByteArray data;
     int result;
     const char *log;
 };
-
-void PrintTo(const ContainerCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class ClipArtContainerRejects : public ::testing::TestWithParam<ContainerCase>
 {
@@ -125,18 +120,12 @@ TEST(ClipArtContainer, DamagedStreamInsideIsAcceptedButLeavesThePictureInvalid)
 
 // --- parseBSVGData over the three forms ---------------------------------------------------------
 
-struct FormCase
+struct FormCase : qz::test::NamedCase
 {
-    const char *name;
     QByteArray data;
     int result;
     int paths;
 };
-
-void PrintTo(const FormCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class ParseBSVGData : public ::testing::TestWithParam<FormCase>
 {

@@ -1,5 +1,6 @@
 #include "engine/drawing/vector/OVKUnZip.h"
 #include "tests/engine/drawing/vector/BsvgWriter.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,11 @@ namespace {
 
 const QByteArray kSample = QByteArray("vector art ").repeated(40);
 
-struct BadBlock
+struct BadBlock : qz::test::NamedCase
 {
-    const char *name;
     QByteArray block;
     const char *printed; // what reaches standard output, "" for nothing
 };
-
-void PrintTo(const BadBlock &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class OVKUnZipRejects : public ::testing::TestWithParam<BadBlock>
 {

@@ -2,6 +2,7 @@
 #include "platform/graphics/CgContext.h"
 #include "tests/engine/drawing/vector/BsvgWriter.h"
 #include "tests/engine/drawing/vector/VectorTestSupport.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -45,20 +46,14 @@ constexpr QRgb kClear = 0;
 
 // --- Fitting -----------------------------------------------------------------------------------
 
-struct FitCase
+struct FitCase : qz::test::NamedCase
 {
-    const char *name;
     QRectF view;
     bool flip;
     QRectF target;
     QPointF from;
     QPointF to;
 };
-
-void PrintTo(const FitCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class VectorFit : public ::testing::TestWithParam<FitCase>
 {

@@ -1,6 +1,7 @@
 #include "engine/drawing/vector/VectorImage.h"
 #include "engine/drawing/vector/VectorParseError.h"
 #include "tests/engine/drawing/vector/VectorTestSupport.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,11 @@ QByteArray pathElement(const QByteArray &data)
 
 // --- Path data ---------------------------------------------------------------------------------
 
-struct PathDataCase
+struct PathDataCase : qz::test::NamedCase
 {
-    const char *name;
     const char *data;
     const char *outline;
 };
-
-void PrintTo(const PathDataCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class SvgPathData : public ::testing::TestWithParam<PathDataCase>
 {
@@ -133,18 +128,12 @@ TEST(SvgElements, TextEndsAtItsFirstZeroByte)
     EXPECT_EQ(image.svgPaths().size(), 1);
 }
 
-struct AttributeCase
+struct AttributeCase : qz::test::NamedCase
 {
-    const char *name;
     const char *element;
     std::optional<QColor> fill;
     std::optional<QColor> stroke;
 };
-
-void PrintTo(const AttributeCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class SvgColourAttributes : public ::testing::TestWithParam<AttributeCase>
 {
@@ -188,17 +177,11 @@ TEST(SvgViewRect, WithoutAViewBoxIsTheBoxAroundOutlinesAndOrigin)
     EXPECT_EQ(image.viewRect(), QRectF(-5, 0, 35, 30));
 }
 
-struct MonochromeCase
+struct MonochromeCase : qz::test::NamedCase
 {
-    const char *name;
     const char *body;
     bool monochrome;
 };
-
-void PrintTo(const MonochromeCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class SvgMonochrome : public ::testing::TestWithParam<MonochromeCase>
 {
@@ -239,18 +222,12 @@ TEST(SvgColour, Forms)
 
 // --- Errors ------------------------------------------------------------------------------------
 
-struct ErrorCase
+struct ErrorCase : qz::test::NamedCase
 {
-    const char *name;
     const char *body;
     const char *reason;
     const char *function;
 };
-
-void PrintTo(const ErrorCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class SvgParseErrors : public ::testing::TestWithParam<ErrorCase>
 {

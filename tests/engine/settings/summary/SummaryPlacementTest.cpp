@@ -3,23 +3,18 @@
 #include "engine/settings/summary/SummaryPlacement.h"
 
 #include "engine/settings/WatermarkItemKeys.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct PlacementCase {
-    const char *name;
+struct PlacementCase : qz::test::NamedCase {
     QVariantMap item;
     bool technical;
     int kind;
     const char *expected; // the whole block, UTF-8
 };
-
-void PrintTo(const PlacementCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 QString block(const PlacementCase &c)
 {
