@@ -1,7 +1,13 @@
 #pragma once
 
-// Item dictionaries for the drawer tests: values given as (key, value) pairs put over an item, and
-// colours as the colour strings items store.
+// Item dictionaries for the drawer tests: values given as (key, value) pairs put over an item,
+// colours as the colour strings items store, and items drawn as the renderer draws them.
+
+#include "engine/drawing/ItemDrawingDriver.h"
+#include "engine/drawing/StandardDrawerFactories.h"
+#include "platform/graphics/CgContext.h"
+
+#include <gtest/gtest.h>
 
 #include <QColor>
 #include <QString>
@@ -9,6 +15,7 @@
 #include <QVariantMap>
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace drawingtest {
@@ -32,6 +39,22 @@ inline QVariantMap item(std::initializer_list<ItemValue> values)
 inline QString colorText(const QColor &c)
 {
     return QString::asprintf("RGBA:%f,%f,%f,%f", c.redF(), c.greenF(), c.blueF(), c.alphaF());
+}
+
+// Prepares and draws the item on a transparent bitmap of the size, through the item driver.
+inline std::unique_ptr<qz::CgContext> drawn(ItemDrawingDriver &driver, const QVariantMap &item, int width, int height)
+{
+    auto context = qz::CgContext::createBitmap(width, height);
+    EXPECT_TRUE(driver.preloadSelectedWatermarkItem(item));
+    driver.processOneWMKObject(QRectF(0, 0, width, height), context.get(), item);
+    EXPECT_EQ(context->gStateDepth(), 0);
+    return context;
+}
+
+inline std::unique_ptr<qz::CgContext> drawn(const QVariantMap &item, int width, int height)
+{
+    ItemDrawingDriver driver(standardDrawerFactories());
+    return drawn(driver, item, width, height);
 }
 
 } // namespace drawingtest

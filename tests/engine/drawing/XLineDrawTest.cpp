@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+using drawingtest::drawn;
 using qz::test::LogCapture;
 
 namespace {
@@ -27,17 +28,6 @@ QVariantMap xLines(std::initializer_list<drawingtest::ItemValue> values)
 
 const QString kRed = QStringLiteral("RGBA:1.000000,0.000000,0.000000,1.000000");
 constexpr QRgb kOpaqueRed = 0xffff0000u;
-
-// Draws the item on a transparent bitmap of the size as the renderer does.
-std::unique_ptr<qz::CgContext> drawn(const QVariantMap &item, int width, int height)
-{
-    auto context = qz::CgContext::createBitmap(width, height);
-    ItemDrawingDriver driver(standardDrawerFactories());
-    EXPECT_TRUE(driver.preloadSelectedWatermarkItem(item));
-    driver.processOneWMKObject(QRectF(0, 0, width, height), context.get(), item);
-    EXPECT_EQ(context->gStateDepth(), 0);
-    return context;
-}
 
 QRgb at(const qz::CgContext &c, QPointF p)
 {
