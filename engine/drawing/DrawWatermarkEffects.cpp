@@ -74,6 +74,14 @@ QPointF DrawWatermarkEffects::v3getLocationWithPadding(const QRectF &rect, quint
     return v3getLocation(rect, index, width, height, offset);
 }
 
+QRectF DrawWatermarkEffects::integralRect(const QRectF &rect)
+{
+    const QRectF n = rect.normalized();
+    const double left = std::floor(n.left());
+    const double bottom = std::floor(n.top()); // the smallest y: the lower edge in a y-up space
+    return QRectF(left, bottom, std::ceil(n.right()) - left, std::ceil(n.bottom()) - bottom);
+}
+
 namespace {
 
 // The rounded rectangle of addRoundedRectToPath, from the middle of the right edge round over the

@@ -35,6 +35,8 @@ public:
     // The same computation; it applies no padding of its own.
     static QPointF v3getLocationWithPadding(const QRectF &rect, quint64 index, double width, double height,
                                             const QPointF &offset);
+    // The smallest rectangle with whole-number edges that holds the rectangle (normalised first).
+    static QRectF integralRect(const QRectF &rect);
 
     // Adds to the context's current path a rectangle whose corners are rounded with a radius of
     // ovalWidth percent of the rectangle's shorter side; 0 (or an ovalHeight of 0) adds the plain

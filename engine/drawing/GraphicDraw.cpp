@@ -13,22 +13,6 @@
 
 namespace {
 
-// The smallest rectangle of whole pixels that holds r.
-QRectF integral(const QRectF &r)
-{
-    const QRectF n = r.normalized();
-    const double x0 = std::floor(n.left());
-    const double y0 = std::floor(n.top());
-    const double x1 = std::ceil(n.right());
-    const double y1 = std::ceil(n.bottom());
-    return QRectF(x0, y0, x1 - x0, y1 - y0);
-}
-
-bool isTextured(quint64 effect)
-{
-    return effect >= 7 && effect <= 20;
-}
-
 bool quarterTurn(double rotation)
 {
     return rotation == 90.0 || rotation == 270.0;
@@ -65,8 +49,8 @@ void GraphicDraw::setLayoutFromContentSize(double width, double height)
     const QRectF content(0, 0, width + shadow.width(), height + shadow.height());
     const double grow = m_frameThickness + 2 * m_padding;
     const QRectF box(0, 0, content.width() + grow, content.height() + grow);
-    m_watermarkImageRect = integral(content);
-    m_boarderRect = integral(box);
+    m_watermarkImageRect = DrawWatermarkEffects::integralRect(content);
+    m_boarderRect = DrawWatermarkEffects::integralRect(box);
     m_layerSize = box.size();
 }
 
@@ -190,7 +174,7 @@ void GraphicDraw::drawTiles(qz::CgContext *context, const QRectF &rect, const QR
     }
 
     const QSizeF box(layer.width(), layer.height());
-    const bool textured = isTextured(m_effect);
+    const bool textured = isTexturedEffect(m_effect);
     const double inset = textured ? m_frameThickness / 2 : m_frameThickness;
     float y = std::ceil(extraY / 2 + oy);
     for (int row = 0; row < rows; ++row, y += stepY) {

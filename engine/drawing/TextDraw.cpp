@@ -24,15 +24,6 @@ namespace {
 const QString kDefaultFontName = QStringLiteral("Apple Chancery");
 const QString kFallbackFontName = QStringLiteral("Palatino-Roman");
 
-// The smallest rectangle with whole-number edges that holds r (r standardised first).
-QRectF integralRect(const QRectF &r)
-{
-    const QRectF n = r.normalized();
-    const double left = std::floor(n.left());
-    const double bottom = std::floor(n.top()); // the smallest y: the lower edge in a y-up space
-    return QRectF(left, bottom, std::ceil(n.right()) - left, std::ceil(n.bottom()) - bottom);
-}
-
 double radians(double degrees)
 {
     return double(float(degrees * std::numbers::pi / 180.0));
@@ -98,7 +89,7 @@ bool TextDraw::wmk4LoadObject(const QVariantMap &item)
     if (!m_dropshadowColor.isValid())
         m_dropshadowColor = qz::CgColor::gray(0.5, 1.0);
 
-    m_useBackground = m_bgTrans != 0.0 || m_frameThickness > 0.0 || (m_effect >= 7 && m_effect <= 20);
+    m_useBackground = backgroundWanted();
 
     QZ_LOG(lcDrawing) << QStringLiteral("loaded %1\n%2")
                              .arg(QString::asprintf("<TextDraw: %p>", static_cast<const void *>(this)), description());
@@ -141,8 +132,8 @@ void TextDraw::setBoxesAroundText()
     const double w = m_textSize.width() + 2 * m_padding;
     const double h = m_textSize.height() + 2 * m_padding;
     const double frame = m_frameThickness;
-    m_watermarkImageRect = integralRect(QRectF(0, 0, w, h));
-    m_boarderRect = integralRect(QRectF(0, 0, w + 2 * frame, h + 2 * frame));
+    m_watermarkImageRect = DrawWatermarkEffects::integralRect(QRectF(0, 0, w, h));
+    m_boarderRect = DrawWatermarkEffects::integralRect(QRectF(0, 0, w + 2 * frame, h + 2 * frame));
     m_layerSize = QSizeF(w + 2 * frame, h + 2 * frame);
 }
 
@@ -226,8 +217,8 @@ bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
             0, 0, 2 * m_paddingH + 2 * m_frameThickness + m_myShadowOffset.width(),
             2 * m_paddingV + 2 * m_frameThickness + m_myShadowOffset.height());
     }
-    m_boarderRect = integralRect(m_boarderRect);
-    m_watermarkImageRect = integralRect(m_watermarkImageRect);
+    m_boarderRect = DrawWatermarkEffects::integralRect(m_boarderRect);
+    m_watermarkImageRect = DrawWatermarkEffects::integralRect(m_watermarkImageRect);
     m_layerSize = m_boarderRect.size();
     context->restoreGState();
 

@@ -1,6 +1,7 @@
 #include "engine/drawing/borderDraw.h"
 
 #include "engine/drawing/DrawItemValue.h"
+#include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/ImageTransform.h"
 #include "engine/drawing/vector/VectorImage.h"
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
@@ -22,14 +23,8 @@ namespace keys = borderkeys;
 
 namespace {
 
-// The smallest rectangle on whole units that holds the rectangle.
-QRectF integral(const QRectF &rect)
-{
-    const QRectF r = rect.normalized();
-    const double left = std::floor(r.left());
-    const double bottom = std::floor(r.top());
-    return QRectF(left, bottom, std::ceil(r.right()) - left, std::ceil(r.bottom()) - bottom);
-}
+// Pieces and strips are drawn on whole pixels.
+constexpr auto integral = &DrawWatermarkEffects::integralRect;
 
 // Fills a strip with copies of the piece laid end to end along it (along x for the top and
 // bottom strips, along y for the left and right ones): each copy is as thick as the strip, its

@@ -107,7 +107,7 @@ bool objectDraw::wmk4LoadObject(const QVariantMap &item)
     m_frameColor = DrawItemValue::color(item, kLTViewWmkPropertyFrameColor);
     m_dropshadowColor = DrawItemValue::color(item, kLTViewWmkPropertyDropshadowColor);
 
-    m_useBackground = m_bgTrans != 0.0 || m_frameThickness > 0.0 || (m_effect >= 7 && m_effect <= 20);
+    m_useBackground = backgroundWanted();
     m_dropshadowBlur = DrawItemValue::has(item, kLTViewWmkPropertyDropshadowRaduis)
                            ? DrawItemValue::floatNumber(item, kLTViewWmkPropertyDropshadowRaduis)
                            : 1.5f;
@@ -183,6 +183,16 @@ void objectDraw::setupDropShadow(qz::CgContext *context)
     m_myShadowOffset = QSizeF(std::sin(double(a)) * m_shadowOffset, std::cos(double(a)) * m_shadowOffset);
     if (context)
         context->setShadowWithColor(m_myShadowOffset, m_dropshadowRadius, m_dropshadowColor);
+}
+
+bool objectDraw::isTexturedEffect(quint64 effect)
+{
+    return effect >= 7 && effect <= 20;
+}
+
+bool objectDraw::backgroundWanted() const
+{
+    return m_bgTrans != 0.0 || m_frameThickness > 0.0 || isTexturedEffect(m_effect);
 }
 
 void objectDraw::setupShadowAndEffect(qz::CgContext *context)

@@ -101,6 +101,8 @@ public:
     // The texture image file of a textured effect (7 to 20) among the resources, the gold texture
     // when the effect's own is missing; empty when neither is there or the effect has no texture.
     static QString texturePathForEffect(quint64 effect);
+    // The textured effects: 7 to 20.
+    static bool isTexturedEffect(quint64 effect);
     // The texture filters, null until the first textured set-up made them.
     const qz::HeightFieldFilter *heightFieldFilter() const { return m_heightFieldFilter.get(); }
     const qz::ShadedMaterialFilter *shadedFilter() const { return m_shadedFilter.get(); }
@@ -192,6 +194,8 @@ public:
 protected:
     // paddingH and paddingV from padding: pixels as they are, percent of the canvas otherwise.
     void computePaddings();
+    // Whether the item has a box to draw: a background with alpha, a frame, or a textured effect.
+    bool backgroundWanted() const;
     // setupDropShadow, then setupWaterMarkEffect with the item's effect.
     void setupShadowAndEffect(qz::CgContext *context);
     // Saves the context's state and sets the item's opacity and antialiasing, for drawing the

@@ -20,11 +20,6 @@ namespace {
 constexpr double kHeightFieldRadius = 12.0;
 constexpr double kShadingScale = 60.0;
 
-bool isTextured(quint64 effect)
-{
-    return effect >= 7 && effect <= 20;
-}
-
 struct TextureResource {
     const char *name;
     const char *type;
@@ -53,7 +48,7 @@ QString resourcePath(const TextureResource &texture)
 
 QString objectDraw::texturePathForEffect(quint64 effect)
 {
-    if (!isTextured(effect))
+    if (!isTexturedEffect(effect))
         return QString();
     const QString own = resourcePath(kTextures[effect - 7]);
     return own.isEmpty() ? resourcePath(kFallbackTexture) : own;
@@ -67,7 +62,7 @@ void objectDraw::setupWaterMarkEffect(qz::CgContext *context, quint64 effect)
     }
     DrawWatermarkEffects::setBlendMode(context, m_blendMode);
     context->setTextDrawingMode(effect == 4 ? qz::CgTextDrawingMode::FillStroke : qz::CgTextDrawingMode::Fill);
-    if (!isTextured(effect))
+    if (!isTexturedEffect(effect))
         return;
 
     // The texture is looked up and read again on every call; only the filters persist.
@@ -155,7 +150,7 @@ void objectDraw::drawFrameAndBackground(qz::CgContext *context)
         return;
     context->saveGState();
     context->setAlpha(m_bgTrans);
-    if (isTextured(m_effect)) {
+    if (isTexturedEffect(m_effect)) {
         const QImage relief = texturedBoxImage(r);
         if (!relief.isNull()) {
             context->setAlpha(m_opacity);
