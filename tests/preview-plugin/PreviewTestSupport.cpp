@@ -1,6 +1,5 @@
 #include "PreviewTestSupport.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProcessEnvironment>
@@ -28,11 +27,7 @@ QByteArray pictureBytes(const QColor &color, QSize size, const char *format)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 95);
-    return bytes;
+    return qz::test::imageFileBytes(image, format, 95);
 }
 
 bool writeWatermarkFile(const QString &path, const QString &graphicsPath, const QByteArray &embeddedJpeg)

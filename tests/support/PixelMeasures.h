@@ -1,10 +1,12 @@
 #pragma once
 
-// Where the pixels of a drawing lie, in the bitmap context's device space: x from the left, y up
-// from the bottom row, as CgContext::pixelAt reads them.
+// Where the pixels of a drawing lie and what colour they are, in the bitmap context's device
+// space: x from the left, y up from the bottom row, as CgContext::pixelAt reads them.
 
 #include "platform/graphics/CgContext.h"
 
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -24,6 +26,18 @@ inline bool hasInk(QRgb p)
 inline int alphaAt(const CgContext &c, int x, int y)
 {
     return qAlpha(c.pixelAt(x, y));
+}
+
+// The colour of an image's pixel at (x, y), y up from the bottom row, unpremultiplied.
+inline QColor colourAt(const QImage &image, int x, int y)
+{
+    return QColor::fromRgba(qUnpremultiply(image.pixel(x, image.height() - 1 - y)));
+}
+
+// The luma of a colour (Rec. 709 weights), 0 to 255.
+inline int lightness(const QColor &c)
+{
+    return (c.red() * 2126 + c.green() * 7152 + c.blue() * 722) / 10000;
 }
 
 // The bounding box of the pixels inside `area` (the whole bitmap when null) that pass the test;

@@ -3,6 +3,7 @@
 // Small helpers for tests: fixture paths, files, and outside programs run as judges.
 
 #include <QByteArray>
+#include <QImage>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@ QString homePath();
 
 bool writeFile(const QString &path, const QByteArray &content);
 QByteArray readFile(const QString &path);
+// The image as a file of the format ("PNG", "JPG", ...), at the quality given (-1: the default).
+QByteArray imageFileBytes(const QImage &image, const char *format, int quality = -1);
 
 struct ProcessResult {
     int exitCode = -1;

@@ -9,7 +9,6 @@
 #include "platform/core/Paths.h"
 #include "tests/support/TestFiles.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -52,11 +51,7 @@ QByteArray pngBytes(int seed)
 {
     QImage image(6, 4, QImage::Format_ARGB32);
     image.fill(QColor::fromHsv((seed * 47) % 360, 200, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return qz::test::imageFileBytes(image, "PNG");
 }
 
 QString placeFile(const QString &storedPath, const QByteArray &content)

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -98,14 +97,9 @@ TEST_F(WatermarkExport, OnlyFilesThatAreImagesOrVectorArtAreEmbedded)
         QByteArray content;
         bool embedded;
     };
-    QByteArray jpeg;
-    {
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG");
-    }
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QByteArray jpeg = qz::test::imageFileBytes(image, "JPEG");
     const Case cases[] = {
         {"a private key", QStringLiteral("~/.ssh/id_rsa"), QByteArrayLiteral("-----BEGIN OPENSSH PRIVATE KEY-----\nb3Blbn\n"), false},
         {"text named as a picture", QStringLiteral("~/Documents/notes.png"), QByteArrayLiteral("shopping list"), false},

@@ -9,6 +9,7 @@
 #include "platform/core/Paths.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/typesetter/Framesetter.h"
+#include "tests/support/PixelMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,8 @@
 namespace {
 
 // The pixel at (x, y) of an image, y up, unpremultiplied.
-QColor at(const QImage &image, int x, int y)
-{
-    return QColor::fromRgba(qUnpremultiply(image.pixel(x, image.height() - 1 - y)));
-}
-
-int lightness(const QColor &c)
-{
-    return (c.red() * 2126 + c.green() * 7152 + c.blue() * 722) / 10000;
-}
+constexpr auto at = &qz::test::colourAt;
+using qz::test::lightness;
 
 qz::AttributedString blackText(const QString &text, double size)
 {

@@ -5,6 +5,7 @@
 #include "engine/drawing/ZUPTextLayer.h"
 #include "platform/graphics/CgContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PixelMeasures.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +37,8 @@ private:
 };
 
 // The pixel at (x, y) of an image, y up, unpremultiplied.
-QColor at(const QImage &image, int x, int y)
-{
-    return QColor::fromRgba(qUnpremultiply(image.pixel(x, image.height() - 1 - y)));
-}
-
-int lightness(const QColor &c)
-{
-    return (c.red() * 2126 + c.green() * 7152 + c.blue() * 722) / 10000;
-}
+constexpr auto at = &qz::test::colourAt;
+using qz::test::lightness;
 
 QImage renderShape(bool engraved, bool drawOriginal, QColor colour = Qt::black, double scale = 1.0)
 {

@@ -593,9 +593,7 @@ TEST(arcTextDrawDriver, EngravedAndEmbossedArcsRenderThroughTheLayer)
 
         const QImage rendered = driver.watermarkGraphic();
         ASSERT_EQ(rendered.size(), QSize(200, 200));
-        const auto at = [&rendered](int x, int y) {
-            return QColor::fromRgba(qUnpremultiply(rendered.pixel(x, rendered.height() - 1 - y)));
-        };
+        const auto at = [&rendered](int x, int y) { return qz::test::colourAt(rendered, x, y); };
         // The bottom of the ring (no letters there): red only with the original drawn.
         const QColor ring = at(100, 4);
         EXPECT_EQ(ring.alpha() == 255 && ring.red() > 200 && ring.green() < 60, c.original);

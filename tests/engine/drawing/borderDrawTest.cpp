@@ -7,10 +7,10 @@
 #include "engine/drawing/borderDraw.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QPainter>
 
 #include <cmath>
@@ -50,11 +50,7 @@ QImage ninePartImage()
 
 QByteArray png(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return qz::test::imageFileBytes(image, "PNG");
 }
 
 QVariantMap solidFrame(bool accents)

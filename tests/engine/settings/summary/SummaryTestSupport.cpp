@@ -2,7 +2,6 @@
 
 #include "tests/support/TestFiles.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -33,10 +32,7 @@ QByteArray writePicture(const QString &path, const QColor &color, const char *fo
 {
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
+    const QByteArray bytes = qz::test::imageFileBytes(image, format);
     QDir().mkpath(QFileInfo(path).absolutePath());
     qz::test::writeFile(path, bytes);
     return bytes;
@@ -46,11 +42,7 @@ QByteArray jpegBytes(const QColor &color)
 {
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
+    return qz::test::imageFileBytes(image, "JPG");
 }
 
 QStringList listEntries(const QString &page)
