@@ -13,6 +13,8 @@
 #include "platform/typesetter/TextLine.h"
 #include "tests/support/LogCapture.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 #include <QVariantMap>
@@ -170,9 +172,8 @@ TEST(arcTextDrawLoad, FailedLoadKeepsNothingOfThePreviousItem)
 
 // --- Layout -------------------------------------------------------------------------------------
 
-struct SquareCase
+struct SquareCase : qz::test::NamedCase
 {
-    const char *name;
     QVariant radius;
     bool relative;
     bool sizeToFit;

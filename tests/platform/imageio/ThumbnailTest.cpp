@@ -4,6 +4,8 @@
 #include "tests/platform/imageio/ImageTestSupport.h"
 #include "tests/support/TestFiles.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 using namespace qz;
@@ -32,8 +34,7 @@ QByteArray photoWithThumbnail(int orientation = 1, bool withThumbnail = true)
     return readFile(path);
 }
 
-struct ThumbnailCase {
-    const char *name;
+struct ThumbnailCase : qz::test::NamedCase {
     int maxPixelSize;
     bool ifAbsent;
     bool always;
@@ -154,6 +155,11 @@ struct OrientationCase {
     int orientation;
     std::vector<std::vector<int>> rows;
 };
+
+void PrintTo(const OrientationCase &c, std::ostream *os)
+{
+    *os << "orientation " << c.orientation;
+}
 
 class Orientation : public ::testing::TestWithParam<OrientationCase>
 {

@@ -17,6 +17,11 @@ struct ConformanceCase {
     bool conforms;
 };
 
+void PrintTo(const ConformanceCase &c, std::ostream *os)
+{
+    *os << c.type << (c.conforms ? " conforms to " : " does not conform to ") << c.parent;
+}
+
 class Conformance : public ::testing::TestWithParam<ConformanceCase>
 {
 };

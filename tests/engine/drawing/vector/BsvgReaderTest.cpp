@@ -272,6 +272,11 @@ struct StringCase
     qsizetype kept;
 };
 
+void PrintTo(const StringCase &c, std::ostream *os)
+{
+    *os << "length " << c.length;
+}
+
 class BsvgStrings : public ::testing::TestWithParam<StringCase>
 {
 };
