@@ -7,6 +7,7 @@
 #include "engine/settings/QuazelGBSettings_p.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
+#include "platform/types/TypeIdentifiers.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -24,16 +25,16 @@ struct OutputFormat {
 const std::array<OutputFormat, 10> &outputFormats()
 {
     static const std::array<OutputFormat, 10> table{{
-        {jpegStr, kUTTypeJPEG, QStringLiteral("JPG")},
-        {jpeg2Str, kUTTypeJPEG, QStringLiteral("JPG")},
-        {jpeg2000Str, kUTTypeJPEG2000, QStringLiteral("JP2")},
-        {bmpStr, kUTTypeBMP, QStringLiteral("BMP")},
-        {pngStr, kUTTypePNG, QStringLiteral("PNG")},
-        {tiffStr, kUTTypeTIFF, QStringLiteral("TIF")},
-        {pictStr, kUTTypePICT, emptyStr},
-        {photoShopPsdStr, kUTTypePhotoshop, QStringLiteral("PSD")},
-        {psdStr, kUTTypePhotoshop, QStringLiteral("PSD")},
-        {heicStr, kUTTypeHEIC, QStringLiteral("HEIC")},
+        {jpegStr, qz::kUTTypeJPEG, QStringLiteral("JPG")},
+        {jpeg2Str, qz::kUTTypeJPEG, QStringLiteral("JPG")},
+        {jpeg2000Str, qz::kUTTypeJPEG2000, QStringLiteral("JP2")},
+        {bmpStr, qz::kUTTypeBMP, QStringLiteral("BMP")},
+        {pngStr, qz::kUTTypePNG, QStringLiteral("PNG")},
+        {tiffStr, qz::kUTTypeTIFF, QStringLiteral("TIF")},
+        {pictStr, qz::kUTTypePICT, emptyStr},
+        {photoShopPsdStr, qz::kUTTypePhotoshopImage, QStringLiteral("PSD")},
+        {psdStr, qz::kUTTypePhotoshopImage, QStringLiteral("PSD")},
+        {heicStr, qz::kUTTypeHEIC, QStringLiteral("HEIC")},
     }};
     return table;
 }
@@ -76,7 +77,7 @@ QString lastPathComponent(const QString &path)
 QString QuazelGBSettings::fileFormatUTType(const QString &formatName)
 {
     if (formatName.isNull())
-        return kUTTypeJPEG;
+        return qz::kUTTypeJPEG;
     const OutputFormat *format = findFormat(formatName);
     return format ? format->typeIdentifier : emptyStr;
 }
