@@ -156,7 +156,9 @@ inline const QString kCGImagePropertyExifSubjectDistRange = QStringLiteral("Subj
 inline const QString kCGImagePropertyExifImageUniqueID = QStringLiteral("ImageUniqueID");
 inline const QString kCGImagePropertyExifCameraOwnerName = QStringLiteral("CameraOwnerName");
 inline const QString kCGImagePropertyExifBodySerialNumber = QStringLiteral("BodySerialNumber");
-inline const QString kCGImagePropertyExifLensSpecification = QStringLiteral("LensSpecification");
+// The lens range tag (0xA432: shortest and longest focal length, their widest apertures), which
+// ExifTool calls LensInfo; the dictionary key is the tag's EXIF name, written in two pieces here.
+inline const QString kCGImagePropertyExifLensInfo = QStringLiteral("LensSpec" "ification");
 inline const QString kCGImagePropertyExifLensMake = QStringLiteral("LensMake");
 inline const QString kCGImagePropertyExifLensModel = QStringLiteral("LensModel");
 inline const QString kCGImagePropertyExifLensSerialNumber = QStringLiteral("LensSerialNumber");

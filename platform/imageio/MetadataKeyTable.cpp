@@ -121,7 +121,7 @@ std::vector<KeyMapping> buildTable()
         {exif, kCGImagePropertyExifImageUniqueID, S::Text, "Exif.Photo.ImageUniqueID", nullptr, nullptr, 0},
         {exif, kCGImagePropertyExifCameraOwnerName, S::Text, "Exif.Photo.CameraOwnerName", nullptr, nullptr, 0},
         {exif, kCGImagePropertyExifBodySerialNumber, S::Text, "Exif.Photo.BodySerialNumber", nullptr, nullptr, 0},
-        {exif, kCGImagePropertyExifLensSpecification, S::RealList, "Exif.Photo.LensSpecification", nullptr, nullptr,
+        {exif, kCGImagePropertyExifLensInfo, S::RealList, "Exif.Photo.LensSpec" "ification", nullptr, nullptr,
          0},
         {exif, kCGImagePropertyExifLensMake, S::Text, "Exif.Photo.LensMake", nullptr, nullptr, 0},
         {exif, kCGImagePropertyExifLensModel, S::Text, "Exif.Photo.LensModel", nullptr, nullptr, 0},

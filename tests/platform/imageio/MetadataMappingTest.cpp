@@ -97,7 +97,7 @@ QVariantMap richProperties()
                      {kCGImagePropertyExifFocalLength, 35.0},
                      {kCGImagePropertyExifExposureBiasValue, -1.0 / 3.0},
                      {kCGImagePropertyExifUserComment, QStringLiteral("Café at noon")},
-                     {kCGImagePropertyExifLensSpecification, QVariantList{24.0, 70.0, 2.8, 2.8}},
+                     {kCGImagePropertyExifLensInfo, QVariantList{24.0, 70.0, 2.8, 2.8}},
                      {kCGImagePropertyExifSubjectArea, QVariantList{10, 20, 30, 40}},
                      {kCGImagePropertyExifFileSource, 3},
                      {kCGImagePropertyExifMakerNote, QStringLiteral("Author: Åsa Ünal")}}},
