@@ -353,6 +353,11 @@ QImage ImageSource::createImageAtIndex(int index) const
     return d->decode(index, 0);
 }
 
+QImage ImageSource::createImageAtIndex(int index, int minLongSide) const
+{
+    return d->decode(index, std::max(0, minLongSide));
+}
+
 QImage ImageSource::createThumbnailAtIndex(int index, const ThumbnailOptions &options) const
 {
     if (!d->infoOk || index < 0 || index >= d->info.imageCount) {

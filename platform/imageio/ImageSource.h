@@ -86,6 +86,11 @@ public:
 
     // The decoded image; null on failure.
     QImage createImageAtIndex(int index = 0) const;
+    // The decoded image at a reduced size where the format decodes one cheaply (JPEG DCT scaling,
+    // JPEG 2000 resolution levels, half-size raw), with its longer side still at least
+    // minLongSide; other formats, and minLongSide 0, give the full image. Not scaled any further:
+    // the caller resamples to the size it wants. Null on failure.
+    QImage createImageAtIndex(int index, int minLongSide) const;
 
     // A thumbnail (see ThumbnailOptions); null when none can be made. JPEG images are decoded at
     // a reduced size directly; JPEG 2000 at a reduced resolution level; raw files at half size or

@@ -1,0 +1,149 @@
+#include "OutputBitmap.h"
+
+#include "OutputSizing.h"
+
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/ImageSource.h"
+
+#include <QTransform>
+
+namespace {
+
+bool isGreyFormat(QImage::Format format)
+{
+    return format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16
+        || format == QImage::Format_Alpha8;
+}
+
+int modelFromProperty(const QString &model)
+{
+    if (model == qz::kCGImagePropertyColorModelGray)
+        return OutputBitmap::ColorModelMonochrome;
+    if (model == qz::kCGImagePropertyColorModelRGB)
+        return OutputBitmap::ColorModelRGB;
+    if (model == qz::kCGImagePropertyColorModelCMYK)
+        return OutputBitmap::ColorModelCMYK;
+    if (model == qz::kCGImagePropertyColorModelLab)
+        return OutputBitmap::ColorModelLab;
+    return OutputBitmap::ColorModelUnknown;
+}
+
+quint64 componentsOfModel(int model)
+{
+    switch (model) {
+    case OutputBitmap::ColorModelMonochrome:
+        return 1;
+    case OutputBitmap::ColorModelRGB:
+    case OutputBitmap::ColorModelLab:
+        return 3;
+    case OutputBitmap::ColorModelCMYK:
+        return 4;
+    default:
+        return quint64(-1);
+    }
+}
+
+// Pixels moved exactly (no resampling) so that an image stored with the EXIF orientation shows
+// upright.
+QImage upright(const QImage &image, int orientation)
+{
+    QTransform quarter;
+    quarter.rotate(90);
+    switch (orientation) {
+    case 2:
+        return image.mirrored(true, false);
+    case 3:
+        return image.mirrored(true, true);
+    case 4:
+        return image.mirrored(false, true);
+    case 5:
+        return image.transformed(quarter).mirrored(true, false);
+    case 6:
+        return image.transformed(quarter);
+    case 7:
+        return image.transformed(quarter).mirrored(false, true);
+    case 8: {
+        QTransform threeQuarters;
+        threeQuarters.rotate(270);
+        return image.transformed(threeQuarters);
+    }
+    default:
+        return image;
+    }
+}
+
+} // namespace
+
+OutputBitmap::SourceInfo OutputBitmap::sourceInfo(const QImage &image, const QVariantMap &properties)
+{
+    SourceInfo info;
+    if (image.isNull())
+        return info;
+    info.width = quint64(image.width());
+    info.height = quint64(image.height());
+    const quint64 storedWidth = properties.value(qz::kCGImagePropertyPixelWidth).toULongLong();
+    const quint64 storedHeight = properties.value(qz::kCGImagePropertyPixelHeight).toULongLong();
+    if (storedWidth > 0 && storedHeight > 0) {
+        info.width = storedWidth;
+        info.height = storedHeight;
+    }
+    info.colorModel = modelFromProperty(properties.value(qz::kCGImagePropertyColorModel).toString());
+    if (info.colorModel == ColorModelUnknown)
+        info.colorModel = isGreyFormat(image.format()) ? ColorModelMonochrome : ColorModelRGB;
+    info.compSize = componentsOfModel(info.colorModel);
+    // The decoded pixels are RGB in the image's colour space whatever the file held (CMYK and Lab
+    // are converted while decoding); grey pixels have no RGB space of their own.
+    if (!isGreyFormat(image.format()) && image.colorSpace().isValid())
+        info.colorSpace = image.colorSpace();
+    return info;
+}
+
+QColorSpace OutputBitmap::bitmapColorSpace(const QColorSpace &srcColorSpace, quint64 compSize,
+                                           const QColorSpace &globalColorSpace)
+{
+    if (srcColorSpace.isValid() && compSize == 3)
+        return srcColorSpace;
+    return globalColorSpace.isValid() ? globalColorSpace : deviceRGB();
+}
+
+QColorSpace OutputBitmap::deviceRGB()
+{
+    return QColorSpace(QColorSpace::SRgb);
+}
+
+QImage OutputBitmap::scaledUpright(const QImage &source, int outputWidth, int outputHeigh, int orientation,
+                                   const QColorSpace &colorSpace)
+{
+    if (source.isNull() || outputWidth < 1 || outputHeigh < 1)
+        return QImage();
+    QImage scaled;
+    if (source.width() == outputWidth && source.height() == outputHeigh) {
+        scaled = source;
+    } else {
+        // Smooth scaling of a reduction averages the covered source area.
+        scaled = source.scaled(outputWidth, outputHeigh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (scaled.isNull())
+        return QImage();
+    QImage bitmap = upright(scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied), orientation);
+    if (bitmap.isNull())
+        return QImage();
+    if (bitmap.format() != QImage::Format_ARGB32_Premultiplied)
+        bitmap = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The pixels keep their values: an RGB source is in its own space (or the output takes the
+    // device space it was decoded into); grey values become equal RGB components.
+    bitmap.setColorSpace(colorSpace.isValid() ? colorSpace : deviceRGB());
+    bitmap.setDotsPerMeterX(source.dotsPerMeterX());
+    bitmap.setDotsPerMeterY(source.dotsPerMeterY());
+    return bitmap;
+}
+
+QImage OutputBitmap::decodeForOutput(const qz::ImageSource &source, int index, quint64 width, quint64 height,
+                                     double outputWidth, double outputHeigh, QString *error)
+{
+    const int minLongSide = OutputSizing::reducedDecodeLongSide(width, height, outputWidth, outputHeigh);
+    const QImage image = source.createImageAtIndex(index, minLongSide);
+    if (image.isNull() && error)
+        *error = source.errorString();
+    return image;
+}
