@@ -103,6 +103,8 @@ public:
     QColor outlineColor() const { return m_outlineColor; }
     double outlineThickness() const { return m_outlineThickness; }
     AttributedStringRef attributedString() const { return m_attributedString; }
+    // Replaces the text of the prepared item (after its text tags were replaced for an image).
+    void setAttributedString(AttributedStringRef text) { m_attributedString = std::move(text); }
     QImage watermarkGraphic() const { return m_watermarkGraphic; }
 
 private:

@@ -1,0 +1,299 @@
+#pragma once
+
+// The renderer: draws a watermark document onto images. A batch run makes a fresh renderer and
+// walks its input list with it; the previews of the main window, the editors and the light table
+// share sharedDrawWatermark(). The class is split by topic over DrawWatermark*.cpp files; the
+// groups below name the file of each topic.
+//
+// Every watermark item is handled in two calls, in this order:
+//
+//     renderer.setWmkIOStype(kind of the item);                 // 0 when the item has none
+//     renderer.setWatermarkGraphic(QImage());                   // or checkAndLoadImbeddedZIP(...)
+//     if (renderer.preloadSelectedWatermarkItem(item)) {
+//         renderer.applyMetaData(outputName, &record, renderer.attributedString().get());
+//         renderer.processOneWMKObject(rect, bitmap, item);
+//     }
+//
+// Threading: a renderer is used by one thread at a time and holds no process-wide state apart
+// from the shared instance. Everything it reads of the settings comes from the copy handed to
+// setSettings() (taken on the main thread at the start of a run or preview), never from the live
+// settings object; the alerts go through platform/ui.
+
+#include "engine/drawing/ItemDrawingDriver.h"
+#include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/settings/WatermarkItemKeys.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QColorSpace>
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+namespace qz {
+class AttributedString;
+class CgContext;
+} // namespace qz
+class QuazelFiltering;
+class OuputProgressPanel;
+
+
+// The unsharp-mask filter of a run: its two inputs, made by loadCoreEfects and set per image by
+// the sharpening step.
+struct UnsharpMaskFilter {
+    static constexpr double kDefaultRadius = 2.5;
+    static constexpr double kDefaultIntensity = 0.5;
+    double inputRadius = kDefaultRadius;
+    double inputIntensity = kDefaultIntensity;
+    void setDefaults() { *this = UnsharpMaskFilter(); }
+};
+
+class DrawWatermark
+{
+public:
+    // Everything zero, NO or none: no drawers, no cache, no filters, the settings of a new settings
+    // object (a caller sets its snapshot before the first use).
+    DrawWatermark();
+    explicit DrawWatermark(const DrawWatermarkSettings &settings);
+    ~DrawWatermark();
+    DrawWatermark(const DrawWatermark &) = delete;
+    DrawWatermark &operator=(const DrawWatermark &) = delete;
+
+    // The renderer of the previews, the editors and the light table (main thread only), made on the
+    // first call and kept for the life of the process.
+    static DrawWatermark *sharedDrawWatermark();
+
+    // ---- Settings snapshot ------------------------------------------------------------------------
+    void setSettings(const DrawWatermarkSettings &settings) { m_settings = settings; }
+    const DrawWatermarkSettings &settings() const { return m_settings; }
+    // Takes a new copy of the live settings (main thread): what a preview does before it renders.
+    void takeSettingsSnapshot();
+
+    // ---- Names and folders (DrawWatermark.cpp) ----------------------------------------------------
+    // The rename pattern of a run: the settings' renamePattern when it is stored as a list, else an
+    // empty list.
+    static QStringList setupPatternLocals(const DrawWatermarkSettings &settings);
+
+    // ---- Graphics and item preparation (DrawWatermarkGraphics.cpp) ----------------------------------
+    // A graphic file through the renderer's cache (key: the path as passed); a null image when the
+    // path is empty or the file cannot be read (nothing is cached then).
+    QImage preloadGraphicsWithCache(const QString &path);
+    // A graphic from file data (not cached); null when the data are no image.
+    QImage copyProloadGraphicsImbedded(const QByteArray &data);
+    // Sets watermarkGraphic to the item's graphic embedded in the document, or to none.
+    void checkAndLoadImbeddedZIP(const QVariantMap &document, const QVariantMap &item);
+    // Prepares an item for processOneWMKObject: its drawer, graphic, text and fields. NO when its
+    // graphic file could not be loaded.
+    bool preloadSelectedWatermarkItem(const QVariantMap &item);
+    // Logs, writes the history and shows the modal "Graphics missing from watermark!" alert.
+    void missingGraphicAlert(const QString &path, const QString &name);
+    // A graphic path under "/Applications" that names a resource of another copy of the
+    // application, moved into this installation's resources when a file of that name is there.
+    static QString repairApplicationsPath(const QString &path);
+    // The white knock-out (DrawSepiaGrayAndOtherColors) used for graphics with "knockOutWhite".
+    static QImage createImageWithKnockoutWhite(const QImage &image, const QString &debugText);
+
+    // ---- Drawing one item (DrawWatermarkItem.cpp) ---------------------------------------------------
+    // Draws the prepared item into the bitmap; rect is the image's rectangle in the bitmap (origin
+    // bottom left). Every change to the context's state is undone before it returns.
+    void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    // The item's blend mode and text drawing mode (fill; fill and stroke for effect 4).
+    void setupWaterMarkEffect(qz::CgContext *context);
+    // The item's shadow (none when its distance is 0); records it in myShadowOffset.
+    void setupDropShadow(qz::CgContext *context);
+    // Makes the run's sharpen filter on first need.
+    void loadCoreEfects(const QString &resourceFolder = QString());
+
+    // ---- Text tags (DrawWatermarkTextTags*.cpp) -----------------------------------------------------
+    void loadMetaDataForTextSub(const QVariantMap *iptcAdditions);
+    void applyMetaData(const QString &fileName, const QVariantMap *fileInfo, qz::AttributedString *text);
+    bool applyTIFFMetaDataTags(const QString &fileName, qz::AttributedString *text);
+    bool applyGPSMetaDataTags(const QString &fileName, qz::AttributedString *text);
+    bool applyEXIFMetaDataTags(const QString &fileName, qz::AttributedString *text);
+    bool applyABMetaDataTags(const QString &fileName, qz::AttributedString *text);
+    bool applyFileMetaDataTags(const QString &fileName, const QVariantMap *fileInfo, qz::AttributedString *text);
+
+    // ---- Resizing and output bitmaps (DrawWatermarkResize.cpp) --------------------------------------
+    // The colour model of the image (0 grey, 1 RGB, 2 CMYK, 3 Lab...), -1 without an image; sets
+    // width, height, srcColorSpace and compSize.
+    int getSrcImageData(const QImage &image);
+    // The rectangle with its size replaced by the output size; sets outputWidth and outputHeigh.
+    QRectF setupResizing(const QRectF &rect, bool isResizing, qint64 resizeType, double resizeWidth,
+                         double resizeHeight);
+    // A new bitmap holding the source drawn at the output size; null on failure.
+    std::unique_ptr<qz::CgContext> newBITMAP(const QRectF &rect, int colorModel, const QImage &srcImage);
+
+    // ---- Writing, duplicates and backups (DrawWatermarkWrite.cpp) -----------------------------------
+    // File URLs are local absolute paths.
+    QString uniqueBGDir();
+    // Writes one output; answers whether the run must stop (abortNow).
+    bool writeImage(const QImage &image, const QString &urlFile, OuputProgressPanel *panel,
+                    const QString &backupFolder, const QVariantMap &metadata, const QVariantMap &fileInfo);
+    // The duplicate alert: Replace 1, Stop 0, Don't Replace -1.
+    qint64 displayDuplicateWarning(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
+    bool backupDuplicates(const QString &path, const QString &destDir);
+    QString inSubFolder(const QString &name, const QString &baseURL);
+    bool alertShowHelp() const { return true; }
+
+    // ---- Thumbnails (DrawWatermarkThumbnails.cpp) ---------------------------------------------------
+    // Answers YES when the run must stop.
+    bool writeThumbnails(const QString &fileName, const QString &baseLocation, const QImage &srcImage,
+                         const QString &wtk, const QVariantMap &fileInfo);
+    qint64 displayInputThumbnailConflict(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
+    qint64 displayDuplicateThumbnailWarning(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
+
+    // ---- Watermark pre-pass and output TIFF metadata (DrawWatermarkPrePass.cpp) ---------------------
+    void lookForAndProcessIOSMetaData(QVariantMap *iptcAdditions, const QVariantList &objectList);
+    bool isIOSMetaData(const QVariantMap &item);
+    static QString iosInkveilText(const QVariantMap &watermark);
+    QVariantMap makeOutputTIFFMetaData(const DrawWatermarkSettings &settings, const QVariantMap *iptcAdditions);
+
+    // ---- Preview (DrawWatermarkPreview.cpp) -------------------------------------------------------
+    // Encoded data of the watermarked image, or (with an image slot) the image in the slot and
+    // empty data. The watermark is an empty map for none.
+    QByteArray copyPreviewImageForPath(const QString &path, const QVariantMap &watermark, QuazelFiltering *filter,
+                                       QVariantMap *iptc, quint64 total, const QString &outputFormat,
+                                       QImage *cgImageReturned, bool resize, double resizeWidth,
+                                       double resizeHeight);
+    QByteArray copyPreviewImageForSrcImage(const QImage &srcImage, const QVariantMap &metadata,
+                                           const QVariantMap &forFile, const QString &srcFileName,
+                                           const QVariantMap &watermark, QVariantMap *iptc, quint64 indexCount,
+                                           quint64 total, const QString &outputFormat, QImage *cgImageReturned,
+                                           bool resize, qint64 resizeType, double resizeWidth, double resizeHeight);
+    QImage createSrcCGImageAndMetaDataFor(const QString &path);
+    QVariantMap loadFileInfoForPath(const QString &path, QuazelFiltering *filter);
+
+    // ---- Hidden text in JPEG outputs (DrawWatermarkHiddenText.cpp) ----------------------------------
+    bool EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo);
+
+    // ---- Faces and enhancement (DrawWatermarkEnhance.cpp) -------------------------------------------
+    // The face step: "CIFaceFeature" into the working record, the keywords of the additions.
+    void findFacesAndKeywords(const QImage &source, const QString &name, QVariantMap &workingRecord,
+                              QVariantMap *iptcAdditions);
+    // The enhancement step: answers the (possibly replaced) output image and, when asked for, the
+    // sepia and grey copies.
+    QImage enhanceOutputImage(const QImage &output, qz::CgContext *bitmap, const QVariantMap &properties,
+                              QImage *sepia, QImage *grey);
+
+    // ---- Batch run and one image (DrawWatermarkBatchRun.cpp, DrawWatermarkOneImage.cpp) ------------
+    // The run's working state between records (defined with the batch run).
+    struct RunState;
+    // Walks list[startAt - 1 .. stopAt - 1]; YES when the walk reached the end of the list.
+    bool workOnCurrentList(const QVariantList &list, QVariantMap *iptc, const QVariantMap &wtk, qint64 startAt,
+                           qint64 stopAt);
+    void workOnOneImage(const QVariantMap &record, RunState &run);
+
+    // ---- Fields (public as the Parts that share them read and write them) ---------------------------
+    // Drawers: owned by the item driver (made on first need), reachable here.
+    WatermarkItemDrawer *arc() const { return m_driver.arc(); }
+    WatermarkItemDrawer *xLine() const { return m_driver.xLine(); }
+    WatermarkItemDrawer *bar() const { return m_driver.bar(); }
+    WatermarkItemDrawer *border() const { return m_driver.border(); }
+    WatermarkItemDrawer *bitmapGraphic() const { return m_driver.bitmapGraphic(); }
+    WatermarkItemDrawer *textDrawing() const { return m_driver.textDrawing(); }
+    ItemDrawingDriver &driver() { return m_driver; }
+
+    double startTime = 0.0;
+    double ctTime = 0.0;
+    QString logfile;
+    QString outputFileName;
+    bool rcDuplicateSupress = false;
+    qint64 rcDuplicate = 0;
+    bool rcThumbDuplicateSupress = false;
+    qint64 rcThumbDuplicate = 0;
+    quint64 outputStructureType = 0;
+    std::optional<UnsharpMaskFilter> sharpenFilter;
+    quint64 total = 0;
+    quint64 counter = 0;
+    quint64 startCounter = 0;
+    QVariantMap mMetadata;
+    qint32 orientation = 0;
+    quint64 width = 0;
+    quint64 height = 0;
+    double outputWidth = 0.0;
+    double outputHeigh = 0.0;
+    QHash<QString, QImage> graphicCache;
+    QImage watermarkGraphic;
+    quint64 watermarkGraphicWidth = 0;
+    quint64 watermarkGraphicHeight = 0;
+    qint64 blendMode = 0;
+    quint64 effect = 0;
+    double bgTrans = 0.0;
+    double opacity = 0.0;
+    double rotation = 0.0;
+    double sharpenValue = 0.0;
+    double frameThickness = 0.0;
+    QColor backgroundColor;        // invalid: none
+    QColor dropshadowColor;        // invalid: none
+    double shadowOffset = 0.0;
+    double dropshadowDirection = 0.0;
+    double dropshadowRadius = 0.0;
+    QSizeF myShadowOffset{0, 0};
+    double padding = 0.0;
+    double paddingV = 0.0;
+    double paddingH = 0.0;
+    double tileGap = 0.0;
+    quint64 location = 0;
+    QPointF offsetPT{0, 0};
+    qint64 offsetX = 0;
+    qint64 offsetY = 0;
+    qint64 locationUnits = 0;
+    QPointF textLocation{0, 0};
+    qint32 scaleType = 0;
+    bool scaleWithInUse = false;
+    quint64 ScaleWithinPercentage = 0;
+    double fitByScale = 0.0;
+    bool abortNow = false;
+    bool useBackground = false;
+    bool knockOutWhite = false;
+    bool repeatWatermark = false;
+    bool faceAndSmiles = false;
+    QString error;                 // the last file-system error of a run step; empty for none
+    QColorSpace srcColorSpace;
+    QColorSpace globalColorSpace;
+    quint64 compSize = 0;
+    QVariantMap gps;
+    QVariantMap exif;
+    QVariantMap exifAux;
+    QVariantMap tiff;
+    QVariantMap iptc;
+    QString authorMetaData;
+    qint32 wmkIOStype = 0;
+    std::shared_ptr<qz::AttributedString> attributedString; // null: the item has no text
+    QString stegoText;
+    QString stegoTextPW;
+
+    // Accessors under the properties' names, for callers that prefer them.
+    void setWmkIOStype(qint32 kind) { wmkIOStype = kind; }
+    void setWatermarkGraphic(const QImage &graphic) { watermarkGraphic = graphic; }
+    // Nothing sets the drawing layer: always none.
+    const void *wtmLayer() const { return nullptr; }
+
+private:
+    // The item driver's hooks: the graphic and the text it draws are the renderer's.
+    void installDriverHooks();
+    // The item as the driver draws it: its kind replaced by wmkIOStype, and an image item for an
+    // item without a drawn kind that has a graphic.
+    QVariantMap driverItem(const QVariantMap &item) const;
+    // preloadSelectedWatermarkItem without its bookkeeping.
+    bool prepareItem(const QVariantMap &item);
+    // Loads the graphic into the graphic drawer (with its size, knocked out when asked).
+    void loadGraphicDrawer(const QVariantMap &item);
+
+    // Whether the prepared item has anything to draw (an image item with its graphic, a text item
+    // with its text); processOneWMKObject draws nothing otherwise.
+    bool m_itemDrawable = false;
+    // The cache key of the graphic the last preparation or drawing left in watermarkGraphic.
+    qint64 m_previousItemGraphic = 0;
+    DrawWatermarkSettings m_settings;
+    ItemDrawingDriver m_driver;
+};

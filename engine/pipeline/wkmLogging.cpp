@@ -1,0 +1,23 @@
+#include "engine/pipeline/wkmLogging.h"
+
+#include "platform/core/Paths.h"
+
+#include <QFile>
+
+QString wkmLogging::logFileName()
+{
+    return qz::paths::expandTilde(QStringLiteral("~/Library/Logs/Quazel History.log"));
+}
+
+void wkmLogging::addToLog(const QString &text, const QString &logFile)
+{
+    const QByteArray data = text.toUtf8();
+    if (data.isEmpty() || logFile.isEmpty())
+        return;
+    // ExistingOnly: a missing file means logging is off, and appending must not switch it on.
+    QFile file(logFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+        return;
+    file.write(data);
+    file.close();
+}
