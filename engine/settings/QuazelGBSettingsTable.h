@@ -43,6 +43,7 @@
     X(removeGEOTag, setRemoveGEOTag, Flag, GroupSaving, DefaultsBasic, false)                              \
     X(mIPTCembeded, setMIPTCembeded, Flag, GroupIptc, DefaultsBasic, false)                                \
     X(mIPTCABuniqueId, setMIPTCABuniqueId, Text, GroupIptc, DefaultsBasic, QVariant())                     \
+    X(contactCardPath, setContactCardPath, Text, GroupIptc, DefaultsAsMade, QVariant())                    \
     X(mIPTCItemsListSet, setMIPTCItemsListSet, UInt64, GroupIptc, DefaultsBasic, 0)                        \
     X(watermarkImages, setWatermarkImages, Flag, GroupSaving, DefaultsBasic, true)                         \
     X(createMacOSIcon, setCreateMacOSIcon, Flag, GroupSaving, DefaultsAsMade, false)                       \

@@ -1,0 +1,50 @@
+#pragma once
+
+// The check of the user's own contact card before its tags are used: when a watermark text uses
+// contact-card tags ("<me>", "<ab.company>", "<ab.phone1>", ...) and the card lacks a field they
+// show, or the card cannot be read at all, the user is told which fields are missing and may open
+// the card to complete it.
+//
+//   if (OVKMetaDataAddressBook::checkWmkABMeCard(document))
+//       return;   // the user went to complete the card: do not start the run
+//
+// The card is the vCard file of qz::ContactCard, read afresh for every check. Opening it hands the
+// file to the desktop's handler for vCards (a contacts program or an editor). Main thread only: the
+// check shows a modal alert through platform/ui.
+
+#include <QCoreApplication>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+
+class OVKMetaDataAddressBook
+{
+    Q_DECLARE_TR_FUNCTIONS(OVKMetaDataAddressBook)
+
+public:
+    OVKMetaDataAddressBook() = delete;
+
+    // Whether the text uses contact-card tags that need the check: "<ab.", "<label+ab.", "<me>" or
+    // "<label+me>" in any letter case. "<url>" and "<email>" alone do not.
+    static bool doesItUseABCheck(const QString &text);
+
+    // Checks the card for the tags of the text. True only when the alert was shown and the user
+    // chose to open the card (which is then opened); false when no check was needed, nothing was
+    // missing, or the user went on.
+    static bool checkABMeCard(const QString &text);
+
+    // checkABMeCard on the plain text of each item of the document's "WatermarkItems", in order;
+    // true at the first item for which it is true.
+    static bool checkWmkABMeCard(const QVariantMap &document);
+
+    // Opens the user's card with the desktop's handler. A card file that does not exist yet is
+    // first made as an empty vCard, so that there is something to fill in.
+    static void showContactMeCard();
+
+    // How a card file is handed to the desktop (QDesktopServices::openUrl unless set); answers the
+    // previous opener. Tests set one that records the address.
+    using CardOpener = std::function<bool(const QUrl &)>;
+    static CardOpener setCardOpener(CardOpener opener);
+};
