@@ -77,13 +77,14 @@ void AboutWindow::setCompanyLink(const QString &text, const QString &address)
 
 void AboutWindow::orderFrontCentred()
 {
+    // Shown first, so that the frame's size is known.
+    show();
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->geometry();
         const QSize size = frameGeometry().size();
         move(area.x() + area.width() / 2 - size.width() / 2, area.y() + area.height() / 2 - size.height() / 2);
     }
-    show();
     raise();
     activateWindow();
 }

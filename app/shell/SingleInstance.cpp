@@ -14,7 +14,8 @@
 namespace qz::shell {
 
 namespace {
-constexpr int kForwardTimeoutMs = 10000;
+// The running copy answers from its event loop; it may still be busy starting up.
+constexpr int kForwardTimeoutMs = 30000;
 }
 
 const QString &SingleInstance::serviceName()

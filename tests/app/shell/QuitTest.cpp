@@ -100,3 +100,11 @@ TEST_F(Quit, UnresolvableBookmarksAreDroppedWhenTheScopesEnd)
     controller.cleanupSANDBOXScope();
     EXPECT_EQ(bookmarks.keys(), QStringList{QStringLiteral("/photos")});
 }
+
+TEST_F(Quit, DeactivationWritesTheSettings)
+{
+    MainViewController controller;
+    settings()->setRenameSuffix(QStringLiteral("-inactive"));
+    controller.applicationDidResignActive();
+    EXPECT_TRUE(readPrefsWithPython().toJson().contains("-inactive"));
+}

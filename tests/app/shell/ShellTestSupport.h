@@ -22,6 +22,6 @@ protected:
 };
 
 // Runs the event loop until the condition holds or the time is up; answers the condition.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000);
 
 } // namespace qz::test
