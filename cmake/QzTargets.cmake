@@ -52,12 +52,14 @@ function(qz_add_executable name)
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
 
-# qz_add_test(<name> SOURCES ... [LINK ...] [WIDGETS] [TIMEOUT seconds])
+# qz_add_test(<name> SOURCES ... [LINK ...] [WIDGETS] [TIMEOUT seconds] [EXECUTOR command ...])
+# EXECUTOR runs the test executable through a command, for listing and for every case (for example
+# "dbus-run-session --" for tests that need a private session bus).
 # One GoogleTest executable per library. The shared test main gives each test process an English
 # locale, the offscreen platform and a fresh temporary HOME and XDG folders. Each test case runs as
 # its own CTest test.
 function(qz_add_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "TIMEOUT" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "TIMEOUT" "SOURCES;LINK;EXECUTOR" ${ARGN})
   if(NOT QZ_BUILD_TESTS)
     return()
   endif()
@@ -75,6 +77,9 @@ function(qz_add_test name)
     QZ_BINARY_DIR="${PROJECT_BINARY_DIR}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  if(ARG_EXECUTOR)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_EXECUTOR}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -1,10 +1,112 @@
 #pragma once
 
+// The main window's widgets: a toolbar whose items select the pages of the tab view (an item's tag
+// is its page's index), the pages themselves, a dock on the right for the watermark library, the
+// results line with the run controls below the pages, and the status line in the status bar.
+//
+// The window only shows; MainViewController decides. Each page starts with a placeholder that the
+// part which owns the page replaces with setTabPageContent(), and the library replaces the dock's
+// content with setDrawerContent().
+
 #include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
 
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
+
 public:
+    // The pages, by tag; the tag of a toolbar item is the index of its page.
+    enum TabTag : int {
+        TabMain = 0,
+        TabFiltering = 1,
+        TabResizing = 2,
+        TabRenaming = 3,
+        TabThumbnails = 4,
+        TabMetadata = 5,   // the IPTC/XMP panel
+        TabAdvanced = 6,
+        TabCount = 7,
+    };
+    // The label of a page, as the tab and its toolbar item show it ("Main", "Filtering", ...).
+    static QString tabLabel(int tag);
+
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    QTabWidget *mainTabs() const { return m_tabs; }
+    QToolBar *mainToolbar() const { return m_toolbar; }
+    // The toolbar item with the tag, or null.
+    QAction *toolbarItem(int tag) const;
+    // The checked toolbar item's tag, or -1.
+    int selectedToolbarTag() const;
+    // Checks the first visible toolbar item with the tag; without one nothing changes.
+    void selectToolbarTag(int tag);
+
+    // Replaces the content of a page (the page keeps its margins); the window owns the widget.
+    void setTabPageContent(int tag, QWidget *content);
+    QWidget *tabPageContent(int tag) const;
+
+    QDockWidget *drawerDock() const { return m_drawerDock; }
+    void setDrawerContent(QWidget *content);
+
+    // The status line: text and tooltip, red for a problem and the normal text colour otherwise.
+    QLabel *statusPrompt() const { return m_statusPrompt; }
+    void showStatus(const QString &text, const QString &toolTip, bool problem);
+    bool statusIsProblem() const { return m_statusProblem; }
+    // The results line.
+    QLabel *resultsLine() const { return m_resultsLine; }
+
+    QPushButton *processButton() const { return m_processButton; }
+    QPushButton *cancelScanButton() const { return m_cancelScanButton; }
+    QProgressBar *progressIndicator() const { return m_progress; }
+
+    QAction *quitAction() const { return m_quitAction; }
+    QAction *aboutAction() const { return m_aboutAction; }
+    QAction *updatesAction() const { return m_updatesAction; }
+    QAction *supportAction() const { return m_supportAction; }
+    QMenu *helpMenu() const { return m_helpMenu; }
+
+    // Asked when the user closes the window; answering false keeps it open.
+    void setCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }
+
+signals:
+    void toolbarTagTriggered(int tag);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildPages();
+    void buildBottomBar(QWidget *central);
+
+    QTabWidget *m_tabs = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QActionGroup *m_toolbarGroup = nullptr;
+    QDockWidget *m_drawerDock = nullptr;
+    QLabel *m_statusPrompt = nullptr;
+    QLabel *m_resultsLine = nullptr;
+    QPushButton *m_processButton = nullptr;
+    QPushButton *m_cancelScanButton = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QAction *m_quitAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+    QAction *m_updatesAction = nullptr;
+    QAction *m_supportAction = nullptr;
+    QMenu *m_viewMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    bool m_statusProblem = false;
+    std::function<bool()> m_closeHandler;
 };

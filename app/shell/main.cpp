@@ -1,7 +1,5 @@
-#include "app/settings/wmkImportExport.h"
-#include "app/shell/MainWindow.h"
-
-#include <QApplication>
+#include "app/shell/ImageWatermarkApp.h"
+#include "app/shell/SingleInstance.h"
 
 #include <cstdio>
 
@@ -19,14 +17,23 @@ int main(int argc, char *argv[])
         std::fputs("Quazel Pro needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
         return 1;
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quazel Pro"));
-    QApplication::setOrganizationName(QStringLiteral("Corvanta"));
-    QApplication::setOrganizationDomain(QStringLiteral("corvanta.com"));
-    QApplication::setDesktopFileName(QStringLiteral("com.corvanta.quazelpro"));
-    wmkImportExport::installWatermarkListHooks();
+    qz::shell::ImageWatermarkApp app(argc, argv);
+    const QStringList uris = qz::shell::SingleInstance::urisFromArguments(app.arguments().mid(1));
 
-    MainWindow window;
-    window.show();
+    qz::shell::SingleInstance instance;
+    switch (instance.claim()) {
+    case qz::shell::SingleInstance::Claim::AnotherIsRunning:
+        return instance.forward(uris) ? 0 : 1;
+    case qz::shell::SingleInstance::Claim::Owned:
+    case qz::shell::SingleInstance::Claim::NoBus:
+        break;
+    }
+
+    app.loadMainInterface();
+    QObject::connect(&instance, &qz::shell::SingleInstance::openRequested, &app, &qz::shell::ImageWatermarkApp::openUris);
+    QObject::connect(&instance, &qz::shell::SingleInstance::activateRequested, &app,
+                     &qz::shell::ImageWatermarkApp::activate);
+    app.finishLaunching();
+    app.openUris(uris);
     return app.exec();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The IPTC/XMP panel as code outside it sees it: the panel's current item list. The application's
+// The IPTC/XMP panel as code outside it sees it: the panel's current item list and its storage. The application's
 // panel implements it and registers with qz::ApplicationObjects::setIptcCtrl; without a panel (the
 // preview plug-in, headless runs) there is none.
 
@@ -17,6 +17,14 @@ public:
 
     // The current item list, in the order the panel shows it.
     virtual QList<IPTCItem> IPTCItemsList() const = 0;
+
+    // Loads the list saved under the preference "IPTCItemsList" (the default list when none is
+    // saved) into the panel.
+    virtual void loadIPTCList() = 0;
+    // Ends editing in the panel and stores its list under "IPTCItemsList", synchronised at once.
+    virtual void saveIPTC() = 0;
+    // The panel starts observing its settings key.
+    virtual void startObserving() = 0;
 };
 
 } // namespace qz

@@ -47,6 +47,9 @@ class FixedIptcPanel final : public qz::IPTCItemsListController
 {
 public:
     QList<IPTCItem> IPTCItemsList() const override { return items; }
+    void loadIPTCList() override {}
+    void saveIPTC() override {}
+    void startObserving() override {}
     QList<IPTCItem> items;
 };
 

@@ -1,0 +1,230 @@
+#include "app/shell/ImageWatermarkApp.h"
+
+#include "app/settings/wmkImportExport.h"
+#include "app/shell/AboutWindow.h"
+#include "app/shell/DesktopNotifier.h"
+#include "app/shell/MainViewController.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/WatermarkListPane.h"
+#include "app/shell/WidgetAlertPresenter.h"
+#include "platform/core/DebugLog.h"
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageSource.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QSessionManager>
+#include <QTimer>
+#include <QUrl>
+
+namespace qz::shell {
+
+namespace {
+const QString kSupportPage = QStringLiteral("https://www.corvanta.com/support/contact");
+}
+
+ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Quazel Pro"));
+    setApplicationDisplayName(QStringLiteral("Quazel Pro"));
+    setOrganizationName(QStringLiteral("Corvanta"));
+    setOrganizationDomain(QStringLiteral("corvanta.com"));
+    setDesktopFileName(QStringLiteral("com.corvanta.quazelpro"));
+    setQuitOnLastWindowClosed(false);   // the main window's close runs the quit decision
+
+    ui::setAlerts(std::make_unique<WidgetAlertPresenter>());
+    ui::setNotifier(std::make_unique<DesktopNotifier>());
+    wmkImportExport::installWatermarkListHooks();
+
+    connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationInactive && m_mvCtrl && m_didFinishLaunching)
+            m_mvCtrl->applicationDidResignActive();
+    });
+    connect(this, &QGuiApplication::commitDataRequest, this, &ImageWatermarkApp::commitData);
+}
+
+ImageWatermarkApp::~ImageWatermarkApp()
+{
+    m_aboutWindow.reset();
+    m_mvCtrl.reset();
+    ui::setAlerts(nullptr);
+    ui::setNotifier(nullptr);
+}
+
+ImageWatermarkApp *ImageWatermarkApp::instance()
+{
+    return qobject_cast<ImageWatermarkApp *>(QCoreApplication::instance());
+}
+
+void ImageWatermarkApp::loadMainInterface()
+{
+    m_mvCtrl = std::make_unique<MainViewController>();
+    MainWindow *window = m_mvCtrl->mainWin();
+    // The library's list loads the preferences when it wakes.
+    m_watermarkList = new WatermarkListPane;
+    window->setDrawerContent(m_watermarkList);
+    m_mvCtrl->setInputBookmarks(&m_appScopedInputBookmark);
+    m_mvCtrl->awakeFromNib();
+
+    window->setCloseHandler([this] { return m_mvCtrl->terminate(); });
+    connect(m_mvCtrl.get(), &MainViewController::quitApproved, this, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(window->quitAction(), &QAction::triggered, this, &ImageWatermarkApp::quitRequested);
+    connect(window->aboutAction(), &QAction::triggered, this, &ImageWatermarkApp::orderFrontStandardAboutPanel);
+    connect(window->updatesAction(), &QAction::triggered, this, &ImageWatermarkApp::checkForUpdates);
+    connect(window->supportAction(), &QAction::triggered, this, &ImageWatermarkApp::sendGoogleFeedback);
+}
+
+void ImageWatermarkApp::finishLaunching()
+{
+    // Font auto-activation has no counterpart: fonts are found through fontconfig.
+    ouputRunningInfo();
+    checkEditorAssignments();
+    if (m_mvCtrl)
+        m_mvCtrl->applicationWillFinishLaunching();
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("startNet: the local watermark listener is not built yet");
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("makeScriptMenu: the Scripts menu is not built yet");
+    QTimer::singleShot(0, this, &ImageWatermarkApp::applicationDidFinishLaunching);
+}
+
+void ImageWatermarkApp::applicationDidFinishLaunching()
+{
+    if (m_mvCtrl)
+        m_mvCtrl->applicationDidFinishLaunching();
+    m_didFinishLaunching = true;
+    const QStringList pending = std::exchange(m_pendingFiles, QStringList());
+    if (!pending.isEmpty())
+        openFiles(pending);
+}
+
+void ImageWatermarkApp::openUris(const QStringList &uris)
+{
+    QStringList files;
+    for (const QString &text : uris) {
+        const QUrl url(text);
+        if (url.isLocalFile()) {
+            files.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
+        } else if (url.scheme().compare(QStringLiteral("quazel"), Qt::CaseInsensitive) == 0) {
+            if (m_mvCtrl)
+                m_mvCtrl->getUrl(text);
+        } else {
+            QZ_LOG(lcShell) << QStringLiteral("Not opened: address scheme \"%1\" is not handled").arg(url.scheme());
+        }
+    }
+    if (!files.isEmpty())
+        openFiles(files);
+}
+
+void ImageWatermarkApp::openFiles(const QStringList &paths)
+{
+    if (!m_didFinishLaunching || !m_mvCtrl) {
+        m_pendingFiles.append(paths);
+        return;
+    }
+    m_mvCtrl->openFiles(paths);
+}
+
+void ImageWatermarkApp::activate()
+{
+    if (!m_mvCtrl)
+        return;
+    MainWindow *window = m_mvCtrl->mainWin();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+AboutWindow *ImageWatermarkApp::aboutWindow()
+{
+    if (!m_aboutWindow)
+        m_aboutWindow = std::make_unique<AboutWindow>();
+    return m_aboutWindow.get();
+}
+
+quint32 ImageWatermarkApp::systemVersion()
+{
+    // Above every 10.x number, so that no test for an old system holds here.
+    return 0x1100;
+}
+
+QString ImageWatermarkApp::folderName()
+{
+    return QStringLiteral("Corvanta Works");
+}
+
+bool ImageWatermarkApp::supportsHEICImport()
+{
+    return ImageSource::typeIdentifiers().contains(QStringLiteral("public.heic"));
+}
+
+bool ImageWatermarkApp::supportsHEICExport()
+{
+    return ImageDestination::typeIdentifiers().contains(QStringLiteral("public.heic"));
+}
+
+void ImageWatermarkApp::orderFrontStandardAboutPanel()
+{
+    aboutWindow()->orderFrontCentred();
+}
+
+void ImageWatermarkApp::checkForUpdates()
+{
+    QZ_LOG(lcShell) << QStringLiteral("checkForUpdates: the update check is not built yet (feed %1, version %2)")
+                           .arg(m_appCastURL, m_currentVersion);
+}
+
+void ImageWatermarkApp::sendGoogleFeedback()
+{
+    openWebPage(kSupportPage);
+}
+
+void ImageWatermarkApp::openWebPage(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (address.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
+        QZ_LOG(lcShell) << QStringLiteral("bad Help URL: %1").arg(address);
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+void ImageWatermarkApp::startObserving()
+{
+    if (m_mvCtrl)
+        m_mvCtrl->startObserving();
+}
+
+void ImageWatermarkApp::stopObserving()
+{
+    if (m_mvCtrl)
+        m_mvCtrl->stopObserving();
+}
+
+void ImageWatermarkApp::quitRequested()
+{
+    if (!m_mvCtrl) {
+        quit();
+        return;
+    }
+    if (m_mvCtrl->terminate())
+        m_mvCtrl->mainWin()->hide();
+}
+
+void ImageWatermarkApp::commitData(QSessionManager &manager)
+{
+    if (!m_mvCtrl)
+        return;
+    if (!manager.allowsInteraction()) {
+        // No questions possible: the settings are written all the same.
+        m_mvCtrl->applicationDidResignActive();
+        return;
+    }
+    const bool quit = m_mvCtrl->applicationShouldTerminate();
+    manager.release();
+    if (!quit)
+        manager.cancel();
+}
+
+} // namespace qz::shell

@@ -1,0 +1,104 @@
+#pragma once
+
+// The application object: the launch sequence, the hand-over of files and addresses that reach the
+// application (its own command line or a later start over D-Bus), the About window, the bundle and
+// update information, and the small application actions. Its delegate, the main window controller,
+// answers the launch steps and decides about quitting.
+//
+//   ImageWatermarkApp app(argc, argv);
+//   app.loadMainInterface();
+//   app.finishLaunching();
+//   return app.exec();
+
+#include <QApplication>
+#include <QByteArray>
+#include <QMap>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+class QSessionManager;
+
+namespace qz::shell {
+
+class AboutWindow;
+class MainViewController;
+class WatermarkListPane;
+
+class ImageWatermarkApp : public QApplication
+{
+    Q_OBJECT
+
+public:
+    ImageWatermarkApp(int &argc, char **argv);
+    ~ImageWatermarkApp() override;
+
+    // The running application object, or null in a process that has none (tests).
+    static ImageWatermarkApp *instance();
+
+    // Creates the main window's objects: the watermark list (which loads the preferences), the main
+    // window controller (woken), and connects them.
+    void loadMainInterface();
+    // The launch sequence; did-finish follows once the event loop runs.
+    void finishLaunching();
+    bool didFinishLaunching() const { return m_didFinishLaunching; }
+
+    MainViewController *mvCtrl() const { return m_mvCtrl.get(); }
+    AboutWindow *aboutWindow();
+
+    // Addresses from the command line or a later start: file URIs open as files (queued until the
+    // launch has finished), "quazel:" addresses (any case) go to the URL handler, others are logged.
+    void openUris(const QStringList &uris);
+    void openFiles(const QStringList &paths);
+    // Brings the main window to the front (a later start without arguments).
+    void activate();
+
+    // ---- Bundle information ------------------------------------------------------------------------
+    // Reads "Info.plist" among the resources: version, executable, update feed and interval; fills
+    // the About window's links and logs the running version.
+    void ouputRunningInfo();
+    void checkEditorAssignments();
+    QString currentVersion() const { return m_currentVersion; }
+    QString appCastURL() const { return m_appCastURL; }
+    qint64 updateCheckInterval() const { return m_updateCheckInterval; }
+
+    // ---- Queries -------------------------------------------------------------------------------------
+    // The system version as a packed number above every 10.x value (callers test for old systems).
+    static quint32 systemVersion();
+    static QString folderName();
+    static bool supportsHEICImport();
+    static bool supportsHEICExport();
+
+    // Security-scoped bookmarks: no sandbox here, a bookmark is the item's absolute path.
+    QMap<QString, QByteArray> &appScopedInputBookmark() { return m_appScopedInputBookmark; }
+    QByteArray appScopedOutputBookmark;
+    QByteArray appScopedThumbOutputBookmark;
+
+    // ---- Actions -------------------------------------------------------------------------------------
+    void orderFrontStandardAboutPanel();
+    void checkForUpdates();
+    void sendGoogleFeedback();
+    void openWebPage(const QString &address);
+    void startObserving();
+    void stopObserving();
+    // The Quit command: the controller decides.
+    void quitRequested();
+
+private:
+    void applicationDidFinishLaunching();
+    void commitData(QSessionManager &manager);
+
+    std::unique_ptr<MainViewController> m_mvCtrl;
+    QPointer<WatermarkListPane> m_watermarkList;
+    std::unique_ptr<AboutWindow> m_aboutWindow;
+    QMap<QString, QByteArray> m_appScopedInputBookmark;
+    QStringList m_pendingFiles;
+    QString m_currentVersion;
+    QString m_appCastURL;
+    qint64 m_updateCheckInterval = 0;
+    QString m_executableName;
+    bool m_didFinishLaunching = false;
+};
+
+} // namespace qz::shell

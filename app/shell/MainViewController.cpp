@@ -1,0 +1,239 @@
+#include "app/shell/MainViewController.h"
+
+#include "app/shell/DropboxSession.h"
+#include "app/shell/MainWindow.h"
+#include "engine/metadata/IPTCItemsListController.h"
+#include "engine/settings/ApplicationObjects.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/Paths.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/plist/PreferenceStore.h"
+#include "platform/ui/UserInteraction.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace qz::shell {
+
+namespace {
+
+// The previous major version's preferences file.
+bool previousVersionPrefsExist()
+{
+    return QFileInfo::exists(paths::expandTilde(QStringLiteral("~/Library/Preferences/com.dovetek.Quazel.plist")));
+}
+
+} // namespace
+
+MainViewController::MainViewController(QObject *parent)
+    : QObject(parent)
+    , m_settings(QuazelGBSettings::sharedInstance())
+    , m_mainWin(std::make_unique<MainWindow>())
+{
+    connect(m_mainWin.get(), &MainWindow::toolbarTagTriggered, this, [this](int tag) { selectTab(tag); });
+    connect(m_mainWin->mainTabs(), &QTabWidget::currentChanged, this, &MainViewController::onTabChanged);
+    connect(m_mainWin->processButton(), &QPushButton::clicked, this, [] {
+        QZ_LOG(lcShell) << QStringLiteral("startProcessing: the batch run starts from here once it is built");
+    });
+}
+
+MainViewController::~MainViewController()
+{
+    stopObserving();
+}
+
+// ---- Wake-up ------------------------------------------------------------------------------------------
+
+void MainViewController::awakeFromNib()
+{
+    m_tableRecords.clear();
+    m_mainWin->progressIndicator()->hide();
+    m_mainWin->cancelScanButton()->hide();
+    selectTab();
+    selectTabTag(0);
+}
+
+// ---- Tabs ------------------------------------------------------------------------------------------------
+
+void MainViewController::selectTab(int index)
+{
+    selectTab2Tag(index);
+}
+
+void MainViewController::selectTab2Tag(qint64 index)
+{
+    QTabWidget *tabs = m_mainWin->mainTabs();
+    if (index < 0 || index >= tabs->count())
+        return;
+    tabs->setCurrentIndex(int(index));
+    m_mainWin->setWindowTitle(tr("Quazel : %1").arg(tabs->tabText(int(index))));
+}
+
+void MainViewController::selectTabTag(qint64 tag)
+{
+    m_mainWin->selectToolbarTag(int(tag));
+}
+
+void MainViewController::onTabChanged(int index)
+{
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("didSelectTabViewItem: %1 - %2 - Ident %1")
+                                            .arg(index)
+                                            .arg(m_mainWin->mainTabs()->tabText(index));
+    selectTabTag(index);
+    m_mainWin->setWindowTitle(tr("Quazel : %1").arg(m_mainWin->mainTabs()->tabText(index)));
+}
+
+// ---- Launch ----------------------------------------------------------------------------------------------
+
+void MainViewController::applicationWillFinishLaunching()
+{
+    m_mainWin->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_mainWin->show();
+    m_mainWin->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (!m_settings->mainExpanded()) {
+        QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("commonTaskDisclosure: the common-task area starts folded");
+    }
+    m_readableTypes = ImageSource::typeIdentifiers();
+    startObserving();
+    updateProcessStatusMessage();
+}
+
+QString MainViewController::disclaimerKey()
+{
+    return tr("I Understand and Agree");
+}
+
+qint64 MainViewController::disclaimerValue()
+{
+    return PreferenceStore::application().value(disclaimerKey()).toLongLong();
+}
+
+void MainViewController::applicationDidFinishLaunching()
+{
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("applicationDidFinishLaunching");
+
+    if (disclaimerValue() <= 9) {
+        ui::AlertRequest disclaimer;
+        disclaimer.style = ui::AlertStyle::Warning;
+        disclaimer.message = tr("Protecting your photos is our greatest priority, which is why we strongly advise "
+                                "against using Quazel (or any software) to replace original digital images files.");
+        disclaimer.informativeText = tr(
+            "Quazel employs a very strong technique to apply watermarks to digital image files. The system has been "
+            "designed to make it hard to erase watermarks once they hae been applied. Therefore it may not actually "
+            "be possible to remove a watermark once applied.\n\nQuazel copies the original files and watermarks "
+            "those duplicates, leaving the original files unchanged. It is purposely made difficult to replace your "
+            "original files. Should you choose to replace your original images and then delete the backups, the "
+            "Developer, or any parties relating to the creation, distribution or retail of Quazel will not be held "
+            "liable in any way for damage.\n");
+        disclaimer.buttons = {disclaimerKey(), tr("Cancel")};
+        disclaimer.defaultButton = 0;
+        if (ui::runAlert(disclaimer) != 0) {
+            if (terminate())
+                return;
+        } else {
+            PreferenceStore &defaults = PreferenceStore::application();
+            defaults.setValue(disclaimerKey(), qint64(10));
+            QString error;
+            if (!defaults.synchronize(&error))
+                QZ_LOG(lcShell) << QStringLiteral("Cannot store the disclaimer answer: %1").arg(error);
+
+            // The previous version's offer belongs to the launch that showed the disclaimer.
+            if (previousVersionPrefsExist() && m_settings->v3PrefsWhereLoaded()) {
+                ui::AlertRequest offer;
+                offer.style = ui::AlertStyle::Informational;
+                offer.message = tr("Import Quazel V3 Prefs");
+                offer.informativeText = tr(
+                    "Import the existing watermarks and most settings\n\nNotes:\n• that input, output and thumbnail "
+                    "folder need to be reset\n• layout & text effects may vary from V3, so you should preview and edit "
+                    "your watermarks as needed.");
+                offer.buttons = {tr("Yes"), tr("No")};
+                if (ui::runAlert(offer) == 0)
+                    applyV3Prefs();
+            }
+        }
+    }
+
+    setupDropboxSession();
+    updateResetMenu();
+
+    if (m_settings->hasValue(QuazelGBSettings::Key::inputFolderList)) {
+        const qint16 policy = m_settings->resetInput();
+        if (policy == 1 || policy == 3) {
+            QZ_LOG(lcShell) << QStringLiteral("Reseting input on startup");
+            doInputReset();
+        } else {
+            QZ_LOG_IF(DebugGeneral, lcShell)
+                << QStringLiteral("bgSetting.inputFolderList %1").arg(m_settings->inputFolderList().join(QStringLiteral(", ")));
+            rescanInput();
+        }
+    }
+
+    if (IPTCItemsListController *panel = ApplicationObjects::iptcCtrl()) {
+        panel->loadIPTCList();
+        panel->startObserving();
+    } else {
+        QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("No IPTC/XMP panel: its list is neither loaded nor observed");
+    }
+}
+
+void MainViewController::setupDropboxSession()
+{
+    if (!DropboxSession::sharedSession()) {
+        auto session = std::make_unique<DropboxSession>(DropboxSession::storedConsumerKey(),
+                                                        DropboxSession::storedConsumerSecret());
+        connect(session.get(), &DropboxSession::authorizationFailed, this, [](const QString &userId) {
+            QZ_LOG(lcShell) << QStringLiteral("Dropbox: authorization failed for user %1").arg(userId);
+        });
+        DropboxSession::setSharedSession(std::move(session));
+    }
+    if (DropboxSession::sharedSession()->isLinked())
+        QZ_LOG(lcShell) << QStringLiteral("Dropbox session is linked");
+}
+
+// ---- The input list until its part lands -------------------------------------------------------------------
+
+void MainViewController::rescanInput()
+{
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("rescanInput: %1 input item(s); the scan is not built yet")
+                                            .arg(m_settings->inputFolderList().size());
+}
+
+void MainViewController::doInputReset()
+{
+    stopObserving();
+    m_tableRecords.clear();
+    m_settings->setInputFolderList(QStringList());
+    startObserving();
+    updateProcessStatusMessage();
+}
+
+void MainViewController::updateResetMenu()
+{
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("updateResetMenu: input reset policy %1").arg(m_settings->resetInput());
+}
+
+void MainViewController::inputImageUpdated()
+{
+    QZ_LOG_IF(DebugScan, lcShell) << QStringLiteral("inputImageUpdated: %1 input record(s)").arg(m_tableRecords.size());
+}
+
+void MainViewController::openFiles(const QStringList &paths)
+{
+    QZ_LOG(lcShell) << QStringLiteral("application:openFiles: %1").arg(paths.join(QStringLiteral(", ")));
+}
+
+void MainViewController::getUrl(const QString &url)
+{
+    // The address can carry login codes in its query: only the scheme and the command are logged.
+    const QUrl address(url);
+    const QString command = address.host().isEmpty() ? address.path().section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty)
+                                                     : address.host();
+    QZ_LOG(lcShell) << QStringLiteral("getUrl: scheme %1, command \"%2\"").arg(address.scheme(), command);
+}
+
+} // namespace qz::shell

@@ -1,0 +1,148 @@
+#include "app/shell/MainViewController.h"
+
+#include "app/shell/EditedWatermarkWindow.h"
+#include "app/shell/MainWindow.h"
+#include "engine/metadata/IPTCItemsListController.h"
+#include "engine/settings/ApplicationObjects.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/DebugLog.h"
+#include "platform/ui/UserInteraction.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QThread>
+#include <QWindow>
+#include <QWidget>
+
+namespace qz::shell {
+
+namespace {
+
+void saveIptcList()
+{
+    if (IPTCItemsListController *panel = ApplicationObjects::iptcCtrl()) {
+        QZ_LOG_IF(DebugMetadata, lcShell) << QStringLiteral("applicationShouldTerminate - IPTCView calling saveIPTC");
+        panel->saveIPTC();
+    }
+}
+
+// A bookmark records the absolute path of its item. Answers the path, or an error for data that
+// names none.
+bool resolveBookmark(const QByteArray &data, QString *path, QString *error)
+{
+    const QString text = QString::fromUtf8(data);
+    if (data.isEmpty() || text.contains(QChar::ReplacementCharacter) || text.contains(QChar(0))
+        || !QDir::isAbsolutePath(text)) {
+        *error = QStringLiteral("The bookmark data holds no absolute path.");
+        return false;
+    }
+    *path = text;
+    return true;
+}
+
+// Error code of a bookmark that does not resolve (the file system's "file is corrupt" answer).
+constexpr int kBookmarkUnresolvable = 259;
+
+} // namespace
+
+void MainViewController::cleanupSANDBOXScope()
+{
+    if (!m_inputBookmarks)
+        return;
+    for (auto entry = m_inputBookmarks->begin(); entry != m_inputBookmarks->end();) {
+        QString path;
+        QString error;
+        if (!resolveBookmark(entry.value(), &path, &error)) {
+            QZ_LOG(lcShell) << QStringLiteral("scoped stopped %1 (error: %2 %3)").arg(entry.key()).arg(kBookmarkUnresolvable).arg(error);
+            entry = m_inputBookmarks->erase(entry);
+            continue;
+        }
+        // No sandbox: ending the scope has nothing to release.
+        QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("scoped stopped %1 (error: 0 none)").arg(entry.key());
+        ++entry;
+    }
+}
+
+void MainViewController::applicationDidResignActive()
+{
+    if (QThread::currentThread() != thread()) {
+        QZ_LOG(lcShell) << QStringLiteral("applicationDidResignActive: Not main thread");
+        return;
+    }
+    m_settings->writePrefs();
+    saveIptcList();
+}
+
+bool MainViewController::askAboutEditedWindows(bool *savedAny)
+{
+    // In the order the windows were made; copied first, since answering closes windows.
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    QList<QPointer<QWidget>> windows;
+    for (QWindow *handle : QGuiApplication::topLevelWindows()) {
+        for (QWidget *widget : widgets) {
+            if (widget->windowHandle() == handle)
+                windows.append(widget);
+        }
+    }
+    for (const QPointer<QWidget> &window : std::as_const(windows)) {
+        if (!window)
+            continue;
+        if (window.data() == m_mainWin.get() || !window->isVisible() || !window->isWindowModified())
+            continue;
+        window->raise();
+        window->activateWindow();
+        QString title = window->windowTitle();
+        title.remove(QStringLiteral("[*]"));
+        ui::AlertRequest question;
+        question.style = ui::AlertStyle::Warning;
+        question.message = tr("Watermark '%1' unsized").arg(title);
+        question.informativeText = tr("Discard changes to watermark?");
+        question.buttons = {tr("Save"), tr("Don't Save"), tr("Cancel")};
+        const ui::AlertAnswer answer = ui::runAlert(question);
+        if (answer == 0) {
+            if (auto *editor = dynamic_cast<EditedWatermarkWindow *>(window.data())) {
+                editor->saveWatermark();
+                *savedAny = true;
+            } else {
+                QZ_LOG(lcShell) << QStringLiteral("Window %1 cannot save its watermark").arg(title);
+            }
+        } else if (answer == 1) {
+            // Closed without asking again.
+            window->setWindowModified(false);
+            window->close();
+        } else {
+            QZ_LOG(lcShell) << QStringLiteral("Not Saved : %1").arg(title);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MainViewController::applicationShouldTerminate()
+{
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("applicationShouldTerminate");
+    cleanupSANDBOXScope();
+    // Commits a pending edit of the focused field.
+    if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
+    m_settings->writePrefs();
+    saveIptcList();
+
+    bool savedAny = false;
+    const bool quit = askAboutEditedWindows(&savedAny);
+    // A saved watermark changed the list after it was written above: write it again.
+    if (savedAny)
+        m_settings->writePrefs();
+    return quit;
+}
+
+bool MainViewController::terminate()
+{
+    if (!applicationShouldTerminate())
+        return false;
+    emit quitApproved();
+    return true;
+}
+
+} // namespace qz::shell

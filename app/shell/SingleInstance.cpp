@@ -1,0 +1,111 @@
+#include "app/shell/SingleInstance.h"
+
+#include "app/shell/ApplicationDBusAdaptor.h"
+#include "platform/core/DebugLog.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace qz::shell {
+
+namespace {
+// The running copy answers from its event loop; it may still be busy starting up.
+constexpr int kForwardTimeoutMs = 30000;
+}
+
+const QString &SingleInstance::serviceName()
+{
+    static const QString name = QStringLiteral("com.corvanta.quazelpro");
+    return name;
+}
+
+const QString &SingleInstance::objectPath()
+{
+    static const QString path = QStringLiteral("/com/corvanta/quazelpro");
+    return path;
+}
+
+const QString &SingleInstance::interfaceName()
+{
+    static const QString name = QStringLiteral("org.freedesktop.Application");
+    return name;
+}
+
+SingleInstance::SingleInstance(QObject *parent)
+    : QObject(parent)
+{
+    new ApplicationDBusAdaptor(this);
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_registeredObject)
+        QDBusConnection::sessionBus().unregisterObject(objectPath());
+}
+
+SingleInstance::Claim SingleInstance::claim()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()) {
+        QZ_LOG(lcShell) << QStringLiteral("No session bus (%1): running as a single copy without hand-over")
+                               .arg(bus.lastError().message());
+        return Claim::NoBus;
+    }
+    if (!m_registeredObject)
+        m_registeredObject = bus.registerObject(objectPath(), this, QDBusConnection::ExportAdaptors);
+    const auto reply = bus.interface()->registerService(serviceName(), QDBusConnectionInterface::DontQueueService,
+                                                        QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        if (!m_registeredObject)
+            QZ_LOG(lcShell) << QStringLiteral("Cannot serve %1 at %2: %3")
+                                   .arg(interfaceName(), objectPath(), bus.lastError().message());
+        return Claim::Owned;
+    }
+    if (!reply.isValid()) {
+        QZ_LOG(lcShell) << QStringLiteral("Cannot own the bus name %1 (%2): running alone")
+                               .arg(serviceName(), reply.error().message());
+        return Claim::NoBus;
+    }
+    return Claim::AnotherIsRunning;
+}
+
+bool SingleInstance::forward(const QStringList &uris) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName(),
+                                                       uris.isEmpty() ? QStringLiteral("Activate")
+                                                                      : QStringLiteral("Open"));
+    if (uris.isEmpty())
+        call << QVariantMap();
+    else
+        call << uris << QVariantMap();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kForwardTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        QZ_LOG(lcShell) << QStringLiteral("Cannot hand over to the running copy: %1").arg(reply.errorMessage());
+        return false;
+    }
+    return true;
+}
+
+QStringList SingleInstance::urisFromArguments(const QStringList &arguments)
+{
+    static const QRegularExpression addressPattern(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    QStringList uris;
+    for (const QString &argument : arguments) {
+        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')))
+            continue;
+        if (addressPattern.match(argument).hasMatch()) {
+            uris.append(argument);
+            continue;
+        }
+        const QString absolute = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+        uris.append(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded));
+    }
+    return uris;
+}
+
+} // namespace qz::shell

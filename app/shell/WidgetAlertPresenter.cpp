@@ -1,0 +1,94 @@
+#include "app/shell/WidgetAlertPresenter.h"
+
+#include "platform/core/DebugLog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace qz::shell {
+
+namespace {
+
+QMessageBox::Icon iconOf(ui::AlertStyle style)
+{
+    switch (style) {
+    case ui::AlertStyle::Informational:
+        return QMessageBox::Information;
+    case ui::AlertStyle::Critical:
+        return QMessageBox::Critical;
+    case ui::AlertStyle::Warning:
+        break;
+    }
+    return QMessageBox::Warning;
+}
+
+// The first button accepts, the last of two or more rejects (Escape), one in the middle is the
+// destructive choice ("Don't Save"), so that the style lays them out as the platform expects.
+QMessageBox::ButtonRole roleOf(qsizetype index, qsizetype count)
+{
+    if (index == 0)
+        return QMessageBox::AcceptRole;
+    if (index == count - 1)
+        return QMessageBox::RejectRole;
+    return QMessageBox::DestructiveRole;
+}
+
+} // namespace
+
+QWidget *WidgetAlertPresenter::sheetParent()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible() && window->isWindow() && !qobject_cast<QDialog *>(window)
+            && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+            return window;
+    }
+    return nullptr;
+}
+
+ui::AlertAnswer WidgetAlertPresenter::runAlert(const ui::AlertRequest &request)
+{
+    const QStringList titles = request.buttons.isEmpty() ? QStringList{QApplication::translate("Alert", "OK")}
+                                                         : request.buttons;
+    QWidget *parent = request.asSheet ? sheetParent() : nullptr;
+    QMessageBox box(iconOf(request.style), QApplication::applicationDisplayName(), request.message,
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(request.informativeText);
+    box.setTextFormat(Qt::PlainText);
+
+    QList<QAbstractButton *> buttons;
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        buttons.append(box.addButton(titles.at(i), roleOf(i, titles.size())));
+    const qsizetype defaultIndex = qBound<qsizetype>(0, qsizetype(request.defaultButton), titles.size() - 1);
+    box.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(defaultIndex)));
+    box.setEscapeButton(buttons.size() > 1 ? buttons.last() : buttons.first());
+
+    if (parent) {
+        box.setWindowModality(Qt::WindowModal);
+        QEventLoop loop;
+        QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+        box.open();
+        loop.exec();
+    } else {
+        box.exec();
+    }
+
+    const qsizetype pressed = buttons.indexOf(box.clickedButton());
+    const int answer = int(pressed >= 0 ? pressed : buttons.size() - 1);
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Alert: %1 -> %2").arg(request.message, titles.at(answer));
+    return answer;
+}
+
+void WidgetAlertPresenter::beep()
+{
+    QApplication::beep();
+}
+
+} // namespace qz::shell

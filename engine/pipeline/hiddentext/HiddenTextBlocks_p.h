@@ -1,0 +1,41 @@
+#pragma once
+
+// The pixel side of the codec: the fixed walk over the image's 8x8 blocks and the one bit each
+// block carries in the DCT coefficients of its blue values.
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+
+namespace qz::hiddentext {
+
+inline constexpr int kBlockSize = 8;
+
+// The blocks in the order the codec uses them: left to right along a block row, block rows top to
+// bottom, floor(width / 8) blocks to a row.
+class BlockWalk
+{
+public:
+    BlockWalk(int width, int height);
+
+    // Top-left pixel of block k.
+    cv::Point origin(std::int64_t k) const;
+    // True when the first count blocks all lie wholly inside the image.
+    bool fits(std::int64_t count) const;
+    // Blocks in the block rows that have at least one more whole block row below them.
+    std::int64_t blocksAboveLastRow() const;
+
+private:
+    int m_width;
+    int m_height;
+    std::int64_t m_perRow;
+};
+
+// Stores one bit in the block at origin of a three-channel 8-bit image (blue first): the four
+// carrier coefficients go to the reference mean plus the strength for 1, minus it for 0.
+void embedBit(cv::Mat &image, cv::Point origin, bool bit, int strength);
+
+// The bit the block at origin holds: 1 when at least three carriers lie above the reference mean.
+bool readBit(const cv::Mat &image, cv::Point origin);
+
+} // namespace qz::hiddentext

@@ -1,0 +1,234 @@
+#include "engine/pipeline/hiddentext/HiddenTextCodec.h"
+
+#include "engine/pipeline/hiddentext/HiddenTextBlocks_p.h"
+#include "engine/pipeline/hiddentext/HiddenTextKey.h"
+#include "platform/core/DebugLog.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace qz::hiddentext;
+
+namespace {
+
+constexpr int kRepeats = 5;
+constexpr int kLengthBits = 16;
+constexpr std::int64_t kLengthBlocks = std::int64_t{kLengthBits} * kRepeats;
+constexpr std::int64_t kBlocksPerByte = std::int64_t{8} * kRepeats;
+// Pixels per byte of capacity: 8 x 8 pixels, 5 repeats, 8 bits.
+constexpr std::int64_t kPixelsPerByte = 2560;
+constexpr std::int64_t kLongestText = 65535;
+
+QByteArrayView view(const char *text)
+{
+    return text ? QByteArrayView(text, static_cast<qsizetype>(std::strlen(text))) : QByteArrayView();
+}
+
+QString pathText(const char *path)
+{
+    return QString::fromUtf8(view(path));
+}
+
+// The largest image file the codec reads.
+constexpr qint64 kLargestFile = qint64{512} * 1024 * 1024;
+
+// The image in colour (blue, green, red; 8 bits each), or an empty matrix. Only a regular file of
+// at most kLargestFile bytes is read.
+cv::Mat readColourImage(const char *path)
+{
+    const QString file = pathText(path);
+    if (file.isEmpty())
+        return {};
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() > kLargestFile)
+        return {};
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = input.read(kLargestFile);
+    if (bytes.isEmpty())
+        return {};
+    try {
+        const cv::Mat encoded(1, static_cast<int>(bytes.size()), CV_8UC1,
+                              const_cast<char *>(bytes.constData()));
+        return cv::imdecode(encoded, cv::IMREAD_COLOR);
+    } catch (const cv::Exception &error) {
+        QZ_LOG(lcPipeline).quote() << "hidden text: cannot read" << file << QString::fromStdString(error.what());
+        return {};
+    }
+}
+
+std::int64_t capacity(const cv::Mat &image)
+{
+    return std::int64_t{image.rows} * image.cols / kPixelsPerByte - 2;
+}
+
+std::int64_t textBlocks(std::int64_t bytes)
+{
+    return kBlocksPerByte * (bytes + 2);
+}
+
+// Embeds the bits of a field, permuted by the seed, each in kRepeats blocks from firstBlock on.
+void embedField(cv::Mat &image, const BlockWalk &walk, const std::vector<bool> &field, std::int32_t seed,
+                std::int64_t firstBlock, int strength)
+{
+    const std::vector<std::uint32_t> order = permutation(seed, static_cast<std::uint32_t>(field.size()));
+    std::vector<bool> stored(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i)
+        stored[order[i]] = field[i];
+    std::int64_t block = firstBlock;
+    for (const bool bit : stored)
+        for (int repeat = 0; repeat < kRepeats; ++repeat)
+            embedBit(image, walk.origin(block++), bit, strength);
+}
+
+// Reads a field of count bits from firstBlock on: the majority of each bit's blocks, un-permuted.
+std::vector<bool> readField(const cv::Mat &image, const BlockWalk &walk, std::uint32_t count, std::int32_t seed,
+                            std::int64_t firstBlock)
+{
+    std::vector<bool> stored(count);
+    std::int64_t block = firstBlock;
+    for (std::uint32_t m = 0; m < count; ++m) {
+        int ones = 0;
+        for (int repeat = 0; repeat < kRepeats; ++repeat)
+            ones += readBit(image, walk.origin(block++)) ? 1 : 0;
+        stored[m] = ones * 2 > kRepeats;
+    }
+    const std::vector<std::uint32_t> order = permutation(seed, count);
+    std::vector<bool> field(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        field[i] = stored[order[i]];
+    return field;
+}
+
+// Encodes the image in the format the path's extension names and replaces the file only once the
+// new one is complete.
+bool writeImage(const cv::Mat &image, const char *outputPath)
+{
+    const QString path = pathText(outputPath);
+    const QString suffix = QFileInfo(path).suffix();
+    if (path.isEmpty() || suffix.isEmpty()) {
+        QZ_LOG(lcPipeline).quote() << "hidden text: no image format for" << path;
+        return false;
+    }
+    std::vector<std::uint8_t> encoded;
+    try {
+        // The compression level applies to PNG; JPEG keeps the encoder's quality 95.
+        const std::vector<int> parameters{cv::IMWRITE_PNG_COMPRESSION, 9};
+        if (!cv::imencode("." + suffix.toStdString(), image, encoded, parameters) || encoded.empty()) {
+            QZ_LOG(lcPipeline).quote() << "hidden text: cannot encode" << path;
+            return false;
+        }
+    } catch (const cv::Exception &error) {
+        QZ_LOG(lcPipeline).quote() << "hidden text: cannot encode" << path << QString::fromStdString(error.what());
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char *>(encoded.data()), static_cast<qint64>(encoded.size()))
+               != static_cast<qint64>(encoded.size())
+        || !file.commit()) {
+        QZ_LOG(lcPipeline).quote() << "hidden text: cannot write" << path << file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int EmbedText(const char *passPhrase, const char *text, const char *inputPath, const char *outputPath,
+                         int strength)
+{
+    const QByteArrayView phrase = view(passPhrase);
+    if (phrase.size() < kMinimumPassPhraseBytes)
+        return EmbedPassPhraseTooShort;
+    cv::Mat image = readColourImage(inputPath);
+    if (image.empty())
+        return EmbedUnreadableImage;
+    const std::int32_t seed = passPhraseSeed(phrase);
+
+    const QByteArrayView message = view(text);
+    const std::int64_t n = message.size();
+    const BlockWalk walk(image.cols, image.rows);
+    if (n > capacity(image) || n > kLongestText || !walk.fits(textBlocks(n)))
+        return EmbedTextTooLong;
+
+    std::vector<bool> length(kLengthBits);
+    for (int i = 0; i < kLengthBits; ++i)
+        length[static_cast<std::size_t>(i)] = ((n >> i) & 1) != 0;
+    std::vector<bool> bits(static_cast<std::size_t>(n) * 8);
+    for (std::int64_t j = 0; j < n; ++j)
+        for (int b = 0; b < 8; ++b)
+            bits[static_cast<std::size_t>(j * 8 + b)] = ((static_cast<std::uint8_t>(message[j]) >> b) & 1U) != 0;
+
+    embedField(image, walk, length, seed, 0, strength);
+    embedField(image, walk, bits, seed, kLengthBlocks, strength);
+    return writeImage(image, outputPath) ? EmbedDone : EmbedWriteFailed;
+}
+
+extern "C" char *RecoverText(const char *passPhrase, const char *imagePath)
+{
+    const QByteArrayView phrase = view(passPhrase);
+    if (phrase.size() < kMinimumPassPhraseBytes) {
+        // The pass phrase itself is never logged.
+        QZ_LOG(lcPipeline) << "error: password too short";
+        return nullptr;
+    }
+    const cv::Mat image = readColourImage(imagePath);
+    if (image.empty()) {
+        QZ_LOG(lcPipeline).quote() << "error: bad path" << pathText(imagePath);
+        return nullptr;
+    }
+    const std::int32_t seed = passPhraseSeed(phrase);
+    const BlockWalk walk(image.cols, image.rows);
+    if (!walk.fits(kLengthBlocks))
+        return nullptr;
+
+    const std::vector<bool> length = readField(image, walk, kLengthBits, seed, 0);
+    std::int64_t n = 0;
+    for (int i = 0; i < kLengthBits; ++i)
+        n |= std::int64_t{length[static_cast<std::size_t>(i)]} << i;
+    if (n > capacity(image) || !walk.fits(textBlocks(n)))
+        return nullptr;
+    if (n == 0) {
+        QZ_LOG(lcPipeline) << "message null";
+        return nullptr;
+    }
+
+    const std::vector<bool> bits = readField(image, walk, static_cast<std::uint32_t>(n * 8), seed, kLengthBlocks);
+    auto *result = static_cast<char *>(std::malloc(static_cast<std::size_t>(n) + 1));
+    if (!result)
+        return nullptr;
+    // The text ends at its first zero byte.
+    std::int64_t j = 0;
+    for (; j < n; ++j) {
+        unsigned byte = 0;
+        for (int b = 0; b < 8; ++b)
+            byte |= unsigned{bits[static_cast<std::size_t>(j * 8 + b)]} << b;
+        if (byte == 0)
+            break;
+        result[j] = static_cast<char>(byte);
+    }
+    result[j] = '\0';
+    return result;
+}
+
+extern "C" int AnalyzeImageForMaxMsgLength(const char *imagePath)
+{
+    const cv::Mat image = readColourImage(imagePath);
+    if (image.empty())
+        return -1;
+    const BlockWalk walk(image.cols, image.rows);
+    return static_cast<int>(walk.blocksAboveLastRow() / kBlocksPerByte - 2);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The hidden-text codec: hides a short byte string in the blue channel of an image (one bit per
+// 8x8 block, in the block's DCT coefficients, each bit five times), keyed by a pass phrase, and
+// reads it back. The entry points are plain C functions under their bare names so that the preview
+// plug-in can carry inert stand-ins of the same names; the application links this library.
+//
+//   const int status = EmbedText("pass phrase", "text", "/in.jpg", "/out.jpg", 50);
+//   if (char *text = RecoverText("pass phrase", "/out.jpg")) { use(text); std::free(text); }
+//
+// Strings are NUL-terminated; paths are UTF-8; the text is treated as bytes. The functions keep no
+// state between calls and share none with other callers, so calls on different threads are safe.
+// They never throw. The pass phrase is never written to a log.
+
+namespace qz::hiddentext {
+
+// Answers of EmbedText.
+enum EmbedStatus : int {
+    EmbedDone = 0,               // the text was embedded and the image written
+    EmbedPassPhraseTooShort = 1, // the pass phrase has 3 bytes or fewer
+    EmbedUnreadableImage = 2,    // the input image is missing, not an image, or empty
+    EmbedTextTooLong = 3,        // the text does not fit into the image
+    EmbedWriteFailed = 4,        // the output could not be written; an existing file there is untouched
+};
+
+// The strength the batch run embeds with.
+inline constexpr int kDefaultStrength = 50;
+
+} // namespace qz::hiddentext
+
+extern "C" {
+
+// Embeds the text into the image at inputPath and writes the whole image to outputPath (which may
+// be inputPath itself), in the format its extension names; JPEG at quality 95 without metadata.
+// The output replaces an existing file only once it is complete. Answers an EmbedStatus.
+int EmbedText(const char *passPhrase, const char *text, const char *inputPath, const char *outputPath,
+              int strength);
+
+// The hidden text of the image, allocated with malloc (the caller frees it), or null when there is
+// none or it cannot be read. A wrong pass phrase gives null or unrelated bytes.
+char *RecoverText(const char *passPhrase, const char *imagePath);
+
+// How many bytes of text EmbedText always accepts for this image; -1 for an unreadable image.
+// Small images give a negative value (-2 for images less than 16 pixels high or 8 pixels wide).
+int AnalyzeImageForMaxMsgLength(const char *imagePath);
+
+} // extern "C"

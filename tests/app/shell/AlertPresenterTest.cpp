@@ -1,0 +1,86 @@
+// Alerts as message boxes: sheets are window-modal on the front window, the answer is the index of
+// the pressed button.
+
+#include "app/shell/WidgetAlertPresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+using qz::shell::WidgetAlertPresenter;
+using qz::ui::AlertRequest;
+
+namespace {
+
+struct Seen {
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget *parent = nullptr;
+    QString text;
+    QStringList buttons;
+    QString defaultButton;
+};
+
+// Once the box is up: records it and presses the button with the title.
+void pressWhenShown(const QString &title, Seen *seen)
+{
+    QTimer::singleShot(50, [title, seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            pressWhenShown(title, seen);
+            return;
+        }
+        seen->modality = box->windowModality();
+        seen->parent = box->parentWidget();
+        seen->text = box->text();
+        for (QAbstractButton *button : box->buttons())
+            seen->buttons.append(button->text());
+        seen->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == title)
+                button->click();
+        }
+    });
+}
+
+} // namespace
+
+TEST(WidgetAlertPresenter, SheetIsWindowModalOnTheFrontWindow)
+{
+    QMainWindow front;
+    front.show();
+    front.activateWindow();
+    WidgetAlertPresenter presenter;
+    Seen seen;
+    pressWhenShown(QStringLiteral("Don't Save"), &seen);
+
+    AlertRequest request;
+    request.message = QStringLiteral("Watermark 'Logo' unsized");
+    request.buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+    request.asSheet = true;
+    EXPECT_EQ(presenter.runAlert(request), 1);
+
+    EXPECT_EQ(seen.modality, Qt::WindowModal);
+    EXPECT_EQ(seen.parent, &front);
+    EXPECT_EQ(seen.text, request.message);
+    EXPECT_EQ(seen.defaultButton, QStringLiteral("Save"));
+    EXPECT_EQ(seen.buttons.size(), 3);
+}
+
+TEST(WidgetAlertPresenter, AlertIsApplicationModalAndAnswersThePressedButton)
+{
+    WidgetAlertPresenter presenter;
+    Seen seen;
+    pressWhenShown(QStringLiteral("Cancel"), &seen);
+
+    AlertRequest request;
+    request.message = QStringLiteral("Question");
+    request.buttons = {QStringLiteral("I Understand and Agree"), QStringLiteral("Cancel")};
+    EXPECT_EQ(presenter.runAlert(request), 1);
+    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+    EXPECT_EQ(seen.parent, nullptr);
+}

@@ -1,0 +1,89 @@
+// The did-finish step: the one-time disclaimer, and what it stores.
+
+#include "app/shell/MainViewController.h"
+#include "app/shell/MainWindow.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedInteraction.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+
+using namespace qz::test;
+using qz::shell::MainViewController;
+
+class Launch : public ShellFixture
+{
+};
+
+TEST_F(Launch, DisclaimerCancelledQuitsAndStoresNothing)
+{
+    ScriptedInteraction user;
+    user.queueAnswers({1});
+    MainViewController controller;
+    controller.awakeFromNib();
+    QSignalSpy quit(&controller, &MainViewController::quitApproved);
+
+    controller.applicationDidFinishLaunching();
+
+    ASSERT_EQ(user.alerts().size(), 1);
+    EXPECT_TRUE(user.alerts().first().message.startsWith(QStringLiteral("Protecting your photos is our greatest priority")));
+    EXPECT_EQ(user.alerts().first().buttons,
+              QStringList({QStringLiteral("I Understand and Agree"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(quit.count(), 1);
+    // The quit path wrote the settings, without an answer to the disclaimer.
+    const QJsonObject prefs = readPrefsWithPython().object();
+    EXPECT_FALSE(prefs.isEmpty());
+    EXPECT_FALSE(prefs.contains(QStringLiteral("I Understand and Agree")));
+}
+
+TEST_F(Launch, DisclaimerAcceptedOnceStoresTenAndIsNotShownAgain)
+{
+    ScriptedInteraction user;
+    MainViewController controller;
+    controller.awakeFromNib();
+    QSignalSpy quit(&controller, &MainViewController::quitApproved);
+
+    controller.applicationDidFinishLaunching();
+    ASSERT_EQ(user.alerts().size(), 1);
+    EXPECT_EQ(quit.count(), 0);
+    EXPECT_EQ(readPrefsWithPython().object().value(QStringLiteral("I Understand and Agree")).toInt(), 10);
+
+    // The next launch.
+    relaunch();
+    MainViewController next;
+    next.applicationDidFinishLaunching();
+    EXPECT_EQ(user.alerts().size(), 1);
+}
+
+TEST_F(Launch, WakeSelectsTheFirstTabAndTitlesTheWindowAfterIt)
+{
+    MainViewController controller;
+    controller.awakeFromNib();
+    EXPECT_EQ(controller.mainWin()->windowTitle(), QStringLiteral("Quazel : Main"));
+    EXPECT_EQ(controller.mainWin()->selectedToolbarTag(), 0);
+
+    controller.selectTab2Tag(2);
+    EXPECT_EQ(controller.mainWin()->windowTitle(), QStringLiteral("Quazel : Resizing"));
+    EXPECT_EQ(controller.mainWin()->selectedToolbarTag(), 2);
+
+    // The toolbar item selects its page.
+    controller.mainWin()->toolbarItem(MainWindow::TabMetadata)->trigger();
+    EXPECT_EQ(controller.mainWin()->windowTitle(), QStringLiteral("Quazel : EXIF/IPTC/XMP"));
+}
+
+TEST_F(Launch, RememberedInputIsClearedOnStartWithAClearingResetPolicy)
+{
+    ScriptedInteraction user;
+    user.queueAnswers({0});
+    settings()->setInputFolderList({QStringLiteral("/photos")});
+    settings()->setResetInput(1);
+    MainViewController controller;
+    controller.applicationDidFinishLaunching();
+    EXPECT_TRUE(settings()->inputFolderList().isEmpty());
+
+    settings()->setInputFolderList({QStringLiteral("/photos")});
+    settings()->setResetInput(0);
+    controller.applicationDidFinishLaunching();
+    EXPECT_EQ(settings()->inputFolderList(), QStringList{QStringLiteral("/photos")});
+}

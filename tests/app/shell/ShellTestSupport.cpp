@@ -1,0 +1,36 @@
+#include "tests/app/shell/ShellTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace qz::test {
+
+void ShellFixture::SetUp()
+{
+    SettingsFixture::SetUp();
+    if (IsSkipped())
+        return;
+    list = std::make_unique<qz::shell::SettingsWatermarkList>();
+    settings()->loadPrefs();
+}
+
+void ShellFixture::TearDown()
+{
+    list.reset();
+    SettingsFixture::TearDown();
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace qz::test

@@ -1,0 +1,27 @@
+#pragma once
+
+// Shared pieces of the shell tests: a clean preference domain with the preferences loaded and the
+// watermark list's controller registered, as the application has them after start-up, and a wait
+// that keeps the event loop running.
+
+#include "app/shell/SettingsWatermarkList.h"
+#include "tests/engine/settings/SettingsTestSupport.h"
+
+#include <functional>
+#include <memory>
+
+namespace qz::test {
+
+class ShellFixture : public SettingsFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<qz::shell::SettingsWatermarkList> list;
+};
+
+// Runs the event loop until the condition holds or the time is up; answers the condition.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000);
+
+} // namespace qz::test

@@ -1,0 +1,140 @@
+// One running copy: a later start hands its files and addresses over D-Bus and ends at once.
+
+#include "app/shell/SingleInstance.h"
+#include "tests/support/TestFiles.h"
+#include "tests/app/shell/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QProcess>
+#include <QUrl>
+
+using namespace qz::test;
+using qz::shell::SingleInstance;
+
+TEST(SingleInstanceArguments, PathsBecomeAbsoluteFileUrisAndAddressesStay)
+{
+    const QString cwd = QDir::currentPath();
+    const QStringList uris = SingleInstance::urisFromArguments(
+        {QStringLiteral("Logo.qzk4"), QStringLiteral("/photos/My Trip/IMG 1.JPG"), QStringLiteral("quazel://box?code=1"),
+         QStringLiteral("QUAZEL:dropbox"), QStringLiteral("--verbose"), QStringLiteral("../up/a.jpg"),
+         QStringLiteral("file:///x/y.qzk4")});
+    EXPECT_EQ(uris, QStringList({QUrl::fromLocalFile(cwd + QStringLiteral("/Logo.qzk4")).toString(QUrl::FullyEncoded),
+                                 QStringLiteral("file:///photos/My%20Trip/IMG%201.JPG"),
+                                 QStringLiteral("quazel://box?code=1"), QStringLiteral("QUAZEL:dropbox"),
+                                 QUrl::fromLocalFile(QDir::cleanPath(cwd + QStringLiteral("/../up/a.jpg")))
+                                     .toString(QUrl::FullyEncoded),
+                                 QStringLiteral("file:///x/y.qzk4")}));
+}
+
+TEST(SingleInstance, SecondClaimOnTheSameBusFindsTheFirst)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
+        << "the test runs on a private bus of dbus-run-session (package dbus-daemon)";
+    SingleInstance first;
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::Owned);
+
+    // A second process has a connection of its own.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
+    const auto reply = other.interface()->registerService(SingleInstance::serviceName(),
+                                                          QDBusConnectionInterface::DontQueueService,
+                                                          QDBusConnectionInterface::DontAllowReplacement);
+    EXPECT_EQ(reply.value(), QDBusConnectionInterface::ServiceNotRegistered);
+    QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+}
+
+namespace {
+
+constexpr int kProcessWaitMs = 60000;
+
+// The application as the user starts it, with the disclaimer already accepted.
+class RunningApplication : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
+            << "the test runs on a private bus of dbus-run-session (package dbus-daemon)";
+        // Accepted disclaimer; the general trace tells when the launch has finished.
+        writePrefsWithPython(R"({"I Understand and Agree": 10, "debugLevel": 1})");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        first.setProcessEnvironment(environment);
+        first.setProcessChannelMode(QProcess::SeparateChannels);
+        first.start(QStringLiteral(QZ_APP_EXECUTABLE), {});
+        ASSERT_TRUE(first.waitForStarted());
+        ASSERT_TRUE(waitUntil(
+            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(SingleInstance::serviceName()).value(); },
+            kProcessWaitMs))
+            << "the first copy never owned its bus name: " << log().constData();
+        ASSERT_TRUE(waitUntil([this] { return log().contains("applicationDidFinishLaunching"); }, kProcessWaitMs))
+            << log().constData();
+    }
+    void TearDown() override
+    {
+        if (first.state() != QProcess::NotRunning) {
+            first.terminate();
+            if (!first.waitForFinished(5000))
+                first.kill();
+            first.waitForFinished(5000);
+        }
+        ShellFixture::TearDown();
+    }
+
+    // The first copy's log so far.
+    const QByteArray &log()
+    {
+        m_log += first.readAllStandardError();
+        return m_log;
+    }
+
+    QProcess first;
+    QByteArray m_log;
+};
+
+} // namespace
+
+TEST_F(RunningApplication, LaterStartHandsOverAndEndsAtOnce)
+{
+    const QString watermark = homePath() + QStringLiteral("/Logo Mark.qzk4");
+    ASSERT_TRUE(writeFile(watermark, "<plist/>"));
+    RunOptions options;
+    options.workingDirectory = homePath();
+    options.timeoutMs = kProcessWaitMs;
+    options.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const ProcessResult second = runProgram(QStringLiteral(QZ_APP_EXECUTABLE),
+                                            {QStringLiteral("Logo Mark.qzk4"), QStringLiteral("quazel://box?code=S3CRET")},
+                                            options);
+    EXPECT_EQ(second.exitCode, 0) << second.err.constData();
+    // The later start opened no window of its own: it never loaded the settings.
+    EXPECT_FALSE(second.err.contains("quazel.settings")) << second.err.constData();
+
+    const QByteArray opened = QByteArray("application:openFiles: ").append(watermark.toUtf8());
+    EXPECT_TRUE(waitUntil([&] { return log().contains(opened); }, kProcessWaitMs))
+        << log().constData();
+    EXPECT_TRUE(waitUntil([&] { return log().contains("getUrl: scheme quazel, command \"box\""); }, kProcessWaitMs)) << log().constData();
+    EXPECT_FALSE(log().contains("S3CRET"));
+}
+
+TEST_F(RunningApplication, OpenOverTheBusReachesTheRunningCopy)
+{
+    if (!hasProgram(QStringLiteral("gdbus")))
+        FAIL() << "gdbus (package libglib2.0-bin) is needed to call the application over D-Bus";
+    const ProcessResult call = runProgram(
+        QStringLiteral("gdbus"),
+        {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), SingleInstance::serviceName(),
+         QStringLiteral("--object-path"), SingleInstance::objectPath(), QStringLiteral("--method"),
+         QStringLiteral("org.freedesktop.Application.Open"), QStringLiteral("['file:///photos/a%20b.qzk4', 'Quazel://dropbox?oauth_token=T0KEN']"),
+         QStringLiteral("@a{sv} {}")});
+    ASSERT_EQ(call.exitCode, 0) << call.err.constData();
+    EXPECT_TRUE(waitUntil([&] { return log().contains("application:openFiles: /photos/a b.qzk4"); }, kProcessWaitMs)) << log().constData();
+    EXPECT_TRUE(waitUntil([&] { return log().contains("getUrl: scheme quazel, command \"dropbox\""); }, kProcessWaitMs))
+        << log().constData();
+    EXPECT_FALSE(log().contains("T0KEN"));
+}

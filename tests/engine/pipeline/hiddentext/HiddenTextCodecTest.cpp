@@ -1,0 +1,318 @@
+// The codec's entry points: statuses, capacities, round trips through JPEG and PNG, and what it
+// logs. The images are generated; outside programs confirm the written files.
+
+#include "engine/pipeline/hiddentext/HiddenTextCodec.h"
+
+#include "tests/engine/pipeline/hiddentext/HiddenTextFixtures.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/NamedCase.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using qz::hiddentext::EmbedDone;
+using qz::hiddentext::EmbedPassPhraseTooShort;
+using qz::hiddentext::EmbedTextTooLong;
+using qz::hiddentext::EmbedUnreadableImage;
+using qz::hiddentext::EmbedWriteFailed;
+using qz::hiddentext::kDefaultStrength;
+
+constexpr const char *kPass = "Correct Horse";
+
+struct FreeDeleter {
+    void operator()(char *text) const { std::free(text); }
+};
+
+// RecoverText's answer as a byte string, or nothing for null.
+std::optional<std::string> recover(const char *pass, const QString &path)
+{
+    const std::unique_ptr<char, FreeDeleter> text(RecoverText(pass, path.toUtf8().constData()));
+    if (!text)
+        return std::nullopt;
+    return std::string(text.get());
+}
+
+int embed(const char *pass, const std::string &text, const QString &input, const QString &output)
+{
+    return EmbedText(pass, text.c_str(), input.toUtf8().constData(), output.toUtf8().constData(), kDefaultStrength);
+}
+
+int analyze(const QString &path)
+{
+    return AnalyzeImageForMaxMsgLength(path.toUtf8().constData());
+}
+
+class HiddenTextCodec : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // A photograph-like PNG of the size, written once per test.
+    QString photo(int width, int height)
+    {
+        const QString file = path(QStringLiteral("photo-%1x%2.png").arg(width).arg(height));
+        if (!QFileInfo::exists(file)) {
+            EXPECT_TRUE(qz::test::writePhotographLike(file, width, height));
+        }
+        return file;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(HiddenTextCodec, TextOfExactlyTheCapacityRoundTripsAndOneByteMoreIsRefused)
+{
+    const QString input = photo(640, 480);
+    EXPECT_EQ(analyze(input), 116);
+    const std::string fits(118, 'q');
+    const QString output = path(QStringLiteral("out.jpg"));
+    ASSERT_EQ(embed(kPass, fits, input, output), EmbedDone);
+    EXPECT_EQ(recover(kPass, output), fits);
+
+    const QString refused = path(QStringLiteral("refused.jpg"));
+    EXPECT_EQ(embed(kPass, fits + 'q', input, refused), EmbedTextTooLong);
+    EXPECT_FALSE(QFileInfo::exists(refused)) << "a refused call writes nothing";
+}
+
+struct StatusCase : qz::test::NamedCase {
+    const char *pass;
+    int width;
+    int height;
+    int textBytes;
+    int status;
+};
+
+class HiddenTextStatus : public HiddenTextCodec, public ::testing::WithParamInterface<StatusCase>
+{
+};
+
+TEST_P(HiddenTextStatus, AnswersTheStatusAndWritesOnlyOnSuccess)
+{
+    const StatusCase &c = GetParam();
+    const QString input = photo(c.width, c.height);
+    const QString output = path(QStringLiteral("out.jpg"));
+    const std::string text(static_cast<std::size_t>(c.textBytes), 'x');
+    EXPECT_EQ(embed(c.pass, text, input, output), c.status);
+    EXPECT_EQ(QFileInfo::exists(output), c.status == EmbedDone);
+    if (c.status == EmbedDone && c.textBytes > 0) {
+        EXPECT_EQ(recover(c.pass, output), text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HiddenTextStatus,
+    ::testing::Values(
+        StatusCase{{"threeBytePassPhrase"}, "abc", 640, 480, 10, EmbedPassPhraseTooShort},
+        StatusCase{{"fourBytePassPhrase"}, "abcd", 640, 480, 10, EmbedDone},
+        StatusCase{{"emptyPassPhrase"}, "", 640, 480, 10, EmbedPassPhraseTooShort},
+        // 70 x 70 = 4900 pixels: a negative capacity refuses even the empty text.
+        StatusCase{{"tinyImageEmptyText"}, kPass, 70, 70, 0, EmbedTextTooLong},
+        // Capacity 389 by pixels, but the blocks of 389 bytes run past the last whole block row.
+        StatusCase{{"blocksPastLastRow"}, kPass, 1000, 1001, 389, EmbedTextTooLong},
+        StatusCase{{"lastFittingText"}, kPass, 1000, 1001, 388, EmbedDone},
+        // A 6-pixel-wide image has no whole block at all.
+        StatusCase{{"narrowerThanABlock"}, kPass, 6, 4000, 1, EmbedTextTooLong}),
+    ::testing::PrintToStringParamName());
+
+TEST_F(HiddenTextCodec, UnreadableInputIsStatusTwo)
+{
+    const QString notImage = path(QStringLiteral("text.jpg"));
+    ASSERT_TRUE(qz::test::writeFile(notImage, "not an image"));
+    const QString output = path(QStringLiteral("out.jpg"));
+    for (const QString &input : {notImage, path(QStringLiteral("missing.png")), QString()})
+        EXPECT_EQ(embed(kPass, "text", input, output), EmbedUnreadableImage) << input.toStdString();
+    EXPECT_EQ(EmbedText(kPass, "text", nullptr, output.toUtf8().constData(), kDefaultStrength), EmbedUnreadableImage);
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+struct AnalyzeCase : qz::test::NamedCase {
+    int width;
+    int height;
+    int capacity;
+};
+
+class HiddenTextAnalyze : public HiddenTextCodec, public ::testing::WithParamInterface<AnalyzeCase>
+{
+};
+
+TEST_P(HiddenTextAnalyze, CountsTheBlocksAboveTheLastBlockRow)
+{
+    const AnalyzeCase &c = GetParam();
+    EXPECT_EQ(analyze(photo(c.width, c.height)), c.capacity);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HiddenTextAnalyze,
+                         ::testing::Values(AnalyzeCase{{"vga"}, 640, 480, 116},
+                                           AnalyzeCase{{"fifteenHigh"}, 640, 15, -2},
+                                           AnalyzeCase{{"sixteenHigh"}, 640, 16, 0},
+                                           // 125 blocks x 124 rows = 15500 blocks: 387 groups of 40, less 2.
+                                           AnalyzeCase{{"oddSize"}, 1000, 1001, 385},
+                                           AnalyzeCase{{"narrowerThanABlock"}, 6, 4000, -2}),
+                         ::testing::PrintToStringParamName());
+
+TEST_F(HiddenTextCodec, AnalyzeOfAnUnreadableFileIsMinusOne)
+{
+    EXPECT_EQ(analyze(path(QStringLiteral("missing.jpg"))), -1);
+    EXPECT_EQ(AnalyzeImageForMaxMsgLength(nullptr), -1);
+}
+
+TEST_F(HiddenTextCodec, WhatAnalyzeAllowsAlwaysEmbeds)
+{
+    for (const auto &[width, height] : {std::pair{1000, 1001}, std::pair{333, 517}, std::pair{808, 81}}) {
+        const QString input = photo(width, height);
+        const int allowed = analyze(input);
+        ASSERT_GE(allowed, 0);
+        EXPECT_EQ(embed(kPass, std::string(static_cast<std::size_t>(allowed), 'a'), input, path(QStringLiteral("o.png"))),
+                  EmbedDone)
+            << width << "x" << height;
+    }
+}
+
+TEST_F(HiddenTextCodec, Utf8TextRoundTripsThroughJpegAndOtherPassPhrasesDoNotRecoverIt)
+{
+    const std::string text = "Caf\xC3\xA9 \xC3\xA0 Z\xC3\xBCrich \xE2\x80\x94 \xF0\x9F\x93\xB7\xF0\x9F\x98\x80 \xC2\xA9 2026";
+    const QString output = path(QStringLiteral("photo.jpg"));
+    ASSERT_EQ(embed(kPass, text, photo(800, 600), output), EmbedDone);
+    EXPECT_EQ(recover(kPass, output), text);
+    for (const char *other : {"Correct Horsf", "correct horse", "Battery Staple"}) {
+        const std::optional<std::string> wrong = recover(other, output);
+        EXPECT_NE(wrong, text) << other;
+    }
+}
+
+TEST_F(HiddenTextCodec, EveryByteValueSurvives)
+{
+    std::string text;
+    for (int value = 1; value <= 255; ++value)
+        text.push_back(static_cast<char>(value));
+    const QString output = path(QStringLiteral("bytes.jpg"));
+    ASSERT_EQ(embed(kPass, text, photo(1024, 720), output), EmbedDone);
+    EXPECT_EQ(recover(kPass, output), text);
+}
+
+TEST_F(HiddenTextCodec, EmptyTextIsStoredAsLengthZeroAndReadsBackAsNone)
+{
+    const QString output = path(QStringLiteral("empty.jpg"));
+    ASSERT_EQ(embed(kPass, "", photo(640, 480), output), EmbedDone);
+    const qz::test::LogCapture log;
+    EXPECT_EQ(recover(kPass, output), std::nullopt);
+    EXPECT_TRUE(log.contains(QStringLiteral("message null")));
+}
+
+TEST_F(HiddenTextCodec, JpegOutputIsQuality95WithoutTheInputsMetadata)
+{
+    ASSERT_TRUE(qz::test::hasProgram(QStringLiteral("identify"))) << "install the Debian package imagemagick";
+    ASSERT_TRUE(qz::test::hasProgram(QStringLiteral("exiftool"))) << "install the Debian package libimage-exiftool-perl";
+    const QString input = path(QStringLiteral("tagged.jpg"));
+    ASSERT_TRUE(qz::test::photographLike(640, 480).save(input, "JPG", 70));
+    ASSERT_EQ(qz::test::runProgram(QStringLiteral("exiftool"),
+                                   {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                    QStringLiteral("-Artist=Somebody"), input})
+                  .exitCode,
+              0);
+    const QString output = path(QStringLiteral("out.jpg"));
+    ASSERT_EQ(embed(kPass, "hello", input, output), EmbedDone);
+    const auto quality = qz::test::runProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%Q"), output});
+    EXPECT_EQ(quality.out.trimmed(), "95");
+    const auto artist = qz::test::runProgram(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-Artist"), output});
+    EXPECT_TRUE(artist.out.trimmed().isEmpty()) << artist.out.toStdString();
+}
+
+TEST_F(HiddenTextCodec, PngOutputRoundTripsLosslessly)
+{
+    ASSERT_TRUE(qz::test::hasProgram(QStringLiteral("identify"))) << "install the Debian package imagemagick";
+    const QString output = path(QStringLiteral("out.png"));
+    ASSERT_EQ(embed(kPass, "lossless", photo(640, 480), output), EmbedDone);
+    EXPECT_EQ(recover(kPass, output), "lossless");
+    const auto format = qz::test::runProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), output});
+    EXPECT_EQ(format.out.trimmed(), "PNG 640x480");
+}
+
+TEST_F(HiddenTextCodec, OutputMayBeTheInputItself)
+{
+    const QString file = path(QStringLiteral("same.jpg"));
+    ASSERT_TRUE(qz::test::photographLike(640, 480).save(file, "JPG", 90));
+    ASSERT_EQ(embed(kPass, "in place", file, file), EmbedDone);
+    EXPECT_EQ(recover(kPass, file), "in place");
+}
+
+TEST_F(HiddenTextCodec, FailedWriteAnswersAFailureAndLeavesTheExistingFile)
+{
+    const QString input = photo(640, 480);
+    // No folder to write into.
+    EXPECT_EQ(embed(kPass, "text", input, path(QStringLiteral("missing/out.jpg"))), EmbedWriteFailed);
+    // No format for the extension.
+    EXPECT_EQ(embed(kPass, "text", input, path(QStringLiteral("out.unknown"))), EmbedWriteFailed);
+    EXPECT_EQ(embed(kPass, "text", input, path(QStringLiteral("out"))), EmbedWriteFailed);
+
+    // A read-only folder keeps the file it holds.
+    const QString folder = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString existing = folder + QStringLiteral("/out.jpg");
+    ASSERT_TRUE(qz::test::writeFile(existing, "earlier output"));
+    qz::test::ReadOnlyFolder locked(folder);
+    ASSERT_TRUE(locked.error().isEmpty()) << locked.error().toStdString();
+    const qz::test::LogCapture log;
+    EXPECT_EQ(embed(kPass, "text", input, existing), EmbedWriteFailed);
+    locked.unlock();
+    EXPECT_EQ(qz::test::readFile(existing), "earlier output");
+    EXPECT_TRUE(log.contains(QStringLiteral("cannot write"))) << "a failure leaves a message";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+}
+
+TEST_F(HiddenTextCodec, RecoverRefusesShortPassPhrasesAndBadPathsWithoutLoggingThePassPhrase)
+{
+    const QString output = path(QStringLiteral("out.jpg"));
+    ASSERT_EQ(embed("Zq9x", "secret", photo(640, 480), output), EmbedDone);
+    {
+        const qz::test::LogCapture log;
+        EXPECT_EQ(recover("Zq9", output), std::nullopt);
+        EXPECT_TRUE(log.contains(QStringLiteral("error: password too short")));
+        EXPECT_FALSE(log.contains(QStringLiteral("Zq9")));
+    }
+    {
+        const qz::test::LogCapture log;
+        EXPECT_EQ(recover("Zq9x", path(QStringLiteral("gone.jpg"))), std::nullopt);
+        EXPECT_TRUE(log.contains(QStringLiteral("error: bad path")));
+        EXPECT_TRUE(log.contains(QStringLiteral("gone.jpg")));
+        EXPECT_FALSE(log.contains(QStringLiteral("Zq9x")));
+    }
+    {
+        const qz::test::LogCapture log;
+        EXPECT_EQ(recover("Zq9x", output), "secret");
+        EXPECT_TRUE(log.lines().isEmpty()) << "neither pass phrase nor text is logged";
+    }
+    // Too small to hold even the length.
+    EXPECT_EQ(recover("Zq9x", photo(64, 64)), std::nullopt);
+}
+
+TEST_F(HiddenTextCodec, AFileWrittenByAnEarlierBuildStillDecodes)
+{
+    // Written once by the codec and kept: it guards the pass-phrase seed, the generator and the
+    // block layout against any change that would make earlier outputs unreadable.
+    const QString fixture = qz::test::dataPath(QStringLiteral("hiddentext/hidden-text-160x240.jpg"));
+    if (qEnvironmentVariableIsSet("QZ_REWRITE_HIDDENTEXT_FIXTURE")) {
+        QDir().mkpath(QFileInfo(fixture).path());
+        ASSERT_TRUE(qz::test::writePhotographLike(path(QStringLiteral("in.png")), 160, 240));
+        ASSERT_EQ(embed("Quazel fixture key", "Caf\xC3\xA9 \xE2\x9C\x93", path(QStringLiteral("in.png")), fixture),
+                  EmbedDone);
+    }
+    ASSERT_TRUE(QFileInfo::exists(fixture));
+    EXPECT_EQ(recover("Quazel fixture key", fixture), "Caf\xC3\xA9 \xE2\x9C\x93");
+}
+
+} // namespace
