@@ -1,0 +1,64 @@
+#pragma once
+
+// The properties dictionary written with every output image (see
+// platform/imageio/ImagePropertyKeys.h and ImageDestination.h), the orientation of an image's
+// properties and the transform that draws an image of that orientation upright.
+//
+// The output keeps the input's metadata when the settings say so: the output starts as a copy of
+// the input's properties, so the file's complete metadata (kQzImagePropertySourceMetadata: maker
+// notes, XMP of every schema, private tags) travels with it and the image destination writes all
+// of it except what the dictionary removed (the GPS record, say) or changed.
+
+#include "engine/metadata/MetadataDisplayText.h"
+
+#include <QString>
+#include <QTransform>
+#include <QVariantMap>
+
+#include <optional>
+
+class QuazelGBSettings;
+
+namespace DrawWatermarkMetaData {
+
+// The settings the output metadata reads, taken from the settings object once per run so that
+// outputs can be built away from the main thread.
+struct OutputMetaDataSettings
+{
+    bool savingEmbed = true;           // copy the input's metadata
+    bool mIPTCembeded = false;         // embed the IPTC additions
+    bool mergeIPTCKeywords = true;     // keywords: the photo's and the additions' together
+    bool useJPEGProgressive = true;
+    bool removeGEOTag = false;
+    bool resamplePictures = false;
+    qint16 resampleDPI = 72;
+    QString fileFormatUTType;          // type identifier of the output format
+    float imageQuality = 85.0f;        // percent
+
+    static OutputMetaDataSettings fromSettings(const QuazelGBSettings &settings);
+};
+
+// The output's properties: the input's properties (or only its orientation, colour model and
+// profile when its metadata is not copied), the IPTC additions laid over the input's IPTC record,
+// the base TIFF record laid over the input's, then the JPEG progressive flag, the GPS removal, the
+// resolution, the TIFF compression or the lossy quality. The input and the additions are not
+// changed. Never fails; debugLevel bit 0x80 logs what it does.
+QVariantMap makeOutputMetaData(const OutputMetaDataSettings &settings, const QVariantMap &inputMetaData,
+                               const std::optional<QVariantMap> &iptcAdditions, const QVariantMap &baseTiffData);
+QVariantMap makeOutputMetaData(const QuazelGBSettings &settings, const QVariantMap &inputMetaData,
+                               const std::optional<QVariantMap> &iptcAdditions, const QVariantMap &baseTiffData);
+
+// The photo's keywords followed by the added ones it does not hold yet, in order: lists or texts
+// separated by ";" (or "; "). Empty keywords are left out.
+QVariantList keywordUnion(const QVariant &photoKeywords, const QVariant &addedKeywords);
+
+// The EXIF orientation 1 to 8 of an image's properties: the top-level "Orientation" (a number, or a
+// text that starts with one); none, or a value outside 1 to 8, gives 1.
+int orientation(const QVariantMap &properties);
+
+// The transform that draws an image stored with the orientation upright into a W by H output, in
+// bottom-left-origin drawing coordinates: orientation 6 maps (0, 0) to (0, W). Orientations 5 to 8
+// exchange width and height. An orientation outside 1 to 8 gives the identity.
+QTransform imageTransformWidth(float width, float height, int orientation);
+
+} // namespace DrawWatermarkMetaData
