@@ -5,6 +5,7 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
