@@ -206,6 +206,19 @@ TEST(ArcText, RelativeFontSizeIsAShareOfTheShorterSide)
     EXPECT_FLOAT_EQ(renderer.arc()->fontSize(), 10.0f);
 }
 
+TEST(ArcText, TilesOfNoPitchAreNotDrawnAndSaySo)
+{
+    DrawWatermark renderer;
+    qz::test::LogCapture log;
+    auto bitmap = drawn(renderer,
+                        item({{"watermarkType_iOS", 2}, {"opacity", 1.0}, {"locationUnits", 1}, {"textFontSize", 12},
+                              {"textFontName", QStringLiteral("Helvetica")}, {"string_UTF8TEXT", QStringLiteral("Arc")},
+                              {"repeat", true}, {"tileGap_iOS", -5000}}),
+                        300, 200);
+    EXPECT_EQ(inkCount(*bitmap), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("are not drawn")));
+}
+
 TEST(EmbossedText, HasALightRimOnOneSideAndADarkOneOnTheOther)
 {
     auto bitmap = qz::CgContext::createBitmap(400, 200);
