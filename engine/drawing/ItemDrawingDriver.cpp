@@ -277,6 +277,9 @@ void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
                         break;
                 }
             }
+        } else {
+            QZ_LOG(lcDrawing) << QStringLiteral("Arc text tiles of pitch %1 x %2 over %3 x %4 are not drawn.")
+                                     .arg(tw).arg(th).arg(aw).arg(ah);
         }
     } else {
         drawAt(DrawWatermarkEffects::v3getLocation(rect, quint64(m_common.locationIndex()), bw, bh, offset));

@@ -173,16 +173,23 @@ void objectDraw::applyRotationFlipTranslate(qz::CgContext *context, const QSizeF
 
 void objectDraw::setupDropShadow(qz::CgContext *context)
 {
-    if (m_shadowOffset == 0.0) {
-        m_myShadowOffset = QSizeF(0, 0);
+    m_myShadowOffset = applyDropShadow(context, m_shadowOffset, m_dropshadowDirection, m_dropshadowRadius,
+                                       m_dropshadowColor);
+}
+
+QSizeF objectDraw::applyDropShadow(qz::CgContext *context, double distance, double directionDegrees, double blur,
+                                   const QColor &color)
+{
+    if (distance == 0.0) {
         if (context)
             context->setShadowWithColor(QSizeF(0, 0), 0, QColor());
-        return;
+        return QSizeF(0, 0);
     }
-    const float a = radians(m_dropshadowDirection);
-    m_myShadowOffset = QSizeF(std::sin(double(a)) * m_shadowOffset, std::cos(double(a)) * m_shadowOffset);
+    const float a = radians(directionDegrees);
+    const QSizeF offset(std::sin(double(a)) * distance, std::cos(double(a)) * distance);
     if (context)
-        context->setShadowWithColor(m_myShadowOffset, m_dropshadowRadius, m_dropshadowColor);
+        context->setShadowWithColor(offset, blur, color);
+    return offset;
 }
 
 bool objectDraw::isTexturedEffect(quint64 effect)

@@ -82,6 +82,11 @@ public:
     // for a = dropshadowDirection in radians (0 casts upwards, 90 to the right), the blur is
     // dropshadowRadius and the colour dropshadowColor.
     void setupDropShadow(qz::CgContext *context);
+    // The same shadow from explicit values, for the renderer's own items: no shadow when distance
+    // is 0; otherwise the offset (sin a, cos a) x distance for a = directionDegrees in radians
+    // (single precision), the blur and the colour. Answers the offset set ((0, 0) for none).
+    static QSizeF applyDropShadow(qz::CgContext *context, double distance, double directionDegrees, double blur,
+                                  const QColor &color);
 
     // Puts the item's blend mode on the context and the text drawing mode (fill, or fill and stroke
     // for effect 4). For the textured effects 7 to 20 it also loads the effect's texture image (on

@@ -284,6 +284,8 @@ private:
     // The item as the driver draws it: its kind replaced by wmkIOStype, and an image item for an
     // item without a drawn kind that has a graphic.
     QVariantMap driverItem(const QVariantMap &item) const;
+    // Vector art (kind 4), which the renderer sizes, places and tiles itself.
+    void drawVectorArt(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     // preloadSelectedWatermarkItem without its bookkeeping.
     bool prepareItem(const QVariantMap &item);
     // Loads the graphic into the graphic drawer (with its size, knocked out when asked).
