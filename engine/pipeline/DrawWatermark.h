@@ -126,11 +126,18 @@ public:
     // The colour model of the image (0 grey, 1 RGB, 2 CMYK, 3 Lab...), -1 without an image; sets
     // width, height, srcColorSpace and compSize.
     int getSrcImageData(const QImage &image);
+    // The same with the image's properties: their pixel size is the stored size (an image decoded
+    // at a reduced size for a small output is smaller) and their colour model tells CMYK and Lab
+    // files, whose pixels arrive as RGB.
+    int getSrcImageData(const QImage &image, const QVariantMap &properties);
     // The rectangle with its size replaced by the output size; sets outputWidth and outputHeigh.
     QRectF setupResizing(const QRectF &rect, bool isResizing, qint64 resizeType, double resizeWidth,
                          double resizeHeight);
     // A new bitmap holding the source drawn at the output size; null on failure.
     std::unique_ptr<qz::CgContext> newBITMAP(const QRectF &rect, int colorModel, const QImage &srcImage);
+    // The path with the application container's part ("Library/Containers/<id>/Data/") removed, as
+    // the user knows it; every path the run shows or logs passes through it.
+    static QString getFixedSandboxPath(const QString &path);
 
     // ---- Writing, duplicates and backups (DrawWatermarkWrite.cpp) -----------------------------------
     // File URLs are local absolute paths.
