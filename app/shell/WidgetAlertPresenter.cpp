@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -62,6 +63,11 @@ ui::AlertAnswer WidgetAlertPresenter::runAlert(const ui::AlertRequest &request)
                     QMessageBox::NoButton, parent);
     box.setInformativeText(request.informativeText);
     box.setTextFormat(Qt::PlainText);
+    QCheckBox *suppression = nullptr;
+    if (!request.suppressionTitle.isEmpty()) {
+        suppression = new QCheckBox(request.suppressionTitle, &box);
+        box.setCheckBox(suppression);
+    }
 
     QList<QAbstractButton *> buttons;
     for (qsizetype i = 0; i < titles.size(); ++i)
@@ -80,10 +86,17 @@ ui::AlertAnswer WidgetAlertPresenter::runAlert(const ui::AlertRequest &request)
         box.exec();
     }
 
+    m_suppressionChecked = suppression && suppression->isChecked();
     const qsizetype pressed = buttons.indexOf(box.clickedButton());
     const int answer = int(pressed >= 0 ? pressed : buttons.size() - 1);
     QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Alert: %1 -> %2").arg(request.message, titles.at(answer));
     return answer;
+}
+
+ui::AlertChoice WidgetAlertPresenter::runAlertWithChoice(const ui::AlertRequest &request)
+{
+    const ui::AlertAnswer button = runAlert(request);
+    return {button, m_suppressionChecked};
 }
 
 void WidgetAlertPresenter::beep()

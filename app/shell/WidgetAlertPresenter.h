@@ -14,11 +14,17 @@ class WidgetAlertPresenter final : public ui::AlertPresenter
 {
 public:
     ui::AlertAnswer runAlert(const ui::AlertRequest &request) override;
+    // runAlert with the request's suppression checkbox under the text.
+    ui::AlertChoice runAlertWithChoice(const ui::AlertRequest &request) override;
     void beep() override;
 
     // The window a sheet attaches to: the active window, else the first visible top-level window
     // that is no dialog. Null when there is none.
     static QWidget *sheetParent();
+
+private:
+    // Whether the last alert's suppression checkbox was ticked.
+    bool m_suppressionChecked = false;
 };
 
 } // namespace qz::shell

@@ -1,5 +1,7 @@
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/SingleInstance.h"
+#include "engine/pipeline/HiddenTextCodecHook.h"
+#include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 
 #include <cstdio>
 
@@ -18,6 +20,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     qz::shell::ImageWatermarkApp app(argc, argv);
+    // The hidden-text codec is linked into the application only; the engine reaches it through this.
+    qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
     const QStringList uris = qz::shell::SingleInstance::urisFromArguments(app.arguments().mid(1));
 
     qz::shell::SingleInstance instance;

@@ -181,6 +181,9 @@ public:
 
     // ---- Hidden text in JPEG outputs (DrawWatermarkHiddenText.cpp) ----------------------------------
     bool EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo);
+    // The pass phrase of hidden text when the run has none: the settings' stegoDefaultPassword
+    // (its built-in value when the copy holds none). The reading side uses the same one.
+    static QString defaultHiddenTextPassPhrase(const DrawWatermarkSettings &settings);
 
     // ---- Faces and enhancement (DrawWatermarkEnhance.cpp) -------------------------------------------
     // The face step: "CIFaceFeature" into the working record, the keywords of the additions.

@@ -102,7 +102,8 @@
     X(autoToneCurve, setAutoToneCurve, Flag, GroupTop, DefaultsOutput, false)                              \
     X(autoHighlightShadowAdjust, setAutoHighlightShadowAdjust, Flag, GroupTop, DefaultsOutput, false)      \
     X(sharpenIntensity, setSharpenIntensity, Float, GroupTop, DefaultsOutput, 0.2f)                        \
-    X(sharpenPixels, setSharpenPixels, Int64, GroupTop, DefaultsOutput, 2)
+    X(sharpenPixels, setSharpenPixels, Int64, GroupTop, DefaultsOutput, 2)                                 \
+    X(stegoDefaultPassword, setStegoDefaultPassword, Text, GroupNone, DefaultsBasic, QStringLiteral("HIDE INK-VEIL TEXT!"))
 
 // The derived, read-only properties and the keys whose change also notifies their observers.
 // Dependencies chain: a derived key may depend on another derived key.

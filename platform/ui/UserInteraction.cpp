@@ -49,6 +49,11 @@ AlertAnswer runAlert(const AlertRequest &request)
     return alerts().runAlert(request);
 }
 
+AlertChoice runAlertWithChoice(const AlertRequest &request)
+{
+    return alerts().runAlertWithChoice(request);
+}
+
 void beep()
 {
     alerts().beep();

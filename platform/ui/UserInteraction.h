@@ -21,16 +21,26 @@ struct AlertRequest {
     QStringList buttons;       // left to right as read; an empty list means one "OK" button
     int defaultButton = 0;     // index into buttons answered by Return (and by a headless run)
     bool asSheet = false;      // attached to the front window where the application has one
+    QString suppressionTitle;  // title of a checkbox below the text ("Apply to All..."); empty: none
 };
 
 // The answer of an alert: the index of the pressed button, 0 for the first.
 using AlertAnswer = int;
+
+// The answer of an alert with a suppression checkbox: the button and whether the box was ticked.
+struct AlertChoice {
+    AlertAnswer button = 0;
+    bool suppressionChecked = false;
+};
 
 class AlertPresenter
 {
 public:
     virtual ~AlertPresenter() = default;
     virtual AlertAnswer runAlert(const AlertRequest &request) = 0;
+    // An alert that shows its suppressionTitle checkbox. A presenter without a checkbox answers
+    // the button of runAlert with the box unticked.
+    virtual AlertChoice runAlertWithChoice(const AlertRequest &request) { return {runAlert(request), false}; }
     virtual void beep() = 0;
 };
 
@@ -58,6 +68,7 @@ std::unique_ptr<UserNotifier> setNotifier(std::unique_ptr<UserNotifier> notifier
 
 // Shorthands.
 AlertAnswer runAlert(const AlertRequest &request);
+AlertChoice runAlertWithChoice(const AlertRequest &request);
 void beep();
 
 } // namespace qz::ui

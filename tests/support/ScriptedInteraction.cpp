@@ -4,6 +4,7 @@ namespace qz::test {
 
 struct ScriptedInteraction::State {
     QList<int> answers;
+    QList<bool> suppression;
     QList<ui::AlertRequest> alerts;
     QList<ui::UserNotification> notifications;
     int beeps = 0;
@@ -20,6 +21,12 @@ public:
         if (!m_state->answers.isEmpty())
             return m_state->answers.takeFirst();
         return request.defaultButton;
+    }
+    ui::AlertChoice runAlertWithChoice(const ui::AlertRequest &request) override
+    {
+        const ui::AlertAnswer button = runAlert(request);
+        const bool ticked = !m_state->suppression.isEmpty() && m_state->suppression.takeFirst();
+        return {button, ticked};
     }
     void beep() override { ++m_state->beeps; }
 
@@ -54,6 +61,11 @@ ScriptedInteraction::~ScriptedInteraction()
 void ScriptedInteraction::queueAnswers(const QList<int> &answers)
 {
     m_state->answers.append(answers);
+}
+
+void ScriptedInteraction::queueSuppression(const QList<bool> &ticked)
+{
+    m_state->suppression.append(ticked);
 }
 
 const QList<ui::AlertRequest> &ScriptedInteraction::alerts() const

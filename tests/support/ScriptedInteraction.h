@@ -21,6 +21,9 @@ public:
 
     // The answers (button indexes) given to the next alerts, in order.
     void queueAnswers(const QList<int> &answers);
+    // Whether the next alerts that show a suppression checkbox get it ticked, in order (unticked
+    // when the queue is empty).
+    void queueSuppression(const QList<bool> &ticked);
 
     const QList<ui::AlertRequest> &alerts() const;
     const QList<ui::UserNotification> &notifications() const;

@@ -1,0 +1,78 @@
+// Hidden text in JPEG outputs: the renderer's text with its tags replaced for this output, hidden
+// in the pixels of the file just written.
+
+#include "engine/pipeline/DrawWatermark.h"
+
+#include "engine/pipeline/HiddenTextCodecHook.h"
+#include "engine/pipeline/HiddenTextEmbedding.h"
+#include "engine/pipeline/wkmLogging.h"
+#include "platform/core/DebugLog.h"
+#include "platform/text/AttributedString.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The shortest pass phrase a run accepts, in characters.
+constexpr int kShortestPassPhrase = 5;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DrawWatermark", text);
+}
+
+} // namespace
+
+QString DrawWatermark::defaultHiddenTextPassPhrase(const DrawWatermarkSettings &settings)
+{
+    const QString stored = settings.stegoDefaultPassword();
+    if (!stored.isEmpty())
+        return stored;
+    // A snapshot made without the settings object's defaults still uses the built-in value.
+    return QuazelGBSettings::settingSpecs()[static_cast<int>(QuazelGBSettings::Key::stegoDefaultPassword)]
+        .builtInDefault.toString();
+}
+
+bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo)
+{
+    if (stegoText.isEmpty()) {
+        QZ_LOG(lcPipeline) << "No text supplied";
+        return true;
+    }
+    qz::AttributedString text(stegoText);
+    Q_UNUSED(fileInfo);
+    // What is measured is what is embedded: the UTF-8 bytes of the text with its tags replaced.
+    const QByteArray hidden = text.string().toUtf8();
+
+    const int capacity = qz::hiddenTextCapacity(outputPath);
+    if (!(hidden.size() + 1 < capacity)) {
+        QZ_LOG(lcPipeline) << QStringLiteral("Text is too long (max %1). For that reason, no hidden text will be "
+                                             "embedded this time. Please make it shorter next time around.")
+                                  .arg(capacity);
+        return false;
+    }
+
+    QByteArray passPhrase;
+    if (stegoTextPW.isEmpty()) {
+        passPhrase = defaultHiddenTextPassPhrase(settings()).toUtf8();
+    } else if (stegoTextPW.size() < kShortestPassPhrase) {
+        QZ_LOG(lcPipeline) << QStringLiteral("Your hidden text password is too short. For that reason, no hidden text "
+                                             "will be embedded this time. Please make it at least %1 characters long "
+                                             "next time around.")
+                                  .arg(kShortestPassPhrase);
+        return false;
+    } else {
+        passPhrase = stegoTextPW.toUtf8();
+    }
+
+    QString error;
+    const qz::pipeline::HiddenTextEmbedResult result =
+        qz::pipeline::embedHiddenTextInFile(outputPath, hidden, passPhrase, &error);
+    if (result != qz::pipeline::HiddenTextEmbedResult::Embedded) {
+        // The output stays as it was written, without hidden text.
+        QZ_LOG(lcPipeline).quote() << "Inkveil failed:" << error;
+        return false;
+    }
+    wkmLogging::addToLog(tr("\tInkveil text added %1\n").arg(stegoText), logfile);
+    return true;
+}

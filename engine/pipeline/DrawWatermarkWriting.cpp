@@ -1,0 +1,190 @@
+// Writing one output with the user's consent to replace an existing file: the duplicate alert,
+// the run's backup folder, and the sub-folders of the sepia and grey copies.
+
+#include "engine/pipeline/DrawWatermark.h"
+
+#include "engine/pipeline/DuplicateBackups.h"
+#include "engine/pipeline/PipelineUtilities.h"
+#include "engine/pipeline/wkmLogging.h"
+#include "engine/settings/wmkResourcePaths.h"
+#include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/DebugLog.h"
+#include "platform/imageio/ImageDestination.h"
+#include "platform/types/TypeIdentifiers.h"
+#include "platform/ui/OuputProgressPanel.h"
+#include "platform/ui/UserInteraction.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DrawWatermark", text);
+}
+
+// The calendar's long form of a date and time: "2016-05-12 14:05:33 +0200".
+QString longDateTime(const QDateTime &time)
+{
+    const int offset = time.offsetFromUtc();
+    const int minutes = (offset < 0 ? -offset : offset) / 60;
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + QLatin1Char(offset < 0 ? '-' : '+')
+        + QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString DrawWatermark::uniqueBGDir()
+{
+    const QString root = wmkResourcePaths::pathToBackUpFiles();
+    if (root.isEmpty())
+        return {};
+    return qz::pipeline::uniqueRunBackupFolder(root, QDateTime::currentDateTime());
+}
+
+bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, OuputProgressPanel *panel,
+                               const QString &backupFolder, const QVariantMap &metadata, const QVariantMap &fileInfo)
+{
+    qint64 answer = qz::pipeline::kDuplicateReplace;
+    const QString type = settings().fileFormatUTType();
+    const QString path = urlFile;
+    QZ_LOG_IF(qz::DebugOutput, lcPipeline)
+        << QStringLiteral("%1:%2\n\ttype: %3 outputImage: %4").arg(QStringLiteral("writeImage")).arg(__LINE__).arg(type, path);
+
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        answer = rcDuplicateSupress ? rcDuplicate : displayDuplicateWarning(panel, path, static_cast<qint64>(counter));
+        if (answer == qz::pipeline::kDuplicateReplace && !backupDuplicates(path, backupFolder)) {
+            // Without a backup the existing file would be lost: keep it, as "Don't Replace" does.
+            answer = qz::pipeline::kDuplicateDontReplace;
+            QZ_LOG(lcPipeline).quote() << "backup failed, existing file kept:" << path;
+            wkmLogging::addToLog(tr("\tBackup failed, existing file kept:\t%1\n")
+                                     .arg(PipelineUtilities::fixedSandboxPath(path)),
+                                 logfile);
+        }
+    }
+    if (answer == qz::pipeline::kDuplicateStop)
+        abortNow = true;
+
+    if (abortNow || (panel && panel->canceled())) {
+        wkmLogging::addToLog(tr("%1\tAborted processing\n").arg(longDateTime(QDateTime::currentDateTime())), logfile);
+        if (panel)
+            panel->setProgressMsg(tr("Canceled processing at %1 of %2.").arg(counter).arg(total));
+        abortNow = true;
+        return true;
+    }
+    if (answer != qz::pipeline::kDuplicateReplace)
+        return abortNow;
+
+    // The image layer writes through a temporary file beside the output and renames it over the
+    // output at the end: a failed write leaves no partial file and no damaged earlier file.
+    bool written = false;
+    QString error;
+    std::unique_ptr<qz::ImageDestination> destination =
+        path.isEmpty() ? nullptr : qz::ImageDestination::createWithFile(path, type, &error);
+    if (!destination) {
+        QZ_LOG(lcPipeline) << QStringLiteral("Error: CGImageDestinationCreateWithURL:\n\t%1 for Type: %2 failed.")
+                                  .arg(path, type);
+    } else {
+        destination->addImage(image, metadata);
+        written = destination->finalize();
+        if (!written)
+            QZ_LOG(lcPipeline).quote() << "CGImageDestinationFinalize failed" << destination->errorString();
+    }
+    if (!written || !QFileInfo::exists(path)) {
+        const QString shownPath = PipelineUtilities::fixedSandboxPath(path);
+        wkmLogging::addToLog(tr("\t--> FAILED:\t%1\n").arg(shownPath), logfile);
+        QZ_LOG(lcPipeline).quote() << "file write error" << shownPath;
+        if (panel)
+            panel->setProgressMsg(tr("\t--> FAILED:\t%1\n").arg(shownPath));
+        qz::ui::beep();
+        abortNow = true;
+        return abortNow;
+    }
+
+    // Hidden text goes into every output of a watermark that has a hidden-text item, whatever item
+    // the item loop looked at last.
+    if (wmkIOStype == WatermarkTypeHiddenText || !stegoText.isEmpty()) {
+        if (type == qz::kUTTypeJPEG) {
+            if (!EncodeTextInJpegFile(path, fileInfo)) {
+                if (panel)
+                    panel->setProgressMsg(tr("Canceled Inkveil output failed at %1 of %2.").arg(counter).arg(total));
+                abortNow = true;
+            }
+        } else {
+            QZ_LOG(lcPipeline) << "Output format for Inkveil must be JPEG";
+            wkmLogging::addToLog(tr("Error: Output format for Inkveil must be JPEG\n"), logfile);
+        }
+    }
+    return abortNow;
+}
+
+qint64 DrawWatermark::displayDuplicateWarning(OuputProgressPanel * /*panel*/, const QString &location, qint64 itemCnt)
+{
+    const QFileInfo file(location);
+    qz::ui::AlertRequest request;
+    request.style = qz::ui::AlertStyle::Warning;
+    request.message = tr("Are you sure you want to replace a duplicate image?");
+    request.informativeText =
+        tr("Item %1 of %2, named:\n\t\"%3\"\nalready exists in this output location:\n\t %4.\n\nDo you want to "
+           "replace existing file with the watermark image you're creating?\n\n* All duplicate images are copied to "
+           "a folder for safe keeping. They can be accessed by selecting 'Show backup folder' from the 'File' menu.")
+            .arg(itemCnt)
+            .arg(total)
+            .arg(file.fileName(), PipelineUtilities::fixedSandboxPath(file.absolutePath()));
+    request.buttons = QStringList{tr("Replace"), tr("Stop"), tr("Don't Replace")};
+    request.defaultButton = 0;
+    request.suppressionTitle = tr("Apply to All Duplicates");
+
+    const qz::ui::AlertChoice choice = qz::ui::runAlertWithChoice(request);
+    // The buttons left to right answer Replace 1, Stop 0, Don't Replace -1.
+    const qint64 answer = choice.button == 0 ? qz::pipeline::kDuplicateReplace
+        : choice.button == 1                 ? qz::pipeline::kDuplicateStop
+                                             : qz::pipeline::kDuplicateDontReplace;
+    if (choice.suppressionChecked) {
+        rcDuplicate = answer;
+        rcDuplicateSupress = true;
+        wkmLogging::addToLog(tr("%1\tDuplicates detected applying '%2' to all.\n")
+                                 .arg(qz::pipeline::backupStamp(QDateTime::currentDateTime()),
+                                      answer == qz::pipeline::kDuplicateReplace ? tr("Replace") : tr("Don't replace")),
+                             logfile);
+    }
+    return answer;
+}
+
+bool DrawWatermark::backupDuplicates(const QString &path, const QString &destDir)
+{
+    if (destDir.isEmpty()) {
+        QZ_LOG(lcPipeline).quote() << "backup failed -- unable to create dest. Directory:" << destDir;
+        return false;
+    }
+    if (!QDir().mkpath(destDir)) {
+        QZ_LOG(lcPipeline) << QStringLiteral("createDirectoryAtPath %1, error :%2").arg(destDir, QStringLiteral("?"));
+        qz::ui::beep();
+        return false;
+    }
+    QString error;
+    const QString backup = qz::pipeline::backupFileInto(path, destDir, &error);
+    if (backup.isEmpty()) {
+        QZ_LOG(lcPipeline) << QStringLiteral("backup failed %1, Destination: %2").arg(error, destDir);
+        return false;
+    }
+    QZ_LOG_IF(qz::DebugOutput, lcPipeline).quote() << "backed up" << path << "to" << backup;
+    return true;
+}
+
+QString DrawWatermark::inSubFolder(const QString &name, const QString &baseURL)
+{
+    if (baseURL.isEmpty())
+        return {};
+    const QFileInfo output(baseURL);
+    const QString folder = QDir(output.absolutePath()).filePath(name);
+    if (!QDir().mkpath(folder)) {
+        QZ_LOG(lcPipeline) << QStringLiteral("createDirectoryAtPath %1, error :%2").arg(folder, QStringLiteral("?"));
+        return {};
+    }
+    return QDir(folder).filePath(output.fileName());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// How the engine reaches the hidden-text codec. The codec is linked into the application only
+// (the preview plug-in and the engine library do not carry it), so the application installs its
+// three entry points at start-up:
+//
+//     qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+//
+// Until then every call answers "not available": embedding answers kHiddenTextUnavailable,
+// recovery no text, the capacity -1. Installing is meant for start-up, before any run; the calls
+// themselves may come from any thread.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace qz {
+
+struct HiddenTextCodecFunctions {
+    int (*embedText)(const char *passPhrase, const char *text, const char *inputPath, const char *outputPath,
+                     int strength) = nullptr;
+    char *(*recoverText)(const char *passPhrase, const char *imagePath) = nullptr;
+    int (*analyzeImageForMaxMsgLength)(const char *imagePath) = nullptr;
+};
+
+// The codec's answers that the engine tells apart: 0 embedded; 1 to 4 the codec's refusals and
+// failures (pass phrase too short, unreadable image, text too long, write failed).
+inline constexpr int kHiddenTextEmbedded = 0;
+// The answer of embedding while no codec is installed.
+inline constexpr int kHiddenTextUnavailable = -1;
+
+// Installs the codec; functions left null answer "not available". Answers the previous ones.
+HiddenTextCodecFunctions setHiddenTextCodec(const HiddenTextCodecFunctions &functions);
+bool hiddenTextCodecInstalled();
+
+int hiddenTextEmbed(const QByteArray &passPhrase, const QByteArray &text, const QString &inputPath,
+                    const QString &outputPath, int strength);
+// The recovered bytes, or none.
+std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const QString &imagePath);
+int hiddenTextCapacity(const QString &imagePath);
+
+} // namespace qz

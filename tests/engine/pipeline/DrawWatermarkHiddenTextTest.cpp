@@ -1,0 +1,164 @@
+// Hidden text in JPEG outputs, with the application's codec installed behind the engine's hook.
+
+#include "tests/engine/pipeline/OutputWritingSupport.h"
+
+#include "engine/pipeline/DuplicateBackups.h"
+#include "engine/pipeline/HiddenTextCodecHook.h"
+#include "engine/pipeline/hiddentext/HiddenTextCodec.h"
+#include "engine/settings/WatermarkItemKeys.h"
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "tests/support/LogCapture.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+using qz::test::writingPicture;
+
+class HiddenTextOutputs : public qz::test::OutputWritingTest
+{
+protected:
+    void SetUp() override
+    {
+        OutputWritingTest::SetUp();
+        m_saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+    }
+    void TearDown() override { qz::setHiddenTextCodec(m_saved); }
+
+    std::unique_ptr<DrawWatermark> hiddenTextRun(const QString &text, const QString &passPhrase = QString(),
+                                                 const QString &format = QStringLiteral("JPEG"))
+    {
+        auto renderer = runRenderer(format);
+        renderer->stegoText = text;
+        renderer->stegoTextPW = passPhrase;
+        renderer->wmkIOStype = WatermarkTypeHiddenText;
+        return renderer;
+    }
+
+    static std::optional<QByteArray> recovered(const QString &passPhrase, const QString &file)
+    {
+        return qz::hiddenTextRecover(passPhrase.toUtf8(), file);
+    }
+
+    QString defaultPassPhrase() const { return DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings()); }
+
+    qz::HiddenTextCodecFunctions m_saved;
+};
+
+TEST_F(HiddenTextOutputs, EveryJpegOutputCarriesTheText)
+{
+    auto renderer = hiddenTextRun(QStringLiteral("\u00a9 Quazel \U0001F4F7"));
+    for (const QString &name : {QStringLiteral("first.jpg"), QStringLiteral("second.jpg")}) {
+        renderer->outputFileName = name;
+        const QVariantMap record{{QStringLiteral("name"), name}, {QStringLiteral("path"), path(name)}};
+        ASSERT_FALSE(renderer->writeImage(writingPicture(5, 640, 480), output(name), nullptr, QString(), {}, record))
+            << history().toStdString();
+        EXPECT_EQ(recovered(defaultPassPhrase(), output(name)), QStringLiteral("\u00a9 Quazel \U0001F4F7").toUtf8());
+    }
+    // The settings' default pass phrase, the same the reading side uses.
+    EXPECT_EQ(defaultPassPhrase(), QStringLiteral("HIDE INK-VEIL TEXT!"));
+    EXPECT_EQ(history().count(QStringLiteral("\tInkveil text added \u00a9 Quazel \U0001F4F7\n")), 2);
+}
+
+TEST_F(HiddenTextOutputs, TheOutputsMetadataAndProfileAreKept)
+{
+    ASSERT_TRUE(qz::test::hasProgram(QStringLiteral("exiftool"))) << "install the Debian package libimage-exiftool-perl";
+    auto renderer = hiddenTextRun(QStringLiteral("hidden note"), QStringLiteral("long enough"));
+    const QVariantMap metadata{
+        {qz::kCGImagePropertyTIFFDictionary, QVariantMap{{qz::kCGImagePropertyTIFFArtist, QStringLiteral("Tag Keeper")}}},
+        {qz::kCGImagePropertyExifDictionary, QVariantMap{{qz::kCGImagePropertyExifUserComment, QStringLiteral("exif comment")}}},
+        {qz::kCGImagePropertyIPTCDictionary, QVariantMap{{qz::kCGImagePropertyIPTCKeywords, QStringList{QStringLiteral("alpha")}}}},
+    };
+    const QString file = output(QStringLiteral("kept.jpg"));
+    ASSERT_FALSE(renderer->writeImage(writingPicture(6, 640, 480), file, nullptr, QString(), metadata, {}))
+        << history().toStdString();
+    EXPECT_EQ(recovered(QStringLiteral("long enough"), file), QByteArray("hidden note"));
+
+    const qz::test::ProcessResult tags = qz::test::runProgram(
+        QStringLiteral("exiftool"), {QStringLiteral("-s"), QStringLiteral("-G0"), QStringLiteral("-Artist"),
+                                     QStringLiteral("-UserComment"), QStringLiteral("-IPTC:Keywords"),
+                                     QStringLiteral("-XMP:all"), QStringLiteral("-ICC_Profile:ProfileDescription"), file});
+    const QString listing = QString::fromUtf8(tags.out);
+    EXPECT_TRUE(listing.contains(QStringLiteral("Tag Keeper"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("exif comment"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("[IPTC]"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("[XMP]"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("[ICC_Profile]"))) << listing.toStdString();
+    // No temporary file is left beside the output.
+    EXPECT_EQ(QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.jpg")});
+}
+
+TEST_F(HiddenTextOutputs, AShortPassPhraseStopsTheRun)
+{
+    auto renderer = hiddenTextRun(QStringLiteral("secret"), QStringLiteral("abcd"));
+    qz::test::PanelDouble panel;
+    const qz::test::LogCapture log;
+    const QString file = output(QStringLiteral("a.jpg"));
+    EXPECT_TRUE(renderer->writeImage(writingPicture(7, 640, 480), file, &panel, QString(), {}, {}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Your hidden text password is too short.")));
+    EXPECT_EQ(panel.messages, QStringList{QStringLiteral("Canceled Inkveil output failed at 1 of 3.")});
+    EXPECT_TRUE(QFileInfo::exists(file)) << "the output stays as written";
+    EXPECT_EQ(recovered(QStringLiteral("abcd"), file), std::nullopt);
+    EXPECT_FALSE(history().contains(QStringLiteral("Inkveil text added")));
+}
+
+TEST_F(HiddenTextOutputs, CapacityCountsTheBytesThatAreEmbedded)
+{
+    // 320 x 240 holds 27 bytes by AnalyzeImageForMaxMsgLength, and a text must stay below 26.
+    const QString file = output(QStringLiteral("small.jpg"));
+    {
+        // Fourteen characters of two bytes each: 14 UTF-16 units but 28 bytes.
+        auto renderer = hiddenTextRun(QString(14, QChar(0x00e9)));
+        const qz::test::LogCapture log;
+        EXPECT_TRUE(renderer->writeImage(writingPicture(8), file, nullptr, QString(), {}, {}));
+        EXPECT_TRUE(log.contains(QStringLiteral("Text is too long (max 27).")));
+    }
+    {
+        auto renderer = hiddenTextRun(QStringLiteral("twelve bytes"));
+        renderer->rcDuplicateSupress = true;
+        renderer->rcDuplicate = qz::pipeline::kDuplicateReplace;
+        EXPECT_FALSE(renderer->writeImage(writingPicture(8), file, nullptr, path(QStringLiteral("bk")), {}, {}));
+        EXPECT_EQ(recovered(defaultPassPhrase(), file), QByteArray("twelve bytes"));
+    }
+}
+
+TEST_F(HiddenTextOutputs, TheTextGoesIntoTheExactOutputPath)
+{
+    ASSERT_TRUE(qz::test::writeFile(output(QStringLiteral("x.jpg")), "an original beside the output"));
+    auto renderer = hiddenTextRun(QStringLiteral("upper case"));
+    const QString file = output(QStringLiteral("x.JPG"));
+    ASSERT_FALSE(renderer->writeImage(writingPicture(9, 640, 480), file, nullptr, QString(), {}, {}));
+    EXPECT_EQ(recovered(defaultPassPhrase(), file), QByteArray("upper case"));
+    EXPECT_EQ(qz::test::readFile(output(QStringLiteral("x.jpg"))), "an original beside the output");
+}
+
+TEST_F(HiddenTextOutputs, EmbeddedWhicheverItemWasLookedAtLast)
+{
+    auto renderer = hiddenTextRun(QStringLiteral("after a text item"));
+    renderer->wmkIOStype = WatermarkTypeText;
+    const QString file = output(QStringLiteral("a.jpg"));
+    ASSERT_FALSE(renderer->writeImage(writingPicture(10, 640, 480), file, nullptr, QString(), {}, {}));
+    EXPECT_EQ(recovered(defaultPassPhrase(), file), QByteArray("after a text item"));
+}
+
+TEST_F(HiddenTextOutputs, AnotherFormatIsWrittenWithAnError)
+{
+    auto renderer = hiddenTextRun(QString(), QString(), QStringLiteral("PNG"));
+    const QString file = output(QStringLiteral("a.png"));
+    EXPECT_FALSE(renderer->writeImage(writingPicture(11), file, nullptr, QString(), {}, {}));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(history().contains(QStringLiteral("Error: Output format for Inkveil must be JPEG\n")));
+}
+
+TEST_F(HiddenTextOutputs, WithoutTheCodecTheRunStops)
+{
+    qz::setHiddenTextCodec({});
+    auto renderer = hiddenTextRun(QStringLiteral("nowhere to go"));
+    const QString file = output(QStringLiteral("a.jpg"));
+    EXPECT_TRUE(renderer->writeImage(writingPicture(12, 640, 480), file, nullptr, QString(), {}, {}));
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+} // namespace

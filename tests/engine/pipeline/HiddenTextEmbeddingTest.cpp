@@ -1,0 +1,97 @@
+// Hidden text put into a written JPEG in place: the output keeps its metadata, and on any failure
+// it stays exactly as it was.
+
+#include "engine/pipeline/HiddenTextEmbedding.h"
+
+#include "engine/pipeline/HiddenTextCodecHook.h"
+#include "engine/pipeline/hiddentext/HiddenTextCodec.h"
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/types/TypeIdentifiers.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QColorSpace>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+using qz::pipeline::embedHiddenTextInFile;
+using qz::pipeline::HiddenTextEmbedResult;
+
+class HiddenTextEmbedding : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength}); }
+    void TearDown() override { qz::setHiddenTextCodec(m_saved); }
+
+    // A JPEG with EXIF, IPTC and an sRGB profile, as the output writer makes it.
+    QString writtenOutput(const QString &name, int width = 640, int height = 480)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgb(60 + x % 120, 80 + y % 100, static_cast<int>(128 + 50 * std::sin((x + y) / 7.0))));
+        image.setColorSpace(QColorSpace::SRgb);
+        const QString path = m_dir.filePath(name);
+        auto destination = qz::ImageDestination::createWithFile(path, qz::kUTTypeJPEG);
+        EXPECT_TRUE(destination);
+        destination->addImage(
+            image, {{qz::kCGImagePropertyTIFFDictionary, QVariantMap{{qz::kCGImagePropertyTIFFArtist, QStringLiteral("Keeper")}}},
+                    {qz::kCGImagePropertyIPTCDictionary,
+                     QVariantMap{{qz::kCGImagePropertyIPTCKeywords, QStringList{QStringLiteral("kept")}}}}});
+        EXPECT_TRUE(destination->finalize()) << destination->errorString().toStdString();
+        return path;
+    }
+
+    QStringList folderEntries() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir m_dir;
+    qz::HiddenTextCodecFunctions m_saved;
+};
+
+TEST_F(HiddenTextEmbedding, ReplacesTheOutputAndKeepsItsMetadata)
+{
+    ASSERT_TRUE(qz::test::hasProgram(QStringLiteral("exiftool"))) << "install the Debian package libimage-exiftool-perl";
+    const QString file = writtenOutput(QStringLiteral("out.jpg"));
+    QString error;
+    ASSERT_EQ(embedHiddenTextInFile(file, "caf\xC3\xA9", "pass phrase", &error), HiddenTextEmbedResult::Embedded)
+        << error.toStdString();
+    EXPECT_EQ(qz::hiddenTextRecover("pass phrase", file), QByteArray("caf\xC3\xA9"));
+    const QByteArray tags = qz::test::runProgram(QStringLiteral("exiftool"),
+                                                 {QStringLiteral("-s3"), QStringLiteral("-Artist"), QStringLiteral("-Keywords"),
+                                                  QStringLiteral("-ICC_Profile:ColorSpaceData"), file})
+                                .out;
+    EXPECT_EQ(tags, QByteArray("Keeper\nkept\nRGB\n"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("out.jpg")}) << "no temporary file left";
+}
+
+TEST_F(HiddenTextEmbedding, AFailureLeavesTheOutputAsItWas)
+{
+    const QString file = writtenOutput(QStringLiteral("out.jpg"));
+    const QByteArray before = qz::test::readFile(file);
+    QString error;
+    // Refused by the codec: too long for the image.
+    EXPECT_EQ(embedHiddenTextInFile(file, QByteArray(200, 'x'), "pass phrase", &error), HiddenTextEmbedResult::CodecRefused);
+    EXPECT_FALSE(error.isEmpty());
+    // No codec installed.
+    qz::setHiddenTextCodec({});
+    EXPECT_EQ(embedHiddenTextInFile(file, "text", "pass phrase", &error), HiddenTextEmbedResult::CodecRefused);
+    qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+    // A folder that takes no new file.
+    {
+        qz::test::ReadOnlyFolder locked(m_dir.path());
+        ASSERT_TRUE(locked.error().isEmpty()) << locked.error().toStdString();
+        EXPECT_EQ(embedHiddenTextInFile(file, "text", "pass phrase", &error), HiddenTextEmbedResult::Failed);
+    }
+    EXPECT_EQ(qz::test::readFile(file), before);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("out.jpg")});
+}
+
+} // namespace
