@@ -39,25 +39,6 @@ QByteArray toByteArray(const Exiv2::byte *data, long size)
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
-// Tags of the first image file directory that describe how a file stores its pixels, its
-// thumbnail or other embedded data; they never travel from one file to another.
-bool isStructuralImageTag(uint16_t tag)
-{
-    switch (tag) {
-    case 0x00fe: case 0x00ff: case 0x0100: case 0x0101: case 0x0102: case 0x0103: case 0x0106:
-    case 0x0107: case 0x0108: case 0x0109: case 0x010a: case 0x0111: case 0x0115: case 0x0116:
-    case 0x0117: case 0x0118: case 0x0119: case 0x011c: case 0x0122: case 0x0123: case 0x013d:
-    case 0x0140: case 0x0142: case 0x0143: case 0x0144: case 0x0145: case 0x014a: case 0x0152:
-    case 0x0153: case 0x0154: case 0x0155: case 0x015b: case 0x0200: case 0x0201: case 0x0202:
-    case 0x0203: case 0x0205: case 0x0206: case 0x0207: case 0x0208: case 0x0209: case 0x0211:
-    case 0x0212: case 0x02bc: case 0x83bb: case 0x8649: case 0x8773: case 0x935c:
-        return true;
-    default:
-        // The DNG tags describe the raw data of a DNG file.
-        return tag >= 0xc612 && tag <= 0xcfff;
-    }
-}
-
 bool keepsGroup(const std::string &group)
 {
     return group == "Image" || group == "Photo" || group == "GPSInfo" || group == "Iop" || group == "MakerNote"
@@ -76,9 +57,26 @@ void appendSection(QByteArray &out, char tag, const QByteArray &bytes)
 }
 
 const char kCarrierMagic[] = "QZMD";
-constexpr char kCarrierVersion = 1;
+constexpr char kCarrierVersion = 2;
 
 } // namespace
+
+bool isStructuralImageTag(uint16_t tag)
+{
+    switch (tag) {
+    case 0x00fe: case 0x00ff: case 0x0100: case 0x0101: case 0x0102: case 0x0103: case 0x0106:
+    case 0x0107: case 0x0108: case 0x0109: case 0x010a: case 0x0111: case 0x0115: case 0x0116:
+    case 0x0117: case 0x0118: case 0x0119: case 0x011c: case 0x0122: case 0x0123: case 0x013d:
+    case 0x0140: case 0x0142: case 0x0143: case 0x0144: case 0x0145: case 0x014a: case 0x0152:
+    case 0x0153: case 0x0154: case 0x0155: case 0x015b: case 0x0200: case 0x0201: case 0x0202:
+    case 0x0203: case 0x0205: case 0x0206: case 0x0207: case 0x0208: case 0x0209: case 0x0211:
+    case 0x0212: case 0x02bc: case 0x83bb: case 0x8649: case 0x8773: case 0x935c:
+        return true;
+    default:
+        // The DNG tags describe the raw data of a DNG file.
+        return tag >= 0xc612 && tag <= 0xcfff;
+    }
+}
 
 QString exiv2Message(const std::exception &e)
 {
@@ -141,12 +139,16 @@ void readMetadataBlocks(const QByteArray &exifTiff, const QByteArray &xmp, Metad
     } catch (...) {
         set.exif.clear();
     }
+    if (!set.exif.empty())
+        set.source.exif = exifTiff;
     try {
         if (!xmp.isEmpty() && Exiv2::XmpParser::decode(set.xmp, xmp.toStdString()) != 0)
             set.xmp.clear();
     } catch (...) {
         set.xmp.clear();
     }
+    // A packet the library cannot parse still travels as its bytes.
+    set.source.xmp = xmp;
 }
 
 void stripImageStructure(Exiv2::ExifData &exif)
@@ -199,31 +201,46 @@ QByteArray encodeCarrier(const MetadataSet &set)
     QByteArray out(kCarrierMagic, 4);
     out.append(kCarrierVersion);
     out.append(set.byteOrder == Exiv2::bigEndian ? 'M' : 'I');
-    try {
-        Exiv2::ExifData exif = set.exif;
-        stripImageStructure(exif);
-        if (!exif.empty()) {
-            Exiv2::Blob blob;
-            Exiv2::ExifParser::encode(blob, set.byteOrder == Exiv2::bigEndian ? Exiv2::bigEndian : Exiv2::littleEndian,
-                                      exif);
-            appendSection(out, 'E', toByteArray(blob.data(), long(blob.size())));
+    if (!set.source.exif.isEmpty()) {
+        appendSection(out, 'B', set.source.exif);
+    } else {
+        try {
+            Exiv2::ExifData exif = set.exif;
+            stripImageStructure(exif);
+            if (!exif.empty()) {
+                Exiv2::Blob blob;
+                Exiv2::ExifParser::encode(blob,
+                                          set.byteOrder == Exiv2::bigEndian ? Exiv2::bigEndian : Exiv2::littleEndian,
+                                          exif);
+                appendSection(out, 'E', toByteArray(blob.data(), long(blob.size())));
+            }
+        } catch (const std::exception &e) {
+            QZ_LOG(lcMetadata) << "EXIF left out of the carried metadata:" << exiv2Message(e);
+        } catch (...) {
+            QZ_LOG(lcMetadata) << "EXIF left out of the carried metadata";
         }
-    } catch (const std::exception &e) {
-        QZ_LOG(lcMetadata) << "EXIF left out of the carried metadata:" << exiv2Message(e);
-    } catch (...) {
-        QZ_LOG(lcMetadata) << "EXIF left out of the carried metadata";
     }
-    try {
-        if (!set.iptc.empty()) {
-            const Exiv2::DataBuf iptc = Exiv2::IptcParser::encode(set.iptc);
-            appendSection(out, 'I', toByteArray(iptc.pData_, iptc.size_));
+    if (!set.source.iptc.isEmpty()) {
+        appendSection(out, 'I', set.source.iptc);
+    } else {
+        try {
+            if (!set.iptc.empty()) {
+                const Exiv2::DataBuf iptc = Exiv2::IptcParser::encode(set.iptc);
+                appendSection(out, 'I', toByteArray(iptc.pData_, iptc.size_));
+            }
+        } catch (const std::exception &e) {
+            QZ_LOG(lcMetadata) << "IPTC left out of the carried metadata:" << exiv2Message(e);
+        } catch (...) {
+            QZ_LOG(lcMetadata) << "IPTC left out of the carried metadata";
         }
-    } catch (const std::exception &e) {
-        QZ_LOG(lcMetadata) << "IPTC left out of the carried metadata:" << exiv2Message(e);
-    } catch (...) {
-        QZ_LOG(lcMetadata) << "IPTC left out of the carried metadata";
     }
-    appendSection(out, 'X', xmpPacket(set.xmp));
+    appendSection(out, 'X', set.source.xmp.isEmpty() ? xmpPacket(set.xmp) : set.source.xmp);
+    appendSection(out, 'P', set.source.photoshop);
+    for (const JpegSegment &segment : set.source.segments)
+        appendSection(out, 'S', char(segment.marker) + segment.payload);
+    appendSection(out, 'T', set.source.trailer);
+    appendSection(out, 'L', set.source.layout);
+    appendSection(out, 'O', QByteArray(1, set.source.origin ? set.source.origin : 'C'));
     return out.size() > 6 ? out : QByteArray();
 }
 
@@ -231,7 +248,7 @@ bool decodeCarrier(const QByteArray &carrier, MetadataSet &set)
 {
     set = MetadataSet();
     if (carrier.size() < 6 || !carrier.startsWith(QByteArray::fromRawData(kCarrierMagic, 4))
-        || carrier.at(4) != kCarrierVersion)
+        || (carrier.at(4) != kCarrierVersion && carrier.at(4) != 1))
         return false;
     set.byteOrder = carrier.at(5) == 'M' ? Exiv2::bigEndian : Exiv2::littleEndian;
     qsizetype pos = 6;
@@ -250,11 +267,40 @@ bool decodeCarrier(const QByteArray &carrier, MetadataSet &set)
             case 'E':
                 Exiv2::ExifParser::decode(set.exif, bytes, length);
                 break;
+            case 'B':
+                // The source's own block: what travels is what a new block would hold.
+                set.source.exif = carrier.mid(pos, qsizetype(length));
+                Exiv2::ExifParser::decode(set.exif, bytes, length);
+                stripImageStructure(set.exif);
+                break;
             case 'I':
+                set.source.iptc = carrier.mid(pos, qsizetype(length));
                 ok = Exiv2::IptcParser::decode(set.iptc, bytes, length) == 0;
                 break;
             case 'X':
-                ok = Exiv2::XmpParser::decode(set.xmp, std::string(reinterpret_cast<const char *>(bytes), length)) == 0;
+                // A packet the library cannot parse is kept as its bytes.
+                set.source.xmp = carrier.mid(pos, qsizetype(length));
+                if (Exiv2::XmpParser::decode(set.xmp, std::string(reinterpret_cast<const char *>(bytes), length)) != 0)
+                    set.xmp.clear();
+                break;
+            case 'P':
+                set.source.photoshop = carrier.mid(pos, qsizetype(length));
+                break;
+            case 'S':
+                if (length < 1) {
+                    ok = false;
+                    break;
+                }
+                set.source.segments.append({quint8(carrier.at(pos)), carrier.mid(pos + 1, qsizetype(length) - 1)});
+                break;
+            case 'T':
+                set.source.trailer = carrier.mid(pos, qsizetype(length));
+                break;
+            case 'L':
+                set.source.layout = carrier.mid(pos, qsizetype(length));
+                break;
+            case 'O':
+                set.source.origin = length == 1 ? carrier.at(pos) : 'C';
                 break;
             default:
                 ok = false;

@@ -7,6 +7,7 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/types/TypeIdentifiers.h"
 
+#include <QColorSpace>
 #include <QSaveFile>
 
 namespace qz {
@@ -110,9 +111,21 @@ struct ImageDestination::Private {
             metadata = metadataFromProperties(properties, image.size());
         bool ok = false;
         switch (target) {
-        case Target::Jpeg:
-            ok = encodeJpeg(image, options, data, error);
-            break;
+        case Target::Jpeg: {
+            if (!encodeJpeg(image, options, data, error))
+                return false;
+            if (metadata.isEmpty())
+                return true;
+            JpegMetadataOptions jpeg;
+            jpeg.imageSize = image.size();
+            if (options.dpiX > 0 && options.dpiY > 0) {
+                jpeg.dpiX = options.dpiX;
+                jpeg.dpiY = options.dpiY;
+            }
+            jpeg.srgb = !options.writeProfile || !image.colorSpace().isValid()
+                        || image.colorSpace() == QColorSpace(QColorSpace::SRgb);
+            return embedJpegMetadata(data, metadata, jpeg, error);
+        }
         case Target::Png:
             ok = encodeWithQt(image, "png", options, data, error);
             break;
@@ -126,9 +139,10 @@ struct ImageDestination::Private {
             ok = encodeJpeg2000(image, options, data, error);
             break;
         case Target::Heic: {
-            Exiv2::ExifData exif = metadata.exif;
-            stripImageStructure(exif);
-            return encodeHeif(image, options, exifAsTiff(exif), xmpPacket(metadata.xmp), data, error);
+            QByteArray xmp = metadata.source.xmp;
+            if (xmp.isEmpty() || !metadata.xmp.empty())
+                xmp = xmpPacket(metadata.xmp);
+            return encodeHeif(image, options, exifBlockFor(metadata, nullptr), xmp, data, error);
         }
         case Target::Psd:
             ok = encodePsd(image, options, data, error);

@@ -138,6 +138,8 @@ struct ImageSource::Private {
                        && !readMetadata(data, *metadata, &metadataProfile, message)) {
                 QZ_LOG_IF(DebugMetadata, lcMetadata) << "image metadata of" << path << "not read:" << message;
             }
+            if (format == FileFormat::Jpeg)
+                readJpegSourceBlocks(data, *metadata);
         }
         return *metadata;
     }

@@ -279,10 +279,19 @@ void setIptc(Exiv2::IptcData &iptc, const KeyMapping &entry, const QVariant &v)
         std::string bytes = text.toStdString();
         if (entry.shape == ValueShape::IptcDate)
             bytes = iptcDateText(text);
+        if (entry.shape == ValueShape::IptcTime) {
+            // A time without a zone is written without one: the dataset's value type would add
+            // "+0000", a zone nobody gave.
+            static const QRegularExpression plainTime(QStringLiteral("^(\\d{2}):?(\\d{2}):?(\\d{2})$"));
+            const QRegularExpressionMatch m = plainTime.match(text.trimmed());
+            if (m.hasMatch()) {
+                Exiv2::StringValue digits(QString(m.captured(1) + m.captured(2) + m.captured(3)).toStdString());
+                iptc.add(key, &digits);
+                continue;
+            }
+        }
         auto value = Exiv2::Value::create(type);
-        int failed = value->read(bytes);
-        if (failed && entry.shape == ValueShape::IptcTime)
-            failed = value->read(bytes + "+00:00");
+        const int failed = value->read(bytes);
         if (failed) {
             QZ_LOG(lcMetadata) << "image properties: IPTC value of" << entry.key << "cannot be written:" << text;
             continue;
@@ -519,6 +528,7 @@ MetadataSet metadataFromProperties(const QVariantMap &properties, QSize imageSiz
                 break;
             }
         }
+        out.pixelSizeLeftOut = widthPresence == Presence::Null || heightPresence == Presence::Null;
         if (hasExifDirectory && imageSize.isValid()) {
             if (widthPresence != Presence::Null)
                 setDimension(out, "Exif.Photo.PixelXDimension", "Xmp.exif.PixelXDimension", imageSize.width());
