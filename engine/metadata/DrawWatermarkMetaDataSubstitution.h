@@ -66,6 +66,24 @@ public:
 
     Environment tagEnvironment;
 
+    // Takes the current image's five groups from mMetadata (all empty without image properties).
+    // The IPTC additions (the IPTC embed dictionary, or none) are put over the image's IPTC group,
+    // winning where both have a key, only while IPTC embedding is on. Once per image.
+    void loadMetaDataForTextSub(const QVariantMap *iptcAdditions);
+
+    // Replaces every tag of every family in the text: contact card and clock, IPTC (with the file
+    // tags inside each value expanded), file, TIFF, GPS, EXIF and EXIF auxiliary. The output file
+    // name and the input record (null for none) feed the file tags. Does nothing without a text.
+    void applyMetaData(const QString &outputImageFileName, const QVariantMap *theFile,
+                       qz::AttributedString *attributeStr) const;
+
+    // One metadata family each; true when a tag was replaced. The file name is only logged.
+    bool applyIPTCMetaDataTags(const QString &outputImageFileName, const QVariantMap *theFile,
+                               qz::AttributedString *attributeStr) const;
+    bool applyTIFFMetaDataTags(const QString &outputImageFileName, qz::AttributedString *attributeStr) const;
+    bool applyGPSMetaDataTags(const QString &outputImageFileName, qz::AttributedString *attributeStr) const;
+    bool applyEXIFMetaDataTags(const QString &outputImageFileName, qz::AttributedString *attributeStr) const;
+
     // Contact-card and clock tags. The first argument is not used. Answers true (the family always
     // holds contact-card tags).
     bool applyABMetaDataTags(const QString &unused, qz::AttributedString *attributeStr) const;

@@ -2,6 +2,7 @@
 
 #include "engine/metadata/DrawWatermarkMetaDataTags.h"
 
+#include "engine/metadata/ImageIOLocalizedString.h"
 #include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -23,12 +24,6 @@ QString describe(const QVariant &value)
     QString text;
     QDebug(&text).noquote() << value;
     return text;
-}
-
-// The display name of a key for the labelled tag form.
-QString tagLabel(const QString &key)
-{
-    return key;
 }
 
 // The last occurrence of the pattern, in any letter case; -1 when there is none.
@@ -120,7 +115,7 @@ bool doKeySubstitution(const QString &key, const QVariant &value, qz::Attributed
                     qsizetype length = labelled.size();
                     QString replacement;
                     if (!keyValue.isEmpty()) {
-                        replacement = QStringLiteral("%1: %2").arg(tagLabel(key), keyValue);
+                        replacement = QStringLiteral("%1: %2").arg(ImageIOLocalizedString(key), keyValue);
                     } else if (const qsizetype comma = findLast(*attributeStr, labelledComma); comma >= 0) {
                         at = comma;
                         length = labelledComma.size();

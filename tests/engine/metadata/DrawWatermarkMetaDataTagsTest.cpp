@@ -99,14 +99,14 @@ TEST(KeySubstitution, ReplacesThePlainAndTheLabelledTag)
 {
     bool replaced = false;
     EXPECT_EQ(substituted("f/<FNumber> (<Label+FNumber>)", qz::kCGImagePropertyExifFNumber, "2.8", &replaced),
-              QStringLiteral("f/2.8 (FNumber: 2.8)"));
+              QStringLiteral("f/2.8 (F Number: 2.8)"));
     EXPECT_TRUE(replaced);
 }
 
 TEST(KeySubstitution, MatchesTagsInAnyLetterCaseButNothingElse)
 {
     EXPECT_EQ(substituted("<fnumber> <LABEL+FNUMBER> <label+fnumber>", qz::kCGImagePropertyExifFNumber, "2.8"),
-              QStringLiteral("2.8 FNumber: 2.8 FNumber: 2.8"));
+              QStringLiteral("2.8 F Number: 2.8 F Number: 2.8"));
     bool replaced = true;
     EXPECT_EQ(substituted("< FNumber> <FNumber > <FileName>", qz::kCGImagePropertyExifFNumber, "2.8", &replaced),
               QStringLiteral("< FNumber> <FNumber > <FileName>"));
@@ -161,8 +161,8 @@ TEST(KeySubstitution, TheValueTakesTheStyleOfTheTagsFirstCharacter)
     text.setAttributes(text.length() - 15, 1, redBold);
 
     ASSERT_TRUE(DWMD::doKeySubstitution(qz::kCGImagePropertyExifFNumber, QStringLiteral("11"), &text));
-    EXPECT_EQ(text.string(), QStringLiteral("f/11 at FNumber: 11"));
-    EXPECT_EQ(text.runs(), (QList<qz::TextRun>{{0, 2, plain}, {2, 2, redBold}, {4, 4, plain}, {8, 11, redBold}}));
+    EXPECT_EQ(text.string(), QStringLiteral("f/11 at F Number: 11"));
+    EXPECT_EQ(text.runs(), (QList<qz::TextRun>{{0, 2, plain}, {2, 2, redBold}, {4, 4, plain}, {8, 12, redBold}}));
 }
 
 TEST(KeySubstitution, AQuotedKeyMakesItsTagsWithoutTheQuotes)
@@ -177,7 +177,7 @@ TEST(KeySubstitution, AValueHoldingItsOwnTagEnds)
     // Every replacement brings the tag back; each form stops after its cap.
     const QString text =
         substituted("<ObjectName> <Label+ObjectName>", qz::kCGImagePropertyIPTCObjectName, "<ObjectName>");
-    EXPECT_EQ(text.count(QStringLiteral("ObjectName: ")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("Object Name: ")), 1);
     EXPECT_EQ(text.count(QStringLiteral("<ObjectName>")), 2);
 
     qz::AttributedString grows = plainText("<Label+Headline>");
