@@ -39,7 +39,8 @@ using Image = std::unique_ptr<heif_image, ImageFree>;
 
 QString heifMessage(const heif_error &e)
 {
-    return QString::fromUtf8(e.message ? e.message : "unknown error");
+    // libheif's texts may end in a line break.
+    return QString::fromUtf8(e.message ? e.message : "unknown error").trimmed();
 }
 
 QImage toQImage(const heif_image_handle *handle, QString &error)
@@ -145,7 +146,10 @@ public:
 
     QImage decode(int index, int minLongSide, QString &error) override
     {
-        Q_UNUSED(minLongSide)
+        // HEVC has no reduced-size decoding: a thumbnail decodes the whole picture once, and the
+        // scaled result serves every later thumbnail of this size or smaller.
+        if (minLongSide > 0 && index == scaledIndex && std::max(scaled.width(), scaled.height()) >= minLongSide)
+            return scaled;
         if (!open(error))
             return QImage();
         const Handle handle = handleAt(index, error);
@@ -153,6 +157,12 @@ public:
             return QImage();
         QImage image = toQImage(handle.get(), error);
         applyEmbeddedProfile(image, rawProfile(handle.get()));
+        if (minLongSide > 0 && !image.isNull()) {
+            const int keep = std::max(minLongSide, kKeptThumbnailSide);
+            scaled = std::max(image.width(), image.height()) > keep ? scaledToMaxPixelSize(image, keep) : image;
+            scaledIndex = index;
+            return scaled;
+        }
         return image;
     }
 
@@ -214,6 +224,12 @@ public:
     }
 
 private:
+    // The size of the scaled picture a thumbnail request keeps for the next ones.
+    static constexpr int kKeptThumbnailSide = 1024;
+
+    QImage scaled;
+    int scaledIndex = -1;
+
     bool open(QString &error)
     {
         if (context)

@@ -45,6 +45,8 @@ public:
     // longer side is still at least minLongSide (DCT scaling, resolution levels, half-size raw);
     // the caller scales the rest of the way. A null image with a message on failure.
     virtual QImage decode(int index, int minLongSide, QString &error) = 0;
+    // What the last decode() reported about damaged data it decoded anyway; empty when nothing.
+    virtual QString warning() const { return QString(); }
     // A preview the format holds besides its EXIF thumbnail (the JPEG preview of a raw file, a
     // HEIF thumbnail image), null when there is none.
     virtual QImage embeddedPreview(int minLongSide) { Q_UNUSED(minLongSide); return QImage(); }

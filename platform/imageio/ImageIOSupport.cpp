@@ -8,7 +8,10 @@
 
 #include <lcms2.h>
 #include <libheif/heif.h>
+#include <tiffio.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 
 namespace qz::imageio {
@@ -17,6 +20,25 @@ namespace {
 void lcmsLog(cmsContext, cmsUInt32Number code, const char *text)
 {
     QZ_LOG_IF(DebugMetadata, lcMetadata) << "colour management:" << code << QString::fromUtf8(text);
+}
+
+// Messages of libtiff outside our own reader (Qt's TIFF plug-in probes every file it is given)
+// go to the log, not to standard error.
+void tiffLog(const char *kind, const char *module, const char *format, va_list args)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    QZ_LOG_IF(DebugGeneral, lcPlatform) << "TIFF" << kind << (module ? module : "") << QString::fromLocal8Bit(text);
+}
+
+void tiffError(const char *module, const char *format, va_list args)
+{
+    tiffLog("error", module, format, args);
+}
+
+void tiffWarning(const char *module, const char *format, va_list args)
+{
+    tiffLog("warning", module, format, args);
 }
 
 } // namespace
@@ -28,6 +50,8 @@ void initLibraries()
         initExiv2();
         heif_init(nullptr);
         cmsSetLogErrorHandler(lcmsLog);
+        TIFFSetErrorHandler(tiffError);
+        TIFFSetWarningHandler(tiffWarning);
         // Qt's readers refuse images above 256 MB by default; photographs of 60 megapixels and
         // more at 16 bits per channel are larger than that.
         if (QImageReader::allocationLimit() < int(kMaxDecodedBytes >> 20))

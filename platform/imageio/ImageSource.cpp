@@ -93,6 +93,7 @@ struct ImageSource::Private {
     QString type;
     Status status = Status::UnknownType;
     mutable QString error;
+    mutable QString warning;
     std::unique_ptr<ImageDecoder> decoder;
     ImageInfo info;
     bool infoOk = false;
@@ -119,7 +120,8 @@ struct ImageSource::Private {
         }
         if (!infoOk) {
             status = Status::InvalidData;
-            error = message;
+            error = message.isEmpty() ? QStringLiteral("the data are damaged") : message;
+            type = typeForFormat(format, data, typeHint);
             return;
         }
         status = Status::Complete;
@@ -231,8 +233,10 @@ struct ImageSource::Private {
         }
         QString message;
         QImage image;
+        warning.clear();
         try {
             image = decoder->decode(index, minLongSide, message);
+            warning = decoder->warning();
         } catch (const std::exception &e) {
             image = QImage();
             message = QString::fromUtf8(e.what());
@@ -323,6 +327,11 @@ ImageSource::Status ImageSource::status() const
 QString ImageSource::errorString() const
 {
     return d->error;
+}
+
+QString ImageSource::warningString() const
+{
+    return d->warning;
 }
 
 QVariantMap ImageSource::properties() const

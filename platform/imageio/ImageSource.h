@@ -66,13 +66,17 @@ public:
 
     // The file's path; empty for data.
     QString path() const;
-    // The type identifier of the data ("public.jpeg"), empty when unknown.
+    // The type identifier of the data ("public.jpeg"), empty when unknown; damaged data of a known
+    // format still have their type.
     QString type() const;
     // Number of images; 0 when the data are no readable image.
     int count() const;
     Status status() const;
     // Why the last call failed; empty when nothing failed.
     QString errorString() const;
+    // What the last decode found damaged in data it decoded anyway (a JPEG's corrupt entropy
+    // data); empty when the data were sound.
+    QString warningString() const;
 
     // Properties of the container: "FileSize" (bytes).
     QVariantMap properties() const;

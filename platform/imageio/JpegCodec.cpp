@@ -29,6 +29,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    char firstWarning[JMSG_LENGTH_MAX];
     bool truncated;
 };
 
@@ -46,6 +47,8 @@ extern "C" void qzJpegEmitMessage(j_common_ptr cinfo, int level)
     auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
     if (cinfo->err->msg_code == JWRN_JPEG_EOF)
         err->truncated = true;
+    if (cinfo->err->num_warnings == 0)
+        (*cinfo->err->format_message)(cinfo, err->firstWarning);
     cinfo->err->num_warnings++;
 }
 
@@ -55,6 +58,7 @@ void setUpErrors(ErrorManager &err)
     err.pub.error_exit = qzJpegErrorExit;
     err.pub.emit_message = qzJpegEmitMessage;
     err.message[0] = 0;
+    err.firstWarning[0] = 0;
     err.truncated = false;
 }
 
@@ -219,6 +223,12 @@ public:
             image = QImage();
             return false;
         }
+        if (err.pub.num_warnings > 0) {
+            // Corrupt data libjpeg decoded anyway: the picture is there, with damage.
+            warning = QStringLiteral("the JPEG data are damaged (%1)").arg(QString::fromLocal8Bit(err.firstWarning));
+            if (err.pub.num_warnings > 1)
+                warning += QStringLiteral(", %1 warnings").arg(err.pub.num_warnings);
+        }
         if (!cmyk)
             applyEmbeddedProfile(image, info.iccProfile);
         else
@@ -232,6 +242,7 @@ public:
     ImageInfo info;
     QImage image;
     QString error;
+    QString warning;
     std::unique_ptr<PixelConverter> converter;
     std::vector<uchar> cmykRow;
 };
@@ -327,15 +338,20 @@ public:
             return QImage();
         }
         DecodeJob job(data);
+        lastWarning.clear();
         if (!job.run(false, minLongSide)) {
             error = job.error;
             return QImage();
         }
+        lastWarning = job.warning;
         return job.image;
     }
 
+    QString warning() const override { return lastWarning; }
+
 private:
     QByteArray data;
+    QString lastWarning;
 };
 
 } // namespace

@@ -168,4 +168,23 @@ TEST_F(JpegMetadata, ChangedIptcKeepsTheDigestCurrent)
     EXPECT_EQ(digest, current);
 }
 
+TEST_F(JpegMetadata, HeicInputKeepsTheMakerNoteAndGainsWhatAJpegRequires)
+{
+    // A HEIC holds the camera's EXIF block in its Exif item.
+    const QByteArray canon = corpusFile("Canon.jpg");
+    const auto camera = ImageSource::createWithData(canon);
+    const QImage picture = camera->createImageAtIndex(0).scaled(64, 64);
+    const QByteArray heic = encode(picture, kUTTypeHEIC, camera->propertiesAtIndex(0));
+    ASSERT_FALSE(heic.isEmpty());
+    ASSERT_EQ(ImageSource::createWithData(heic)->type(), kUTTypeHEIC);
+    const QByteArray out = rewritten(heic);
+    ASSERT_FALSE(out.isEmpty());
+    const QStringList selection{QStringLiteral("-Canon:all"), QStringLiteral("-ExifIFD:ExposureTime"),
+                                QStringLiteral("-ExifIFD:FNumber"), QStringLiteral("-IFD0:Model"),
+                                QStringLiteral("-InteropIFD:all")};
+    EXPECT_EQ(exiftoolLines(out, selection), exiftoolLines(canon, selection));
+    const QString warnings = exiftoolLines(out, {QStringLiteral("-validate"), QStringLiteral("-warning")});
+    EXPECT_FALSE(warnings.contains(QStringLiteral("Missing required"))) << qPrintable(warnings);
+}
+
 } // namespace
