@@ -1,20 +1,17 @@
 #include "app/shell/AboutWindow.h"
 
+#include "app/shell/URLTextField.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
+#include <QHBoxLayout>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qz::shell {
-
-namespace {
-QString link(const QString &text, const QString &address)
-{
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), text.toHtmlEscaped());
-}
-} // namespace
 
 AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent)
@@ -24,7 +21,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     layout->setContentsMargins(28, 24, 28, 16);
     layout->setSpacing(8);
 
-    auto *icon = new QLabel(this);
+    auto *icon = new AboutImage(this);
     icon->setPixmap(QApplication::windowIcon().isNull()
                         ? style()->standardIcon(QStyle::SP_DesktopIcon).pixmap(64, 64)
                         : QApplication::windowIcon().pixmap(64, 64));
@@ -44,17 +41,15 @@ AboutWindow::AboutWindow(QWidget *parent)
     summary->setWordWrap(true);
     layout->addWidget(summary);
 
-    m_version = new QLabel(this);
+    auto *links = new QHBoxLayout;
+    m_version = new URLTextField(this);
     m_version->setObjectName(QStringLiteral("aboutVersion"));
-    m_version->setOpenExternalLinks(true);
-    m_version->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_version);
-
-    m_company = new QLabel(this);
+    m_company = new URLTextField(this);
     m_company->setObjectName(QStringLiteral("aboutCompany"));
-    m_company->setOpenExternalLinks(true);
-    m_company->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_company);
+    links->addWidget(m_company, 1);
+    links->addWidget(m_version, 1);
+    layout->addSpacing(6);
+    layout->addLayout(links);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
@@ -65,13 +60,15 @@ AboutWindow::AboutWindow(QWidget *parent)
 
 void AboutWindow::setVersionLink(const QString &version, const QString &address)
 {
-    m_version->setText(link(tr("Version %1").arg(version), address));
+    m_version->setURL(QUrl(address));
+    m_version->updateTextColorAndUnderline(version, 1);
     m_version->setToolTip(address);
 }
 
 void AboutWindow::setCompanyLink(const QString &text, const QString &address)
 {
-    m_company->setText(link(text, address));
+    m_company->setURL(QUrl(address));
+    m_company->updateTextColorAndUnderline(text, 0);
     m_company->setToolTip(address);
 }
 

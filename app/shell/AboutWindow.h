@@ -5,9 +5,10 @@
 
 #include <QDialog>
 
-class QLabel;
 
 namespace qz::shell {
+
+class URLTextField;
 
 class AboutWindow : public QDialog
 {
@@ -16,19 +17,19 @@ class AboutWindow : public QDialog
 public:
     explicit AboutWindow(QWidget *parent = nullptr);
 
-    // The version link: its text, its address (also the tooltip).
+    // The version link: the version as the text, the address as the link and tooltip (right-aligned).
     void setVersionLink(const QString &version, const QString &address);
-    // The company link: its text and tooltip; the address is the link's target.
+    // The company link: the text shown; the address is the link and the tooltip (left-aligned).
     void setCompanyLink(const QString &text, const QString &address);
-    QLabel *aboutVersion() const { return m_version; }
-    QLabel *aboutCompany() const { return m_company; }
+    URLTextField *aboutVersion() const { return m_version; }
+    URLTextField *aboutCompany() const { return m_company; }
 
     // Centres the window on the screen it is on and brings it to the front.
     void orderFrontCentred();
 
 private:
-    QLabel *m_version = nullptr;
-    QLabel *m_company = nullptr;
+    URLTextField *m_version = nullptr;
+    URLTextField *m_company = nullptr;
 };
 
 } // namespace qz::shell

@@ -5,6 +5,8 @@
 #include "app/shell/DesktopNotifier.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/OpenAddress.h"
+#include "app/shell/ShellValueTransformers.h"
 #include "app/shell/WatermarkListPane.h"
 #include "app/shell/WidgetAlertPresenter.h"
 #include "platform/core/DebugLog.h"
@@ -12,7 +14,6 @@
 #include "platform/imageio/ImageSource.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QSessionManager>
@@ -38,6 +39,8 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
     ui::setAlerts(std::make_unique<WidgetAlertPresenter>());
     ui::setNotifier(std::make_unique<DesktopNotifier>());
     wmkImportExport::installWatermarkListHooks();
+    IsBannerTransformer::initialize();
+    StringToNSIntegerTransformer::initialize();
 
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationInactive && m_mvCtrl && m_didFinishLaunching)
@@ -187,7 +190,7 @@ void ImageWatermarkApp::openWebPage(const QString &address)
         QZ_LOG(lcShell) << QStringLiteral("bad Help URL: %1").arg(address);
         return;
     }
-    QDesktopServices::openUrl(url);
+    openAddress(url);
 }
 
 void ImageWatermarkApp::startObserving()

@@ -3,11 +3,10 @@
 #include "app/shell/ImageWatermarkApp.h"
 
 #include "app/shell/AboutWindow.h"
+#include "app/shell/BundleInfo.h"
 #include "app/shell/SchemeHandlerRegistration.h"
 #include "platform/core/DebugLog.h"
-#include "platform/core/Paths.h"
 #include "platform/core/SystemInfo.h"
-#include "platform/plist/PropertyList.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -22,13 +21,7 @@ const QString kCompanyPage = QStringLiteral("https://www.corvanta.com");
 
 void ImageWatermarkApp::ouputRunningInfo()
 {
-    QVariantMap info;
-    const QString infoPath = paths::resourcesDir() + QStringLiteral("/Info.plist");
-    QString error;
-    if (const std::optional<QVariant> read = plist::readFile(infoPath, &error))
-        info = read->toMap();
-    else
-        QZ_LOG(lcShell) << QStringLiteral("No bundle information in %1: %2").arg(infoPath, error);
+    const QVariantMap &info = BundleInfo::values();
 
     m_currentVersion = info.value(QStringLiteral("CFBundleVersion")).toString();
     m_executableName = info.value(QStringLiteral("CFBundleExecutable")).toString();

@@ -1,6 +1,7 @@
 #include "app/shell/MainViewController.h"
 
 #include "app/shell/DropboxSession.h"
+#include "app/shell/LoggingOptionsBox.h"
 #include "app/shell/MainWindow.h"
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/settings/ApplicationObjects.h"
@@ -11,7 +12,12 @@
 #include "platform/plist/PreferenceStore.h"
 #include "platform/ui/UserInteraction.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QToolButton>
+#include <QAction>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,7 +42,16 @@ MainViewController::MainViewController(QObject *parent)
     , m_mainWin(std::make_unique<MainWindow>())
 {
     connect(m_mainWin.get(), &MainWindow::toolbarTagTriggered, this, [this](int tag) { selectTab(tag); });
-    connect(m_mainWin->mainTabs(), &QTabWidget::currentChanged, this, &MainViewController::onTabChanged);
+    connect(m_mainWin->mainTabs(), &QTabWidget::currentChanged, this, &MainViewController::tabViewDidSelectTabViewItem);
+    connect(m_mainWin->disclosureCommonTask(), &QAbstractButton::clicked, this,
+            [this] { commonTaskDisclosure(m_mainWin->disclosureCommonTask()); });
+    LoggingOptionsBox *logging = m_mainWin->loggingOptions();
+    connect(logging, &LoggingOptionsBox::checkboxClicked, this, &MainViewController::loggingOptions);
+    connect(logging->historyLogSwitch(), &QAbstractButton::clicked, this, [this] { toggleLogFile(); });
+    connect(logging->showLogButton(), &QAbstractButton::clicked, this, &MainViewController::showLogFile);
+    connect(m_mainWin->helpButton(), &QAbstractButton::clicked, this, [this] { help(false); });
+    connect(m_mainWin->helpAction(), &QAction::triggered, this, [this] { help(true); });
+    connect(m_mainWin.get(), &MainWindow::otherOSDownloadsTriggered, this, &MainViewController::otherOSDownloads);
     connect(m_mainWin->processButton(), &QPushButton::clicked, this, [] {
         QZ_LOG(lcShell) << QStringLiteral("startProcessing: the batch run starts from here once it is built");
     });
@@ -56,36 +71,12 @@ void MainViewController::awakeFromNib()
     m_mainWin->cancelScanButton()->hide();
     selectTab();
     selectTabTag(0);
-}
-
-// ---- Tabs ------------------------------------------------------------------------------------------------
-
-void MainViewController::selectTab(int index)
-{
-    selectTab2Tag(index);
-}
-
-void MainViewController::selectTab2Tag(qint64 index)
-{
-    QTabWidget *tabs = m_mainWin->mainTabs();
-    if (index < 0 || index >= tabs->count())
-        return;
-    tabs->setCurrentIndex(int(index));
-    m_mainWin->setWindowTitle(tr("Quazel : %1").arg(tabs->tabText(int(index))));
-}
-
-void MainViewController::selectTabTag(qint64 tag)
-{
-    m_mainWin->selectToolbarTag(int(tag));
-}
-
-void MainViewController::onTabChanged(int index)
-{
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("didSelectTabViewItem: %1 - %2 - Ident %1")
-                                            .arg(index)
-                                            .arg(m_mainWin->mainTabs()->tabText(index));
-    selectTabTag(index);
-    m_mainWin->setWindowTitle(tr("Quazel : %1").arg(m_mainWin->mainTabs()->tabText(index)));
+    // The common-task area as laid out.
+    m_mainWin->ensurePolished();
+    if (m_mainWin->layout())
+        m_mainWin->layout()->activate();
+    const int laidOut = m_mainWin->commonTaskArea()->height();
+    m_commonTaskHeight = laidOut > 0 ? laidOut : m_mainWin->commonTaskArea()->sizeHint().height();
 }
 
 // ---- Launch ----------------------------------------------------------------------------------------------
@@ -95,9 +86,9 @@ void MainViewController::applicationWillFinishLaunching()
     m_mainWin->setAttribute(Qt::WA_ShowWithoutActivating);
     m_mainWin->show();
     m_mainWin->setAttribute(Qt::WA_ShowWithoutActivating, false);
-    if (!m_settings->mainExpanded()) {
-        QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("commonTaskDisclosure: the common-task area starts folded");
-    }
+    if (!m_settings->mainExpanded())
+        m_mainWin->disclosureCommonTask()->click();
+    initLogSettings();
     m_readableTypes = ImageSource::typeIdentifiers();
     startObserving();
     updateProcessStatusMessage();

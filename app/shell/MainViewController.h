@@ -20,7 +20,10 @@
 #include <memory>
 
 class MainWindow;
+class QAbstractButton;
+class QCheckBox;
 class QuazelGBSettings;
+class QUrl;
 
 namespace qz::shell {
 
@@ -45,12 +48,44 @@ public:
     // The readable image types, cached at will-finish.
     const QStringList &readableTypes() const { return m_readableTypes; }
 
-    // ---- Tabs ---------------------------------------------------------------------------------------
+    // ---- Tabs and height (MainViewControllerTabs.cpp) ------------------------------------------------
     // Selects the page at the index (0 without a sender) and titles the window "Quazel : <label>".
     void selectTab(int index = 0);
     void selectTab2Tag(qint64 index);
-    // Checks the toolbar item with the tag.
+    // Checks the toolbar item with the tag (also sent by the library).
     void selectTabTag(qint64 tag);
+    // A page was selected: its toolbar item follows, and with the common-task area folded the window
+    // is lower on the first page and taller by the area's height on the others.
+    void tabViewDidSelectTabViewItem(int index);
+    // Folds or unfolds the common-task area; null sender: logged, nothing else.
+    void commonTaskDisclosure(QAbstractButton *sender);
+    // Makes the window lower by delta (taller for a negative delta); its top edge stays.
+    void adjustWindowHeight(qint64 delta);
+    qint64 sizedWindow() const { return m_sizedWindow; }
+    qint64 commonTaskHeight() const { return m_commonTaskHeight; }
+
+    // ---- Logging box (MainViewControllerLogging.cpp) -------------------------------------------------
+    // Each diagnostic checkbox is on when all bits of its tag are set in debugLevel.
+    void initLogSettings();
+    // Adds or removes the checkbox's bits.
+    void loggingOptions(QCheckBox *checkbox);
+    // The processing history log is kept while its file exists.
+    bool isLogging() const;
+    void setIsLogging(bool) {}
+    // Renames the history log away ("<name>-yyyy.MM.dd HH.mm.ss.log") or creates it with a date line.
+    void toggleLogFile();
+    // Shows the history log in the file manager.
+    void showLogFile();
+    static QString historyLogPath();
+
+    // ---- Help and links (MainViewControllerHelp.cpp) -------------------------------------------------
+    // Opens the online manual at the topic's anchor (no topic: the manual itself).
+    static void doGoogleHelp(const QString &topic);
+    static QUrl helpUrl(const QString &topic);
+    // Context help: the manual from a menu item, else the selected page's topic.
+    void help(bool fromMenuItem);
+    // Opens a product page by tag (1 Android, 2 iOS, 3 Windows, 4 Facebook, 5 Twitter).
+    void otherOSDownloads(qint64 tag);
 
     // ---- Status line and results line (MainViewControllerStatus.cpp) ---------------------------------
     void setResultsString(const QString &text);
@@ -93,11 +128,11 @@ public:
 
 signals:
     void imagesFoundStrChanged(const QString &text);
+    void isLoggingChanged(bool logging);
     // The quit decision allowed quitting: the application ends its event loop.
     void quitApproved();
 
 private:
-    void onTabChanged(int index);
     void observedOutputFolderChanged();
     void observedFilterDescriptionChanged();
     void observedForStatus(const QString &key);
@@ -115,6 +150,8 @@ private:
     QString m_lastFilterDescription;
     QMap<QString, QByteArray> *m_inputBookmarks = nullptr;
     bool m_filteringValid = false;
+    qint64 m_sizedWindow = 0;
+    qint64 m_commonTaskHeight = 0;
 };
 
 } // namespace qz::shell

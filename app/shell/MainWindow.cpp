@@ -1,10 +1,14 @@
 #include "app/shell/MainWindow.h"
 
+#include "app/shell/LoggingOptionsBox.h"
+
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -15,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,6 +117,7 @@ MainWindow::MainWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
+    buildCommonTaskArea(central);
     m_tabs = new QTabWidget(central);
     m_tabs->setObjectName(QStringLiteral("mainTabs"));
     m_tabs->setDocumentMode(true);
@@ -151,6 +157,18 @@ void MainWindow::buildMenus()
     m_viewMenu = menuBar()->addMenu(tr("&View"));
 
     m_helpMenu = menuBar()->addMenu(tr("&Help"));
+    m_helpAction = m_helpMenu->addAction(tr("Quazel Pro Help"));
+    m_helpAction->setShortcut(QKeySequence::HelpContents);
+    QMenu *editions = m_helpMenu->addMenu(tr("Quazel Elsewhere"));
+    const char *const pages[] = {QT_TR_NOOP("Quazel for Android"), QT_TR_NOOP("Quazel for iOS"),
+                                 QT_TR_NOOP("Quazel for Windows"), QT_TR_NOOP("Quazel on Facebook"),
+                                 QT_TR_NOOP("Quazel on Twitter")};
+    for (int tag = 1; tag <= 5; ++tag) {
+        QAction *page = editions->addAction(tr(pages[tag - 1]));
+        page->setData(tag);
+        connect(page, &QAction::triggered, this, [this, tag] { emit otherOSDownloadsTriggered(tag); });
+    }
+    m_helpMenu->addSeparator();
     m_supportAction = m_helpMenu->addAction(tr("Technical Support…"));
     m_updatesAction = m_helpMenu->addAction(tr("Check for Updates…"));
     m_updatesAction->setMenuRole(QAction::ApplicationSpecificRole);
@@ -192,16 +210,70 @@ void MainWindow::buildPages()
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(4, 8, 4, 4);
         QWidget *content = makePlaceholder(tag);
+        if (tag == TabAdvanced) {
+            // The logging box sits at the foot of the Advanced page, below what the page shows.
+            auto *advanced = new QWidget(page);
+            auto *column = new QVBoxLayout(advanced);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(content, 1);
+            m_loggingOptions = new qz::shell::LoggingOptionsBox(advanced);
+            column->addWidget(m_loggingOptions);
+            content = advanced;
+        }
         layout->addWidget(content);
         page->setProperty(kPageContentProperty, QVariant::fromValue<QObject *>(content));
         m_tabs->addTab(page, tabLabel(tag));
     }
 }
 
+void MainWindow::buildCommonTaskArea(QWidget *central)
+{
+    auto *layout = static_cast<QVBoxLayout *>(central->layout());
+    m_disclosure = new QToolButton(central);
+    m_disclosure->setObjectName(QStringLiteral("disclosureCommonTask"));
+    m_disclosure->setText(tr("Common Tasks"));
+    m_disclosure->setCheckable(true);
+    m_disclosure->setChecked(true);
+    m_disclosure->setAutoRaise(true);
+    m_disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_disclosure->setArrowType(Qt::DownArrow);
+    connect(m_disclosure, &QToolButton::toggled, m_disclosure,
+            [this](bool open) { m_disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow); });
+    layout->addWidget(m_disclosure, 0, Qt::AlignLeft);
+
+    m_commonTaskArea = new QFrame(central);
+    m_commonTaskArea->setObjectName(QStringLiteral("commonTaskArea"));
+    static_cast<QFrame *>(m_commonTaskArea)->setFrameShape(QFrame::StyledPanel);
+    auto *areaLayout = new QVBoxLayout(m_commonTaskArea);
+    auto *placeholder = new QLabel(tr("Drop images or folders to watermark, and choose where the results go."),
+                                   m_commonTaskArea);
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setEnabled(false);
+    placeholder->setMinimumHeight(72);
+    areaLayout->addWidget(placeholder);
+    m_commonTaskArea->setProperty(kPageContentProperty, QVariant::fromValue<QObject *>(placeholder));
+    layout->addWidget(m_commonTaskArea);
+}
+
+void MainWindow::setCommonTaskContent(QWidget *content)
+{
+    auto *old = qobject_cast<QWidget *>(m_commonTaskArea->property(kPageContentProperty).value<QObject *>());
+    m_commonTaskArea->layout()->addWidget(content);
+    m_commonTaskArea->setProperty(kPageContentProperty, QVariant::fromValue<QObject *>(content));
+    delete old;
+}
+
 void MainWindow::buildBottomBar(QWidget *central)
 {
     auto *bar = new QHBoxLayout;
     bar->setSpacing(8);
+    auto *help = new QToolButton(central);
+    help->setObjectName(QStringLiteral("helpButton"));
+    help->setText(QStringLiteral("?"));
+    help->setToolTip(tr("Help for this page"));
+    m_helpButton = help;
+    bar->addWidget(help);
+
     m_resultsLine = new QLabel(central);
     m_resultsLine->setObjectName(QStringLiteral("imagesFoundStr"));
     m_resultsLine->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -12,6 +12,11 @@
 
 #include <functional>
 
+namespace qz::shell {
+class LoggingOptionsBox;
+}
+
+class QAbstractButton;
 class QAction;
 class QActionGroup;
 class QDockWidget;
@@ -21,6 +26,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
 
 class MainWindow : public QMainWindow
 {
@@ -57,6 +63,15 @@ public:
     void setTabPageContent(int tag, QWidget *content);
     QWidget *tabPageContent(int tag) const;
 
+    // The common-task area above the pages and its disclosure button (checked: unfolded).
+    QWidget *commonTaskArea() const { return m_commonTaskArea; }
+    QToolButton *disclosureCommonTask() const { return m_disclosure; }
+    void setCommonTaskContent(QWidget *content);
+    // The logging box on the Advanced page.
+    qz::shell::LoggingOptionsBox *loggingOptions() const { return m_loggingOptions; }
+    QAbstractButton *helpButton() const { return m_helpButton; }
+    QAction *helpAction() const { return m_helpAction; }
+
     QDockWidget *drawerDock() const { return m_drawerDock; }
     void setDrawerContent(QWidget *content);
 
@@ -82,6 +97,8 @@ public:
 
 signals:
     void toolbarTagTriggered(int tag);
+    // An item of the "other editions" menu, by its tag (1-5).
+    void otherOSDownloadsTriggered(qint64 tag);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -91,6 +108,7 @@ private:
     void buildToolbar();
     void buildPages();
     void buildBottomBar(QWidget *central);
+    void buildCommonTaskArea(QWidget *central);
 
     QTabWidget *m_tabs = nullptr;
     QToolBar *m_toolbar = nullptr;
@@ -105,6 +123,11 @@ private:
     QAction *m_aboutAction = nullptr;
     QAction *m_updatesAction = nullptr;
     QAction *m_supportAction = nullptr;
+    QWidget *m_commonTaskArea = nullptr;
+    QToolButton *m_disclosure = nullptr;
+    qz::shell::LoggingOptionsBox *m_loggingOptions = nullptr;
+    QAbstractButton *m_helpButton = nullptr;
+    QAction *m_helpAction = nullptr;
     QMenu *m_viewMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
     bool m_statusProblem = false;

@@ -1,11 +1,13 @@
 // The About window comes up centred on its screen each time, also after the user moved it.
 
 #include "app/shell/AboutWindow.h"
+#include "app/shell/URLTextField.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QScreen>
+#include <QUrl>
 
 using qz::shell::AboutWindow;
 
@@ -23,6 +25,8 @@ TEST(AboutWindow, IsCentredOnItsScreenEveryTime)
         EXPECT_TRUE(about.isVisible());
     }
     EXPECT_TRUE(about.aboutVersion()->text().contains(QStringLiteral("4.2.0")));
+    EXPECT_EQ(about.aboutVersion()->url(), QUrl(QStringLiteral("https://www.corvanta.com/quazelpro/changes")));
+    EXPECT_TRUE(about.aboutVersion()->alignment() & Qt::AlignRight);
     EXPECT_EQ(about.aboutVersion()->toolTip(), QStringLiteral("https://www.corvanta.com/quazelpro/changes"));
     EXPECT_TRUE(about.aboutCompany()->text().contains(QStringLiteral("Corvanta Works")));
 }
