@@ -11,10 +11,9 @@
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/graphics/CgImage.h"
+#include "platform/imageio/ImageSource.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -127,13 +126,13 @@ void borderDraw::buildLabel()
 
 QImage borderDraw::copyProloadGraphicsImbedded(const QByteArray &data)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QImage image = reader.read();
+    // Through the image layer, so every format it reads (HEIC, PSD, JPEG 2000, raw...) draws.
+    const std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithData(data);
+    QImage image = source ? source->createImageAtIndex(0) : QImage();
     if (image.isNull())
-        QZ_LOG(lcDrawing) << QStringLiteral("Border graphic cannot be decoded: %1").arg(reader.errorString());
+        QZ_LOG(lcDrawing) << QStringLiteral("Border graphic cannot be decoded: %1")
+                                 .arg(source && !source->errorString().isEmpty() ? source->errorString()
+                                                                                 : QStringLiteral("no readable image"));
     return image;
 }
 

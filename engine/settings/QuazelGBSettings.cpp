@@ -8,6 +8,8 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace qz::settings {
@@ -51,7 +53,7 @@ std::optional<double> numberOf(const QVariant &value)
 }
 
 template<typename Int>
-std::optional<QVariant> integerOf(const QVariant &value)
+std::optional<QVariant> integerOf(const QVariant &value, bool *outOfRange)
 {
     if (value.typeId() == QMetaType::ULongLong)
         return QVariant::fromValue(static_cast<Int>(value.toULongLong()));
@@ -63,8 +65,19 @@ std::optional<QVariant> integerOf(const QVariant &value)
         if (ok)
             return QVariant::fromValue(static_cast<Int>(whole));
     }
-    if (const std::optional<double> number = numberOf(value))
-        return QVariant::fromValue(static_cast<Int>(static_cast<qint64>(*number)));
+    if (const std::optional<double> number = numberOf(value)) {
+        // A real is cut to its whole part; NaN, infinities and wholes outside the type's range are refused
+        // (casting them is undefined), so the setting keeps what it holds.
+        const double whole = std::trunc(*number);
+        const double lowest = static_cast<double>(std::numeric_limits<Int>::min());
+        const double beyond = std::ldexp(1.0, std::numeric_limits<Int>::digits);
+        if (!std::isfinite(whole) || whole < lowest || whole >= beyond) {
+            if (outOfRange)
+                *outOfRange = true;
+            return std::nullopt;
+        }
+        return QVariant::fromValue(static_cast<Int>(whole));
+    }
     return std::nullopt;
 }
 
@@ -96,6 +109,14 @@ std::optional<QVariant> coerce(SettingType type, const QVariant &value, QString 
                                QLatin1String(what));
         return std::nullopt;
     };
+    bool outOfRange = false;
+    const auto unfitNumber = [&]() -> std::optional<QVariant> {
+        if (!outOfRange)
+            return unfit("number");
+        if (reason)
+            *reason = QStringLiteral("the number %1 is outside the range of the setting").arg(value.toString());
+        return std::nullopt;
+    };
 
     switch (type) {
     case SettingType::Flag:
@@ -105,25 +126,25 @@ std::optional<QVariant> coerce(SettingType type, const QVariant &value, QString 
             return QVariant(qz::flagFromText(value.toString()));
         return unfit("flag");
     case SettingType::Int16:
-        if (auto v = integerOf<qint16>(value))
+        if (auto v = integerOf<qint16>(value, &outOfRange))
             return v;
-        return unfit("number");
+        return unfitNumber();
     case SettingType::Int32:
-        if (auto v = integerOf<qint32>(value))
+        if (auto v = integerOf<qint32>(value, &outOfRange))
             return v;
-        return unfit("number");
+        return unfitNumber();
     case SettingType::Int64:
-        if (auto v = integerOf<qint64>(value))
+        if (auto v = integerOf<qint64>(value, &outOfRange))
             return v;
-        return unfit("number");
+        return unfitNumber();
     case SettingType::UInt32:
-        if (auto v = integerOf<quint32>(value))
+        if (auto v = integerOf<quint32>(value, &outOfRange))
             return v;
-        return unfit("number");
+        return unfitNumber();
     case SettingType::UInt64:
-        if (auto v = integerOf<quint64>(value))
+        if (auto v = integerOf<quint64>(value, &outOfRange))
             return v;
-        return unfit("number");
+        return unfitNumber();
     case SettingType::Float:
         if (const std::optional<double> number = numberOf(value))
             return QVariant(static_cast<float>(*number));

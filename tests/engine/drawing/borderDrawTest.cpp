@@ -5,6 +5,7 @@
 
 #include "engine/drawing/ImageTransform.h"
 #include "engine/drawing/borderDraw.h"
+#include "platform/imageio/ImageDestination.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
@@ -254,6 +255,46 @@ TEST(borderDrawNinePart, ItemWithoutImageDoesNotReuseThePreviousOne)
     EXPECT_TRUE(border->watermarkGraphic().isNull());
     EXPECT_EQ(border->gw(), 0.0);
 }
+
+// Border graphics are decoded by the image layer, so formats Qt does not read draw too. The files
+// are written by the image layer's own writer; lossy ones are probed in the middle of each piece.
+struct EncodedBorderCase {
+    const char *name;
+    const char *type;
+    int tolerance;
+};
+
+class borderDrawEncodedGraphic : public ::testing::TestWithParam<EncodedBorderCase>
+{
+};
+
+TEST_P(borderDrawEncodedGraphic, NinePartPiecesDraw)
+{
+    const EncodedBorderCase &c = GetParam();
+    QString error;
+    const std::unique_ptr<qz::ImageDestination> destination =
+        qz::ImageDestination::createWithData(QString::fromLatin1(c.type), &error);
+    ASSERT_TRUE(destination) << error.toStdString();
+    destination->addImage(ninePartImage().convertToFormat(QImage::Format_RGB32));
+    ASSERT_TRUE(destination->finalize()) << destination->errorString().toStdString();
+
+    const auto context = drawn(borderItem({{"borderGraphic", destination->data()}}), 200, 100);
+    expectPixels(*context,
+                 {
+                     {10, 92, kTopLeft.rgba()},    {190, 92, kTopRight.rgba()}, {10, 7, kBottomLeft.rgba()},
+                     {190, 7, kBottomRight.rgba()}, {100, 7, kBottomEdge.rgba()}, {12, 50, kLeftEdge.rgba()},
+                     {188, 50, kRightEdge.rgba()},
+                 },
+                 c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, borderDrawEncodedGraphic,
+                         ::testing::Values(EncodedBorderCase{"HEIC", "public.heic", 48},
+                                           EncodedBorderCase{"PSD", "com.adobe.photoshop-image", 0},
+                                           EncodedBorderCase{"JPEG2000", "public.jpeg-2000", 48}),
+                         [](const ::testing::TestParamInfo<EncodedBorderCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(borderDrawNinePart, UnreadableOrTooSmallImagesDrawNothing)
 {

@@ -208,6 +208,28 @@ TEST_F(SettingsPrefs, AnUnknownOrUnfitStoredKeyIsSkippedAndEveryOtherValueLoads)
     EXPECT_EQ(domain.value(kPrefsFolderRenaming).toObject().value(QStringLiteral("renamePrefix")), QJsonValue(QStringLiteral("pre")));
 }
 
+// Reals stored for whole-number settings: NaN and wholes beyond the setting's range are refused with a
+// log line each and the defaults stay; a real in range is cut to its whole part.
+TEST_F(SettingsPrefs, StoredRealsOutsideAnIntegerSettingsRangeKeepTheDefaults)
+{
+    writePrefsWithPython(upgradedDomain(R"("sharpenPixels": NaN,
+        "resizing": {"resizingWidth": 1e30, "resizingHeight": 300.7},
+        "thumbnails": {"thumbnailsWidth": -1e30},
+        "folders": {"editorColorIndex": -1.0})"));
+    SettingsLog log;
+    QuazelGBSettings *s = settings();
+    s->loadPrefs();
+
+    EXPECT_EQ(s->sharpenPixels(), 5);   // the value an absent top-level sharpenPixels reads back
+    EXPECT_EQ(s->resizingWidth(), 1024u);
+    EXPECT_EQ(s->thumbnailsWidth(), 256);
+    EXPECT_EQ(s->editorColorIndex(), 0u);
+    EXPECT_EQ(s->resizingHeight(), 300u);
+    for (const char *key : {"sharpenPixels", "resizingWidth", "thumbnailsWidth", "editorColorIndex"})
+        EXPECT_TRUE(log.contains(QStringLiteral("%1: the number").arg(QLatin1String(key)))) << key;
+    EXPECT_FALSE(log.contains(QStringLiteral("resizingHeight")));
+}
+
 TEST_F(SettingsPrefs, AbsentTopLevelNumbersReadBackTheirFallbacks)
 {
     writePrefsWithPython(upgradedDomain(R"("sepiaSave": true)"));
