@@ -201,6 +201,28 @@ public:
     bool workOnCurrentList(const QVariantList &list, QVariantMap *iptc, const QVariantMap &wtk, qint64 startAt,
                            qint64 stopAt);
     void workOnOneImage(const QVariantMap &record, RunState &run);
+    // The pre-pass over the watermark's items and the hidden-text rule; NO ends the run.
+    bool prepareRun(RunState &run);
+    // The items of the watermark drawn into the output bitmap of one image.
+    void drawRunItems(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &workingRecord, RunState &run);
+    // The steps of one image that other topics provide (DrawWatermarkRunSteps.cpp): the face step,
+    // the output name, the output file path with its folder made, the enhancement step and the
+    // thumbnail (YES when the run must stop).
+    void findRunFaces(const QImage &source, const QString &name, QVariantMap &workingRecord, RunState &run);
+    QString runOutputName(const QVariantMap &workingRecord, RunState &run);
+    QString runOutputFilePath(const QVariantMap &workingRecord, RunState &run);
+    QImage enhanceRunOutput(const QImage &output, qz::CgContext *bitmap, const QVariantMap &properties,
+                            QImage *sepia, QImage *grey, RunState &run);
+    // Text tags of one image: the metadata groups split once per image, and the tags of the current
+    // text replaced for the working record.
+    void loadMetaDataForRun(RunState &run);
+    void applyRunTags(const QVariantMap &workingRecord, RunState &run);
+    bool isRunMetaDataItem(const QVariantMap &item);
+    bool writeRunThumbnail(const QString &fileName, const QString &baseFolder, const QImage &source,
+                           const QVariantMap &record, RunState &run);
+    // Writes the output image of one image and its sepia and grey copies.
+    void writeRunOutputs(const QImage &output, QImage sepia, QImage grey, const QVariantMap &record,
+                         const QVariantMap &workingRecord, const QVariantMap &outputProperties, RunState &run);
 
     // ---- Fields (public as the Parts that share them read and write them) ---------------------------
     // Drawers: owned by the item driver (made on first need), reachable here.

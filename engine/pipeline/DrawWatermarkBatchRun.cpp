@@ -1,0 +1,256 @@
+// The batch run: its guards, the history header, the progress panel, the output and thumbnail
+// folders, the naming set-up, the walk over the input list with its Cancel poll, and the end.
+// The work on one image is in DrawWatermarkOneImage.cpp.
+
+#include "engine/pipeline/DrawWatermark.h"
+
+#include "engine/pipeline/DrawWatermarkRunState_p.h"
+#include "engine/pipeline/PipelineUtilities.h"
+#include "engine/pipeline/wkmLogging.h"
+#include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/DebugLog.h"
+#include "platform/text/AttributedString.h"
+#include "platform/ui/OuputProgressPanel.h"
+#include "platform/ui/UserInteraction.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DrawWatermark", text);
+}
+
+QString yesNo(bool on)
+{
+    return on ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+// The local date and time with its zone, as the history lines start.
+QString historyNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc();
+    const int minutes = (offset < 0 ? -offset : offset) / 60;
+    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + QLatin1Char(offset < 0 ? '-' : '+')
+        + QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A folder of the settings as an absolute directory path; empty when the text names none.
+QString folderPath(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    QString path = text;
+    if (path.startsWith(QLatin1String("file:")))
+        path = QUrl(text).toLocalFile();
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return {};
+    return QDir::cleanPath(path);
+}
+
+QString structureText(quint64 structure)
+{
+    if (structure == 0)
+        return QString();
+    if (structure == 10)
+        return QStringLiteral("Mirror input structure");
+    return QStringLiteral(" with sub-folder(s).");
+}
+
+} // namespace
+
+bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *iptcIn, const QVariantMap &wtk,
+                                      qint64 startAt, qint64 stopAt)
+{
+    const DrawWatermarkSettings &s = m_settings;
+    QZ_LOG_IF(qz::DebugGeneral, lcPipeline)
+        << QStringLiteral("%1:%2 tableRecords=%3 records").arg(QStringLiteral("workOnCurrentList")).arg(__LINE__).arg(list.size());
+
+    // A. Start and guards.
+    RunState run;
+    run.enhancement = s.autoRedEye() || s.autoFaceBalance() || s.autoVibrance() || s.autoToneCurve()
+        || s.autoHighlightShadowAdjust();
+    if (s.outputFolder().isEmpty()) {
+        QZ_LOG(lcPipeline) << QStringLiteral("invalid no ouptut folder set");
+        return false;
+    }
+    const bool watermarking = s.watermarkImages();
+    if (watermarking && wtk.isEmpty()) {
+        QZ_LOG(lcPipeline) << QStringLiteral("invalid Watermark nil");
+        return false;
+    }
+    run.wtk = wtk;
+    run.backupFolder = uniqueBGDir();
+    run.watermarkName = (!wtk.isEmpty() && watermarking) ? wtk.value(QStringLiteral("Name")).toString()
+                                                         : QStringLiteral("No Watermark");
+    logfile = wkmLogging::logFileName();
+
+    // B. Header of the history log.
+    QString resizeText = QStringLiteral("No");
+    if (s.resizingPictures()) {
+        resizeText = s.resamplePictures()
+            ? QStringLiteral("Yes (%1 x %2 @ %3DPI)").arg(s.resizingWidth()).arg(s.resizingHeight()).arg(s.resampleDPI())
+            : QStringLiteral("Yes (%1 x %2)").arg(s.resizingWidth()).arg(s.resizingHeight());
+    }
+    const QString watermarkText = watermarking ? QStringLiteral("\nWatermark with '%1'").arg(run.watermarkName)
+                                               : QStringLiteral("No watermarked");
+    QString header = QStringLiteral("%1\tStarting processing %2 records\nResize %3, Saving MetaData %4, Add XMP/IPTC %5, "
+                                    "Thumbnails %6%7\n")
+                         .arg(historyNow())
+                         .arg(list.size())
+                         .arg(resizeText, yesNo(s.savingEmbed()), yesNo(s.mIPTCembeded()), yesNo(s.thumbnails()),
+                              watermarkText);
+    if (run.enhancement) {
+        header += QStringLiteral("Auto enhancement filters: %1%2%3%4%5\n")
+                      .arg(s.autoRedEye() ? QStringLiteral("Red Eye Correction, ") : QString(),
+                           s.autoFaceBalance() ? QStringLiteral("Face balance, ") : QString(),
+                           s.autoVibrance() ? QStringLiteral("Vibrance, ") : QString(),
+                           s.autoToneCurve() ? QStringLiteral("Tone curve, ") : QString(),
+                           s.autoHighlightShadowAdjust() ? QStringLiteral("High light & shadow adjustments")
+                                                         : QString());
+    }
+    if (s.sharpenOnOff()) {
+        header += QStringLiteral("Sharpen images with intensity %1, Pixels %2\n")
+                      .arg(double(s.sharpenIntensity()), 0, 'f', 6)
+                      .arg(s.sharpenPixels());
+    }
+    if (s.sepiaSave() && s.greyScaleSave()) {
+        header += QStringLiteral("Transformed images in sub-folders: Sepia Tone & Grey Scale\n");
+    } else if (s.sepiaSave() || s.greyScaleSave()) {
+        header += QStringLiteral("Transformed images in sub-folder %1%2\n")
+                      .arg(s.sepiaSave() ? QStringLiteral("Sepia Tone") : QString(),
+                           s.greyScaleSave() ? QStringLiteral("Grey Scale ") : QString());
+    }
+    wkmLogging::addToLog(header, logfile);
+
+    // C. Start state and progress panel.
+    rcDuplicateSupress = false;
+    rcThumbDuplicateSupress = false;
+    abortNow = false;
+    run.panel = OuputProgressPanelShared();
+    OuputProgressPanel *panel = run.panel;
+    startTime = currentTime();
+    if (panel) {
+        panel->setCanceled(false);
+        if (s.autoOpenProgress()) {
+            panel->setProgressMsg(tr("Processing..."));
+            panel->setFilePath(QString());
+            panel->setThumbView(QImage());
+            panel->orderFrontRegardless();
+        }
+        panel->setCanceled(false);
+    }
+
+    // D. Output folder and thumbnail checks.
+    outputStructureType = s.outputStructure();
+    run.outputExt = s.renameExt();
+    run.outputFolder = folderPath(s.outputFolder());
+    if (run.outputFolder.isEmpty()) {
+        QZ_LOG(lcPipeline) << QStringLiteral("invalid output URL");
+        if (panel)
+            panel->setProgressMsg(tr("invalid output URL..."));
+        return false;
+    }
+    wkmLogging::addToLog(QStringLiteral("\tOutput folder:\t'%1'%2 [%3]\n")
+                             .arg(getFixedSandboxPath(run.outputFolder), structureText(s.outputStructure()))
+                             .arg(s.outputStructure()),
+                         logfile);
+    if (s.thumbnails()) {
+        const QString thumbExt = s.thumbnailsFormatTypeExt();
+        const QString thumbText = s.thumbnailsSeparateFolder() ? s.thumbnailsFolder() : s.outputFolder();
+        run.thumbnailFolder = folderPath(thumbText);
+        if ((s.resizingPictures() || watermarking)
+            && (!s.thumbnailsSeparateFolder() || s.thumbnailsFolder() == s.outputFolder())
+            && s.thumbnailsExtension().isEmpty() && thumbExt == run.outputExt) {
+            qz::ui::AlertRequest alert;
+            alert.style = qz::ui::AlertStyle::Critical;
+            alert.message = tr("Setup Error");
+            alert.informativeText = tr("Thumbnail output name conflicts with output file name.");
+            alert.buttons = {tr("Ok")};
+            qz::ui::runAlert(alert);
+            QZ_LOG(lcPipeline) << QStringLiteral("Error: Thumbnail output folder name conflicts with output file name '%1'")
+                                      .arg(s.outputFolder());
+            if (panel)
+                panel->setProgressMsg(tr("Thumbnail output name conflicts with output file name...."));
+            return false;
+        }
+        if (run.thumbnailFolder.isEmpty())
+            QZ_LOG(lcPipeline) << QStringLiteral("Error folder '%1' for thumbnails missing.").arg(thumbText);
+    }
+
+    // E. Naming set-up, pre-pass and hidden-text rule.
+    run.pattern = setupPatternLocals(s);
+    counter = 1;
+    total = quint64(list.size());
+    startCounter = quint64(s.renameCounterStart());
+    run.prefix = s.renamePrefix();
+    run.suffix = s.renameSuffix();
+    QVariantMap ownAdditions;
+    run.iptc = iptcIn ? iptcIn : &ownAdditions;
+    if (!wtk.isEmpty()) {
+        run.items = wtk.value(QStringLiteral("WatermarkItems")).toList();
+        wmkIOStype = wtk.value(QStringLiteral("watermarkType_iOS")).toInt();
+        if (!prepareRun(run))
+            return false;
+    }
+    QZ_LOG_IF(qz::DebugDrawing, lcPipeline)
+        << QStringLiteral("workOnCurrentList:\nSetup:\n\teffect %1 - useBackground %2, bgTrans = %3 (0=clear, 1=solid), "
+                          "scale %4 (0=no scale), rotation %5, location %6\n\nV4 currentWtkSettings %7 items")
+               .arg(effect).arg(useBackground).arg(bgTrans, 0, 'f', 2).arg(ScaleWithinPercentage)
+               .arg(rotation, 0, 'f', 1).arg(location).arg(run.items.size());
+    if (!globalColorSpace.isValid())
+        globalColorSpace = QColorSpace(QColorSpace::SRgb);
+    ctTime = currentTime();
+    run.templateText = attributedString;
+    run.firstImage = true;
+
+    // F. Record loop.
+    for (const QVariant &entry : list) {
+        const QVariantMap record = entry.toMap();
+        QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral("%1:%2 fileInfo=%3")
+                                                       .arg(QStringLiteral("workOnCurrentList")).arg(__LINE__)
+                                                       .arg(record.value(QStringLiteral("path")).toString());
+        if (qint64(counter) < startAt) {
+            ++counter;
+            continue;
+        }
+        if (qint64(counter) > stopAt)
+            break;
+        mMetadata.clear();
+        // The Cancel poll: the panel handles what the user did since the last image.
+        if (panel)
+            panel->processPendingEvents();
+        ctTime = currentTime();
+        if (panel && panel->canceled()) {
+            panel->setProgressMsg(tr("Cancelled at item %1 of %2").arg(counter).arg(total));
+            break;
+        }
+        workOnOneImage(record, run);
+        if (run.stopWalk)
+            break;
+    }
+
+    // J. End of the run.
+    mMetadata.clear();
+    ctTime = currentTime();
+    --counter;
+    wkmLogging::addToLog(QStringLiteral("%1\tTotal time = %2 for %3 images\n\n")
+                             .arg(historyNow())
+                             .arg(ctTime - startTime)
+                             .arg(counter),
+                         logfile);
+    if (panel) {
+        if (panel->canceled())
+            panel->setProgressMsg(tr("Canceled processing at %1 of %2.").arg(counter).arg(total));
+        else
+            panel->setProgressMsg(tr("Finished processing."));
+        if (s.autoCloseProgress())
+            panel->orderOut();
+    }
+    return counter == total;
+}

@@ -1,0 +1,191 @@
+// One image of a batch run: the watermark's items drawn into the output bitmap, and the output
+// written with its sepia and grey copies.
+
+#include "engine/pipeline/DrawWatermark.h"
+
+#include "engine/pipeline/DrawWatermarkRunState_p.h"
+#include "engine/pipeline/wkmLogging.h"
+#include "engine/settings/DocumentKeys.h"
+#include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/DebugLog.h"
+#include "platform/graphics/CgContext.h"
+#include "platform/text/AttributedString.h"
+#include "platform/ui/OuputProgressPanel.h"
+#include "platform/ui/UserInteraction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DrawWatermark", text);
+}
+
+// The display names of the kinds the run does not draw.
+QString kindName(int kind)
+{
+    switch (kind) {
+    case WatermarkTypeCrop:
+        return QStringLiteral("Crop");
+    case WatermarkTypeFilter:
+        return QStringLiteral("Filter");
+    default:
+        return QString::number(kind);
+    }
+}
+
+bool needsEmbeddedGraphic(int kind)
+{
+    return kind == WatermarkTypeGraphic || kind == WatermarkTypeQRCode || kind == WatermarkTypeSignature;
+}
+
+} // namespace
+
+void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &workingRecord,
+                                 RunState &run)
+{
+    loadMetaDataForRun(run);
+    QZ_LOG_IF(qz::DebugDrawing, lcPipeline) << QStringLiteral("\n\n-------------\n\tOutput to: %1 (%2 x %3)")
+                                                   .arg(outputFileName)
+                                                   .arg(rect.width(), 0, 'f', 0)
+                                                   .arg(rect.height(), 0, 'f', 0);
+    const qsizetype itemCount = run.items.size();
+    for (const QVariant &entry : std::as_const(run.items)) {
+        const QVariantMap item = entry.toMap();
+        wmkIOStype = item.value(kWmkDocWatermarkType).toInt();
+        if (wmkIOStype == WatermarkTypeHiddenText)
+            continue;
+        if (wmkIOStype == WatermarkTypePhotoTags || isRunMetaDataItem(item)) {
+            wkmLogging::addToLog(QStringLiteral("\tios_EXIF_TAGS set.\n"), logfile);
+            continue;
+        }
+        if (wmkIOStype == WatermarkTypeCrop || wmkIOStype == WatermarkTypeFilter) {
+            const QString message = QStringLiteral("\tiOS Watermark type '%1' not supported yet!\n").arg(kindName(wmkIOStype));
+            QZ_LOG(lcPipeline) << message;
+            wkmLogging::addToLog(message, logfile);
+            continue;
+        }
+
+        watermarkGraphic = QImage();
+        // A graphic whose file is missing is drawn from the copy the document carries, for every
+        // item (not only the first), so a run draws what the preview draws.
+        const QString graphicPath = item.value(kWmkItemGraphicsPath).toString();
+        if (item.contains(kWmkItemGraphicsPath)) {
+            if (!QFileInfo::exists(graphicPath)) {
+                wmkIOStype = WatermarkTypeGraphic;
+                checkAndLoadImbeddedZIP(run.wtk, item);
+            }
+        } else if (needsEmbeddedGraphic(wmkIOStype)) {
+            checkAndLoadImbeddedZIP(run.wtk, item);
+        }
+
+        if (!preloadSelectedWatermarkItem(item)) {
+            const QString message = QStringLiteral("\tFailed to load graphic: %1 of %2\nWM:%3\n")
+                                        .arg(graphicPath).arg(itemCount).arg(run.watermarkName);
+            QZ_LOG(lcPipeline) << message;
+            wkmLogging::addToLog(message, logfile);
+            if (run.firstImage) {
+                QZ_LOG(lcPipeline) << QStringLiteral("Failed to load watermark keys: %1")
+                                          .arg(run.wtk.keys().join(QStringLiteral(", ")));
+                missingGraphicAlert(graphicPath, run.watermarkName);
+                abortNow = true;
+            }
+            continue;
+        }
+        run.templateText = attributedString;
+        if (run.templateText) {
+            attributedString = std::make_shared<qz::AttributedString>(*run.templateText);
+            applyRunTags(workingRecord, run);
+            QZ_LOG_IF(qz::DebugDrawing, lcPipeline) << QStringLiteral("\napplyMetaData output attributedString:\n %1\n")
+                                                           .arg(attributedString->string());
+        }
+        QVariantMap drawn = item;
+        if (run.wtk.contains(kEmbeddedVectorArtTag_iOS))
+            drawn.insert(kEmbeddedVectorArtTag_iOS, run.wtk.value(kEmbeddedVectorArtTag_iOS));
+        if (!watermarkGraphic.isNull()) {
+            watermarkGraphicWidth = quint64(watermarkGraphic.width());
+            watermarkGraphicHeight = quint64(watermarkGraphic.height());
+        }
+        processOneWMKObject(rect, bitmap, drawn);
+        if (abortNow)
+            break;
+    }
+}
+
+void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage grey, const QVariantMap &record,
+                                    const QVariantMap &workingRecord, const QVariantMap &outputProperties,
+                                    RunState &run)
+{
+    const DrawWatermarkSettings &s = m_settings;
+    OuputProgressPanel *panel = run.panel;
+
+    // I.1: the output file in its folder.
+    const QString filePath = runOutputFilePath(workingRecord, run);
+    if (!filePath.isEmpty()) {
+        if (panel) {
+            panel->setFilePath(getFixedSandboxPath(filePath));
+            panel->setProgressMsg(tr("Processed item %1 of %2").arg(counter).arg(total));
+            if (!output.isNull())
+                panel->setThumbView(output);
+        }
+    } else {
+        QZ_LOG(lcPipeline) << QStringLiteral("output folder error...");
+        qz::ui::beep();
+        abortNow = true;
+    }
+
+    // I.2: the output itself.
+    if (output.isNull()) {
+        QZ_LOG(lcPipeline) << QStringLiteral("Error: outputImage - outputImage  failed.");
+        qz::ui::beep();
+        return;
+    }
+    const QDateTime creationDate = record.value(QStringLiteral("creationDate")).toDateTime();
+    abortNow = writeImage(output, filePath, panel, run.backupFolder, outputProperties, record);
+
+    // I.3: Linux keeps no creation date: the output's modification time takes the input's
+    // creation date instead.
+    if (!filePath.isEmpty() && s.copyCreationDate() && creationDate.isValid() && QFileInfo::exists(filePath)) {
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadWrite)
+            || !file.setFileTime(creationDate, QFileDevice::FileModificationTime))
+            error = file.errorString();
+    }
+
+    // I.4: the output's line, whatever the write did.
+    if (!filePath.isEmpty())
+        wkmLogging::addToLog(QStringLiteral("\t\t-->\t%1\n").arg(getFixedSandboxPath(filePath)), logfile);
+
+    // I.5 and I.6: the sepia and grey copies.
+    const auto writeCopy = [&](bool on, QImage &copy, const QString &folder, const QString &missing) {
+        if (!on)
+            return;
+        if (abortNow || copy.isNull()) {
+            QZ_LOG(lcPipeline) << missing;
+        } else {
+            const QString copyPath = inSubFolder(folder, filePath);
+            if (copyPath.isEmpty()) {
+                QZ_LOG(lcPipeline) << missing;
+            } else {
+                abortNow = writeImage(copy, copyPath, panel, run.backupFolder, outputProperties, record);
+                wkmLogging::addToLog(QStringLiteral("\t-->\t%1\n").arg(getFixedSandboxPath(copyPath)), logfile);
+            }
+        }
+        copy = QImage();
+    };
+    writeCopy(s.sepiaSave(), sepia, QStringLiteral("Sepia"), QStringLiteral("Error: no sepia image "));
+    writeCopy(s.greyScaleSave(), grey, QStringLiteral("BW"), QStringLiteral("Error: no gray scale image "));
+
+    // I.7: the pause that lets someone watch the outputs arrive one by one.
+    if (qz::debugOn(qz::DebugOutput)) {
+        QZ_LOG(lcPipeline) << QStringLiteral("sleep(1)");
+        QThread::sleep(1);
+    }
+}

@@ -1,0 +1,15 @@
+#include "OuputProgressPanel.h"
+
+namespace {
+OuputProgressPanel *g_sharedPanel = nullptr;
+} // namespace
+
+OuputProgressPanel *OuputProgressPanelShared()
+{
+    return g_sharedPanel;
+}
+
+void setOuputProgressPanelShared(OuputProgressPanel *panel)
+{
+    g_sharedPanel = panel;
+}

@@ -1,0 +1,190 @@
+// The batch run as a whole: history, progress panel, ranges, Cancel, duplicates and inputs that
+// cannot be read.
+
+#include "BatchRunSupport.h"
+
+#include "platform/imageio/ImageSource.h"
+
+#include <QImage>
+
+using namespace qz::test;
+
+namespace {
+
+QString operator""_s(const char *text, size_t length)
+{
+    return QString::fromUtf8(text, qsizetype(length));
+}
+
+int countOf(const QString &text, const QString &part)
+{
+    return int(text.count(part));
+}
+
+} // namespace
+
+class BatchRun : public BatchRunTest
+{
+protected:
+    // n grey inputs of 800 x 600, "in1.jpg" .. "inN.jpg".
+    QStringList greyInputs(int n)
+    {
+        QStringList names;
+        for (int i = 1; i <= n; ++i) {
+            const QString name = QStringLiteral("in%1.jpg").arg(i);
+            if (!convert({QStringLiteral("-size"), QStringLiteral("800x600"), QStringLiteral("xc:gray"), input(name)}))
+                return {};
+            names << name;
+        }
+        return names;
+    }
+};
+
+TEST_F(BatchRun, FiveInputsGiveFiveOutputsTheHeaderAndTheTotal)
+{
+    const QStringList names = greyInputs(5);
+    ASSERT_EQ(names.size(), 5);
+    ScriptedProgressPanel panel;
+    EXPECT_TRUE(run(records(names), textWatermark()));
+
+    EXPECT_EQ(outputs(), (QStringList{"in1.jpg"_s, "in2.jpg"_s, "in3.jpg"_s, "in4.jpg"_s, "in5.jpg"_s}));
+    const QString log = history();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tStarting processing 5 records\nResize No, Saving MetaData")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\nWatermark with 'Stamp'\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tOutput folder:\t'%1' [0]\n").arg(outputFolder())));
+    EXPECT_EQ(countOf(log, QStringLiteral("\tProcessing: ")), 5);
+    EXPECT_EQ(countOf(log, QStringLiteral("\t\t-->\t")), 5);
+    EXPECT_TRUE(log.contains(QStringLiteral(" for 5 images\n\n")));
+    EXPECT_EQ(m_renderer->counter, 5u);
+    EXPECT_EQ(panel.messages.value(0), QStringLiteral("Processing..."));
+    EXPECT_EQ(panel.messages.last(), QStringLiteral("Finished processing."));
+    EXPECT_EQ(panel.polls, 5);
+
+    // The text is drawn: the output is no longer plain grey.
+    QImage out(output(QStringLiteral("in1.jpg")));
+    ASSERT_EQ(out.size(), QSize(800, 600));
+    int dark = 0;
+    for (int y = 0; y < out.height(); y += 2)
+        for (int x = 0; x < out.width(); x += 2)
+            dark += qGray(out.pixel(x, y)) < 60 ? 1 : 0;
+    EXPECT_GT(dark, 20);
+}
+
+TEST_F(BatchRun, CancelDuringTheSecondImageStopsAfterItWithNoPartialFile)
+{
+    const QStringList names = greyInputs(5);
+    ASSERT_EQ(names.size(), 5);
+    ScriptedProgressPanel panel;
+    panel.pressCancelOnMessage = QStringLiteral("Processed item 2 of 5");
+    EXPECT_FALSE(run(records(names), textWatermark()));
+
+    EXPECT_EQ(outputs(), (QStringList{"in1.jpg"_s, "in2.jpg"_s}));
+    EXPECT_EQ(m_renderer->counter, 2u);
+    EXPECT_TRUE(panel.messages.contains(QStringLiteral("Cancelled at item 3 of 5")));
+    EXPECT_EQ(panel.messages.last(), QStringLiteral("Canceled processing at 2 of 5."));
+    EXPECT_TRUE(history().contains(QStringLiteral(" for 2 images\n\n")));
+    // Nothing half written is left beside the outputs.
+    EXPECT_TRUE(QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System).size() == 2);
+}
+
+TEST_F(BatchRun, TheSecondOfTwoEqualInputsIsWrittenAndNamedADuplicate)
+{
+    ASSERT_TRUE(convert({"-size"_s, "320x200"_s, "gradient:red-blue"_s, input("a.png"_s)}));
+    ASSERT_TRUE(QFile::copy(input("a.png"_s), input("b.png"_s)));
+    EXPECT_TRUE(run(records({"a.png"_s, "b.png"_s}), textWatermark()));
+    EXPECT_EQ(outputs(), (QStringList{"a.jpg"_s, "b.jpg"_s}));
+    const QString log = history();
+    EXPECT_TRUE(log.contains(QStringLiteral("\t\tDuplicate of:\t%1 ***\n").arg(input("a.png"_s))));
+    EXPECT_EQ(countOf(log, QStringLiteral("Duplicate of:")), 1);
+}
+
+TEST_F(BatchRun, UnreadableInputsAreReportedAndTheRunGoesOn)
+{
+    ASSERT_TRUE(convert({"-size"_s, "400x300"_s, "plasma:fractal"_s, "-quality"_s, "90"_s, input("whole.jpg"_s)}));
+    const QByteArray bytes = readFile(input("whole.jpg"_s));
+    ASSERT_TRUE(writeFile(input("cut.jpg"_s), bytes.left(200)));
+    ASSERT_TRUE(writeFile(input("empty.jpg"_s), QByteArray()));
+    ASSERT_TRUE(writeFile(input("text.jpg"_s), QByteArray("not a picture at all")));
+    ASSERT_TRUE(QFile::copy(input("whole.jpg"_s), input("last.jpg"_s)));
+
+    EXPECT_TRUE(run(records({"empty.jpg"_s, "cut.jpg"_s, "whole.jpg"_s, "text.jpg"_s, "last.jpg"_s, "missing.jpg"_s}),
+                    textWatermark()));
+    EXPECT_EQ(outputs(), (QStringList{"last.jpg"_s, "whole.jpg"_s}));
+    const QString log = history();
+    for (const QString &name : {"empty.jpg"_s, "cut.jpg"_s, "text.jpg"_s, "missing.jpg"_s})
+        EXPECT_TRUE(log.contains(QStringLiteral("\t\tImage Source Error unreadable input: %1\n").arg(input(name)))) << name.toStdString();
+    EXPECT_EQ(m_renderer->counter, 6u);
+    EXPECT_GE(m_user.beeps(), 4);
+}
+
+TEST_F(BatchRun, GuardsEndTheRunBeforeAnythingIsWritten)
+{
+    set(Key::outputFolder, QString());
+    EXPECT_FALSE(run(records({"a.jpg"_s}), textWatermark()));
+    EXPECT_TRUE(history().isEmpty());
+
+    set(Key::outputFolder, outputFolder());
+    EXPECT_FALSE(run(records({"a.jpg"_s}), QVariantMap()));
+    EXPECT_TRUE(history().isEmpty());
+
+    set(Key::outputFolder, QStringLiteral("relative/folder"));
+    ScriptedProgressPanel panel;
+    EXPECT_FALSE(run(records({"a.jpg"_s}), textWatermark()));
+    EXPECT_EQ(panel.messages.last(), QStringLiteral("invalid output URL..."));
+}
+
+TEST_F(BatchRun, ThumbnailsNamedLikeTheOutputsStopTheRunWithAnAlert)
+{
+    set(Key::thumbnails, true);
+    set(Key::thumbnailsSeparateFolder, false);
+    set(Key::thumbnailsExtension, QString());
+    const QString ext = m_settings.thumbnailsFormatTypeExt();
+    set(Key::renameExt, ext);
+    EXPECT_FALSE(run(records({"a.jpg"_s}), textWatermark()));
+    ASSERT_EQ(m_user.alerts().size(), 1);
+    EXPECT_EQ(m_user.alerts().first().message, QStringLiteral("Setup Error"));
+    EXPECT_EQ(m_user.alerts().first().informativeText,
+              QStringLiteral("Thumbnail output name conflicts with output file name."));
+}
+
+struct RangeCase {
+    const char *name;
+    qint64 startAt;
+    qint64 stopAt;
+    bool result;
+    QStringList written;
+};
+
+class BatchRunRanges : public BatchRun, public ::testing::WithParamInterface<RangeCase>
+{
+};
+
+TEST_P(BatchRunRanges, WalkOnlyTheirRecordsAndSucceedOnlyAtTheEndOfTheList)
+{
+    const RangeCase &c = GetParam();
+    QStringList names;
+    for (int i = 1; i <= 3; ++i) {
+        const QString name = QStringLiteral("r%1.png").arg(i);
+        ASSERT_TRUE(convert({"-size"_s, "64x48"_s, QStringLiteral("xc:rgb(%1,90,40)").arg(i * 50), input(name)}));
+        names << name;
+    }
+    EXPECT_EQ(run(records(names), textWatermark(), c.startAt, c.stopAt), c.result);
+    EXPECT_EQ(outputs(), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, BatchRunRanges,
+    ::testing::Values(RangeCase{"Whole", 1, 3, true, {"r1.jpg"_s, "r2.jpg"_s, "r3.jpg"_s}},
+                      RangeCase{"LastOnly", 3, 3, true, {"r3.jpg"_s}},
+                      RangeCase{"MiddleOnly", 2, 2, false, {"r2.jpg"_s}},
+                      RangeCase{"PastTheEnd", 5, 6, true, {}},
+                      RangeCase{"Reversed", 3, 1, false, {}}),
+    [](const ::testing::TestParamInfo<RangeCase> &info) { return std::string(info.param.name); });
+
+TEST_F(BatchRun, AnEmptyListWritesTheHeaderAndSucceeds)
+{
+    ScriptedProgressPanel panel;
+    EXPECT_TRUE(run(QVariantList(), textWatermark()));
+    EXPECT_TRUE(history().contains(QStringLiteral(" for 0 images\n\n")));
+    EXPECT_EQ(panel.messages.last(), QStringLiteral("Finished processing."));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// A progress panel double for runs: it records what the run shows and can press Cancel at a
+// scripted moment. A press is delivered the way a real one is: at the run's next event poll.
+
+#include "platform/ui/OuputProgressPanel.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace qz::test {
+
+class ScriptedProgressPanel final : public OuputProgressPanel
+{
+public:
+    ScriptedProgressPanel() { setOuputProgressPanelShared(this); }
+    ~ScriptedProgressPanel() override { setOuputProgressPanelShared(nullptr); }
+
+    bool canceled() const override { return m_canceled; }
+    void setCanceled(bool canceled) override { m_canceled = canceled; }
+    void setProgressMsg(const QString &message) override
+    {
+        messages << message;
+        if (!pressCancelOnMessage.isEmpty() && message == pressCancelOnMessage)
+            m_pressPending = true;
+    }
+    void setFilePath(const QString &path) override { filePaths << path; }
+    void setThumbView(const QImage &image) override { thumbnails += image.isNull() ? 0 : 1; }
+    void orderFrontRegardless() override { ++shown; }
+    void orderOut() override { ++hidden; }
+    void processPendingEvents() override
+    {
+        ++polls;
+        if (m_pressPending) {
+            m_pressPending = false;
+            m_canceled = true;
+        }
+    }
+
+    // The user presses Cancel while this message is shown.
+    QString pressCancelOnMessage;
+    QStringList messages;
+    QStringList filePaths;
+    int thumbnails = 0;
+    int shown = 0;
+    int hidden = 0;
+    int polls = 0;
+
+private:
+    bool m_canceled = false;
+    bool m_pressPending = false;
+};
+
+} // namespace qz::test
