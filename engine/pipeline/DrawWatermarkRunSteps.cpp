@@ -4,6 +4,7 @@
 
 #include "engine/pipeline/DrawWatermark.h"
 
+#include "engine/pipeline/DrawWatermarkNames.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "platform/core/DebugLog.h"
@@ -46,19 +47,18 @@ void DrawWatermark::findRunFaces(const QImage &source, const QString &name, QVar
 
 QString DrawWatermark::runOutputName(const QVariantMap &workingRecord, RunState &run)
 {
-    const QString path = workingRecord.value(QStringLiteral("path")).toString();
-    const QString ext = run.outputExt.isEmpty() ? m_settings.fileFormatTypeExt() : run.outputExt;
-    return QFileInfo(path).completeBaseName() + QLatin1Char('.') + ext;
+    const auto naming = DrawWatermarkMetaData::OutputNamingSettings::fromSettings(m_settings);
+    return DrawWatermarkMetaData::buildFileName(naming, run.prefix, run.suffix, run.outputExt, workingRecord,
+                                                run.pattern, counter, total, mMetadata);
 }
 
 QString DrawWatermark::runOutputFilePath(const QVariantMap &workingRecord, RunState &run)
 {
-    Q_UNUSED(workingRecord)
-    if (run.outputFolder.isEmpty() || !QDir().mkpath(run.outputFolder)) {
-        error = QStringLiteral("cannot make the output folder");
-        return {};
-    }
-    return QDir(run.outputFolder).filePath(outputFileName);
+    const auto naming = DrawWatermarkMetaData::OutputNamingSettings::fromSettings(m_settings);
+    const QUrl url = DrawWatermarkMetaData::newCreateOutputFolderURL(
+        naming, outputFileName, run.watermarkName, workingRecord, QUrl::fromLocalFile(run.outputFolder), width,
+        height, mMetadata, &error);
+    return url.isEmpty() ? QString() : url.toLocalFile();
 }
 
 QImage DrawWatermark::enhanceRunOutput(const QImage &output, qz::CgContext *bitmap, const QVariantMap &properties,
