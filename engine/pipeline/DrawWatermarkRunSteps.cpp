@@ -6,6 +6,9 @@
 
 #include "engine/pipeline/DrawWatermarkNames.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
+#include "engine/pipeline/WatermarkPrepass.h"
+#include "platform/ui/OuputProgressPanel.h"
+#include "platform/ui/UserInteraction.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
@@ -15,8 +18,16 @@
 
 bool DrawWatermark::prepareRun(RunState &run)
 {
-    Q_UNUSED(run)
-    return true;
+    lookForAndProcessIOSMetaData(run.iptc, run.items);
+    const QString refusal = WatermarkPrepass::hiddenTextRefusal(run.wtk, m_settings.fileFormatUTType());
+    if (refusal.isEmpty())
+        return true;
+    qz::ui::beep();
+    QZ_LOG(lcPipeline) << refusal;
+    wkmLogging::addToLog(refusal + QLatin1Char('\n'), logfile);
+    if (run.panel)
+        run.panel->setProgressMsg(refusal);
+    return false;
 }
 
 void DrawWatermark::loadMetaDataForRun(RunState &run)
@@ -32,8 +43,7 @@ void DrawWatermark::applyRunTags(const QVariantMap &workingRecord, RunState &run
 
 bool DrawWatermark::isRunMetaDataItem(const QVariantMap &item)
 {
-    Q_UNUSED(item)
-    return false;
+    return isIOSMetaData(item);
 }
 
 void DrawWatermark::findRunFaces(const QImage &source, const QString &name, QVariantMap &workingRecord,
