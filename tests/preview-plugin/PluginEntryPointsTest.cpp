@@ -205,8 +205,7 @@ TEST_F(PreviewPlugin, HiddenTextEntryPointsAreInert)
 
 TEST(PreviewPluginLibrary, ExportsOnlyItsEntryPoints)
 {
-    if (!qz::test::hasProgram(QStringLiteral("nm")))
-        GTEST_SKIP() << "nm is not installed";
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("nm"), QStringLiteral("binutils")));
     const qz::test::ProcessResult nm =
         qz::test::runProgram(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), pluginLibraryPath()});
     ASSERT_EQ(nm.exitCode, 0) << nm.err.toStdString();

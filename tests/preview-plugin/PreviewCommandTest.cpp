@@ -91,8 +91,7 @@ TEST(PreviewCommand, WatermarkFileBecomesPageWithBothPicturesShown)
     // The plug-in only reads the application's preferences.
     EXPECT_FALSE(QFileInfo::exists(preferences));
 
-    if (!qz::test::hasProgram(QStringLiteral("chromium")))
-        GTEST_SKIP() << "chromium is not installed";
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("chromium"), QStringLiteral("chromium")));
     const QImage shot = chromiumScreenshot(page, work.path());
     ASSERT_FALSE(shot.isNull());
     // The 60 x 30 logo is shown 600 wide; the 200 x 100 preview at its own size.

@@ -86,6 +86,23 @@ bool hasProgram(const QString &program)
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
+::testing::AssertionResult requireTool(const QString &program, const QString &package)
+{
+    if (hasProgram(program))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << program.toStdString() << " is not on PATH: install the Debian package "
+                                         << package.toStdString() << " (scripts/install-deps)";
+}
+
+::testing::AssertionResult requireFile(const QString &path, const QString &what, const QString &package)
+{
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what.toStdString() << " is missing (" << path.toStdString()
+                                         << "): install the Debian package " << package.toStdString()
+                                         << " (scripts/install-deps)";
+}
+
 ProcessResult runPython(const QString &script, const QStringList &arguments)
 {
     QStringList args{QStringLiteral("-c"), script};

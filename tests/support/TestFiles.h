@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 namespace qz::test {
 
 // A file below tests/data.
@@ -41,6 +43,12 @@ ProcessResult runProgram(const QString &program, const QStringList &arguments, c
 
 // True when the program is on PATH.
 bool hasProgram(const QString &program);
+
+// Success when the program is on PATH; otherwise a failure naming the Debian package that brings it.
+// Tests use it as ASSERT_TRUE(requireTool("python3", "python3")): a missing tool fails, never skips.
+::testing::AssertionResult requireTool(const QString &program, const QString &package);
+// Success when the file exists; otherwise a failure naming what it is and the Debian package.
+::testing::AssertionResult requireFile(const QString &path, const QString &what, const QString &package);
 
 // Runs a Python 3 snippet with the arguments (sys.argv[1:]); answers its standard output.
 ProcessResult runPython(const QString &script, const QStringList &arguments = QStringList());

@@ -13,8 +13,7 @@ using namespace qz::test;
 
 TEST(WatermarkMimeType, InstalledEntryNamesBothWatermarkExtensions)
 {
-    if (!hasProgram(QStringLiteral("update-mime-database")))
-        GTEST_SKIP() << "shared-mime-info is needed to build the type database";
+    ASSERT_TRUE(requireTool(QStringLiteral("update-mime-database"), QStringLiteral("shared-mime-info")));
     const QString mime = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/mime");
     ASSERT_TRUE(QDir().mkpath(mime + QStringLiteral("/packages")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QZ_SOURCE_DIR "/resources/mime/quazel-pro.xml"),

@@ -214,8 +214,7 @@ int paintedIn(const qz::CgContext &context, const QRect &area)
 // its "border1.xml" lists draws its corners and the bars its scheme names, in the item's colours.
 TEST(borderDrawVector, OwnBorderSetsDrawFromTheInstalledArchive)
 {
-    if (!qz::test::hasProgram(QStringLiteral("unzip")))
-        GTEST_SKIP() << "unzip is needed";
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("unzip"), QStringLiteral("unzip")));
     PSTemplates::extraBorders(wmkResourcePaths::resourcesFolder());
     const QString folder = wmkResourcePaths::proVersionFolderExpanded() + QStringLiteral("/Quazel Borders");
     const std::optional<QVariant> list = qz::plist::readFile(folder + QStringLiteral("/border1.xml"));

@@ -74,8 +74,8 @@ class Installers : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!qz::test::hasProgram(QStringLiteral("python3")) || !qz::test::hasProgram(QStringLiteral("unzip")))
-            GTEST_SKIP() << "python3 and unzip are needed";
+        ASSERT_TRUE(qz::test::requireTool(QStringLiteral("python3"), QStringLiteral("python3")));
+        ASSERT_TRUE(qz::test::requireTool(QStringLiteral("unzip"), QStringLiteral("unzip")));
         // Targets and archives of an earlier test of this process.
         const QString corvanta = QFileInfo(wmkResourcePaths::proVersionFolderExpanded()).absolutePath();
         QFile::remove(corvanta);

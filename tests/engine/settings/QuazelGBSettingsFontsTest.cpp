@@ -138,8 +138,8 @@ class EnableFonts : public ExtraFonts, public ::testing::WithParamInterface<std:
 TEST_P(EnableFonts, GroupSelectsTheListsToRegister)
 {
     const auto &[c, debug] = GetParam();
-    if (qz::test::liberationSansFile().isEmpty())
-        GTEST_SKIP() << "Liberation Sans is not installed";
+    ASSERT_TRUE(qz::test::requireFile(qz::test::liberationSansFile(), QStringLiteral("Liberation Sans"),
+                                      QStringLiteral("fonts-liberation2")));
     putFont(QStringLiteral("iOSFonts/QzmobileaaSans-Regular.ttf"), QStringLiteral("Qzmobileaa"));
     putFont(QStringLiteral("GoogleFonts/Qzopen/QzopenaaaaSans-Regular.ttf"), QStringLiteral("Qzopenaaaa"));
     qz::setDebugLevel(debug ? quint32(qz::DebugGeneral) : 0U);
@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExtraFonts, EnabledFontsAreDrawnUntilDisabled)
 {
-    if (qz::test::liberationSansFile().isEmpty())
-        GTEST_SKIP() << "Liberation Sans is not installed";
+    ASSERT_TRUE(qz::test::requireFile(qz::test::liberationSansFile(), QStringLiteral("Liberation Sans"),
+                                      QStringLiteral("fonts-liberation2")));
     const QString open = putFont(QStringLiteral("GoogleFonts/Qzopen/QzopenbbbbSans-Regular.ttf"), QStringLiteral("Qzopenbbbb"));
     const QString name = QStringLiteral("QzopenbbbbSans");
     ASSERT_FALSE(qz::fonts::fontExists(name));
@@ -187,8 +187,8 @@ TEST_F(ExtraFonts, EnabledFontsAreDrawnUntilDisabled)
 
 TEST_F(ExtraFonts, EntriesThatAreNoFontsAreLoggedAndTheFontsStillRegistered)
 {
-    if (qz::test::liberationSansFile().isEmpty())
-        GTEST_SKIP() << "Liberation Sans is not installed";
+    ASSERT_TRUE(qz::test::requireFile(qz::test::liberationSansFile(), QStringLiteral("Liberation Sans"),
+                                      QStringLiteral("fonts-liberation2")));
     putFont(QStringLiteral("iOSFonts/QzmobilebbSans-Regular.ttf"), QStringLiteral("Qzmobilebb"));
     const QString hidden = putText(QStringLiteral("iOSFonts/.DS_Store"));
     const QString broken = putText(QStringLiteral("GoogleFonts/Broken/Broken.ttf"));

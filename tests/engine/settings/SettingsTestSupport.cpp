@@ -102,8 +102,8 @@ QJsonDocument readPrefsWithPython()
 
 void SettingsFixture::SetUp()
 {
-    if (!hasProgram(QStringLiteral("python3")))
-        GTEST_SKIP() << "python3 is needed as an outside reader of property lists";
+    // python3 is the outside reader of property lists.
+    ASSERT_TRUE(requireTool(QStringLiteral("python3"), QStringLiteral("python3")));
     QuazelGBSettings::destroySharedInstance();
     QuazelGBSettings::setWatermarkListHooks({});
     QFile::remove(prefsPath());

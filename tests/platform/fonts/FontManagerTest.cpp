@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        if (qz::test::liberationSansFile().isEmpty())
-            GTEST_SKIP() << "Liberation Sans is not installed";
+        ASSERT_TRUE(qz::test::requireFile(qz::test::liberationSansFile(), QStringLiteral("Liberation Sans"),
+                                          QStringLiteral("fonts-liberation2")));
     }
 
     void TearDown() override { FontManager::unregisterFonts(registered, nullptr); }

@@ -26,8 +26,8 @@ int colouredPixels(const qz::CgContext &c)
 TEST(CgContextText, ColourGlyphsDrawInTheirOwnColours)
 {
     const QString family = QStringLiteral("Noto Color Emoji");
-    if (!QFontDatabase::families().contains(family))
-        GTEST_SKIP() << "Noto Color Emoji is not installed";
+    ASSERT_TRUE(QFontDatabase::families().contains(family))
+        << "Noto Color Emoji is not installed: install the Debian package fonts-noto-color-emoji";
     QFont font(family);
     font.setPixelSize(60);
     QTextLayout layout(QString::fromUtf8("\xf0\x9f\x8d\x8e"), font); // red apple

@@ -344,8 +344,7 @@ TEST(CgContextText, GlyphsStandUprightAtTextPositionInEveryMode)
 {
     const QString fontFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     QRawFont font(fontFile, 40);
-    if (!font.isValid())
-        GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(font.isValid()) << "DejaVu Sans is not installed: install the Debian package fonts-dejavu-core";
     const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("T"));
     ASSERT_EQ(glyphs.size(), 1);
     QGlyphRun run;
@@ -408,8 +407,7 @@ TEST(CgContextText, GlyphsStandUprightAtTextPositionInEveryMode)
 TEST(CgContextText, LaidOutLinesRunDownFromTheTextPosition)
 {
     const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    if (id < 0)
-        GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_GE(id, 0) << "DejaVu Sans is not installed: install the Debian package fonts-dejavu-core";
     QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
     font.setPixelSize(20);
     QTextLayout layout(QStringLiteral("HH") + QChar(QChar::LineSeparator) + QStringLiteral("HH"), font);

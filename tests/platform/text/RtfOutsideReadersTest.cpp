@@ -52,8 +52,7 @@ const char *kStyledDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 TEST(RtfOutsideReaders, UnrtfReadsTheTextWeWrite)
 {
-    if (!qz::test::hasProgram(QStringLiteral("unrtf")))
-        GTEST_SKIP() << "unrtf is not installed";
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("unrtf"), QStringLiteral("unrtf")));
 
     TextAttributes title;
     title.font = qz::TextFont{QStringLiteral("Helvetica-Bold"), 36};
@@ -82,8 +81,7 @@ TEST(RtfOutsideReaders, UnrtfReadsTheTextWeWrite)
 
 TEST(RtfOutsideReaders, ReadsSizesColoursAndAlignmentThatLibreOfficeWrites)
 {
-    if (!qz::test::hasProgram(QStringLiteral("soffice")))
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("soffice"), QStringLiteral("libreoffice-writer-nogui")));
 
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("styled.fodt"));

@@ -105,8 +105,7 @@ QVariantMap hostileDocument()
 
 TEST(HTMLSummaryInBrowser, HostileNameShowsAsTextAndNoScriptRuns)
 {
-    if (!qz::test::hasProgram(QStringLiteral("chromium")))
-        GTEST_SKIP() << "chromium is not installed";
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("chromium"), QStringLiteral("chromium")));
 
     Browser browser;
     const HTMLSummaryPage summary = createHTMLPreviewPage(hostileDocument());
@@ -151,8 +150,7 @@ TEST(HTMLSummaryInBrowser, HostileNameShowsAsTextAndNoScriptRuns)
 
 TEST(HTMLSummaryInBrowser, TechnicalFormKeepsMarkupOfTheDocumentInert)
 {
-    if (!qz::test::hasProgram(QStringLiteral("chromium")))
-        GTEST_SKIP() << "chromium is not installed";
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("chromium"), QStringLiteral("chromium")));
 
     Browser browser;
     const QString dom = browser.dumpDom(browser.writePage(createHTML(hostileDocument(), nullptr, true)));
