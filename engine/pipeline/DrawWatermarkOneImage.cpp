@@ -36,34 +36,6 @@ namespace {
 
 const QString kItemKind = QStringLiteral("watermarkType_iOS");
 
-// The properties written with an output: the input's metadata as the settings keep it, the IPTC
-// additions when they are embedded, orientation 1.
-QVariantMap outputProperties(const DrawWatermarkSettings &s, const QVariantMap &input, const QVariantMap *iptc)
-{
-    DrawWatermarkMetaData::OutputMetaDataSettings o;
-    o.savingEmbed = s.savingEmbed();
-    o.mIPTCembeded = s.mIPTCembeded();
-    o.mergeIPTCKeywords = s.mergeIPTCKeywords();
-    o.useJPEGProgressive = s.useJPEGProgressive();
-    o.removeGEOTag = s.removeGEOTag();
-    o.resamplePictures = s.resamplePictures();
-    o.resampleDPI = s.resampleDPI();
-    o.fileFormatUTType = s.fileFormatUTType();
-    o.imageQuality = s.imageQuality();
-    std::optional<QVariantMap> additions;
-    if (iptc && s.mIPTCembeded())
-        additions = *iptc;
-    QVariantMap tiff;
-    tiff.insert(qz::kCGImagePropertyTIFFOrientation, 1);
-    QVariantMap out = DrawWatermarkMetaData::makeOutputMetaData(o, input, additions, tiff);
-    out.insert(qz::kCGImagePropertyOrientation, 1);
-    QVariantMap outTiff = out.value(qz::kCGImagePropertyTIFFDictionary).toMap();
-    outTiff.insert(qz::kCGImagePropertyTIFFOrientation, 1);
-    out.insert(qz::kCGImagePropertyTIFFDictionary, outTiff);
-    return out;
-}
-
-
 } // namespace
 
 void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
@@ -127,7 +99,7 @@ void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
         << QStringLiteral("workOnCurrentList:\n%1 qz::kCGImagePropertyOrientation %2 (1=landscape, 8= rotate 90%")
                .arg(QFileInfo(path).fileName()).arg(fileOrientation);
     findRunFaces(image, name, working, run);
-    const QVariantMap properties = outputProperties(s, mMetadata, run.iptc);
+    const QVariantMap properties = makeOutputTIFFMetaData(s, run.iptc);
     outputFileName = runOutputName(working, run);
     QZ_LOG_IF(qz::DebugOutput, lcPipeline)
         << QStringLiteral("file src: %1,  Name: %2, Output: %3").arg(path, name, outputFileName);
