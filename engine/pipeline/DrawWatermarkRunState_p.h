@@ -3,6 +3,7 @@
 // The working state of one batch run, shared by the run's walk and the work on one image.
 
 #include "engine/pipeline/DrawWatermark.h"
+#include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
 
 #include <QHash>
 #include <QImage>
@@ -41,6 +42,8 @@ struct DrawWatermark::RunState {
     std::shared_ptr<qz::AttributedString> templateText;
     bool firstImage = true;
     bool enhancement = false;
+    // The current image's metadata groups and the tag replacement of its texts.
+    DrawWatermarkMetaDataSubstitution tags;
     // Set when the walk must end after the current record.
     bool stopWalk = false;
 };

@@ -32,13 +32,24 @@ bool DrawWatermark::prepareRun(RunState &run)
 
 void DrawWatermark::loadMetaDataForRun(RunState &run)
 {
-    Q_UNUSED(run)
+    DrawWatermarkMetaDataSubstitution &tags = run.tags;
+    tags.mMetadata = mMetadata;
+    tags.width = width;
+    tags.height = height;
+    tags.counter = counter;
+    tags.total = total;
+    // The run reads its settings snapshot only, never the live settings object.
+    const qint64 counterStart = m_settings.renameCounterStart();
+    const bool iptcEmbedded = m_settings.mIPTCembeded();
+    tags.tagEnvironment.renameCounterStart = [counterStart] { return counterStart; };
+    tags.tagEnvironment.iptcEmbedded = [iptcEmbedded] { return iptcEmbedded; };
+    tags.loadMetaDataForTextSub(run.iptc);
 }
 
 void DrawWatermark::applyRunTags(const QVariantMap &workingRecord, RunState &run)
 {
-    Q_UNUSED(workingRecord)
-    Q_UNUSED(run)
+    if (attributedString)
+        run.tags.applyMetaData(outputFileName, &workingRecord, attributedString.get());
 }
 
 bool DrawWatermark::isRunMetaDataItem(const QVariantMap &item)

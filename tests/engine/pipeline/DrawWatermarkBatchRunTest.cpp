@@ -181,6 +181,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"Reversed", 3, 1, false, {}}),
     [](const ::testing::TestParamInfo<RangeCase> &info) { return std::string(info.param.name); });
 
+TEST_F(BatchRun, TextTagsAreReplacedForEachImage)
+{
+    ASSERT_TRUE(convert({"-size"_s, "400x300"_s, "xc:gray"_s, input("holiday.png"_s)}));
+    EXPECT_TRUE(run(records({"holiday.png"_s}), textWatermark("© <File Name>"_s)));
+    ASSERT_TRUE(m_renderer->attributedString);
+    const QString drawn = m_renderer->attributedString->string();
+    EXPECT_FALSE(drawn.contains(QLatin1Char('<'))) << qPrintable(drawn);
+    EXPECT_TRUE(drawn.contains("holiday"_s)) << qPrintable(drawn);
+}
+
 TEST_F(BatchRun, AnEmptyListWritesTheHeaderAndSucceeds)
 {
     ScriptedProgressPanel panel;
