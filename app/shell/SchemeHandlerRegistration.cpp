@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kToolTimeoutMs = 20000;
 
-// Quotes an Exec argument as the desktop entry specification asks, then escapes the backslashes
+// Quotes an Exec argument the way desktop entries require it, then escapes the backslashes
 // once more for the key file's string value.
 QString quotedExecArgument(const QString &argument)
 {
