@@ -2,6 +2,7 @@
 // IPTC, TIFF, GPS, EXIF and EXIF auxiliary families with their value rules.
 
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
+#include "platform/core/VariantNumber.h"
 
 #include "engine/metadata/DrawWatermarkMetaDataTags.h"
 #include "engine/metadata/MetadataDisplayText.h"
@@ -19,28 +20,7 @@ QString describe(const QVariant &value)
     return text;
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
+using qz::isNumber;
 
 QString tiffOrientationText(const QVariant &number)
 {

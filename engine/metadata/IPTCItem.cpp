@@ -1,6 +1,7 @@
 // One item, its dictionary and archived forms, and the IPTC dictionary that enabled items make.
 
 #include "engine/metadata/IPTCItem.h"
+#include "platform/core/VariantNumber.h"
 
 #include "engine/metadata/ImageIOLocalizedString.h"
 #include "engine/settings/QuazelGBSettings.h"
@@ -35,21 +36,7 @@ QVariantList listPieces(const QString &value)
     return pieces;
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
+using qz::isNumber;
 
 // A number, or a text that reads as a whole number, as a 64-bit integer.
 std::optional<qint64> integerOf(const QVariant &value)

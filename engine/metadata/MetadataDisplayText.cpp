@@ -1,4 +1,5 @@
 #include "engine/metadata/MetadataDisplayText.h"
+#include "platform/core/VariantNumber.h"
 
 #include "platform/core/DebugLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
@@ -37,28 +38,7 @@ QString fixedText(double value, int decimals)
     return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
+using qz::isNumber;
 
 bool isFloatingPoint(const QVariant &value)
 {

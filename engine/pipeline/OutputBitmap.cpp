@@ -2,10 +2,10 @@
 
 #include "OutputSizing.h"
 
+#include "platform/imageio/ImageOrientation.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 
-#include <QTransform>
 
 namespace {
 
@@ -40,35 +40,6 @@ quint64 componentsOfModel(int model)
         return 4;
     default:
         return quint64(-1);
-    }
-}
-
-// Pixels moved exactly (no resampling) so that an image stored with the EXIF orientation shows
-// upright.
-QImage upright(const QImage &image, int orientation)
-{
-    QTransform quarter;
-    quarter.rotate(90);
-    switch (orientation) {
-    case 2:
-        return image.mirrored(true, false);
-    case 3:
-        return image.mirrored(true, true);
-    case 4:
-        return image.mirrored(false, true);
-    case 5:
-        return image.transformed(quarter).mirrored(true, false);
-    case 6:
-        return image.transformed(quarter);
-    case 7:
-        return image.transformed(quarter).mirrored(false, true);
-    case 8: {
-        QTransform threeQuarters;
-        threeQuarters.rotate(270);
-        return image.transformed(threeQuarters);
-    }
-    default:
-        return image;
     }
 }
 
@@ -125,7 +96,7 @@ QImage OutputBitmap::scaledUpright(const QImage &source, int outputWidth, int ou
     }
     if (scaled.isNull())
         return QImage();
-    QImage bitmap = upright(scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied), orientation);
+    QImage bitmap = qz::imageio::orientedImage(scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied), orientation);
     if (bitmap.isNull())
         return QImage();
     if (bitmap.format() != QImage::Format_ARGB32_Premultiplied)

@@ -1,4 +1,5 @@
 #include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/VariantNumber.h"
 
 #include "engine/settings/QuazelGBSettings_p.h"
 #include "platform/core/DebugLog.h"
@@ -16,28 +17,7 @@ namespace qz::settings {
 
 namespace {
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
+using qz::isNumber;
 
 std::optional<double> numberOf(const QVariant &value)
 {

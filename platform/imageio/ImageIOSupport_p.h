@@ -3,6 +3,8 @@
 // Shared pieces of the image I/O layer: one-time set-up of the libraries it calls, the limit on
 // decoded image sizes, and small helpers. Private to platform/imageio.
 
+#include "platform/imageio/ImageOrientation.h"
+
 #include <QImage>
 #include <QString>
 
@@ -22,9 +24,6 @@ constexpr int kMaxSide = 65535;
 
 // True when an image of that size and depth may be decoded; otherwise false with a message.
 bool decodedSizeAllowed(qint64 width, qint64 height, int bytesPerPixel, QString &error);
-
-// The image turned upright for an EXIF orientation 1 to 8 (other values leave it as it is).
-QImage orientedImage(const QImage &image, int orientation);
 
 // The image scaled down (never up) so that its longer side is at most maxPixelSize; 0 keeps it.
 QImage scaledToMaxPixelSize(const QImage &image, int maxPixelSize);

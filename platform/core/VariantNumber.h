@@ -1,0 +1,12 @@
+#pragma once
+
+// Whether a value read from a property list, a dictionary or a metadata record holds a number.
+// Booleans and characters count as numbers, as the stored forms mix them freely.
+
+#include <QVariant>
+
+namespace qz {
+
+bool isNumber(const QVariant &value);
+
+} // namespace qz
