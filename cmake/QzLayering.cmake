@@ -1,6 +1,27 @@
-# The platform and engine layers link QtCore and QtGui only: the preview plug-in, the tests and
-# headless runs use them without a widget stack. Configuration fails when one of them reaches
-# QtWidgets, directly or through another target.
+# The layers, from the bottom: platform (stand-ins for system services), engine (settings, drawing,
+# metadata, the batch run), then the programs on top of them: app (the application's windows and
+# tools), plugin (the preview plug-in) and test (test mains and support). A target may link its own
+# layer and the layers below it, never one above: platform links only platform and outside
+# libraries, engine only engine and platform, and nothing links app, plugin or test except the layer
+# itself and test. The platform and engine layers also link QtCore and QtGui only: the preview
+# plug-in, the tests and headless runs use them without a widget stack. Configuration fails naming
+# both targets when a link breaks the direction, directly or through another target.
+
+set(QZ_LAYERS platform engine app plugin test)
+
+# The layers a target of the given layer may reach.
+function(_qz_allowed_layers layer out_var)
+  if(layer STREQUAL "platform")
+    set(allowed platform)
+  elseif(layer STREQUAL "engine")
+    set(allowed platform engine)
+  elseif(layer STREQUAL "app" OR layer STREQUAL "plugin")
+    set(allowed platform engine ${layer})
+  else()
+    set(allowed ${QZ_LAYERS})
+  endif()
+  set(${out_var} ${allowed} PARENT_SCOPE)
+endfunction()
 
 function(_qz_collect_links target out_var)
   set(seen "")
@@ -39,11 +60,22 @@ function(qz_check_layering)
   get_property(targets GLOBAL PROPERTY QZ_LAYERED_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(layer ${target} QZ_LAYER)
+    _qz_collect_links(${target} reached)
     if(layer STREQUAL "platform" OR layer STREQUAL "engine")
-      _qz_collect_links(${target} reached)
       if("Qt6::Widgets" IN_LIST reached OR "Qt::Widgets" IN_LIST reached)
         message(FATAL_ERROR "${target} belongs to the ${layer} layer and must not link QtWidgets")
       endif()
     endif()
+    _qz_allowed_layers(${layer} allowed)
+    foreach(other IN LISTS reached)
+      if(other STREQUAL target OR NOT TARGET ${other})
+        continue()
+      endif()
+      get_target_property(other_layer ${other} QZ_LAYER)
+      if(other_layer AND NOT other_layer IN_LIST allowed)
+        message(FATAL_ERROR "${target} belongs to the ${layer} layer and must not link ${other} "
+                            "of the ${other_layer} layer above it")
+      endif()
+    endforeach()
   endforeach()
 endfunction()

@@ -31,25 +31,59 @@ function(qz_apply_common target)
   endif()
 endfunction()
 
-# qz_add_library(<name> LAYER platform|engine|app|plugin SOURCES ... [PUBLIC_LINK ...] [PRIVATE_LINK ...])
-# Static library named after its directory (platform/core -> platform_core). Targets of the
-# platform and engine layers may link QtCore and QtGui only; see QzLayering.cmake.
-function(qz_add_library name)
-  cmake_parse_arguments(ARG "" "LAYER" "SOURCES;PUBLIC_LINK;PRIVATE_LINK" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  qz_apply_common(${name})
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINK} PRIVATE ${ARG_PRIVATE_LINK})
-  set_target_properties(${name} PROPERTIES QZ_LAYER "${ARG_LAYER}")
+# Refuses arguments a helper does not know, so a misspelt keyword fails at configuration instead of
+# being taken as a source file or a link.
+macro(_qz_refuse_unknown_arguments helper name)
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${helper}(${name}): unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+endmacro()
+
+# Files the layer check walks from; see QzLayering.cmake.
+function(_qz_set_layer helper name layer)
+  if(NOT layer)
+    message(FATAL_ERROR "${helper}(${name}): LAYER is required (one of ${QZ_LAYERS})")
+  endif()
+  if(NOT layer IN_LIST QZ_LAYERS)
+    message(FATAL_ERROR "${helper}(${name}): unknown LAYER ${layer} (one of ${QZ_LAYERS})")
+  endif()
+  set_target_properties(${name} PROPERTIES QZ_LAYER "${layer}")
   set_property(GLOBAL APPEND PROPERTY QZ_LAYERED_TARGETS ${name})
 endfunction()
 
-# qz_add_executable(<name> SOURCES ... [LINK ...])
+# qz_add_library(<name> LAYER platform|engine|app|plugin|test [SHARED] SOURCES ...
+#                [PUBLIC_LINK ...] [PRIVATE_LINK ...])
+# A library named after its directory (platform/core -> platform_core), static unless SHARED.
+# A target links only its own layer and those below it; see QzLayering.cmake.
+function(qz_add_library name)
+  cmake_parse_arguments(ARG "SHARED" "LAYER" "SOURCES;PUBLIC_LINK;PRIVATE_LINK" ${ARGN})
+  _qz_refuse_unknown_arguments(qz_add_library ${name})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
+  qz_apply_common(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINK} PRIVATE ${ARG_PRIVATE_LINK})
+  _qz_set_layer(qz_add_library ${name} "${ARG_LAYER}")
+endfunction()
+
+# qz_add_executable(<name> [LAYER app|plugin|test] [NO_INSTALL] SOURCES ... [LINK ...])
+# A program of the application layer unless told otherwise, installed unless NO_INSTALL
+# (benchmarks, corpus makers).
 function(qz_add_executable name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "NO_INSTALL" "LAYER" "SOURCES;LINK" ${ARGN})
+  _qz_refuse_unknown_arguments(qz_add_executable ${name})
+  if(NOT ARG_LAYER)
+    set(ARG_LAYER app)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   qz_apply_common(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
-  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  _qz_set_layer(qz_add_executable ${name} "${ARG_LAYER}")
+  if(NOT ARG_NO_INSTALL)
+    install(TARGETS ${name} RUNTIME DESTINATION bin)
+  endif()
 endfunction()
 
 # qz_add_test(<name> SOURCES ... [LINK ...] [WIDGETS] [TIMEOUT seconds] [EXECUTOR command ...])
@@ -60,6 +94,7 @@ endfunction()
 # its own CTest test.
 function(qz_add_test name)
   cmake_parse_arguments(ARG "WIDGETS" "TIMEOUT" "SOURCES;LINK;EXECUTOR" ${ARGN})
+  _qz_refuse_unknown_arguments(qz_add_test ${name})
   if(NOT QZ_BUILD_TESTS)
     return()
   endif()
@@ -71,6 +106,7 @@ function(qz_add_test name)
     target_link_libraries(${name} PRIVATE qz_testmain_gui)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
+  _qz_set_layer(qz_add_test ${name} test)
   target_compile_definitions(${name} PRIVATE
     QZ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -93,9 +129,11 @@ endfunction()
 # fuzz entry point keeps compiling and the corpus keeps passing.
 function(qz_add_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LINK" ${ARGN})
+  _qz_refuse_unknown_arguments(qz_add_fuzzer ${name})
   add_executable(${name} ${ARG_SOURCES})
   qz_apply_common(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  _qz_set_layer(qz_add_fuzzer ${name} test)
   if(QZ_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -1,0 +1,1 @@
+// Empty translation unit for the layer-check fixture.
