@@ -1,5 +1,6 @@
 #include "app/shell/ImageWatermarkApp.h"
 
+#include "app/pipeline/OuputProgressPanelWindow.h"
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/AboutWindow.h"
 #include "app/shell/DesktopNotifier.h"
@@ -53,6 +54,7 @@ ImageWatermarkApp::~ImageWatermarkApp()
 {
     m_aboutWindow.reset();
     m_mvCtrl.reset();
+    m_progressPanel.reset();
     ui::setAlerts(nullptr);
     ui::setNotifier(nullptr);
 }
@@ -64,6 +66,8 @@ ImageWatermarkApp *ImageWatermarkApp::instance()
 
 void ImageWatermarkApp::loadMainInterface()
 {
+    // The progress panel first: it becomes the shared panel that batch runs write into.
+    m_progressPanel = std::make_unique<OuputProgressPanelWindow>();
     m_mvCtrl = std::make_unique<MainViewController>();
     MainWindow *window = m_mvCtrl->mainWin();
     // The library's list loads the preferences when it wakes.

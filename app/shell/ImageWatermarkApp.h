@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class OuputProgressPanelWindow;
 class QSessionManager;
 
 namespace qz::shell {
@@ -45,6 +46,8 @@ public:
     bool didFinishLaunching() const { return m_didFinishLaunching; }
 
     MainViewController *mvCtrl() const { return m_mvCtrl.get(); }
+    // The batch run's progress panel (also the engine's shared one); made with the main interface.
+    OuputProgressPanelWindow *progressPanel() const { return m_progressPanel.get(); }
     AboutWindow *aboutWindow();
 
     // Addresses from the command line or a later start: file URIs open as files (queued until the
@@ -89,6 +92,7 @@ private:
     void applicationDidFinishLaunching();
     void commitData(QSessionManager &manager);
 
+    std::unique_ptr<OuputProgressPanelWindow> m_progressPanel;
     std::unique_ptr<MainViewController> m_mvCtrl;
     QPointer<WatermarkListPane> m_watermarkList;
     std::unique_ptr<AboutWindow> m_aboutWindow;

@@ -1,0 +1,146 @@
+#include "app/metadata/QZLThumbView.h"
+
+#include "platform/core/DebugLog.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+void QZLThumbViewDelegate::mouseDown(QMouseEvent *event, float xPos, float yPos)
+{
+    Q_UNUSED(xPos)
+    Q_UNUSED(yPos)
+    mouseDown(event);
+}
+
+void QZLThumbViewDelegate::mouseUp(QMouseEvent *event, float xPos, float yPos)
+{
+    Q_UNUSED(xPos)
+    Q_UNUSED(yPos)
+    mouseUp(event);
+}
+
+QZLThumbView::QZLThumbView(QWidget *parent)
+    : QWidget(parent)
+{
+    // The view paints every pixel of its bounds itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void QZLThumbView::setImage(const QImage &image)
+{
+    m_image = image;
+    update();
+}
+
+void QZLThumbView::setBackgroundClear(bool clear)
+{
+    m_backgroundClear = clear;
+    update();
+}
+
+QSizeF QZLThumbView::imageSize() const
+{
+    return m_image.isNull() ? QSizeF() : m_image.deviceIndependentSize();
+}
+
+QRectF QZLThumbView::boundsRectToFitImage() const
+{
+    const QSizeF size = imageSize();
+    if (size.isEmpty())
+        return {};
+    const float imgW = float(size.width());
+    const float imgH = float(size.height());
+    const QRectF b = bounds();
+    const double x = b.x(), y = b.y(), w = b.width(), h = b.height();
+    QRectF r;
+    if (w > imgW && h > imgH) {
+        r = QRectF(x + (w - imgW) / 2, y + (h - imgH) / 2, imgW, imgH);
+    } else if (h > 0 && w / h > double(imgW / imgH)) {
+        const double width = float(h * imgW / imgH);
+        r = QRectF(x + (w - width) / 2, y, width, h);
+    } else {
+        const double height = float(w * imgH / imgW);
+        r = QRectF(x, y + (h - height) / 2, w, height);
+    }
+    // Integral (expanded to whole units), then inset by 1 on every side.
+    const double left = std::floor(r.left()), bottom = std::floor(r.top());
+    const double right = std::ceil(r.right()), top = std::ceil(r.bottom());
+    return QRectF(left + 1, bottom + 1, right - left - 2, top - bottom - 2);
+}
+
+QRectF QZLThumbView::imageRectForFrame(const QRectF &frame) const
+{
+    const QSizeF size = imageSize();
+    double width = size.width(), height = size.height();
+    if (size.isEmpty())
+        return QRectF(std::floor(frame.x() + frame.width() / 2), std::floor(frame.y() + frame.height() / 2), 0, 0);
+    if (width > frame.width() || height > frame.height()) {
+        const float scaleW = float(frame.width() / width);
+        const float scaleH = float(frame.height() / height);
+        const double scale = scaleW < scaleH ? scaleW : scaleH;
+        width = std::ceil(size.width() * scale);
+        height = std::ceil(size.height() * scale);
+    }
+    return QRectF(std::floor(frame.x() + (frame.width() - width) / 2),
+                  std::floor(frame.y() + (frame.height() - height) / 2), width, height);
+}
+
+void QZLThumbView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!painter.isActive()) {
+        QZ_LOG(lcMetadata) << QStringLiteral("QZLThumbView: no drawing context to draw into");
+        return;
+    }
+    if (m_backgroundClear) {
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        painter.fillRect(rect(), Qt::black);
+    }
+    if (m_image.isNull())
+        return;
+    const QRectF fit = boundsRectToFitImage();
+    if (fit.isEmpty())
+        return;
+    // Flip the bottom-left rectangle into the widget's top-left coordinates.
+    const QRectF target(fit.x(), height() - fit.y() - fit.height(), fit.width(), fit.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(target, m_image);
+}
+
+void QZLThumbView::trackMouse(QMouseEvent *event, bool up)
+{
+    if (!m_delegate)
+        return;
+    const QRectF r = imageRectForFrame(bounds());
+    const QPointF at = event->position();
+    const double y = height() - at.y();
+    const float xPos = r.width() > 0 ? float((at.x() - r.x()) / r.width()) : 0.0f;
+    const float yPos = r.height() > 0 ? float((y - r.y()) / r.height()) : 0.0f;
+    if (up)
+        m_delegate->mouseUp(event, xPos, yPos);
+    else
+        m_delegate->mouseDown(event, xPos, yPos);
+}
+
+void QZLThumbView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        trackMouse(event, false);
+}
+
+void QZLThumbView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        trackMouse(event, false);
+}
+
+void QZLThumbView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        trackMouse(event, true);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// The floating panel that shows a batch run's progress: a message line, the path of the file being
+// written, a thumbnail of the current image, a Cancel button and a box that hides the thumbnail
+// and narrows the panel. It is the application's OuputProgressPanel: the first one made becomes
+// the shared panel the engine finds (until it goes away).
+//
+// A run holds the main thread between images, so every setter repaints its field at once, and
+// the run calls processPendingEvents() between images: pending paint and timer events reach their
+// receivers, user input reaches this panel only (Cancel works; a click on the main window, a menu
+// shortcut or a window close is dropped), so nothing else starts inside the run.
+
+#include "platform/ui/OuputProgressPanel.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QZLThumbView;
+
+class OuputProgressPanelWindow : public QWidget, public OuputProgressPanel
+{
+    Q_OBJECT
+
+public:
+    explicit OuputProgressPanelWindow(QWidget *parent = nullptr);
+    ~OuputProgressPanelWindow() override;
+
+    // ---- OuputProgressPanel -----------------------------------------------------------------------
+    bool canceled() const override { return m_canceled; }
+    void setCanceled(bool canceled) override { m_canceled = canceled; }
+    void setProgressMsg(const QString &message) override;
+    void setFilePath(const QString &path) override;
+    // Shown only while the thumbnail is visible; while it is hidden the image is dropped and the
+    // view keeps the image it had before.
+    void setThumbView(const QImage &image) override;
+    void orderFrontRegardless() override;
+    void orderOut() override;
+    void processPendingEvents() override;
+
+    QString progressMsg() const;
+    QString filePath() const;
+
+    // The Cancel button's action; the main window's stop button sends it too.
+    void cancelOutput();
+    // The hide-image box's action: hides the thumbnail and narrows the panel by its width, or
+    // shows it and widens the panel by the width it gave up (128 when it never gave any).
+    void hideShowImage();
+    // Makes the panel narrower by `points` (wider for a negative value); the left edge stays.
+    void adjustWindowWidth(qint64 points);
+
+    qint64 oldW() const { return m_oldW; }
+    QZLThumbView *thumbView() const { return m_thumbView; }
+    QCheckBox *hideImageBox() const { return m_hideImage; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+private:
+    QLabel *m_progressMsg = nullptr;
+    QLabel *m_filePath = nullptr;
+    QZLThumbView *m_thumbView = nullptr;
+    QCheckBox *m_hideImage = nullptr;
+    QPushButton *m_cancel = nullptr;
+    bool m_canceled = false;
+    qint64 m_oldW = 0;
+};

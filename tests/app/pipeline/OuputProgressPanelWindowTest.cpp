@@ -1,0 +1,189 @@
+// The progress panel: the shared instance, the thumbnail box that narrows and widens the panel,
+// images set while the thumbnail is hidden, and the poll that lets only the panel's Cancel button
+// act while a run holds the main thread.
+
+#include "app/pipeline/OuputProgressPanelWindow.h"
+
+#include "app/metadata/QZLThumbView.h"
+#include "tests/engine/pipeline/BatchRunSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+void postClick(QWidget *widget)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    const QPointF global = widget->mapToGlobal(at);
+    QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
+QImage filled(QColor colour)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(ProgressPanel, TheFirstPanelIsSharedUntilItGoesAway)
+{
+    ASSERT_EQ(OuputProgressPanelShared(), nullptr);
+    {
+        OuputProgressPanelWindow first;
+        OuputProgressPanelWindow second;
+        EXPECT_EQ(OuputProgressPanelShared(), static_cast<OuputProgressPanel *>(&first));
+    }
+    EXPECT_EQ(OuputProgressPanelShared(), nullptr);
+}
+
+TEST(ProgressPanel, HidingTheImageNarrowsThePanelByTheViewAndShowingItWidensItBack)
+{
+    OuputProgressPanelWindow panel;
+    panel.orderFrontRegardless();
+    const int wide = panel.width();
+    const int left = panel.x();
+    panel.hideImageBox()->setChecked(true);
+    EXPECT_TRUE(panel.thumbView()->isHidden());
+    EXPECT_EQ(panel.oldW(), 128);
+    EXPECT_EQ(panel.width(), wide - 128);
+    EXPECT_EQ(panel.x(), left);
+    panel.hideImageBox()->setChecked(false);
+    EXPECT_FALSE(panel.thumbView()->isHidden());
+    EXPECT_EQ(panel.width(), wide);
+}
+
+TEST(ProgressPanel, AThumbnailHiddenFromTheStartWidensThePanelBy128)
+{
+    OuputProgressPanelWindow panel;
+    // The panel comes with its thumbnail hidden and its box ticked, as a stored layout may have it.
+    panel.thumbView()->hide();
+    {
+        const QSignalBlocker quiet(panel.hideImageBox());
+        panel.hideImageBox()->setChecked(true);
+    }
+    panel.orderFrontRegardless();
+    const int before = panel.width();
+    ASSERT_EQ(panel.oldW(), 0);
+    panel.hideImageBox()->setChecked(false);
+    EXPECT_EQ(panel.oldW(), 128);
+    EXPECT_EQ(panel.width(), before + 128);
+}
+
+TEST(ProgressPanel, AnImageSetWhileTheThumbnailIsHiddenIsNeverShown)
+{
+    OuputProgressPanelWindow panel;
+    panel.orderFrontRegardless();
+    const QImage red = filled(Qt::red);
+    panel.setThumbView(red);
+    EXPECT_EQ(panel.thumbView()->image(), red);
+    panel.hideImageBox()->setChecked(true);
+    panel.setThumbView(filled(Qt::green));
+    panel.hideImageBox()->setChecked(false);
+    EXPECT_EQ(panel.thumbView()->image(), red);
+}
+
+TEST(ProgressPanel, SettersRepaintAtOnceWithoutTheEventLoop)
+{
+    OuputProgressPanelWindow panel;
+    panel.orderFrontRegardless();
+    QApplication::processEvents();
+    PaintCounter counter(&panel);
+    for (QWidget *child : panel.findChildren<QWidget *>())
+        child->installEventFilter(&counter);
+    panel.setProgressMsg(QStringLiteral("Processed item 1 of 3"));
+    const int afterMessage = counter.paints;
+    panel.setFilePath(QStringLiteral("/out/a.jpg"));
+    panel.setThumbView(filled(Qt::blue));
+    EXPECT_GT(afterMessage, 0);
+    EXPECT_GT(counter.paints, afterMessage);
+    EXPECT_EQ(panel.progressMsg(), QStringLiteral("Processed item 1 of 3"));
+    EXPECT_EQ(panel.filePath(), QStringLiteral("/out/a.jpg"));
+}
+
+TEST(ProgressPanel, ThePollGivesInputToThePanelOnlyAndStillRunsTimers)
+{
+    OuputProgressPanelWindow panel;
+    panel.orderFrontRegardless();
+    QWidget other;
+    auto *start = new QPushButton(QStringLiteral("Start"), &other);
+    start->resize(80, 30);
+    other.show();
+    QApplication::processEvents();
+    int starts = 0;
+    QObject::connect(start, &QPushButton::clicked, [&] { ++starts; });
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+
+    postClick(start);
+    QCoreApplication::postEvent(&other, new QCloseEvent);
+    postClick(panel.cancelButton());
+    panel.processPendingEvents();
+
+    EXPECT_TRUE(panel.canceled());
+    EXPECT_TRUE(timerFired);
+    EXPECT_EQ(starts, 0);
+    EXPECT_TRUE(other.isVisible());
+
+    // After the poll the other window takes input again.
+    postClick(start);
+    QApplication::processEvents();
+    EXPECT_EQ(starts, 1);
+}
+
+class ProgressPanelRun : public qz::test::BatchRunTest
+{
+};
+
+TEST_F(ProgressPanelRun, CancelPressedDuringTheRunStopsItAtTheNextImage)
+{
+    QStringList names;
+    for (int i = 1; i <= 3; ++i) {
+        names << QStringLiteral("in%1.png").arg(i);
+        QImage image(80, 60, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        ASSERT_TRUE(image.save(input(names.last())));
+    }
+    OuputProgressPanelWindow panel;
+    // The press waits in the queue while the run starts (which clears the flag) and reaches the
+    // panel at the run's first poll.
+    postClick(panel.cancelButton());
+    EXPECT_FALSE(run(records(names), qz::test::textWatermark()));
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.progressMsg(), QStringLiteral("Canceled processing at 0 of 3."));
+    EXPECT_TRUE(outputs().isEmpty());
+
+    // The next run clears the flag and writes everything.
+    EXPECT_TRUE(run(records(names), qz::test::textWatermark()));
+    EXPECT_EQ(outputs().size(), 3);
+    EXPECT_EQ(panel.progressMsg(), QStringLiteral("Finished processing."));
+    EXPECT_FALSE(panel.filePath().isEmpty());
+    EXPECT_FALSE(panel.thumbView()->image().isNull());
+}
