@@ -3,7 +3,7 @@
 
 #include "preview-plugin/QuickLookGeneratorPlugin.h"
 
-#include "engine/settings/summary/HTMLSummary.h"
+#include "engine/summary/HTMLSummary.h"
 #include "platform/core/DebugLog.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/quicklook/QLPreviewPropertyKeys.h"

@@ -1,6 +1,6 @@
 #include "preview-plugin/host/PreviewCommand.h"
 
-#include "engine/settings/summary/HTMLSummaryAttachments.h"
+#include "engine/summary/HTMLSummaryAttachments.h"
 #include "platform/quicklook/QLPreviewPropertyKeys.h"
 #include "platform/quicklook/QLPreviewRequest.h"
 #include "platform/types/TypeIdentifiers.h"

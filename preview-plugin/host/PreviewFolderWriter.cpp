@@ -1,6 +1,6 @@
 #include "preview-plugin/host/PreviewFolderWriter.h"
 
-#include "engine/settings/summary/HTMLSummary.h"
+#include "engine/summary/HTMLSummary.h"
 #include "platform/core/PathSanitizer.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 // whose file lies directly inside the folder; anything else refuses the whole page. Existing files of
 // the same names are replaced, never written through: a link in the folder is replaced by a file.
 
-#include "engine/settings/summary/HTMLSummaryAttachments.h"
+#include "engine/summary/HTMLSummaryAttachments.h"
 
 #include <QList>
 #include <QString>

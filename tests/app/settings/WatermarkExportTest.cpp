@@ -7,7 +7,7 @@
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
-#include "engine/settings/summary/HTMLSummary.h"
+#include "engine/summary/HTMLSummary.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SystemInfo.h"

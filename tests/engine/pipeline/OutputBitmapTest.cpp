@@ -20,7 +20,6 @@
 
 #include <cmath>
 
-using qz::test::hasProgram;
 using qz::test::runProgram;
 
 namespace {
@@ -28,11 +27,6 @@ namespace {
 QString tool(const char *name)
 {
     return QString::fromLatin1(name);
-}
-
-void requireTool(const char *program, const char *package)
-{
-    ASSERT_TRUE(hasProgram(tool(program))) << program << " is missing: install the Debian package " << package;
 }
 
 // The mean absolute difference of two images of one size, as a fraction of full scale (0 to 1).
@@ -288,7 +282,7 @@ TEST(ReducedDecode, LargeReductionsDecodeSmallerThanTheFile)
 // The reduced decode plus the area filter against ImageMagick's Lanczos resize of the same file.
 TEST(ReducedDecode, MatchesImageMagickResize)
 {
-    requireTool("convert", "imagemagick");
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("convert"), QStringLiteral("imagemagick")));
     QTemporaryDir dir;
     const QString path = writeJpeg(dir.path(), QStringLiteral("photo.jpg"), testPicture(1800, 1200));
     const QString judged = QDir(dir.path()).filePath(QStringLiteral("judged.png"));
@@ -312,8 +306,8 @@ TEST(ReducedDecode, MatchesImageMagickResize)
 // auto-orient and resize; its size is read back from the written file.
 TEST(RealFiles, OrientationSixIntoABoxIsUpright)
 {
-    requireTool("convert", "imagemagick");
-    requireTool("exiftool", "libimage-exiftool-perl");
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("convert"), QStringLiteral("imagemagick")));
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("exiftool"), QStringLiteral("libimage-exiftool-perl")));
     QTemporaryDir dir;
     const QString path = writeJpeg(dir.path(), QStringLiteral("sideways.jpg"), testPicture(800, 600));
     ASSERT_EQ(runProgram(tool("exiftool"), {tool("-q"), tool("-overwrite_original"), tool("-Orientation#=6"), path}).exitCode, 0);
@@ -347,7 +341,7 @@ TEST(RealFiles, OrientationSixIntoABoxIsUpright)
 // CMYK and grey files keep their look: the same colours as ImageMagick's reading of them.
 TEST(RealFiles, CmykAndGreyKeepTheirLook)
 {
-    requireTool("convert", "imagemagick");
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("convert"), QStringLiteral("imagemagick")));
     QTemporaryDir dir;
     const QString rgb = writeJpeg(dir.path(), QStringLiteral("rgb.jpg"), testPicture(400, 300), 95);
     struct Variant {

@@ -1,4 +1,4 @@
-#include "engine/settings/summary/SummaryValues_p.h"
+#include "engine/summary/SummaryValues_p.h"
 
 #include <QDateTime>
 #include <QLocale>

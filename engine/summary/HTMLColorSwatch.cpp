@@ -1,4 +1,4 @@
-#include "engine/settings/summary/HTMLColorSwatch.h"
+#include "engine/summary/HTMLColorSwatch.h"
 
 #include "engine/settings/RGBAColorString.h"
 #include "platform/core/DebugLog.h"

@@ -3,8 +3,9 @@
 
 #include "SummaryTestSupport.h"
 
-#include "engine/settings/summary/HTMLSummary.h"
+#include "engine/summary/HTMLSummary.h"
 #include "platform/core/Paths.h"
+#include "platform/imageio/ImageDestination.h"
 #include "platform/text/ArchivedText.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/Rtf.h"
@@ -357,6 +358,48 @@ TEST(HTMLSummaryGraphics, FilesThatAreNotPicturesAreNeverAttached)
     EXPECT_TRUE(log.contains(QStringLiteral("is not a picture; not attached")));
 }
 
+// Pictures are recognised by the image layer, so a HEIC or JPEG 2000 logo travels with the page,
+// while a damaged copy of one stays behind like any other non-picture.
+TEST(HTMLSummaryGraphics, PicturesAreThoseTheImageLayerDecodes)
+{
+    struct Case {
+        const char *file;
+        const char *type;
+        int keptBytes; // 0: the whole file
+        bool attached;
+    };
+    const Case cases[] = {
+        {"logo.heic", "public.heic", 0, true},
+        {"logo.jp2", "public.jpeg-2000", 0, true},
+        {"cut.heic", "public.heic", 300, false},
+    };
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        QString error;
+        const std::unique_ptr<qz::ImageDestination> destination =
+            qz::ImageDestination::createWithData(QString::fromLatin1(c.type), &error);
+        ASSERT_TRUE(destination) << error.toStdString();
+        destination->addImage(picture);
+        ASSERT_TRUE(destination->finalize()) << destination->errorString().toStdString();
+        const QByteArray bytes = c.keptBytes ? destination->data().left(c.keptBytes) : destination->data();
+        const QString relative = QStringLiteral("art/") + QString::fromLatin1(c.file);
+        qz::test::writeFile(home(relative), bytes);
+
+        QVariantMap properties;
+        const QString page = createHTML(
+            withItems(plainDocument(), {QVariantMap{{kType, 3}, {kPath, QString(QStringLiteral("~/") + relative)}}}), &properties,
+            false);
+        const QVariantMap attachments = attachmentsOf(properties);
+        EXPECT_EQ(attachments.contains(QString::fromLatin1(c.file)), c.attached);
+        EXPECT_EQ(page.contains(QStringLiteral("<img")), c.attached);
+        if (c.attached)
+            EXPECT_EQ(attachments.value(QString::fromLatin1(c.file)).toMap().value(QStringLiteral("AttachmentData")).toByteArray(),
+                      bytes);
+    }
+}
+
 TEST(HTMLSummaryGraphics, SvgDocumentsCountAsPictures)
 {
     const QByteArray svg = "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
@@ -389,8 +432,8 @@ TEST(HTMLSummaryGraphics, GraphicFoundOnlyInTheContainerIsListedNotAttached)
 TEST(HTMLSummaryGraphics, MissingGraphicIsLookedUpAmongTheApplicationResources)
 {
     const QString resources = qz::paths::resourcesDir();
-    if (resources.isEmpty())
-        GTEST_SKIP() << "no resources folder beside the test program";
+    // The build puts the resources folder beside every program; without it this is a broken build.
+    ASSERT_FALSE(resources.isEmpty()) << "no resources folder beside the test program";
     const QString resource = resources + QStringLiteral("/qz-summary-test-seal.png");
     const QByteArray bytes = writePicture(resource, Qt::yellow);
     QVariantMap properties;

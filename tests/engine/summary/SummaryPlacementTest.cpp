@@ -1,6 +1,6 @@
 // The placement block of one item, in the preview and the technical variant.
 
-#include "engine/settings/summary/SummaryPlacement.h"
+#include "engine/summary/SummaryPlacement.h"
 
 #include "engine/settings/WatermarkItemKeys.h"
 #include "tests/support/NamedCase.h"

@@ -13,7 +13,7 @@
 // Every value taken from the document is escaped for HTML; graphics are attached only when their
 // bytes decode as a picture. Building a page does not fail. Safe from any thread.
 
-#include "engine/settings/summary/HTMLSummaryAttachments.h"
+#include "engine/summary/HTMLSummaryAttachments.h"
 
 #include <QSet>
 #include <QString>

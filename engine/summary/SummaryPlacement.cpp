@@ -1,11 +1,11 @@
-#include "engine/settings/summary/SummaryPlacement.h"
+#include "engine/summary/SummaryPlacement.h"
 
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawLocationNames.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "engine/settings/summary/HTMLColorSwatch.h"
-#include "engine/settings/summary/HTMLEscaping.h"
-#include "engine/settings/summary/SummaryValues_p.h"
+#include "engine/summary/HTMLColorSwatch.h"
+#include "engine/summary/HTMLEscaping.h"
+#include "engine/summary/SummaryValues_p.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "engine/settings/summary/HTMLEscaping.h"
+#include "engine/summary/HTMLEscaping.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 // Escaping of document values for HTML text, quoted attributes and the font-family declaration.
 
-#include "engine/settings/summary/HTMLEscaping.h"
+#include "engine/summary/HTMLEscaping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "engine/settings/summary/HTMLSummaryAttachments.h"
+#include "engine/summary/HTMLSummaryAttachments.h"
 
-#include "engine/settings/summary/HTMLEscaping.h"
+#include "platform/imageio/ImageSource.h"
+
+#include "engine/summary/HTMLEscaping.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/PathSanitizer.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -85,13 +85,10 @@ bool decodesAsImage(const QByteArray &data)
         }
     }
 
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
-    return !image.isNull();
+    // Every format the image layer reads counts (HEIC, raw, PSD, JPEG 2000 included); a small
+    // decode is enough to tell a picture from damaged data.
+    const auto source = qz::ImageSource::createWithData(data);
+    return source && source->count() > 0 && !source->createImageAtIndex(0, 64).isNull();
 }
 
 QString cidReference(const QString &attachmentName)

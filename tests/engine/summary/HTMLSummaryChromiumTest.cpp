@@ -3,7 +3,7 @@
 
 #include "SummaryTestSupport.h"
 
-#include "engine/settings/summary/HTMLSummary.h"
+#include "engine/summary/HTMLSummary.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Colour swatches of stored colours: colour strings, archived colours and absent colours.
 
-#include "engine/settings/summary/HTMLColorSwatch.h"
+#include "engine/summary/HTMLColorSwatch.h"
 
 #include "platform/text/ArchivedText.h"
 
