@@ -7,7 +7,10 @@
 //   Goals             the three goals as counters: time against djpeg | cjpeg (at most 1.25),
 //                     thumbnail against full decode (under 0.2; for baseline and progressive
 //                     files), peak memory of a decode and encode in decoded frames (at most 3)
-// Run: build/bin/bench_imageio [--benchmark_repetitions=5]
+//   Folder            with a folder named on the command line: every image file in it decoded and
+//                     encoded again with its properties, one after the other, against
+//                     "djpeg | cjpeg" over the JPEG files among them; counters per image
+// Run: build/bin/bench_imageio [--benchmark_repetitions=5] [FOLDER]
 
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
@@ -125,11 +128,32 @@ QString photoPath()
     return path;
 }
 
-double decodeEncodeSeconds()
+// The folder named on the command line; empty for none.
+QString &folderArgument()
+{
+    static QString folder;
+    return folder;
+}
+
+QStringList folderFiles(bool jpegOnly)
+{
+    QStringList files;
+    const QDir dir(folderArgument());
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files, QDir::Name)) {
+        const QString suffix = info.suffix().toLower();
+        if (!jpegOnly || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+            files << info.absoluteFilePath();
+    }
+    return files;
+}
+
+double decodeEncodeSeconds(const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
-    const auto source = qz::ImageSource::createWithFile(photoPath());
+    const auto source = qz::ImageSource::createWithFile(path);
+    if (!source || source->count() == 0)
+        return -1;
     QVariantMap properties = source->propertiesAtIndex(0);
     const QImage image = source->createImageAtIndex(0);
     properties.insert(qz::kCGImageDestinationLossyCompressionQuality, kQuality);
@@ -140,7 +164,12 @@ double decodeEncodeSeconds()
     return timer.nsecsElapsed() / 1e9;
 }
 
-double djpegCjpegSeconds()
+double decodeEncodeSeconds()
+{
+    return decodeEncodeSeconds(photoPath());
+}
+
+double djpegCjpegSeconds(const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
@@ -149,12 +178,17 @@ double djpegCjpegSeconds()
     djpeg.setStandardOutputProcess(&cjpeg);
     cjpeg.setStandardOutputFile(workDir().path() + QStringLiteral("/cjpeg-out.jpg"));
     cjpeg.start(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QString::number(int(kQuality * 100))});
-    djpeg.start(QStringLiteral("djpeg"), {photoPath()});
+    djpeg.start(QStringLiteral("djpeg"), {path});
     djpeg.waitForFinished(-1);
     cjpeg.waitForFinished(-1);
     if (djpeg.exitCode() != 0 || cjpeg.exitCode() != 0)
         return -1;
     return timer.nsecsElapsed() / 1e9;
+}
+
+double djpegCjpegSeconds()
+{
+    return djpegCjpegSeconds(photoPath());
 }
 
 double fullDecodeSeconds()
@@ -271,6 +305,47 @@ void Goals(benchmark::State &state)
 }
 BENCHMARK(Goals)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Every file of the folder once through our decode and encode, and the JPEG files through
+// djpeg | cjpeg; files that cannot be decoded are counted and left out of the times.
+void Folder(benchmark::State &state)
+{
+    const QStringList all = folderFiles(false);
+    const QStringList jpegs = folderFiles(true);
+    const bool haveFloor = !QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty();
+    for (auto _ : state) {
+        double ours = 0, oursJpeg = 0, floor = 0;
+        int decoded = 0, failed = 0, floorCount = 0;
+        for (const QString &file : all) {
+            const double seconds = decodeEncodeSeconds(file);
+            if (seconds < 0) {
+                ++failed;
+                continue;
+            }
+            ours += seconds;
+            ++decoded;
+            if (jpegs.contains(file))
+                oursJpeg += seconds;
+        }
+        for (const QString &file : jpegs) {
+            if (!haveFloor)
+                break;
+            const double seconds = djpegCjpegSeconds(file);
+            if (seconds >= 0) {
+                floor += seconds;
+                ++floorCount;
+            }
+        }
+        state.SetIterationTime(ours);
+        state.counters["files"] = all.size();
+        state.counters["unreadable"] = failed;
+        state.counters["ms_per_image"] = decoded ? ours * 1000 / decoded : 0;
+        if (floorCount > 0) {
+            state.counters["djpeg_cjpeg_ms_per_image"] = floor * 1000 / floorCount;
+            state.counters["jpeg_vs_djpeg_cjpeg"] = oursJpeg / floor;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -279,6 +354,14 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (argc > 1) {
+        folderArgument() = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+        if (!QFileInfo(folderArgument()).isDir()) {
+            std::fprintf(stderr, "%s is no folder\n", argv[1]);
+            return 2;
+        }
+        benchmark::RegisterBenchmark("Folder", Folder)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
     photoPath();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,0 +1,312 @@
+// A whole batch run over a folder of photographs, the way the application runs one: a text item
+// and a logo drawn on every picture, JPEG quality 85, the input's metadata kept. It prints the
+// images per second with one worker and with all cores, the peak resident memory of each run, and
+// the same figures for libjpeg-turbo's "djpeg | cjpeg -quality 85" over the same files (the floor
+// of decoding and encoding alone), then the goals as ratios.
+//
+// Run: build-bench/bin/bench_pipeline [FOLDER] [--repeat N]
+// Without a folder it makes 40 camera-like 24-megapixel JPEGs with EXIF (make-camera-photos.sh,
+// which needs imagemagick and libimage-exiftool-perl) in $QZ_BENCH_DIR/pipeline-photos, or in
+// the temporary folder, and keeps them for the next run. The floor needs libjpeg-turbo-progs.
+
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/RunWorkers.h"
+#include "engine/pipeline/wkmLogging.h"
+#include "engine/settings/QuazelGBSettings.h"
+
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kQuality = 85;
+constexpr int kDefaultCount = 40;
+
+void setFolder(const char *variable, const QString &path)
+{
+    QDir().mkpath(path);
+    qputenv(variable, QFile::encodeName(path));
+}
+
+qint64 statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Resets the peak resident size to the current one (Linux "clear_refs" 5); answers the current
+// resident size in kilobytes.
+qint64 resetPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return statusKilobytes("VmRSS:");
+}
+
+QString defaultFolder()
+{
+    const QString base = qEnvironmentVariableIsEmpty("QZ_BENCH_DIR") ? QDir::tempPath() + QStringLiteral("/qz-bench-pipeline")
+                                                                     : qEnvironmentVariable("QZ_BENCH_DIR");
+    return base + QStringLiteral("/pipeline-photos");
+}
+
+bool makePhotos(const QString &folder, int count)
+{
+    std::printf("making %d camera-like photographs in %s ...\n", count, qPrintable(folder));
+    std::fflush(stdout);
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedChannels);
+    script.start(QStringLiteral(QZ_BENCH_PHOTO_SCRIPT), {folder, QString::number(count)});
+    return script.waitForFinished(-1) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+}
+
+QStringList photos(const QString &folder)
+{
+    QStringList list;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.JPG"),
+                                              QStringLiteral("*.JPEG")},
+                                             QDir::Files, QDir::Name))
+        list << dir.filePath(name);
+    return list;
+}
+
+// A logo: a translucent rounded plate with a mark and a word, 800 x 260 pixels.
+QString makeLogo(const QString &folder)
+{
+    QImage logo(800, 260, QImage::Format_ARGB32_Premultiplied);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(20, 30, 60, 150));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(4, 4, 792, 252), 40, 40);
+    painter.setBrush(QColor(250, 190, 40, 230));
+    painter.drawEllipse(QRectF(40, 40, 180, 180));
+    painter.setPen(QColor(255, 255, 255, 235));
+    QFont font;
+    font.setPixelSize(110);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRectF(250, 0, 540, 260), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Quazel"));
+    painter.end();
+    const QString path = folder + QStringLiteral("/logo.png");
+    logo.save(path, "PNG");
+    return path;
+}
+
+QVariantMap watermark(const QString &logoPath)
+{
+    const QVariantMap text{{QStringLiteral("watermarkType_iOS"), 1},
+                           {QStringLiteral("string_UTF8TEXT"), QStringLiteral("(c) 2024 Jane Doe, all rights reserved")},
+                           {QStringLiteral("opacity"), 0.8},
+                           {QStringLiteral("location"), 1}};
+    const QVariantMap logo{{QStringLiteral("watermarkType_iOS"), 3},
+                           {QStringLiteral("graphicsPath"), logoPath},
+                           {QStringLiteral("opacity"), 0.9},
+                           {QStringLiteral("location"), 8},
+                           {QStringLiteral("locationUnits"), 1}};
+    return {{QStringLiteral("Name"), QStringLiteral("Bench")}, {QStringLiteral("WatermarkItems"), QVariantList{text, logo}}};
+}
+
+struct Figures {
+    double seconds = -1;
+    double peakMB = -1;
+    int done = 0;
+};
+
+Figures runOnce(const QStringList &files, const QString &work, int workers, const QVariantMap &wtk)
+{
+    const QString out = work + QStringLiteral("/out-%1").arg(workers);
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    DrawWatermarkSettings settings = DrawWatermarkSettings::capture(*QuazelGBSettings::sharedInstance());
+    using Key = DrawWatermarkSettings::Key;
+    settings.setValue(Key::outputFolder, out);
+    settings.setValue(Key::watermarkImages, true);
+    settings.setValue(Key::renameExt, QStringLiteral("jpg"));
+    settings.setValue(Key::imageQuality, double(kQuality));
+    settings.setValue(Key::savingEmbed, true);
+    settings.setValue(Key::resizingPictures, false);
+    settings.setValue(Key::thumbnails, false);
+    settings.setValue(Key::copyCreationDate, false);
+    settings.setValue(Key::outputStructure, 0);
+    QVariantList list;
+    for (const QString &file : files)
+        list << QVariantMap{{QStringLiteral("path"), file}};
+    QVariantMap iptc;
+    qz::pipeline::setRunWorkerCount(workers);
+    const qint64 before = resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        DrawWatermark renderer(settings);
+        renderer.workOnCurrentList(list, &iptc, wtk, 1, list.size());
+    }
+    Figures f;
+    f.seconds = timer.nsecsElapsed() / 1e9;
+    f.peakMB = (statusKilobytes("VmHWM:") - before) / 1024.0;
+    f.done = int(QDir(out).entryList(QDir::Files).size());
+    qz::pipeline::setRunWorkerCount(0);
+    return f;
+}
+
+// djpeg | cjpeg -quality 85 over every file, `parallel` pipelines at a time.
+Figures floorOnce(const QStringList &files, const QString &work, int parallel)
+{
+    const QString out = work + QStringLiteral("/floor");
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    Figures f;
+    QElapsedTimer timer;
+    timer.start();
+    struct Pipe {
+        std::unique_ptr<QProcess> djpeg, cjpeg;
+    };
+    std::vector<Pipe> running;
+    int next = 0;
+    const auto start = [&](int index) {
+        Pipe p{std::make_unique<QProcess>(), std::make_unique<QProcess>()};
+        p.djpeg->setStandardOutputProcess(p.cjpeg.get());
+        p.cjpeg->setStandardOutputFile(out + QStringLiteral("/%1.jpg").arg(index));
+        p.cjpeg->start(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QString::number(kQuality)});
+        p.djpeg->start(QStringLiteral("djpeg"), {files.at(index)});
+        running.push_back(std::move(p));
+    };
+    while (next < files.size() || !running.empty()) {
+        while (next < files.size() && int(running.size()) < parallel)
+            start(next++);
+        Pipe &first = running.front();
+        first.djpeg->waitForFinished(-1);
+        first.cjpeg->waitForFinished(-1);
+        if (first.djpeg->exitCode() == 0 && first.cjpeg->exitCode() == 0)
+            ++f.done;
+        running.erase(running.begin());
+    }
+    f.seconds = timer.nsecsElapsed() / 1e9;
+    return f;
+}
+
+Figures best(int repeat, const std::function<Figures()> &once)
+{
+    Figures chosen;
+    for (int i = 0; i < repeat; ++i) {
+        const Figures f = once();
+        if (chosen.seconds < 0 || f.seconds < chosen.seconds) {
+            const double peak = std::max(chosen.peakMB, f.peakMB);
+            chosen = f;
+            chosen.peakMB = peak;
+        }
+    }
+    return chosen;
+}
+
+void print(const char *label, const Figures &f, int images)
+{
+    std::printf("%-28s %7.2f images/s  %7.1f ms/image  %8.1f s  done %d/%d", label, images / f.seconds,
+                f.seconds * 1000 / images, f.seconds, f.done, images);
+    if (f.peakMB >= 0)
+        std::printf("  peak +%.0f MB", f.peakMB);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QString folder;
+    int repeat = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--repeat") && i + 1 < argc)
+            repeat = std::max(1, std::atoi(argv[++i]));
+        else if (arg.startsWith(QLatin1String("-"))) {
+            std::fprintf(stderr, "usage: bench_pipeline [FOLDER] [--repeat N]\n");
+            return 2;
+        } else
+            folder = QFileInfo(arg).absoluteFilePath();
+    }
+
+    // A private home, so that the run reads no one's preferences and writes no one's history.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qz-bench-home-XXXXXX"));
+    const QString root = home.path();
+    setFolder("HOME", root);
+    setFolder("XDG_CONFIG_HOME", root + QStringLiteral("/.config"));
+    setFolder("XDG_DATA_HOME", root + QStringLiteral("/.local/share"));
+    setFolder("XDG_STATE_HOME", root + QStringLiteral("/.local/state"));
+    setFolder("XDG_CACHE_HOME", root + QStringLiteral("/.cache"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    if (folder.isEmpty()) {
+        folder = defaultFolder();
+        if (photos(folder).size() < kDefaultCount && !makePhotos(folder, kDefaultCount)) {
+            std::fprintf(stderr, "the photographs could not be made (see above)\n");
+            return 1;
+        }
+    }
+    const QStringList files = photos(folder);
+    if (files.isEmpty()) {
+        std::fprintf(stderr, "no JPEG files in %s\n", qPrintable(folder));
+        return 1;
+    }
+    const int cores = std::max(1, QThread::idealThreadCount());
+    const QString logo = makeLogo(root);
+    const QVariantMap wtk = watermark(logo);
+    std::printf("%d files from %s, %d cores, JPEG quality %d, metadata kept, text item and logo\n",
+                int(files.size()), qPrintable(folder), cores, kQuality);
+
+    const int images = int(files.size());
+    const Figures one = best(repeat, [&] { return runOnce(files, root, 1, wtk); });
+    print("run, 1 worker", one, images);
+    const Figures all = best(repeat, [&] { return runOnce(files, root, cores, wtk); });
+    print(qPrintable(QStringLiteral("run, %1 workers").arg(cores)), all, images);
+
+    const bool haveFloor = !QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("cjpeg")).isEmpty();
+    if (!haveFloor) {
+        std::printf("djpeg | cjpeg: missing, install the Debian package libjpeg-turbo-progs\n");
+        return 0;
+    }
+    const Figures floor1 = best(repeat, [&] { return floorOnce(files, root, 1); });
+    print("djpeg | cjpeg, 1 at a time", floor1, images);
+    const Figures floorN = best(repeat, [&] { return floorOnce(files, root, cores); });
+    print(qPrintable(QStringLiteral("djpeg | cjpeg, %1 at a time").arg(cores)), floorN, images);
+
+    const double frameMB = 6000.0 * 4000 * 4 / (1024 * 1024);
+    std::printf("Goals: 1 worker / floor time per image %.2f (at most 1.3); %d workers / 1 worker rate %.2f "
+                "(at least %.1f on 8 cores); peak %.2f decoded 24-megapixel frames per worker with %d workers "
+                "(at most 2), %.2f with 1\n",
+                one.seconds / floor1.seconds, cores, one.seconds / all.seconds, 6.5, all.peakMB / frameMB / cores,
+                cores, one.peakMB / frameMB);
+    return 0;
+}
