@@ -91,7 +91,8 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
                                         .arg(graphicPath).arg(itemCount).arg(run.watermarkName);
             QZ_LOG(lcPipeline) << message;
             wkmLogging::addToLog(message, logfile);
-            if (run.firstImage) {
+            // One alert per run: a second missing graphic of the first image is only logged.
+            if (run.firstImage && !abortNow) {
                 QZ_LOG(lcPipeline) << QStringLiteral("Failed to load watermark keys: %1")
                                           .arg(run.wtk.keys().join(QStringLiteral(", ")));
                 missingGraphicAlert(graphicPath, run.watermarkName);
