@@ -55,6 +55,7 @@ MainViewController::MainViewController(QObject *parent)
     connect(m_mainWin->processButton(), &QPushButton::clicked, this, [] {
         QZ_LOG(lcShell) << QStringLiteral("startProcessing: the batch run starts from here once it is built");
     });
+    setUpFolderControls();
 }
 
 MainViewController::~MainViewController()

@@ -27,6 +27,11 @@ class QUrl;
 
 namespace qz::shell {
 
+class FolderChoice;
+class FolderChoicePanel;
+class ImageFileWell;
+class OutputFolderWell;
+
 class MainViewController : public QObject
 {
     Q_OBJECT
@@ -126,6 +131,13 @@ public:
     // A "quazel:" address.
     void getUrl(const QString &url);
 
+    // ---- Folder choice and drop wells (MainViewControllerFolders.cpp) ---------------------------------
+    FolderChoice *folderChoice() const { return m_folderChoice; }
+    ImageFileWell *inputWell() const;
+    OutputFolderWell *outputFolderImage() const;
+    // The path of the image the preview shows; empty without one.
+    QString currentImagePath() const;
+
 signals:
     void imagesFoundStrChanged(const QString &text);
     void isLoggingChanged(bool logging);
@@ -137,6 +149,7 @@ private:
     void observedFilterDescriptionChanged();
     void observedForStatus(const QString &key);
     bool askAboutEditedWindows(bool *savedAny);
+    void setUpFolderControls();
 
     QuazelGBSettings *m_settings = nullptr;
     std::unique_ptr<MainWindow> m_mainWin;
@@ -152,6 +165,8 @@ private:
     bool m_filteringValid = false;
     qint64 m_sizedWindow = 0;
     qint64 m_commonTaskHeight = 0;
+    FolderChoice *m_folderChoice = nullptr;
+    FolderChoicePanel *m_folderPanel = nullptr;
 };
 
 } // namespace qz::shell

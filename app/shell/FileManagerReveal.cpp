@@ -1,0 +1,46 @@
+#include "app/shell/FileManagerReveal.h"
+
+#include "platform/core/DebugLog.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace qz::shell {
+
+void FileManagerReveal::showItem(const QString &path)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openContainingFolder(path);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [path](QDBusPendingCallWatcher *self) {
+        const QDBusPendingReply<> reply = *self;
+        if (reply.isError()) {
+            QZ_LOG_IF(DebugGeneral, lcShell)
+                << QStringLiteral("No file manager on the session bus (%1): opening the folder").arg(reply.error().message());
+            openContainingFolder(path);
+        }
+        self->deleteLater();
+    });
+}
+
+bool FileManagerReveal::openContainingFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        return true;
+    QZ_LOG(lcShell) << QStringLiteral("Cannot open %1 in the file manager").arg(folder);
+    return false;
+}
+
+} // namespace qz::shell

@@ -1,0 +1,65 @@
+#include "app/shell/OutputFolderWell.h"
+
+#include "app/shell/WellLabel.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/DebugLog.h"
+#include "platform/ui/UserInteraction.h"
+
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace qz::shell {
+
+OutputFolderWell::OutputFolderWell(QWidget *parent)
+    : WellLabelView(parent)
+{
+    setObjectName(QStringLiteral("outputFolderImage"));
+    setToolTip(tr("Drop the output folder here, or click to choose it."));
+    makeImageLabel();
+}
+
+void OutputFolderWell::makeImageLabel()
+{
+    setImage(WellLabel::makeOutputLabel(size(), QuazelGBSettings::sharedInstance()->outputFolder()));
+}
+
+void OutputFolderWell::setURL(const QUrl &url)
+{
+    if (url == this->url())
+        return;
+    QZ_LOG(lcShell) << QStringLiteral("SetURL %1").arg(url.toString());
+    WellLabelView::setURL(url);
+}
+
+QString OutputFolderWell::getFixedSandboxPath(const QString &path)
+{
+    return WellLabel::getFixedSandboxPath(path);
+}
+
+bool OutputFolderWell::acceptsDrag(const QMimeData *data) const
+{
+    return data && (data->hasUrls() || data->hasText());
+}
+
+bool OutputFolderWell::performDragOperation(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QStringList names = droppedFileNames(data);
+    if (names.isEmpty()) {
+        QZ_LOG(lcShell) << QStringLiteral("no file types of NSFilenamesPboardType");
+        QZ_LOG(lcShell) << QStringLiteral("file types URL %1").arg(data->urls().size());
+        return false;
+    }
+    const QFileInfo first(names.first());
+    if (first.exists() && first.isDir()) {
+        QuazelGBSettings::sharedInstance()->setOutputFolder(names.first());
+        makeImageLabel();
+    } else {
+        QZ_LOG(lcShell) << QStringLiteral("not a folder");
+        ui::beep();
+    }
+    return true;
+}
+
+} // namespace qz::shell
