@@ -27,9 +27,13 @@ QLStatus GeneratePreviewForURL(void * /*thisInterface*/, QLPreviewRequestRef pre
         return kQLStatusNoErr;
 
     const QString path = url ? url->toLocalFile() : QString();
-    const std::optional<QVariant> document = qz::plist::readFile(path);
+    QString error;
+    const std::optional<QVariant> document = qz::plist::readFile(path, &error);
     if (!document || document->typeId() != QMetaType::QVariantMap) {
+        if (document)
+            error = QStringLiteral("the file holds no dictionary");
         QZ_LOG(lcPreview) << QStringLiteral("Couldn't load watermark!\nInvalid file: %1").arg(path);
+        QZ_LOG(lcPreview) << QStringLiteral("reason: %1").arg(error);
         return kQLStatusNoErr;
     }
 

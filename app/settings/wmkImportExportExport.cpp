@@ -68,7 +68,10 @@ QString plugInVersion(const QString &bundleName)
     const QString info = QDir(qz::paths::executableDir())
                              .filePath(QStringLiteral("../lib/quazel-pro/PlugIns/%1/Contents/Info.plist").arg(bundleName));
     if (QFileInfo(info).isFile()) {
-        const std::optional<QVariant> plist = qz::plist::readFile(info);
+        QString error;
+        const std::optional<QVariant> plist = qz::plist::readFile(info, &error);
+        if (!plist)
+            QZ_LOG(lcSettings) << QStringLiteral("%1 unreadable: %2").arg(info, error);
         const QVariant version = plist ? plist->toMap().value(QStringLiteral("CFBundleVersion")) : QVariant();
         if (version.typeId() == QMetaType::QString)
             return version.toString();

@@ -116,9 +116,13 @@ std::optional<qz::AttributedString> textFromOtherForms(const QVariantMap &item, 
 {
     const QString rtf = nonEmptyString(item, kWmkItemTextRTF);
     if (!rtf.isEmpty()) {
-        if (std::optional<qz::AttributedString> text = qz::rtf::read(rtf.toUtf8()); text && !text->isEmpty()) {
+        QString error;
+        if (std::optional<qz::AttributedString> text = qz::rtf::read(rtf.toUtf8(), &error); text && !text->isEmpty()) {
             *form = kWmkItemTextRTF;
             return text;
+        }
+        if (!error.isEmpty()) {
+            QZ_LOG_IF(qz::DebugCleanUp, lcSettings) << QStringLiteral("RTF text unreadable: %1").arg(error);
         }
     }
     const QString html = nonEmptyString(item, kWmkItemTextHTML);
@@ -325,8 +329,13 @@ QVariantMap QuazelGBSettingsCleanup::createCleanupCopyForDefaults(const QVariant
                 std::optional<qz::AttributedString> text;
                 const QString rtf = nonEmptyString(item, kWmkItemTextRTF);
                 const QString html = nonEmptyString(item, kWmkItemTextHTML);
-                if (!rtf.isEmpty())
-                    text = qz::rtf::read(rtf.toUtf8());
+                if (!rtf.isEmpty()) {
+                    QString error;
+                    text = qz::rtf::read(rtf.toUtf8(), &error);
+                    if (!text) {
+                        QZ_LOG_IF(qz::DebugCleanUp, lcSettings) << QStringLiteral("RTF text unreadable: %1").arg(error);
+                    }
+                }
                 if ((!text || text->isEmpty()) && !html.isEmpty())
                     text = qz::html::read(html.toUtf8());
                 if (text && !text->isEmpty())

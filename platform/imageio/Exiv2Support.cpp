@@ -138,14 +138,21 @@ void readMetadataBlocks(const QByteArray &exifTiff, const QByteArray &xmp, Metad
         QZ_LOG_IF(DebugMetadata, lcMetadata) << "EXIF block cannot be read:" << exiv2Message(e);
     } catch (...) {
         set.exif.clear();
+        QZ_LOG_IF(DebugMetadata, lcMetadata) << "EXIF block cannot be read: unknown failure of the metadata library";
     }
     if (!set.exif.empty())
         set.source.exif = exifTiff;
     try {
-        if (!xmp.isEmpty() && Exiv2::XmpParser::decode(set.xmp, xmp.toStdString()) != 0)
+        if (!xmp.isEmpty() && Exiv2::XmpParser::decode(set.xmp, xmp.toStdString()) != 0) {
             set.xmp.clear();
+            QZ_LOG_IF(DebugMetadata, lcMetadata) << "XMP packet cannot be parsed; its bytes are kept as they are";
+        }
+    } catch (const std::exception &e) {
+        set.xmp.clear();
+        QZ_LOG_IF(DebugMetadata, lcMetadata) << "XMP packet cannot be read:" << exiv2Message(e);
     } catch (...) {
         set.xmp.clear();
+        QZ_LOG_IF(DebugMetadata, lcMetadata) << "XMP packet cannot be read: unknown failure of the metadata library";
     }
     // A packet the library cannot parse still travels as its bytes.
     set.source.xmp = xmp;

@@ -177,8 +177,12 @@ TEST_F(PreviewPlugin, CancelledRequestReadsNothingAndGetsNoReply)
         EXPECT_FALSE(request.hasReply());
         return log.lines();
     };
-    // Not cancelled, the unreadable file is read and named in one message; cancelled, it is not read.
-    EXPECT_EQ(run(false), QList<QString>{QStringLiteral("Couldn't load watermark!\nInvalid file: ") + file});
+    // Not cancelled, the unreadable file is read and named in a message with the reason after it;
+    // cancelled, it is not read.
+    const QList<QString> lines = run(false);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Couldn't load watermark!\nInvalid file: ") + file);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("reason: "))) << lines[1].toStdString();
     EXPECT_TRUE(run(true).isEmpty());
 }
 

@@ -99,7 +99,7 @@ TEST(PreviewCommand, WatermarkFileBecomesPageWithBothPicturesShown)
     EXPECT_GT(pixelsNear(shot, qRgb(0, 0, 255)), 200 * 100 * 9 / 10);
 }
 
-TEST(PreviewCommand, FileThatIsNoWatermarkGivesNoPageAndOneLogMessage)
+TEST(PreviewCommand, FileThatIsNoWatermarkGivesNoPageAndALogMessageWithItsReason)
 {
     QTemporaryDir work;
     const struct {
@@ -122,8 +122,14 @@ TEST(PreviewCommand, FileThatIsNoWatermarkGivesNoPageAndOneLogMessage)
         const qz::test::ProcessResult result = runHost(hostProgramPath(), {file, out});
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
-        EXPECT_EQ(QString::fromUtf8(result.err),
-                  QStringLiteral("quazel.preview: Couldn't load watermark!\nInvalid file: ") + file + u'\n');
+        // The message names the file; the line after it says why the file did not load.
+        const QString err = QString::fromUtf8(result.err);
+        const QString message = QStringLiteral("quazel.preview: Couldn't load watermark!\nInvalid file: ") + file + u'\n';
+        EXPECT_TRUE(err.startsWith(message)) << err.toStdString();
+        const QString reason = err.mid(message.size());
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("quazel.preview: reason: ")) && reason.count(u'\n') == 1
+                    && reason.size() > 30)
+            << reason.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
     }
 }

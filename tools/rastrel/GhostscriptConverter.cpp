@@ -144,17 +144,17 @@ bool GhostscriptConverter::convert(const QString &inputPath, const QString &outp
             pending.clear();
         }
     };
-    QString startError;
+    QString runError;
     const bool success = GhostscriptProcess(m_program).run(
         arguments, GhostscriptProcess::Channels::Merged,
         [&](const QByteArray &chunk) {
             pending += chunk;
             dispatchLines(false);
         },
-        &startError);
+        &runError);
     dispatchLines(true);
-    if (!startError.isEmpty() && m_callbacks.message)
-        m_callbacks.message(startError + QLatin1Char('\n'));
+    if (!runError.isEmpty() && m_callbacks.message)
+        m_callbacks.message(runError + QLatin1Char('\n'));
 
     if (!success) {
         // An interrupted conversion leaves no partial document that could pass for a result.

@@ -51,7 +51,17 @@ bool GhostscriptProcess::run(const QStringList &arguments, Channels channels,
     const QByteArray rest = process.readAllStandardOutput();
     if (!rest.isEmpty())
         reader(rest);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (process.exitStatus() != QProcess::NormalExit) {
+        if (errorText)
+            *errorText = QStringLiteral("%1 crashed").arg(m_program);
+        return false;
+    }
+    if (process.exitCode() != 0) {
+        if (errorText)
+            *errorText = QStringLiteral("%1 exited with status %2").arg(m_program).arg(process.exitCode());
+        return false;
+    }
+    return true;
 }
 
 } // namespace rastrel

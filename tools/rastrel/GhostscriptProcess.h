@@ -26,9 +26,9 @@ public:
     explicit GhostscriptProcess(QString program);
 
     // Runs the program to its end and hands every chunk of its output to the reader as it comes.
-    // Answers true when it ran and exited with status 0; otherwise errorText tells why it did not
-    // start, when that was the reason.
-    bool run(const QStringList &arguments, Channels channels, const std::function<void(const QByteArray &)> &reader,
+    // Answers true when it ran and exited with status 0; otherwise errorText tells why: it did not
+    // start, it crashed, or the status it exited with.
+    [[nodiscard]] bool run(const QStringList &arguments, Channels channels, const std::function<void(const QByteArray &)> &reader,
              QString *errorText = nullptr) const;
 
     const QString &program() const { return m_program; }

@@ -9,7 +9,7 @@ PdfPageRasterizer::PdfPageRasterizer(QString ghostscriptProgram)
 {
 }
 
-QImage PdfPageRasterizer::renderFirstPage(const QString &pdfPath) const
+QImage PdfPageRasterizer::renderFirstPage(const QString &pdfPath, QString *errorText) const
 {
     const QStringList arguments{
         QStringLiteral("-dSAFER"),
@@ -31,12 +31,25 @@ QImage PdfPageRasterizer::renderFirstPage(const QString &pdfPath) const
         pdfPath,
     };
     QByteArray png;
-    GhostscriptProcess(m_program).run(arguments, GhostscriptProcess::Channels::OutputOnly,
-                                      [&png](const QByteArray &chunk) { png += chunk; });
-    if (png.isEmpty())
+    QString runError;
+    const bool ran = GhostscriptProcess(m_program).run(arguments, GhostscriptProcess::Channels::OutputOnly,
+                                                       [&png](const QByteArray &chunk) { png += chunk; }, &runError);
+    // A failed run may have written part of a page: it is no result.
+    if (!ran) {
+        if (errorText)
+            *errorText = runError;
         return QImage();
+    }
+    if (png.isEmpty()) {
+        if (errorText)
+            *errorText = QStringLiteral("the file has no page");
+        return QImage();
+    }
     // Only the first page was asked for; a PNG stream holds one image, so the first one is it.
-    return QImage::fromData(png, "PNG");
+    QImage page = QImage::fromData(png, "PNG");
+    if (page.isNull() && errorText)
+        *errorText = QStringLiteral("the page image cannot be decoded");
+    return page;
 }
 
 QString PdfPageRasterizer::describe(const QImage &page)

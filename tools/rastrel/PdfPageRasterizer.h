@@ -13,8 +13,9 @@ class PdfPageRasterizer
 public:
     explicit PdfPageRasterizer(QString ghostscriptProgram);
 
-    // The page's bitmap, or a null image when the file does not load as a PDF with a page.
-    QImage renderFirstPage(const QString &pdfPath) const;
+    // The page's bitmap, or a null image when the file does not load as a PDF with a page; then
+    // errorText, when given, says why.
+    QImage renderFirstPage(const QString &pdfPath, QString *errorText = nullptr) const;
 
     // A short description of a rendered page for the trace.
     static QString describe(const QImage &page);

@@ -40,12 +40,15 @@ bool sameExistingFile(const QString &first, const QString &second)
 int convertPdfToPng(const QString &ghostscript, const QString &pdfPath, bool blackAndWhite)
 {
     const PdfPageRasterizer rasterizer(ghostscript);
-    QImage bitmap = rasterizer.renderFirstPage(pdfPath);
+    QString loadError;
+    QImage bitmap = rasterizer.renderFirstPage(pdfPath, &loadError);
     RASTREL_TRACE << QStringLiteral("Path: %1\nimage (%2x%3) %4")
                          .arg(pdfPath, QString::number(bitmap.width()), QString::number(bitmap.height()),
                               PdfPageRasterizer::describe(bitmap));
     if (bitmap.isNull() || bitmap.width() == 0) {
         QZ_LOG(lcRastrel) << QStringLiteral("fail to load PDF image for %1.").arg(pdfPath);
+        if (!loadError.isEmpty())
+            QZ_LOG(lcRastrel) << QStringLiteral("reason: %1").arg(loadError);
         return StatusPdfNotLoaded;
     }
 

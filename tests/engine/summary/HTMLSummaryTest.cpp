@@ -394,9 +394,10 @@ TEST(HTMLSummaryGraphics, PicturesAreThoseTheImageLayerDecodes)
         const QVariantMap attachments = attachmentsOf(properties);
         EXPECT_EQ(attachments.contains(QString::fromLatin1(c.file)), c.attached);
         EXPECT_EQ(page.contains(QStringLiteral("<img")), c.attached);
-        if (c.attached)
+        if (c.attached) {
             EXPECT_EQ(attachments.value(QString::fromLatin1(c.file)).toMap().value(QStringLiteral("AttachmentData")).toByteArray(),
                       bytes);
+        }
     }
 }
 

@@ -246,6 +246,8 @@ TEST_F(RastrelToolTest, UnloadablePagesAndInputsGiveStatus255)
         const ProcessResult result = run({input, QStringLiteral("out.pdf"), QStringLiteral("bw")});
         EXPECT_EQ(result.exitCode, 255);
         EXPECT_TRUE(result.err.contains("fail to load PDF image for"));
+        // The failure keeps its reason.
+        EXPECT_TRUE(result.err.contains("reason: ")) << result.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out.png"))));
     }
 }
