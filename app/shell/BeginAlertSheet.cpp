@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -14,9 +15,14 @@ void BeginAlertSheetWithHandler(const QString &message, const QString &firstButt
     auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), message,
                                 QMessageBox::NoButton, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Both texts are shown as written: they may carry the user's or a received document's data.
     box->setTextFormat(Qt::PlainText);
-    if (!informativeText.isNull())
+    if (!informativeText.isNull()) {
         box->setInformativeText(informativeText);
+        // The message box guesses the informative text's format by itself.
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
 
     QStringList titles;
     for (const QString &title : {firstButton, secondButton, thirdButton}) {

@@ -4,17 +4,20 @@
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/AboutWindow.h"
 #include "app/shell/DesktopNotifier.h"
+#include "app/shell/DrawerControllerWmk.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OpenAddress.h"
 #include "app/shell/ShellValueTransformers.h"
-#include "app/shell/WatermarkListPane.h"
 #include "app/shell/WidgetAlertPresenter.h"
+#include "engine/pipeline/FileInfo.h"
 #include "platform/core/DebugLog.h"
+#include "platform/core/Paths.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageSource.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QSessionManager>
@@ -53,6 +56,7 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
 ImageWatermarkApp::~ImageWatermarkApp()
 {
     m_aboutWindow.reset();
+    m_wmkMgrDrawer.reset();
     m_mvCtrl.reset();
     m_progressPanel.reset();
     ui::setAlerts(nullptr);
@@ -70,9 +74,23 @@ void ImageWatermarkApp::loadMainInterface()
     m_progressPanel = std::make_unique<OuputProgressPanelWindow>();
     m_mvCtrl = std::make_unique<MainViewController>();
     MainWindow *window = m_mvCtrl->mainWin();
-    // The library's list loads the preferences when it wakes.
-    m_watermarkList = new WatermarkListPane;
-    window->setDrawerContent(m_watermarkList);
+    // The library drawer loads the preferences and the watermark list when it wakes.
+    m_wmkMgrDrawer = std::make_unique<DrawerControllerWmk>(window);
+    MainViewController *controller = m_mvCtrl.get();
+    DrawerControllerWmk::MainWindowHooks hooks;
+    hooks.selectTabTag = [controller](qint64 tag) {
+        controller->selectTabTag(tag);
+        controller->selectTab2Tag(tag);
+    };
+    // The preview panel keeps the current image; until it does, the first record or the sample.
+    hooks.currentImagePath = [controller] {
+        const QList<QVariantMap> &records = controller->tableRecords();
+        if (!records.isEmpty())
+            return records.first().value(kFileInfoPath).toString();
+        return QDir(qz::paths::resourcesDir()).filePath(QStringLiteral("SamplePreview.JPG"));
+    };
+    m_wmkMgrDrawer->setMainWindowHooks(std::move(hooks));
+    m_wmkMgrDrawer->awakeFromNib();
     m_mvCtrl->setInputBookmarks(&m_appScopedInputBookmark);
     m_mvCtrl->awakeFromNib();
 

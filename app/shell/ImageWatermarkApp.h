@@ -25,7 +25,7 @@ namespace qz::shell {
 
 class AboutWindow;
 class MainViewController;
-class WatermarkListPane;
+class DrawerControllerWmk;
 
 class ImageWatermarkApp : public QApplication
 {
@@ -38,8 +38,8 @@ public:
     // The running application object, or null in a process that has none (tests).
     static ImageWatermarkApp *instance();
 
-    // Creates the main window's objects: the watermark list (which loads the preferences), the main
-    // window controller (woken), and connects them.
+    // Creates the main window's objects: the watermark library drawer (which loads the preferences),
+    // the main window controller (woken), and connects them.
     void loadMainInterface();
     // The launch sequence; did-finish follows once the event loop runs.
     void finishLaunching();
@@ -48,6 +48,8 @@ public:
     MainViewController *mvCtrl() const { return m_mvCtrl.get(); }
     // The batch run's progress panel (also the engine's shared one); made with the main interface.
     OuputProgressPanelWindow *progressPanel() const { return m_progressPanel.get(); }
+    // The watermark library drawer; its list controller is the application's myWatermarksArrayCtrl.
+    DrawerControllerWmk *wmkMgrDrawer() const { return m_wmkMgrDrawer.get(); }
     AboutWindow *aboutWindow();
 
     // Addresses from the command line or a later start: file URIs open as files (queued until the
@@ -94,7 +96,7 @@ private:
 
     std::unique_ptr<OuputProgressPanelWindow> m_progressPanel;
     std::unique_ptr<MainViewController> m_mvCtrl;
-    QPointer<WatermarkListPane> m_watermarkList;
+    std::unique_ptr<DrawerControllerWmk> m_wmkMgrDrawer;
     std::unique_ptr<AboutWindow> m_aboutWindow;
     QMap<QString, QByteArray> m_appScopedInputBookmark;
     QStringList m_pendingFiles;

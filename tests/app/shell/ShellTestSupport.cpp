@@ -11,7 +11,7 @@ void ShellFixture::SetUp()
     SettingsFixture::SetUp();
     if (IsSkipped())
         return;
-    list = std::make_unique<qz::shell::SettingsWatermarkList>();
+    list = std::make_unique<qz::shell::QzlkArrayController>();
     settings()->loadPrefs();
 }
 

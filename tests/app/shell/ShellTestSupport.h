@@ -4,7 +4,7 @@
 // watermark list's controller registered, as the application has them after start-up, and a wait
 // that keeps the event loop running.
 
-#include "app/shell/SettingsWatermarkList.h"
+#include "app/shell/QzlkArrayController.h"
 #include "tests/engine/settings/SettingsTestSupport.h"
 
 #include <functional>
@@ -18,7 +18,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::unique_ptr<qz::shell::SettingsWatermarkList> list;
+    std::unique_ptr<qz::shell::QzlkArrayController> list;
 };
 
 // Runs the event loop until the condition holds or the time is up; answers the condition.

@@ -1,0 +1,244 @@
+// The library drawer's selection handling: the names of the selection, the question about a
+// watermark's embedded IPTC/XMP data, the remembered selection, the summary and the thumbnail.
+
+#include "app/shell/DrawerControllerWmk.h"
+
+#include "app/shell/BeginAlertSheet.h"
+#include "app/shell/DrawerThumbView.h"
+#include "app/shell/QzlkArrayController.h"
+#include "engine/metadata/IPTCItem.h"
+#include "engine/metadata/IPTCItemsListController.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/QuazelFiltering.h"
+#include "engine/settings/ApplicationObjects.h"
+#include "engine/settings/DocumentKeys.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "engine/settings/summary/HTMLSummary.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/Paths.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+#include <QTextBrowser>
+
+#include <exception>
+#include <memory>
+
+namespace qz::shell {
+
+namespace {
+
+constexpr int kSmallestThumbnail = 75;
+constexpr qint64 kMetadataTab = 5;
+
+DrawerControllerWmk::ThumbnailRenderer &thumbnailRenderer()
+{
+    static DrawerControllerWmk::ThumbnailRenderer renderer;
+    return renderer;
+}
+
+DrawerControllerWmk::LoadIPTCListHandler &loadIPTCListHandler()
+{
+    static DrawerControllerWmk::LoadIPTCListHandler handler;
+    return handler;
+}
+
+// The drawer's own renderer and input filter, made on first use and kept for the process.
+DrawWatermark &drawerRenderer()
+{
+    static const std::unique_ptr<DrawWatermark> renderer = std::make_unique<DrawWatermark>();
+    return *renderer;
+}
+
+QuazelFiltering &drawerFilter()
+{
+    static const std::unique_ptr<QuazelFiltering> filter = std::make_unique<QuazelFiltering>();
+    return *filter;
+}
+
+// The lock held while the thumbnail is made.
+QRecursiveMutex &thumbnailLock()
+{
+    static QRecursiveMutex lock;
+    return lock;
+}
+
+// The IPTC panel's current items as dictionaries; none without a panel.
+QVariantList panelIPTCDictionaries()
+{
+    IPTCItemsListController *panel = ApplicationObjects::iptcCtrl();
+    return panel ? IPTCItem::dictionaryArrayForIPTCItems(panel->IPTCItemsList()) : QVariantList();
+}
+
+// The IPTC embed data of previews: the panel's items when IPTC embedding is on, else none.
+std::optional<QVariantMap> iptcEmbedData()
+{
+    if (!QuazelGBSettings::sharedInstance()->mIPTCembeded())
+        return std::nullopt;
+    IPTCItemsListController *panel = ApplicationObjects::iptcCtrl();
+    return IPTCItem::buildITPCembedData(panel ? panel->IPTCItemsList() : QList<IPTCItem>());
+}
+
+} // namespace
+
+void DrawerControllerWmk::setThumbnailRenderer(ThumbnailRenderer renderer)
+{
+    thumbnailRenderer() = std::move(renderer);
+}
+
+void DrawerControllerWmk::setLoadIPTCListHandler(LoadIPTCListHandler handler)
+{
+    loadIPTCListHandler() = std::move(handler);
+}
+
+QString DrawerControllerWmk::iptcString(const QVariantList &items)
+{
+    QString text = tr("Please confirm you want to replace current IPTC/XMP with watermark's IPTC/XMP metadata:\n");
+    for (const QVariant &entry : items) {
+        const QVariantMap item = entry.toMap();
+        const QString value = item.value(QStringLiteral("IPTCvalue")).toString();
+        if (value.isEmpty())
+            continue;
+        text += QStringLiteral("%1: %2\n").arg(item.value(QStringLiteral("IPTCTitle")).toString(), value);
+    }
+    return text;
+}
+
+void DrawerControllerWmk::tableViewSelectionDidChange()
+{
+    if (!m_selectedWtm)
+        return;
+    QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    // 1.-2. The selection and the names it shows.
+    const QVariantList selected = m_arrayCtrl->selectedObjects();
+    const QString previousText = m_selectedWtm->text();
+    const QString newText = m_hasLoaded ? settings->selectionNames() : QString();
+    m_selectedWtm->setText(newText);
+    m_selectedWtm->setReadOnly(selected.size() != 1);
+    emit watermarkNameChanged(watermarkName());
+
+    // 3. Nothing more before the start-up is done or while the drawer is closed.
+    if (!m_hasLoaded || !m_previewView || !m_previewView->isVisible())
+        return;
+
+    // 4. A newly selected watermark with IPTC/XMP data of its own.
+    if (selected.size() == 1 && newText != previousText)
+        askAboutEmbeddedIPTC(selected.first().toMap());
+
+    // 5.-6. The current watermark of runs and previews.
+    QuazelGBSettings::saveUIDofSelectedWmks(QuazelGBSettings::selectedObjectsList());
+    if (m_hooks.wmkChangedUpdatePreview)
+        m_hooks.wmkChangedUpdatePreview();
+
+    // 7. The watermark the summary and the thumbnail show.
+    if (selected.isEmpty())
+        return;
+    const QVariantMap current = QuazelGBSettings::currentSettings();
+    if (current.isEmpty())
+        return;
+    updateSummary(current);
+    updateThumbnail(current);
+}
+
+void DrawerControllerWmk::askAboutEmbeddedIPTC(const QVariantMap &watermark)
+{
+    if (!watermark.contains(kWmkDocEmbeddedIPTCXMP))
+        return;
+    const QVariantList embedded = watermark.value(kWmkDocEmbeddedIPTCXMP).toList();
+    const QString embeddedText = iptcString(embedded);
+    if (iptcString(panelIPTCDictionaries()) == embeddedText)
+        return;
+    if (m_hooks.selectTabTag)
+        m_hooks.selectTabTag(kMetadataTab);
+    // The informative text is the watermark's own data: shown as plain text, never as markup.
+    BeginAlertSheetWithHandler(
+        tr("Use embedded IPTC/XMP data?"), tr("ok"), tr("cancel"), QString(), m_previewView->window(),
+        [embedded](int returnCode) {
+            QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Embeeded IPTC/XMP got return code %1").arg(returnCode);
+            if (returnCode != kAlertFirstButtonReturn)
+                return;
+            QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("qzlkMetaSet:");
+            if (loadIPTCListHandler())
+                loadIPTCListHandler()(embedded);
+            else
+                QZ_LOG(lcShell) << QStringLiteral("loadIPTCList: the IPTC/XMP panel cannot take a list yet (%1 items)").arg(embedded.size());
+        },
+        embeddedText);
+}
+
+void DrawerControllerWmk::updateSummary(const QVariantMap &watermark)
+{
+    if (!QuazelGBSettings::sharedInstance()->watermarkImages()) {
+        m_previewDetails->setPlainText(tr("Not watermarking"));
+        return;
+    }
+    const QString html = createHTML(watermark, nullptr, true);
+    if (!html.isEmpty())
+        m_previewDetails->setHtml(html);
+}
+
+QString DrawerControllerWmk::currentImagePath() const
+{
+    if (m_hooks.currentImagePath)
+        return m_hooks.currentImagePath();
+    return QDir(qz::paths::resourcesDir()).filePath(QStringLiteral("SamplePreview.JPG"));
+}
+
+void DrawerControllerWmk::updateThumbnail(const QVariantMap &watermark)
+{
+    if (!m_previewView)
+        return;
+    if (m_previewView->width() < kSmallestThumbnail || m_previewView->height() < kSmallestThumbnail) {
+        m_previewView->setImage(QImage());
+        return;
+    }
+    QMutexLocker locker(&thumbnailLock());
+    try {
+        const QImage existing = m_hooks.getExistingPreviewImage ? m_hooks.getExistingPreviewImage() : QImage();
+        if (!existing.isNull()) {
+            QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("reuse preview in draw");
+            m_previewView->setImage(existing);
+            return;
+        }
+        const QString path = currentImagePath();
+        if (path.isEmpty()) {
+            m_previewView->setImage(QImage());
+            return;
+        }
+        if (!thumbnailRenderer()) {
+            QZ_LOG(lcShell) << QStringLiteral("Library thumbnail: no single-image renderer installed yet");
+            m_previewView->setImage(QImage());
+            return;
+        }
+        QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+        ThumbnailRequest request;
+        request.path = path;
+        request.watermark = watermark;
+        request.iptc = iptcEmbedData();
+        request.outputFormat = settings->fileFormatUTType();
+        request.resize = settings->resizingPictures();
+        request.resizeWidth = settings->resizingWidth();
+        request.resizeHeight = settings->resizingHeight();
+        DrawWatermark &renderer = drawerRenderer();
+        renderer.takeSettingsSnapshot();
+        m_previewView->setImage(thumbnailRenderer()(renderer, drawerFilter(), request));
+    } catch (const std::exception &exception) {
+        QZ_LOG(lcShell) << QStringLiteral("selection changed exception: %1").arg(QString::fromLocal8Bit(exception.what()));
+    }
+}
+
+void DrawerControllerWmk::splitViewDidResizeSubviews()
+{
+    if (!m_previewView)
+        return;
+    if (m_previewView->width() >= kSmallestThumbnail && m_previewView->height() >= kSmallestThumbnail) {
+        if (m_previewView->image().isNull() && m_hasLoaded)
+            tableViewSelectionDidChange();
+    } else {
+        m_previewView->setImage(QImage());
+    }
+}
+
+} // namespace qz::shell

@@ -1,0 +1,354 @@
+// The watermark library drawer in an offscreen main window: start-up, width, selection handling,
+// summary and thumbnail, the embedded IPTC/XMP question, columns, date style and editing.
+
+#include "app/shell/DrawerControllerWmk.h"
+#include "app/shell/DrawerThumbView.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/QzlkArrayController.h"
+#include "app/shell/WatermarkDropTable.h"
+#include "app/shell/WatermarkTableModel.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/settings/ApplicationObjects.h"
+#include "engine/settings/StandardValueTransformers.h"
+#include "platform/plist/PreferenceStore.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/shell/WatermarkListTestSupport.h"
+#include "tests/support/NamedCase.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBrowser>
+
+using namespace qz::test;
+using qz::shell::DrawerControllerWmk;
+using qz::shell::WatermarkTableModel;
+
+namespace {
+
+const QString kWidthKey = QStringLiteral("WatermarkDrawerWidth");
+
+class LibraryDrawer : public SettingsFixture
+{
+protected:
+    void TearDown() override
+    {
+        DrawerControllerWmk::setThumbnailRenderer({});
+        DrawerControllerWmk::setEditWatermarkHandler({});
+        DrawerControllerWmk::setLoadIPTCListHandler({});
+        drawer.reset();
+        window.reset();
+        SettingsFixture::TearDown();
+    }
+
+    // Starts the drawer over three watermarks, with the stored width and remembered selection.
+    void start(const QStringList &savedIdentifiers = {}, qint64 storedWidth = -1, QVariantList documents = {})
+    {
+        settings()->loadPrefs();
+        if (documents.isEmpty()) {
+            documents = {libraryDocument(QStringLiteral("My LOGO"), {3}), libraryDocument(QStringLiteral("Lógo"), {1}),
+                         libraryDocument(QStringLiteral("Border"), {5})};
+        }
+        settings()->setWatermarkTemplateList(documents);
+        qz::PreferenceStore &defaults = qz::PreferenceStore::application();
+        defaults.setValue(QStringLiteral("CurrentWatermark"), QVariant(savedIdentifiers));
+        if (storedWidth >= 0)
+            defaults.setValue(kWidthKey, storedWidth);
+
+        window = std::make_unique<MainWindow>();
+        window->resize(1300, 800);
+        window->show();
+        drawer = std::make_unique<DrawerControllerWmk>(window.get());
+        DrawerControllerWmk::MainWindowHooks hooks;
+        hooks.selectTabTag = [this](qint64 tag) { selectedTabs.append(tag); };
+        drawer->setMainWindowHooks(hooks);
+        drawer->awakeFromNib();
+        ASSERT_TRUE(waitUntil([this] { return drawer->hasLoaded(); }));
+        QCoreApplication::processEvents();
+    }
+
+    qz::shell::QzlkArrayController *list() const { return drawer->myWatermarksArrayCtrl(); }
+    QStringList currentWatermark() const
+    {
+        return qz::PreferenceStore::application().value(QStringLiteral("CurrentWatermark")).toStringList();
+    }
+    void select(qsizetype row) { ASSERT_TRUE(list()->setSelectionIndexes({row})); QCoreApplication::processEvents(); }
+
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DrawerControllerWmk> drawer;
+    QList<qint64> selectedTabs;
+};
+
+TEST_F(LibraryDrawer, FirstStartOpensTheDrawerAndRegistersTheList)
+{
+    start();
+    EXPECT_TRUE(drawer->isDrawerOpen());
+    EXPECT_EQ(qz::ApplicationObjects::myWatermarksArrayCtrl(), list());
+    EXPECT_EQ(list()->arrangedModel()->rowCount(), 3);
+    EXPECT_EQ(drawer->myWatermarkTblView()->model(), list()->arrangedModel());
+}
+
+TEST_F(LibraryDrawer, RememberedSelectionKeepsTheDrawerClosedAndSelectsWhatStillExists)
+{
+    start({QStringLiteral("Gone-ID"), QStringLiteral("Border-ID"), QStringLiteral("Lógo-ID")});
+    EXPECT_FALSE(drawer->isDrawerOpen());
+    EXPECT_EQ(namesOf(list()->selectedObjects()), strings({"Lógo", "Border"}));
+    // The batch run reads the selection through the application object from the start.
+    EXPECT_EQ(namesOf(qz::ApplicationObjects::myWatermarksArrayCtrl()->selectedObjects()), strings({"Lógo", "Border"}));
+}
+
+struct WidthCase : NamedCase {
+    qint64 stored;
+    int expected;
+};
+
+class DrawerWidth : public LibraryDrawer, public ::testing::WithParamInterface<WidthCase>
+{
+};
+
+TEST_P(DrawerWidth, OpensAtTheStoredContentWidth)
+{
+    start({}, GetParam().stored);
+    ASSERT_TRUE(drawer->isDrawerOpen());
+    EXPECT_EQ(drawer->rightDrawerView()->width(), GetParam().expected);
+    EXPECT_GE(drawer->rightDrawerView()->minimumWidth(), 150);
+    EXPECT_GE(drawer->rightDrawerView()->minimumHeight(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, DrawerWidth,
+                         ::testing::Values(WidthCase{{"none"}, -1, 585}, WidthCase{{"zero"}, 0, 585},
+                                           WidthCase{{"below_200"}, 199, 585}, WidthCase{{"exactly_200"}, 200, 200},
+                                           WidthCase{{"wide"}, 420, 420}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LibraryDrawer, UserResizeStoresTheTruncatedWidth)
+{
+    start();
+    QDockWidget *dock = drawer->upperRightDrawer();
+    const int frame = dock->width() - drawer->rightDrawerView()->width();
+    window->resizeDocks({dock}, {333 + frame}, Qt::Horizontal);
+    window->layout()->activate();
+    ASSERT_EQ(drawer->rightDrawerView()->width(), 333);
+    ASSERT_TRUE(qz::PreferenceStore::application().synchronize());
+    EXPECT_EQ(readPrefsWithPython().object().value(kWidthKey).toInt(), 333);
+
+    drawer->drawerWillResizeContents(333.7);
+    EXPECT_EQ(qz::PreferenceStore::application().value(kWidthKey).toLongLong(), 333);
+    // Stored again when the drawer goes away.
+    drawer->drawerWillResizeContents(410.2);
+    qz::PreferenceStore::application().setValue(kWidthKey, 0);
+    drawer.reset();
+    EXPECT_EQ(qz::PreferenceStore::application().value(kWidthKey).toLongLong(), 410);
+}
+
+TEST_F(LibraryDrawer, SelectingWhileClosedWritesNothingUntilTheDrawerOpens)
+{
+    QStringList renderedIdentifiers;
+    QStringList renderedPaths;
+    QImage red(120, 80, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    DrawerControllerWmk::setThumbnailRenderer(
+        [&](DrawWatermark &, qz::QuazelFiltering &, const DrawerControllerWmk::ThumbnailRequest &request) {
+            renderedIdentifiers.append(request.watermark.value(QStringLiteral("ID")).toString());
+            renderedPaths.append(request.path);
+            return red;
+        });
+    start({QStringLiteral("My LOGO-ID")});
+    ASSERT_FALSE(drawer->isDrawerOpen());
+
+    select(2);
+    EXPECT_EQ(currentWatermark(), strings({"My LOGO-ID"}));
+    EXPECT_TRUE(renderedIdentifiers.isEmpty());
+    EXPECT_EQ(drawer->selectedWtm()->text(), QStringLiteral("Border"));
+
+    drawer->toggleUpperRightDrawer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(currentWatermark(), strings({"Border-ID"}));
+    ASSERT_FALSE(renderedIdentifiers.isEmpty());
+    EXPECT_EQ(renderedIdentifiers.last(), QStringLiteral("Border-ID"));
+    EXPECT_TRUE(renderedPaths.last().endsWith(QStringLiteral("/SamplePreview.JPG"))) << renderedPaths.last().toStdString();
+    EXPECT_EQ(drawer->wmkPreviewView()->image(), red);
+    EXPECT_TRUE(drawer->wmkPreviewDetails()->toPlainText().contains(QStringLiteral("Border")));
+
+    // Open: a new selection is written at once.
+    select(0);
+    EXPECT_EQ(currentWatermark(), strings({"My LOGO-ID"}));
+    EXPECT_EQ(renderedIdentifiers.last(), QStringLiteral("My LOGO-ID"));
+
+    // Closing by the toggle stops the writes again.
+    drawer->toggleUpperRightDrawer();
+    select(1);
+    EXPECT_EQ(currentWatermark(), strings({"My LOGO-ID"}));
+}
+
+TEST_F(LibraryDrawer, SmallThumbnailIsClearedAndDrawnAgainWhenItGrows)
+{
+    QImage red(120, 80, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    DrawerControllerWmk::setThumbnailRenderer(
+        [&](DrawWatermark &, qz::QuazelFiltering &, const DrawerControllerWmk::ThumbnailRequest &) { return red; });
+    start();
+    select(1);
+    qz::shell::DrawerThumbView *view = drawer->wmkPreviewView();
+    view->resize(120, 120);
+    ASSERT_FALSE(view->image().isNull());
+    view->resize(74, 120);
+    EXPECT_TRUE(view->image().isNull());
+    view->resize(120, 75);
+    EXPECT_EQ(view->image(), red);
+}
+
+TEST_F(LibraryDrawer, SummaryReadsNotWatermarkingWhenWatermarkingIsOff)
+{
+    start();
+    settings()->setWatermarkImages(false);
+    select(0);
+    EXPECT_EQ(drawer->wmkPreviewDetails()->toPlainText(), QStringLiteral("Not watermarking"));
+    settings()->setWatermarkImages(true);
+    select(2);
+    EXPECT_TRUE(drawer->wmkPreviewDetails()->toPlainText().contains(QStringLiteral("Border")));
+}
+
+TEST_F(LibraryDrawer, EmbeddedIPTCIsOfferedOnceAndItsTextShownLiterally)
+{
+    QVariantMap tagged = libraryDocument(QStringLiteral("Tagged"));
+    const QVariantList embedded = {
+        QVariantMap{{QStringLiteral("IPTCTitle"), QStringLiteral("Headline")}, {QStringLiteral("IPTCvalue"), QStringLiteral("<b>x</b>")}}};
+    tagged.insert(QStringLiteral("EmbeddedIPTCXMP"), embedded);
+    QVariantList loaded;
+    DrawerControllerWmk::setLoadIPTCListHandler([&](const QVariantList &items) { loaded = items; });
+    start({}, -1, {libraryDocument(QStringLiteral("Plain")), tagged});
+
+    select(1);
+    EXPECT_EQ(selectedTabs, QList<qint64>({5}));
+    auto *box = window->findChild<QMessageBox *>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Use embedded IPTC/XMP data?"));
+    EXPECT_TRUE(box->informativeText().endsWith(QStringLiteral("Headline: <b>x</b>\n"))) << box->informativeText().toStdString();
+    auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+
+    // Refreshing the same selection asks nothing more.
+    drawer->tableViewSelectionDidChange();
+    EXPECT_EQ(selectedTabs.size(), 1);
+
+    QList<QAbstractButton *> buttons = box->buttons();
+    auto ok = std::find_if(buttons.begin(), buttons.end(), [](QAbstractButton *b) { return b->text() == QStringLiteral("ok"); });
+    ASSERT_NE(ok, buttons.end());
+    (*ok)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loaded, embedded);
+}
+
+TEST(IPTCString, ListsTheItemsWithValuesInOrder)
+{
+    const QVariantList items = {
+        QVariantMap{{QStringLiteral("IPTCTitle"), QStringLiteral("Title")}, {QStringLiteral("IPTCvalue"), QStringLiteral("Sea")}},
+        QVariantMap{{QStringLiteral("IPTCTitle"), QStringLiteral("City")}, {QStringLiteral("IPTCvalue"), QString()}},
+        QVariantMap{{QStringLiteral("IPTCTitle"), QStringLiteral("Credit")}, {QStringLiteral("IPTCvalue"), QStringLiteral("%1 & %2")}}};
+    EXPECT_EQ(DrawerControllerWmk::iptcString(items),
+              QStringLiteral("Please confirm you want to replace current IPTC/XMP with watermark's IPTC/XMP metadata:\n"
+                             "Title: Sea\nCredit: %1 & %2\n"));
+}
+
+TEST_F(LibraryDrawer, ColumnsHideAndShowByTag)
+{
+    start();
+    const qz::shell::WatermarkDropTable *table = drawer->myWatermarkTblView();
+    EXPECT_TRUE(table->isColumnHidden(WatermarkTableModel::ColumnSharing));
+    drawer->hideShowColumns(104);
+    EXPECT_FALSE(table->isColumnHidden(WatermarkTableModel::ColumnSharing));
+    drawer->hideShowColumns(108);
+    EXPECT_TRUE(table->isColumnHidden(WatermarkTableModel::ColumnType));
+    EXPECT_FALSE(drawer->columnAction(108)->isChecked());
+    drawer->hideShowColumns(108);
+    EXPECT_FALSE(table->isColumnHidden(WatermarkTableModel::ColumnType));
+    // 107 names no column.
+    QList<bool> before;
+    for (int column = 0; column < WatermarkTableModel::ColumnCount; ++column)
+        before.append(table->isColumnHidden(column));
+    drawer->hideShowColumns(107);
+    for (int column = 0; column < WatermarkTableModel::ColumnCount; ++column)
+        EXPECT_EQ(table->isColumnHidden(column), before.at(column)) << column;
+}
+
+TEST_F(LibraryDrawer, DateStyleByTagIsStoredAndShown)
+{
+    QVariantMap dated = libraryDocument(QStringLiteral("Dated"));
+    dated.insert(QStringLiteral("LastModified"), QDateTime(QDate(2024, 3, 9), QTime(14, 5), Qt::UTC));
+    start({}, -1, {dated});
+    const QModelIndex cell = list()->arrangedModel()->index(0, WatermarkTableModel::ColumnModified);
+    for (const auto &[tag, style] : {std::pair{201, 1}, std::pair{202, 2}, std::pair{203, 4}, std::pair{0, 4}}) {
+        drawer->setDateFormats(tag);
+        EXPECT_EQ(qz::DateToFormatedDateTransformer::styleTransformerDate(), style) << tag;
+        EXPECT_EQ(qz::PreferenceStore::application().value(QStringLiteral("WatermarkDateFormat")).toLongLong(), style) << tag;
+        EXPECT_EQ(cell.data().toString(),
+                  qz::DateToFormatedDateTransformer::formattedDate(dated.value(QStringLiteral("LastModified")).toDateTime(),
+                                                                   style, QLocale().name()))
+            << tag;
+    }
+}
+
+TEST_F(LibraryDrawer, DoubleClickOnAReadOnlyWatermarkEditsACopy)
+{
+    QVariantMap logo = libraryDocument(QStringLiteral("Logo"));
+    logo.insert(QStringLiteral("ReadOnly"), true);
+    QStringList edited;
+    DrawerControllerWmk::setEditWatermarkHandler([&](const QString &identifier) { edited.append(identifier); });
+    start({}, -1, {libraryDocument(QStringLiteral("Plain")), logo});
+    select(1);
+
+    drawer->doDoubleClickAction();
+    EXPECT_TRUE(edited.isEmpty()) << "the edit waits for the event loop";
+    ASSERT_TRUE(waitUntil([&] { return !edited.isEmpty(); }, 5000));
+
+    const QVariantList all = settings()->watermarkTemplateList();
+    ASSERT_EQ(namesOf(all), strings({"Plain", "Logo", "Logo Copy"}));
+    const QString copyIdentifier = all.at(2).toMap().value(QStringLiteral("ID")).toString();
+    EXPECT_EQ(edited, QStringList({copyIdentifier}));
+    EXPECT_NE(copyIdentifier, QStringLiteral("Logo-ID"));
+    EXPECT_EQ(all.at(1).toMap(), logo);
+}
+
+TEST_F(LibraryDrawer, DoubleClickWithTwoRowsOpensTheLowerFirst)
+{
+    QStringList edited;
+    DrawerControllerWmk::setEditWatermarkHandler([&](const QString &identifier) { edited.append(identifier); });
+    start();
+    ASSERT_TRUE(list()->setSelectionIndexes({0, 2}));
+    drawer->doEdit();
+    EXPECT_EQ(edited, strings({"Border-ID", "My LOGO-ID"}));
+}
+
+TEST_F(LibraryDrawer, NameFieldRenamesTheOneSelectedWatermark)
+{
+    start();
+    select(2);
+    EXPECT_EQ(drawer->watermarkName(), QStringLiteral("Border"));
+    drawer->setWatermarkName(QStringLiteral("Frame"));
+    EXPECT_EQ(namesOf(settings()->watermarkTemplateList()), strings({"My LOGO", "Lógo", "Frame"}));
+    ASSERT_TRUE(list()->setSelectionIndexes({0, 1}));
+    EXPECT_TRUE(drawer->watermarkName().isNull());
+    drawer->setWatermarkName(QStringLiteral("Both"));
+    EXPECT_EQ(namesOf(settings()->watermarkTemplateList()), strings({"My LOGO", "Lógo", "Frame"}));
+}
+
+TEST_F(LibraryDrawer, SearchFieldFiltersTheTable)
+{
+    start();
+    drawer->searchField()->setText(QStringLiteral("logo"));
+    EXPECT_EQ(namesOf(list()->arrangedObjects()), strings({"My LOGO", "Lógo"}));
+    EXPECT_EQ(drawer->myWatermarkTblView()->model()->rowCount(), 2);
+    drawer->searchField()->clear();
+    EXPECT_EQ(drawer->myWatermarkTblView()->model()->rowCount(), 3);
+}
+
+} // namespace
