@@ -13,7 +13,7 @@
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "engine/settings/summary/HTMLSummary.h"
+#include "engine/summary/HTMLSummary.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 
