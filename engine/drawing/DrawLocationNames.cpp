@@ -1,12 +1,13 @@
 #include "engine/drawing/DrawLocationNames.h"
 
+#include "engine/settings/WatermarkLocation.h"
 #include "platform/core/DebugLog.h"
 
 #include <array>
 
 namespace {
 
-const std::array<const char16_t *, 9> kLocationNames = {
+const std::array<const char16_t *, qz::kWatermarkLocationCount> kLocationNames = {
     u"Top,Left",    u"Top,Center",    u"Top,Right",    u"Center,Left", u"Center,Center",
     u"Center,Right", u"Bottom,Left", u"Bottom,Center", u"Bottom,Right",
 };

@@ -1,5 +1,6 @@
 #include "engine/drawing/DrawWatermarkEffects.h"
 
+#include "engine/settings/WatermarkLocation.h"
 #include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
 
@@ -43,29 +44,33 @@ QPointF DrawWatermarkEffects::v3getLocation(const QRectF &rect, quint64 index, d
     const double top = Y + H - height - oy;
     const double middle = Y + H / 2 - height / 2;
     const double bottom = Y + oy;
-    switch (index) {
-    case 0:
-        return {left, top};
-    case 1:
-        return {centerX, top};
-    case 2:
-        return {right, top};
-    case 3:
-        return {left, middle};
-    case 4:
-        return {centerX, middle};
-    case 5:
-        return {right, middle};
-    case 6:
-        return {left, bottom};
-    case 7:
-        return {centerX, bottom};
-    case 8:
-        return {right, bottom};
-    default:
+    const std::optional<qz::WatermarkLocation> location =
+        index < quint64(qz::kWatermarkLocationCount) ? qz::watermarkLocation(qint64(index)) : std::nullopt;
+    if (!location) {
         QZ_LOG(lcDrawing) << QString::asprintf("Bad location %u- default to Top,Left", unsigned(index & 0xFFFF));
         return {left, top};
     }
+    switch (*location) {
+    case qz::WatermarkLocation::TopLeft:
+        return {left, top};
+    case qz::WatermarkLocation::TopCenter:
+        return {centerX, top};
+    case qz::WatermarkLocation::TopRight:
+        return {right, top};
+    case qz::WatermarkLocation::CenterLeft:
+        return {left, middle};
+    case qz::WatermarkLocation::CenterCenter:
+        return {centerX, middle};
+    case qz::WatermarkLocation::CenterRight:
+        return {right, middle};
+    case qz::WatermarkLocation::BottomLeft:
+        return {left, bottom};
+    case qz::WatermarkLocation::BottomCenter:
+        return {centerX, bottom};
+    case qz::WatermarkLocation::BottomRight:
+        return {right, bottom};
+    }
+    return {left, top};
 }
 
 QPointF DrawWatermarkEffects::v3getLocationWithPadding(const QRectF &rect, quint64 index, double width, double height,

@@ -1,5 +1,6 @@
 #include "engine/settings/QuazelGBSettingsCleanup.h"
 
+#include "engine/settings/WatermarkLocation.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettingsBoth_RGBAColor.h"
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
@@ -293,9 +294,9 @@ QVariantMap QuazelGBSettingsCleanup::createCleanupCopyForDefaults(const QVariant
         // Offsets of the centred positions.
         if (item.contains(kLTViewWmkPropertyLocation)) {
             const qint64 location = integerValue(item.value(kLTViewWmkPropertyLocation));
-            if (location == 1 || location == 7 || location == 4)
+            if (qz::isCentredHorizontally(location))
                 item.insert(kLTViewWmkPropertyOffsetX, qint64(0));
-            if (location == 3 || location == 5 || location == 4)
+            if (qz::isCentredVertically(location))
                 item.insert(kLTViewWmkPropertyOffsetY, qint64(0));
         }
         if (!item.contains(kWmkItemTextboxPadding))

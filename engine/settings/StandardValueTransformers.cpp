@@ -1,5 +1,6 @@
 #include "engine/settings/StandardValueTransformers.h"
 
+#include "engine/settings/WatermarkLocation.h"
 #include "engine/settings/RGBAColorString.h"
 #include "platform/core/DebugLog.h"
 #include "platform/plist/PreferenceStore.h"
@@ -115,7 +116,7 @@ QVariant LocationXIsDisabledTransformer::transformedValue(const QVariant &value)
     const qint64 location = integerValueOf(value, &known);
     if (!known)
         return false;
-    return !(location == 1 || location == 4 || location == 7);
+    return !qz::isCentredHorizontally(location);
 }
 
 QVariant LocationYIsDisabledTransformer::transformedValue(const QVariant &value) const
@@ -124,7 +125,7 @@ QVariant LocationYIsDisabledTransformer::transformedValue(const QVariant &value)
     const qint64 location = integerValueOf(value, &known);
     if (!known)
         return false;
-    return !(location == 3 || location == 4 || location == 5);
+    return !qz::isCentredVertically(location);
 }
 
 QVariant BoolToIsBannerTransformer::transformedValue(const QVariant &value) const

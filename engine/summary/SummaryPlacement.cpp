@@ -1,5 +1,6 @@
 #include "engine/summary/SummaryPlacement.h"
 
+#include "engine/settings/WatermarkLocation.h"
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawLocationNames.h"
 #include "engine/settings/WatermarkItemKeys.h"
@@ -53,9 +54,9 @@ Placement readPlacement(const QVariantMap &item)
     // The centred positions show their centred offset as 0; the item itself keeps its values.
     p.shownOffsetX = DrawItemValue::integer(item, kLTViewWmkPropertyOffsetX);
     p.shownOffsetY = DrawItemValue::integer(item, kLTViewWmkPropertyOffsetY);
-    if (p.location == 1 || p.location == 7 || p.location == 4)
+    if (qz::isCentredHorizontally(p.location))
         p.shownOffsetX = 0;
-    if (p.location == 3 || p.location == 5 || p.location == 4)
+    if (qz::isCentredVertically(p.location))
         p.shownOffsetY = 0;
     return p;
 }
