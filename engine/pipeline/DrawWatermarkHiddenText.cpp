@@ -40,7 +40,7 @@ bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVaria
         return true;
     }
     qz::AttributedString text(stegoText);
-    Q_UNUSED(fileInfo);
+    applyMetaData(outputFileName, &fileInfo, &text);
     // What is measured is what is embedded: the UTF-8 bytes of the text with its tags replaced.
     const QByteArray hidden = text.string().toUtf8();
 

@@ -132,6 +132,8 @@ void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
         // H.2 to H.5: the items.
         if (s.watermarkImages())
             drawRunItems(rect, bitmap.get(), working, run);
+        else
+            loadMetaDataForRun(run);   // the hidden text's tags still need this image's groups
 
         // H.6 to H.9: the output image and its copies.
         QImage output = bitmap->makeImage();

@@ -44,6 +44,12 @@ void DrawWatermark::loadMetaDataForRun(RunState &run)
     tags.tagEnvironment.renameCounterStart = [counterStart] { return counterStart; };
     tags.tagEnvironment.iptcEmbedded = [iptcEmbedded] { return iptcEmbedded; };
     tags.loadMetaDataForTextSub(run.iptc);
+    // The renderer's own groups follow, so the hidden text of this image's outputs gets its tags.
+    gps = tags.gps;
+    exif = tags.exif;
+    exifAux = tags.exifAux;
+    tiff = tags.tiff;
+    iptc = tags.iptc;
 }
 
 void DrawWatermark::applyRunTags(const QVariantMap &workingRecord, RunState &run)
