@@ -78,11 +78,29 @@ protected:
         set(Key::sepiaSave, false);
         set(Key::greyScaleSave, false);
         set(Key::outputStructure, 0);
+        // Other tests change the shared output format: every run here starts from JPEG.
+        useOutputFormat(QStringLiteral("JPEG"));
     }
     void TearDown() override { QFile::remove(wkmLogging::logFileName()); }
 
     using Key = DrawWatermarkSettings::Key;
     void set(Key key, const QVariant &value) { m_settings.setValue(key, value); }
+
+    // The run's copy of the settings with another output format (a settings format name) and its
+    // extension, the values set so far kept; the shared settings are left as they were.
+    void useOutputFormat(const QString &format)
+    {
+        QuazelGBSettings *shared = QuazelGBSettings::sharedInstance();
+        const QString before = shared->imageFormat();
+        shared->setImageFormat(format);
+        DrawWatermarkSettings fresh = DrawWatermarkSettings::capture(*shared);
+        shared->setImageFormat(before);
+        for (int i = 0; i < QuazelGBSettings::KeyCount; ++i)
+            fresh.setValue(static_cast<Key>(i), m_settings.value(static_cast<Key>(i)));
+        fresh.setValue(Key::imageFormat, format);
+        m_settings = fresh;
+        set(Key::renameExt, m_settings.fileFormatTypeExt());
+    }
 
     QString inputFolder() const { return m_dir.filePath(QStringLiteral("in")); }
     QString outputFolder() const { return m_dir.filePath(QStringLiteral("out")); }

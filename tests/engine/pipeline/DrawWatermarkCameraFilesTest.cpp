@@ -95,22 +95,6 @@ const QRgb kBottomRight = qRgb(240, 240, 70);
 class CameraFiles : public BatchRunTest
 {
 protected:
-    // The run's copy of the settings with another output format (a settings format name), the
-    // values set so far kept.
-    void useOutputFormat(const QString &format)
-    {
-        QuazelGBSettings *shared = QuazelGBSettings::sharedInstance();
-        const QString before = shared->imageFormat();
-        shared->setImageFormat(format);
-        DrawWatermarkSettings fresh = DrawWatermarkSettings::capture(*shared);
-        shared->setImageFormat(before);
-        for (int i = 0; i < QuazelGBSettings::KeyCount; ++i)
-            fresh.setValue(static_cast<Key>(i), m_settings.value(static_cast<Key>(i)));
-        fresh.setValue(Key::imageFormat, format);
-        m_settings = fresh;
-        set(Key::renameExt, m_settings.fileFormatTypeExt());
-    }
-
     // "o1.jpg" .. "o8.jpg" in the input folder: the upright picture stored for orientations 1 to
     // 8, each tagged with its orientation (made once for all cases).
     QStringList orientedInputs()
