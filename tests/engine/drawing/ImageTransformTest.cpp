@@ -1,4 +1,5 @@
 #include "engine/drawing/ImageTransform.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
 
@@ -21,15 +22,9 @@ QImage distinctPixels(int width = 7, int height = 4)
     return image;
 }
 
-bool samePixels(const QImage &a, const QImage &b)
+::testing::AssertionResult samePixels(const QImage &a, const QImage &b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return false;
-    return true;
+    return qz::test::imagesMatch(a, b);
 }
 
 struct MagickCase : qz::test::NamedCase

@@ -1,5 +1,6 @@
 #include "tests/platform/imageio/ImageTestSupport.h"
 
+#include "tests/support/ImageCompare.h"
 #include "platform/imageio/ImageDestination.h"
 #include "tests/support/TestFiles.h"
 
@@ -39,20 +40,8 @@ QImage quadrantPicture(int width, int height, bool alpha)
 
 int maxChannelDifference(const QImage &a, const QImage &b)
 {
-    if (a.size() != b.size())
-        return -1;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    int worst = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            worst = std::max({worst, std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                              std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
-        }
-    }
-    return worst;
+    const ImageDifference difference = compareImages(a, b);
+    return difference.sameSize ? difference.maxChannelDifference : -1;
 }
 
 QRgb quadrantColour(const QImage &image, int quadrant)

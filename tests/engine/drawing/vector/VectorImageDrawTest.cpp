@@ -1,4 +1,5 @@
 #include "engine/drawing/vector/VectorImage.h"
+#include "tests/support/ImageCompare.h"
 #include "platform/graphics/CgContext.h"
 #include "tests/engine/drawing/vector/BsvgWriter.h"
 #include "tests/engine/drawing/vector/VectorTestSupport.h"
@@ -236,13 +237,13 @@ TEST(VectorDraw, NullContextIsReportedAndDrawsNothing)
 // --- Against an outside renderer ----------------------------------------------------------------
 
 // The SVG subset file drawn at 256 by 256 matches librsvg's rendering of it. Edges are
-// anti-aliased a little differently, so a pixel counts as different when one of its premultiplied
-// channels differs by more than 48 of 255, and at most 100 of the 65,536 pixels may (23 do).
+// anti-aliased a little differently, so a pixel counts as different when one of its channels
+// differs by more than 48 of 255, and at most 100 of the 65,536 pixels may.
 TEST(VectorDraw, SubsetFileMatchesRsvg)
 {
     constexpr int kTolerance = 48;
     constexpr int kAllowedPixels = 100;
-    ASSERT_TRUE(qz::test::hasProgram(QStringLiteral("rsvg-convert")));
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("rsvg-convert"), QStringLiteral("librsvg2-bin")));
     const QString source = qz::test::dataPath(QStringLiteral("drawing/vector/subset.svg"));
     const QString expectedPath = QDir::homePath() + QStringLiteral("/subset-rsvg.png");
     const auto run = qz::test::runProgram(QStringLiteral("rsvg-convert"),
@@ -261,16 +262,5 @@ TEST(VectorDraw, SubsetFileMatchesRsvg)
     image.Draw(context.get(), 0, 0, 256.0f, 256.0f);
     const QImage actual = context->makeImage();
 
-    int differing = 0;
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb b = expected.pixel(x, y);
-            const int delta = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-            differing += delta > kTolerance ? 1 : 0;
-        }
-    if (differing > kAllowedPixels)
-        actual.save(QDir::homePath() + QStringLiteral("/subset-actual.png"));
-    EXPECT_LE(differing, kAllowedPixels) << "differing pixels: " << differing;
+    EXPECT_TRUE(qz::test::imagesMatch(actual, expected, {kTolerance, kAllowedPixels}, "subset"));
 }
