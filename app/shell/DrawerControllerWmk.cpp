@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qz::shell {
@@ -250,14 +251,14 @@ void DrawerControllerWmk::buildContent()
     m_table = new WatermarkDropTable(m_arrayCtrl, m_rightDrawerView);
     QHeaderView *header = m_table->horizontalHeader();
     header->setSectionResizeMode(WatermarkTableModel::ColumnName, QHeaderView::Stretch);
+    // The small columns as wide as their titles.
     for (const int column : {int(WatermarkTableModel::ColumnEnabled), int(WatermarkTableModel::ColumnType),
-                             int(WatermarkTableModel::ColumnReadOnly), int(WatermarkTableModel::ColumnSharing)})
-        header->resizeSection(column, 48);
-    header->resizeSection(WatermarkTableModel::ColumnModified, 150);
-    header->resizeSection(WatermarkTableModel::ColumnIPTCXMP, 80);
-    header->resizeSection(WatermarkTableModel::ColumnDropBox, 60);
+                             int(WatermarkTableModel::ColumnReadOnly), int(WatermarkTableModel::ColumnSharing),
+                             int(WatermarkTableModel::ColumnIPTCXMP), int(WatermarkTableModel::ColumnDropBox)})
+        header->resizeSection(column, std::max(40, header->sectionSizeHint(column)));
+    header->resizeSection(WatermarkTableModel::ColumnModified, 140);
     m_table->setColumnHidden(WatermarkTableModel::ColumnDropBox, true);
-    m_table->setIconSize(QSize(20, 20));
+    m_table->setIconSize(QSize(18, 18));
     buildHeaderMenu();
 
     m_selectedWtm = new QLineEdit(m_rightDrawerView);

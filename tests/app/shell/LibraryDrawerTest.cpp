@@ -11,6 +11,7 @@
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/StandardValueTransformers.h"
 #include "platform/plist/PreferenceStore.h"
+#include "tests/app/shell/LibraryDrawerFixture.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/WatermarkListTestSupport.h"
 #include "tests/support/NamedCase.h"
@@ -34,57 +35,6 @@ using qz::shell::WatermarkTableModel;
 namespace {
 
 const QString kWidthKey = QStringLiteral("WatermarkDrawerWidth");
-
-class LibraryDrawer : public SettingsFixture
-{
-protected:
-    void TearDown() override
-    {
-        DrawerControllerWmk::setThumbnailRenderer({});
-        DrawerControllerWmk::setEditWatermarkHandler({});
-        DrawerControllerWmk::setLoadIPTCListHandler({});
-        drawer.reset();
-        window.reset();
-        SettingsFixture::TearDown();
-    }
-
-    // Starts the drawer over three watermarks, with the stored width and remembered selection.
-    void start(const QStringList &savedIdentifiers = {}, qint64 storedWidth = -1, QVariantList documents = {})
-    {
-        settings()->loadPrefs();
-        if (documents.isEmpty()) {
-            documents = {libraryDocument(QStringLiteral("My LOGO"), {3}), libraryDocument(QStringLiteral("Lógo"), {1}),
-                         libraryDocument(QStringLiteral("Border"), {5})};
-        }
-        settings()->setWatermarkTemplateList(documents);
-        qz::PreferenceStore &defaults = qz::PreferenceStore::application();
-        defaults.setValue(QStringLiteral("CurrentWatermark"), QVariant(savedIdentifiers));
-        if (storedWidth >= 0)
-            defaults.setValue(kWidthKey, storedWidth);
-
-        window = std::make_unique<MainWindow>();
-        window->resize(1300, 800);
-        window->show();
-        drawer = std::make_unique<DrawerControllerWmk>(window.get());
-        DrawerControllerWmk::MainWindowHooks hooks;
-        hooks.selectTabTag = [this](qint64 tag) { selectedTabs.append(tag); };
-        drawer->setMainWindowHooks(hooks);
-        drawer->awakeFromNib();
-        ASSERT_TRUE(waitUntil([this] { return drawer->hasLoaded(); }));
-        QCoreApplication::processEvents();
-    }
-
-    qz::shell::QzlkArrayController *list() const { return drawer->myWatermarksArrayCtrl(); }
-    QStringList currentWatermark() const
-    {
-        return qz::PreferenceStore::application().value(QStringLiteral("CurrentWatermark")).toStringList();
-    }
-    void select(qsizetype row) { ASSERT_TRUE(list()->setSelectionIndexes({row})); QCoreApplication::processEvents(); }
-
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<DrawerControllerWmk> drawer;
-    QList<qint64> selectedTabs;
-};
 
 TEST_F(LibraryDrawer, FirstStartOpensTheDrawerAndRegistersTheList)
 {
