@@ -102,10 +102,5 @@ QImage DrawWatermark::enhanceRunOutput(const QImage &output, qz::CgContext *bitm
 bool DrawWatermark::writeRunThumbnail(const QString &fileName, const QString &baseFolder, const QImage &source,
                                       const QVariantMap &record, RunState &run)
 {
-    Q_UNUSED(fileName)
-    Q_UNUSED(baseFolder)
-    Q_UNUSED(source)
-    Q_UNUSED(record)
-    Q_UNUSED(run)
-    return false;
+    return writeThumbnails(fileName, baseFolder, source, run.watermarkName, record);
 }

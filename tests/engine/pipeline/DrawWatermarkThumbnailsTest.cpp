@@ -1,0 +1,236 @@
+// Thumbnails: their size (fitted, never enlarged, width raised to a multiple of 4), upright with
+// orientation 1 like their outputs, their names and folders, and the two alerts with their shared
+// "Apply to All" memory.
+
+#include "BatchRunSupport.h"
+
+#include "engine/metadata/OutputMetaData.h"
+#include "platform/imageio/ImageSource.h"
+#include "tests/support/NamedCase.h"
+
+#include <QImage>
+
+using namespace qz::test;
+
+namespace {
+
+QString operator""_s(const char *text, size_t length)
+{
+    return QString::fromUtf8(text, qsizetype(length));
+}
+
+struct Decoded {
+    QImage image;
+    int orientation = 0;
+};
+
+Decoded decoded(const QString &path)
+{
+    const auto source = qz::ImageSource::createWithFile(path);
+    if (!source || source->count() == 0)
+        return {};
+    return {source->createImageAtIndex(0), DrawWatermarkMetaData::orientation(source->propertiesAtIndex(0))};
+}
+
+// A stored picture: red on its left half, blue on its right half.
+QImage halves(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width / 2; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    return image;
+}
+
+bool reddish(QRgb p)
+{
+    return qRed(p) > 180 && qBlue(p) < 80;
+}
+
+bool bluish(QRgb p)
+{
+    return qBlue(p) > 180 && qRed(p) < 80;
+}
+
+} // namespace
+
+class Thumbnails : public BatchRunTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchRunTest::SetUp();
+        useThumbnailFormat(QStringLiteral("JPEG"));
+        set(Key::thumbnails, true);
+        set(Key::thumbnailsSeparateFolder, true);
+        set(Key::thumbnailsFolder, thumbFolder());
+        set(Key::thumbnailsExtension, "_thumb"_s);
+        set(Key::thumbnailsWidth, 100);
+        set(Key::thumbnailsHeight, 100);
+        ASSERT_TRUE(QDir().mkpath(thumbFolder()));
+    }
+
+    void useThumbnailFormat(const QString &format)
+    {
+        QuazelGBSettings *shared = QuazelGBSettings::sharedInstance();
+        const QString before = shared->thumbnailsFormat();
+        shared->setThumbnailsFormat(format);
+        useOutputFormat(m_settings.value(Key::imageFormat).toString());
+        shared->setThumbnailsFormat(before);
+        set(Key::thumbnailsFormat, format);
+    }
+
+    QString thumbFolder() const { return m_dir.filePath(QStringLiteral("thumbs")); }
+    QString thumb(const QString &name) const { return thumbFolder() + QLatin1Char('/') + name; }
+
+    // A renderer as the run leaves it for one image of stored size width x height.
+    std::unique_ptr<DrawWatermark> renderer(quint64 width, quint64 height, int orientation = 1)
+    {
+        auto r = std::make_unique<DrawWatermark>(m_settings);
+        r->logfile = wkmLogging::logFileName();
+        r->width = width;
+        r->height = height;
+        r->counter = 1;
+        r->total = 3;
+        r->mMetadata = {{QStringLiteral("Orientation"), orientation}};
+        return r;
+    }
+};
+
+struct SizeCase : NamedCase {
+    int width;
+    int height;
+    int orientation;
+    int box;
+    QSize expected;
+};
+
+class ThumbnailSizes : public Thumbnails, public ::testing::WithParamInterface<SizeCase>
+{
+};
+
+TEST_P(ThumbnailSizes, FitTheBoxUprightWithAWidthThatIsAMultipleOfFour)
+{
+    const SizeCase &c = GetParam();
+    set(Key::thumbnailsWidth, c.box);
+    set(Key::thumbnailsHeight, c.box);
+    auto r = renderer(quint64(c.width), quint64(c.height), c.orientation);
+    EXPECT_FALSE(r->writeThumbnails("photo.jpg"_s, thumbFolder(), halves(c.width, c.height), "Stamp"_s, {}));
+    const Decoded written = decoded(thumb("photo_thumb.jpg"_s));
+    EXPECT_EQ(written.image.size(), c.expected);
+    EXPECT_EQ(written.orientation, 1);
+    EXPECT_TRUE(history().contains(QStringLiteral("\t-->Thumbnail\t%1\n").arg(thumb("photo_thumb.jpg"_s))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, ThumbnailSizes,
+    ::testing::Values(SizeCase{{"Camera"}, 4000, 3000, 1, 200, QSize(200, 150)},
+                      SizeCase{{"WidthRaisedToAMultipleOfFour"}, 1000, 999, 1, 101, QSize(104, 100)},
+                      SizeCase{{"SmallerThanTheBoxNotEnlarged"}, 50, 30, 1, 256, QSize(52, 30)},
+                      SizeCase{{"TurnedSourceFitsUpright"}, 300, 200, 6, 100, QSize(68, 100)},
+                      SizeCase{{"MirroredAndTurnedSource"}, 300, 200, 7, 100, QSize(68, 100)}),
+    [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Thumbnails, AreDrawnUprightFromTheSourceAsLoaded)
+{
+    // Stored red left and blue right with orientation 6 (turn a quarter clockwise): upright, red
+    // is on top.
+    auto r = renderer(300, 200, 6);
+    EXPECT_FALSE(r->writeThumbnails("photo.jpg"_s, thumbFolder(), halves(300, 200), "Stamp"_s, {}));
+    const QImage image = decoded(thumb("photo_thumb.jpg"_s)).image;
+    ASSERT_EQ(image.size(), QSize(68, 100));
+    EXPECT_TRUE(reddish(image.pixel(34, 10)));
+    EXPECT_TRUE(bluish(image.pixel(34, 90)));
+}
+
+TEST_F(Thumbnails, ANameEqualToTheOutputsRaisesTheConflictAlertAndWritesNothing)
+{
+    set(Key::thumbnailsSeparateFolder, false);
+    set(Key::thumbnailsExtension, QString());
+    auto r = renderer(300, 200);
+    const QString name = "a."_s + m_settings.thumbnailsFormatTypeExt();
+
+    m_user.queueAnswers({0});   // Ignore
+    EXPECT_FALSE(r->writeThumbnails(name, outputFolder(), halves(300, 200), "Stamp"_s, {}));
+    ASSERT_EQ(m_user.alerts().size(), 1);
+    EXPECT_EQ(m_user.alerts().first().message, "Thumbnail / Output conflicts!"_s);
+    EXPECT_EQ(m_user.alerts().first().informativeText,
+              QStringLiteral("Item 1 of 3, thumbnail named \"%1\" conflicts with Output name.\n\nIgnoring thumbnails!")
+                  .arg(name));
+    EXPECT_EQ(m_user.alerts().first().buttons, (QStringList{"Ignore"_s, "Stop"_s}));
+    EXPECT_FALSE(QFileInfo::exists(output(name)));
+    EXPECT_FALSE(r->abortNow);
+
+    m_user.queueAnswers({1});   // Stop
+    EXPECT_TRUE(r->writeThumbnails(name, outputFolder(), halves(300, 200), "Stamp"_s, {}));
+    EXPECT_TRUE(r->abortNow);
+}
+
+struct DuplicateCase : NamedCase {
+    int button;             // the answer to the duplicate alert
+    bool stops;
+    bool replaced;
+};
+
+class DuplicateThumbnails : public Thumbnails, public ::testing::WithParamInterface<DuplicateCase>
+{
+};
+
+TEST_P(DuplicateThumbnails, AskBeforeAnExistingFileIsTouched)
+{
+    const DuplicateCase &c = GetParam();
+    ASSERT_TRUE(writeFile(thumb("photo_thumb.jpg"_s), QByteArray("older thumbnail")));
+    auto r = renderer(300, 200);
+    m_user.queueAnswers({c.button});
+    EXPECT_EQ(r->writeThumbnails("photo.jpg"_s, thumbFolder(), halves(300, 200), "Stamp"_s, {}), c.stops);
+    ASSERT_EQ(m_user.alerts().size(), 1);
+    EXPECT_EQ(m_user.alerts().first().message, "File already exists!"_s);
+    EXPECT_EQ(m_user.alerts().first().informativeText,
+              "Item 1 of 3, named \"photo_thumb.jpg\" already exists in this location.\n\nDo you want to replace it "
+              "with thumbnail you're creating?"_s);
+    EXPECT_EQ(readFile(thumb("photo_thumb.jpg"_s)) != QByteArray("older thumbnail"), c.replaced);
+    EXPECT_EQ(r->abortNow, c.stops);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DuplicateThumbnails,
+                         ::testing::Values(DuplicateCase{{"Replace"}, 0, false, true},
+                                           DuplicateCase{{"Stop"}, 1, true, false},
+                                           DuplicateCase{{"DontReplace"}, 2, false, false}),
+                         [](const ::testing::TestParamInfo<DuplicateCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Thumbnails, ApplyToAllInOneAlertAnswersTheOther)
+{
+    auto r = renderer(300, 200);
+    // Ignore with "Apply to All" on a name conflict ...
+    set(Key::thumbnailsSeparateFolder, false);
+    set(Key::thumbnailsExtension, QString());
+    r->setSettings(m_settings);
+    m_user.queueAnswers({0});
+    m_user.queueSuppression({true});
+    const QString same = "a."_s + m_settings.thumbnailsFormatTypeExt();
+    EXPECT_FALSE(r->writeThumbnails(same, outputFolder(), halves(300, 200), "Stamp"_s, {}));
+    // ... later replaces existing thumbnails without a question.
+    set(Key::thumbnailsSeparateFolder, true);
+    set(Key::thumbnailsExtension, "_thumb"_s);
+    r->setSettings(m_settings);
+    ASSERT_TRUE(writeFile(thumb("photo_thumb.jpg"_s), QByteArray("older thumbnail")));
+    EXPECT_FALSE(r->writeThumbnails("photo.jpg"_s, thumbFolder(), halves(300, 200), "Stamp"_s, {}));
+    EXPECT_EQ(m_user.alerts().size(), 1);
+    EXPECT_NE(readFile(thumb("photo_thumb.jpg"_s)), QByteArray("older thumbnail"));
+}
+
+TEST_F(Thumbnails, ARunWritesThemInTheStructuresFoldersAndAThumbnailsOnlyRunShowsThem)
+{
+    set(Key::outputStructure, 1);   // Landscape / Portrait
+    set(Key::watermarkImages, false);
+    ASSERT_TRUE(convert({"-size"_s, "300x200"_s, "xc:orange"_s, input("wide.jpg"_s)}));
+    ASSERT_TRUE(convert({"-size"_s, "200x300"_s, "xc:orange"_s, input("tall.jpg"_s)}));
+    ScriptedProgressPanel panel;
+    EXPECT_TRUE(run(records({"wide.jpg"_s, "tall.jpg"_s}), textWatermark()));
+    EXPECT_EQ(decoded(thumb("Landscape/wide_thumb.jpg"_s)).image.size(), QSize(100, 66));
+    EXPECT_EQ(decoded(thumb("Portrait/tall_thumb.jpg"_s)).image.size(), QSize(68, 100));
+    EXPECT_TRUE(history().contains(QStringLiteral("\t-->Thumbnail\t%1\n").arg(thumb("Portrait/tall_thumb.jpg"_s))));
+    // Each image's output in the panel, then its thumbnail.
+    EXPECT_EQ(panel.thumbnails, 4);
+}
