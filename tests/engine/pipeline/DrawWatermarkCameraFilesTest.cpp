@@ -95,15 +95,17 @@ const QRgb kBottomRight = qRgb(240, 240, 70);
 class CameraFiles : public BatchRunTest
 {
 protected:
-    // "o1.jpg" .. "o8.jpg" in the input folder: the upright picture stored for orientations 1 to
-    // 8, each tagged with its orientation (made once for all cases).
-    QStringList orientedInputs()
+    // "o1.jpg" .. "o8.jpg" (or another extension) in the input folder: the upright picture stored
+    // for orientations 1 to 8, each tagged with its orientation (made once for all cases).
+    QStringList orientedInputs(const QString &ext = QStringLiteral("jpg"))
     {
         static QTemporaryDir made;
-        static bool ready = makeOrientedInputs(made.path());
+        static QHash<QString, bool> ready;
+        if (!ready.contains(ext))
+            ready.insert(ext, makeOrientedInputs(made.path(), ext));
         QStringList names;
-        for (int n = 1; ready && n <= 8; ++n) {
-            const QString name = QStringLiteral("o%1.jpg").arg(n);
+        for (int n = 1; ready.value(ext) && n <= 8; ++n) {
+            const QString name = QStringLiteral("o%1.%2").arg(n).arg(ext);
             if (!QFile::copy(made.filePath(name), input(name)))
                 return {};
             names << name;
@@ -111,7 +113,7 @@ protected:
         return names;
     }
 
-    static bool makeOrientedInputs(const QString &folder)
+    static bool makeOrientedInputs(const QString &folder, const QString &ext)
     {
         const QString upright = folder + QStringLiteral("/upright.png");
         const auto quarter = [](QRgb c, int x0, int y0) {
@@ -132,7 +134,7 @@ protected:
             return false;
         QStringList tagging{"-q"_s, "-overwrite_original"_s};
         for (int n = 1; n <= 8; ++n) {
-            const QString path = folder + QStringLiteral("/o%1.jpg").arg(n);
+            const QString path = folder + QStringLiteral("/o%1.%2").arg(n).arg(ext);
             QStringList arguments{upright};
             if (kStoredAs[n])
                 arguments << QString::fromLatin1(kStoredAs[n]).split(QLatin1Char(' '));
@@ -159,6 +161,7 @@ protected:
 struct OrientationCase : NamedCase {
     const char *format;   // the settings' name of the output format
     bool resize;
+    const char *inputExt = "jpg";
 };
 
 class EveryOrientation : public CameraFiles, public ::testing::WithParamInterface<OrientationCase>
@@ -176,7 +179,7 @@ TEST_P(EveryOrientation, ComesOutUprightWithOrientationOneAndTheStampTopLeft)
     set(Key::resizingHeight, 240);
     const QSize upright = c.resize ? QSize(240, 160) : QSize(kUprightWidth, kUprightHeight);
 
-    const QStringList names = orientedInputs();
+    const QStringList names = orientedInputs(QString::fromLatin1(c.inputExt));
     ASSERT_EQ(names.size(), 8);
     EXPECT_TRUE(run(records(names), topLeftStamp()));
 
@@ -223,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, EveryOrientation,
                                            OrientationCase{{"Png"}, "PNG", false},
                                            OrientationCase{{"TiffResized"}, "TIFF", true},
                                            OrientationCase{{"Heic"}, "HEIC", false},
-                                           OrientationCase{{"HeicResized"}, "HEIC", true}),
+                                           OrientationCase{{"HeicResized"}, "HEIC", true},
+                                           OrientationCase{{"TiffInputs"}, "JPEG", false, "tif"}),
                          [](const ::testing::TestParamInfo<OrientationCase> &info) { return std::string(info.param.name); });
 
 namespace {
