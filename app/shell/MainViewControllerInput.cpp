@@ -78,6 +78,7 @@ void MainViewController::setStatusText(const QString &text, const QString &toolT
 
 void MainViewController::openFiles(const QStringList &paths)
 {
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("application:openFiles: %1").arg(paths.join(QStringLiteral(", ")));
     QStringList watermarks;
     QStringList inputPaths;
     for (const QString &path : paths) {
