@@ -148,7 +148,10 @@ void ImageWatermarkApp::openFiles(const QStringList &paths)
         m_pendingFiles.append(paths);
         return;
     }
-    m_mvCtrl->openFiles(paths);
+    // Handled at the next turn of the event loop: a request over the bus is answered at once,
+    // also when opening the files asks the user something.
+    QMetaObject::invokeMethod(
+        m_mvCtrl.get(), [controller = m_mvCtrl.get(), paths] { controller->openFiles(paths); }, Qt::QueuedConnection);
 }
 
 void ImageWatermarkApp::activate()

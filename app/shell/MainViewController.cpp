@@ -1,6 +1,9 @@
 #include "app/shell/MainViewController.h"
 
 #include "app/shell/DropboxSession.h"
+#include "app/shell/ImageFileWell.h"
+#include "app/shell/InputScan.h"
+#include "engine/pipeline/ScanQueues.h"
 #include "app/shell/LoggingOptionsBox.h"
 #include "app/shell/MainWindow.h"
 #include "engine/metadata/IPTCItemsListController.h"
@@ -9,6 +12,7 @@
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/notify/NotificationCenter.h"
 #include "platform/plist/PreferenceStore.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -52,15 +56,28 @@ MainViewController::MainViewController(QObject *parent)
     connect(m_mainWin->helpButton(), &QAbstractButton::clicked, this, [this] { help(false); });
     connect(m_mainWin->helpAction(), &QAction::triggered, this, [this] { help(true); });
     connect(m_mainWin.get(), &MainWindow::otherOSDownloadsTriggered, this, &MainViewController::otherOSDownloads);
-    connect(m_mainWin->processButton(), &QPushButton::clicked, this, [] {
-        QZ_LOG(lcShell) << QStringLiteral("startProcessing: the batch run starts from here once it is built");
-    });
     setUpFolderControls();
+    connect(m_mainWin->processButton(), &QPushButton::clicked, this, [this] { startProcessing(); });
+    connect(m_mainWin->cancelScanButton(), &QPushButton::clicked, this,
+            [this] { cancelScanningInput(m_mainWin->cancelScanButton()->property("tag").toLongLong()); });
+    setupInputScan();
+    setupInputResetMenu();
+    if (ImageFileWell *well = inputWell()) {
+        connect(this, &MainViewController::inputWellLabelChanged, well, &ImageFileWell::makeImageLabel);
+        connect(this, &MainViewController::inputWellToolTipChanged, well, &QWidget::setToolTip);
+    }
 }
 
 MainViewController::~MainViewController()
 {
     stopObserving();
+    NotificationCenter::defaultCenter().removeObservers(this);
+    m_scan->canceling.store(true);
+    m_scan->queues->cancelAllOperations();
+    for (const QPointer<QThread> &thread : std::as_const(m_scanThreads)) {
+        if (thread)
+            thread->wait();
+    }
 }
 
 // ---- Wake-up ------------------------------------------------------------------------------------------
@@ -185,38 +202,6 @@ void MainViewController::setupDropboxSession()
     }
     if (DropboxSession::sharedSession()->isLinked())
         QZ_LOG(lcShell) << QStringLiteral("Dropbox session is linked");
-}
-
-// ---- The input list until its part lands -------------------------------------------------------------------
-
-void MainViewController::rescanInput()
-{
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("rescanInput: %1 input item(s); the scan is not built yet")
-                                            .arg(m_settings->inputFolderList().size());
-}
-
-void MainViewController::doInputReset()
-{
-    stopObserving();
-    m_tableRecords.clear();
-    m_settings->setInputFolderList(QStringList());
-    startObserving();
-    updateProcessStatusMessage();
-}
-
-void MainViewController::updateResetMenu()
-{
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("updateResetMenu: input reset policy %1").arg(m_settings->resetInput());
-}
-
-void MainViewController::inputImageUpdated()
-{
-    QZ_LOG_IF(DebugScan, lcShell) << QStringLiteral("inputImageUpdated: %1 input record(s)").arg(m_tableRecords.size());
-}
-
-void MainViewController::openFiles(const QStringList &paths)
-{
-    QZ_LOG(lcShell) << QStringLiteral("application:openFiles: %1").arg(paths.join(QStringLiteral(", ")));
 }
 
 void MainViewController::getUrl(const QString &url)

@@ -11,14 +11,29 @@
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
+#include <QHash>
 #include <QMutex>
+#include <QPointer>
+#include <QThread>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
+namespace qz {
+class QuazelFiltering;
+class ScanQueues;
+class ScanSession;
+struct InputScanShared;
+} // namespace qz
+
+class DrawWatermark;
+class QAction;
+class QMenu;
+class QTimer;
 class MainWindow;
 class QAbstractButton;
 class QCheckBox;
@@ -31,6 +46,7 @@ class FolderChoice;
 class FolderChoicePanel;
 class ImageFileWell;
 class OutputFolderWell;
+class StegoProcessWindow;
 
 class MainViewController : public QObject
 {
@@ -120,14 +136,65 @@ public:
     void setInputBookmarks(QMap<QString, QByteArray> *bookmarks) { m_inputBookmarks = bookmarks; }
     void setupDropboxSession();
 
-    // ---- The input list (its own part fills these in) ---------------------------------------------------
+    // ---- The input list and its background scan (MainViewControllerInput*.cpp) ----------------------
     const QList<QVariantMap> &tableRecords() const { return m_tableRecords; }
+    // application:openFiles: the one entry for paths: IPTC/XMP set files are loaded, watermark
+    // documents imported, everything else becomes input and is scanned.
+    void openFiles(const QStringList &paths);
+    // Files dropped on the input well: remembered and scanned, without bookmarks.
+    void promisDrop(const QStringList &paths);
+    // Starts a background scan of the paths (processNewList:itemList:).
+    void processNewList(const QStringList &itemList);
+    // A record of the scan, on the main thread (mainThread_handleLoadedImages:); an empty record
+    // asks for the current image again.
+    void handleLoadedImage(QVariantMap record);
+    // The scan timer's tick: the end of the scan once nothing of it is left.
+    void updateProgress();
+    void updateCountIndicator();
+    void resetTimerSettings();
+    // The cancel button: tag 1 cancels the batch run, any other tag the scan.
+    void cancelScanningInput(qint64 tag);
+    void cancelClearInputOperation(qint64 tag = 0);
     void rescanInput();
     void doInputReset();
     void updateResetMenu();
+    void inputResetChanged(QAction *item);
+    QString menuItemReset() const;
+    static QString resetMenuTitle(qint64 policy);
+    void resetInputMsg();
     void inputImageUpdated();
-    // Files opened from the desktop or handed over by a later start.
-    void openFiles(const QStringList &paths);
+    // The 2-second scan timer; active while a scan runs.
+    QTimer *timer() const { return m_scanTimer; }
+    bool isScanning() const;
+    // True while neither scan queue holds an operation and no scan thread is queueing.
+    bool isScanIdle() const;
+    QMenu *inputResetMenu() const { return m_inputResetMenu; }
+    // The controller's own lock: appends to the list, its sort and the scan's duplicate test.
+    QMutex &objectLock();
+    // The input well's tooltip and the texts of the input well's label.
+    QString inputWellToolTip() const { return m_inputWellToolTip; }
+    static QString inputWellToolTipFor(const QStringList &remembered, const QString &filterDescription);
+    // ---- Batch run start and summary (MainViewControllerProcessing*.cpp) -------------------------------
+    // The process button, the menu, scripting and the automatic run after a scan.
+    void startProcessing();
+    // The whole list.
+    void startProcessingNow();
+    // Records first to last (1-based, inclusive): checks, prompt, run and summary.
+    void startProcessingFrom(qint64 first, qint64 last);
+    bool isProcessing() const { return m_processing; }
+    // The kind text of a run's summary by what the settings produce.
+    static QString processingKindText(bool watermark, bool resize, bool thumbnails, bool renaming);
+    // The hidden-text window (made on first use).
+    StegoProcessWindow *stegoProcessWin();
+    // Replaces the renderer's walk over the list (tests stand in a run of their own); none: the
+    // renderer's workOnCurrentList.
+    using BatchRunner = std::function<bool(DrawWatermark &renderer, const QVariantList &list, QVariantMap *iptc,
+                                           const QVariantMap &watermark, qint64 first, qint64 last)>;
+    void setBatchRunner(BatchRunner runner) { m_batchRunner = std::move(runner); }
+
+    // Shows a status text (red for a problem) and announces it.
+    void setStatusText(const QString &text, const QString &toolTip = QString(), bool problem = false);
+
     // A "quazel:" address.
     void getUrl(const QString &url);
 
@@ -140,6 +207,13 @@ public:
 
 signals:
     void imagesFoundStrChanged(const QString &text);
+    // Every status text set by the input list and the batch run, as shown.
+    void statusTextShown(const QString &text, bool problem);
+    void inputWellToolTipChanged(const QString &toolTip);
+    // The input well's label: the remembered input with the list's count (-1 while scanning).
+    void inputWellLabelChanged(const QStringList &remembered, qint64 count);
+    // The image counter of the preview is to be refreshed (updatePreviewCounter:).
+    void previewCounterRefresh(qint64 count);
     void isLoggingChanged(bool logging);
     // The quit decision allowed quitting: the application ends its event loop.
     void quitApproved();
@@ -150,6 +224,15 @@ private:
     void observedForStatus(const QString &key);
     bool askAboutEditedWindows(bool *savedAny);
     void setUpFolderControls();
+    void setupInputScan();
+    void setupInputResetMenu();
+    void finishInputScan(bool allowAutoProcess = true);
+    void restoreInputBookmarks();
+    void routeInputPaths(const QStringList &inputPaths);
+    void cancelScanQueues();
+    void runRecords(qint64 first, qint64 last);
+    bool waitForInputScan();
+    bool askForHiddenText(const QString &hidden, DrawWatermark *renderer);
 
     QuazelGBSettings *m_settings = nullptr;
     std::unique_ptr<MainWindow> m_mainWin;
@@ -167,6 +250,24 @@ private:
     qint64 m_commonTaskHeight = 0;
     FolderChoice *m_folderChoice = nullptr;
     FolderChoicePanel *m_folderPanel = nullptr;
+
+    // The input scan (MainViewControllerInput*.cpp).
+    std::shared_ptr<qz::InputScanShared> m_scan;
+    std::shared_ptr<qz::QuazelFiltering> m_filtering;
+    QHash<quint64, std::shared_ptr<qz::ScanSession>> m_liveScans;
+    QList<QPointer<QThread>> m_scanThreads;
+    QTimer *m_scanTimer = nullptr;
+    QMenu *m_inputResetMenu = nullptr;
+    QMap<QString, QByteArray> m_ownInputBookmarks;
+    bool m_inputBookmarksRestored = false;
+    QString m_inputWellToolTip;
+    qint64 m_startScanTime = 0;
+    qint64 m_endScanTime = 0;
+
+    // The batch run (MainViewControllerProcessing*.cpp): set for the whole of a run.
+    bool m_processing = false;
+    StegoProcessWindow *m_stegoProcessWin = nullptr;
+    BatchRunner m_batchRunner;
 };
 
 } // namespace qz::shell

@@ -7,6 +7,7 @@
 #include "engine/metadata/IPTCItem.h"
 
 #include <QList>
+#include <QString>
 
 namespace qz {
 
@@ -25,6 +26,13 @@ public:
     virtual void saveIPTC() = 0;
     // The panel starts observing its settings key.
     virtual void startObserving() = 0;
+    // Replaces the list by the items of an IPTC/XMP set file (a property-list array); false, with
+    // the list kept, when the file holds none. A panel without set files answers false.
+    virtual bool loadqzlkMetaSet(const QString &path)
+    {
+        Q_UNUSED(path)
+        return false;
+    }
 };
 
 } // namespace qz

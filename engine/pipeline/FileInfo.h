@@ -19,6 +19,9 @@
 //   "creationDate"     QDateTime   the creation date; absent when the file has none
 //   "wasDropped"       bool        set by the scan: YES for items of the input list itself, NO for
 //                                  files found in folders; absent in records made for previews
+//   "scanID"           quint64     set by the scan: the identifier of its ScanSession, so that the
+//                                  receiver can drop late records of a cancelled scan; the input
+//                                  list removes it when it takes the record
 //
 // A run hands a working copy of each record to naming, folders and tag substitution; the face step
 // adds "CIFaceFeature".
@@ -46,6 +49,7 @@ inline const QString kFileInfoSize = QStringLiteral("size");
 inline const QString kFileInfoKind = QStringLiteral("kind");
 inline const QString kFileInfoCreationDate = QStringLiteral("creationDate");
 inline const QString kFileInfoWasDropped = QStringLiteral("wasDropped");
+inline const QString kFileInfoScanID = QStringLiteral("scanID");
 inline const QString kFileInfoCIFaceFeature = QStringLiteral("CIFaceFeature");
 
 // Posted by the input scan with a FileInfo as user information and no sender; posted with no user

@@ -3,6 +3,7 @@
 #include "engine/pipeline/FileDateFormatter.h"
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/pipeline/ScanLog_p.h"
+#include "engine/pipeline/ScanSession.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/types/TypeIdentifiers.h"
@@ -151,6 +152,8 @@ void LoadOperation::main()
     if (!record)
         return;
     record->insert(kFileInfoWasDropped, m_wasDropped);
+    if (session())
+        record->insert(kFileInfoScanID, session()->identifier());
     if (isCancelled())
         return;
     NotificationCenter::defaultCenter().post(kLoadImageDidFinish, nullptr, *record);

@@ -2,11 +2,15 @@
 
 #include <QMutexLocker>
 
+#include <atomic>
+
 namespace qz {
 
 ScanSession::ScanSession(std::shared_ptr<ScanCancelToken> token)
     : m_token(std::move(token))
 {
+    static std::atomic<quint64> lastIdentifier{0};
+    m_identifier = lastIdentifier.fetch_add(1) + 1;
 }
 
 bool ScanSession::markFolderWalked(const QString &canonicalPath)

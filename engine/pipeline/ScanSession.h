@@ -26,12 +26,17 @@ public:
 
     bool isCancelled() const { return m_token && m_token->cancelled.load(std::memory_order_relaxed); }
 
+    // A number no other scan of the process has (from 1); the records a scan posts carry it under
+    // kFileInfoScanID, so their receiver can tell a cancelled scan's late records.
+    quint64 identifier() const { return m_identifier; }
+
     // Records a folder of this scan by its canonical path; false when it was walked before.
     bool markFolderWalked(const QString &canonicalPath);
     bool hasWalked(const QString &canonicalPath) const;
 
 private:
     std::shared_ptr<ScanCancelToken> m_token;
+    quint64 m_identifier;
     mutable QMutex m_mutex;
     QSet<QString> m_walkedFolders;
 };

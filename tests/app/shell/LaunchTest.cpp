@@ -5,7 +5,9 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedInteraction.h"
+#include "tests/support/TestFiles.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -76,14 +78,17 @@ TEST_F(Launch, RememberedInputIsClearedOnStartWithAClearingResetPolicy)
 {
     ScriptedInteraction user;
     user.queueAnswers({0});
-    settings()->setInputFolderList({QStringLiteral("/photos")});
+    // The remembered folder exists: a rescan keeps it.
+    const QString photos = homePath() + QStringLiteral("/photos");
+    ASSERT_TRUE(QDir().mkpath(photos));
+    settings()->setInputFolderList({photos});
     settings()->setResetInput(1);
     MainViewController controller;
     controller.applicationDidFinishLaunching();
     EXPECT_TRUE(settings()->inputFolderList().isEmpty());
 
-    settings()->setInputFolderList({QStringLiteral("/photos")});
+    settings()->setInputFolderList({photos});
     settings()->setResetInput(0);
     controller.applicationDidFinishLaunching();
-    EXPECT_EQ(settings()->inputFolderList(), QStringList{QStringLiteral("/photos")});
+    EXPECT_EQ(settings()->inputFolderList(), QStringList{photos});
 }

@@ -1,0 +1,307 @@
+// The start of a batch run: the single-run guard, the checks, the wait for the input scan, the
+// hidden-text prompt, the run itself on the main thread and the summary it leaves.
+
+#include "app/shell/MainViewController.h"
+
+#include "app/metadata/OVKMetaDataAddressBook.h"
+#include "app/shell/BeginAlertSheet.h"
+#include "app/shell/InputScan.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/StegoProcessWindow.h"
+#include "engine/metadata/IPTCItem.h"
+#include "engine/metadata/IPTCItemsListController.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/FolderCheckMsg.h"
+#include "engine/pipeline/ScanQueues.h"
+#include "engine/settings/ApplicationObjects.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/DebugLog.h"
+#include "platform/ui/OuputProgressPanel.h"
+#include "platform/ui/UserInteraction.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <new>
+
+namespace qz::shell {
+
+namespace {
+
+const QString kJpegType = QStringLiteral("public.jpeg");
+
+// Sets a flag for as long as it lives.
+class FlagGuard
+{
+public:
+    explicit FlagGuard(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~FlagGuard() { m_flag = false; }
+    FlagGuard(const FlagGuard &) = delete;
+    FlagGuard &operator=(const FlagGuard &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+void logIgnoredRequest()
+{
+    QZ_LOG(lcShell) << QStringLiteral("ignored process request, already processing");
+}
+
+} // namespace
+
+QString MainViewController::processingKindText(bool watermark, bool resize, bool thumbnails, bool renaming)
+{
+    if (thumbnails) {
+        if (watermark)
+            return resize ? tr("Generated resized watermarked images and thumbnails.")
+                          : tr("Generated watermarked images and thumbnails.");
+        return resize ? tr("Generated resized images and thumbnails.") : tr("Generated thumbnails only.");
+    }
+    if (watermark)
+        return resize ? tr("Generated resized watermarked images.") : tr("Generated watermarked images.");
+    if (resize)
+        return tr("Generated resized images.");
+    return renaming ? tr("Renaming images.") : QString();
+}
+
+void MainViewController::startProcessing()
+{
+    // Pending edits in the window are committed.
+    if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
+    selectTab();
+    selectTabTag(0);
+    m_mainWin->raise();
+    if (m_processing) {
+        logIgnoredRequest();
+        return;
+    }
+    startProcessingNow();
+}
+
+void MainViewController::startProcessingNow()
+{
+    runRecords(1, -1);
+}
+
+void MainViewController::startProcessingFrom(qint64 first, qint64 last)
+{
+    runRecords(first, last);
+}
+
+bool MainViewController::waitForInputScan()
+{
+    if (isScanIdle())
+        return true;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(1000);
+    connect(&tick, &QTimer::timeout, &loop, [this, &loop] {
+        if (isScanIdle()) {
+            loop.quit();
+            return;
+        }
+        QZ_LOG(lcShell) << QStringLiteral("waiting for input scan to complete %1")
+                               .arg(m_scan->queues->operationCount(ScanQueues::FileQueue));
+    });
+    tick.start();
+    loop.exec();
+    // The scan's last records, then its end steps (without a second, automatic run).
+    if (isScanning())
+        finishInputScan(false);
+    return true;
+}
+
+void MainViewController::runRecords(qint64 first, qint64 last)
+{
+    if (m_processing) {
+        logIgnoredRequest();
+        return;
+    }
+    FlagGuard processing(m_processing);
+    const bool wholeList = last < 0;
+
+    const QString title = tr("Quazel - Start Processing Failed");
+    selectTab();
+    selectTabTag(0);
+
+    // Checks; a later failing check replaces the error of an earlier one. An empty list while a
+    // scan still runs is checked again once the scan is over.
+    QString error;
+    if (m_tableRecords.isEmpty() && isScanIdle())
+        error = tr("Error: No readable images that match filter settings in input folder / Files dropped...");
+    if (m_settings->resizingPictures() || m_settings->watermarkImages()) {
+        const QString message = folderCheckMsg::okOutputFolder();
+        if (!message.isEmpty())
+            error = tr("Error: Invalid setup no output folder for saving resized and/or watermarked pictures.\n\n%1")
+                        .arg(message);
+    }
+    if (m_settings->thumbnails()) {
+        const QString message = folderCheckMsg::okToGenerateThumbnails();
+        if (!message.isEmpty())
+            error = tr("Error: Invalid setup for Thumbnail generation.\n\n%1").arg(message);
+    }
+
+    const auto refuse = [&](const QString &text) {
+        QZ_LOG(lcShell) << text;
+        ui::beep();
+        BeginAlertSheetWithHandler(title, tr("OK"), QString(), QString(), m_mainWin.get(), nullptr, text);
+        setResultsString(text);
+    };
+    if (!error.isEmpty()) {
+        refuse(error);
+        return;
+    }
+    // Records arrive while the scan is waited for; the list can have changed meanwhile.
+    waitForInputScan();
+    if (m_tableRecords.isEmpty()) {
+        refuse(tr("Error: No readable images that match filter settings in input folder / Files dropped..."));
+        return;
+    }
+
+    std::unique_ptr<DrawWatermark> renderer;
+    try {
+        renderer = std::make_unique<DrawWatermark>(DrawWatermarkSettings::capture(*m_settings));
+    } catch (const std::bad_alloc &) {
+        const QString failed = tr("Error: Out of memory - DrawWatermark allocation failed.");
+        setResultsString(failed);
+        QZ_LOG(lcShell) << failed;
+        QZ_LOG(lcShell) << QStringLiteral("existing startProcessing");
+        return;
+    }
+
+    const QVariantMap watermark = QuazelGBSettings::currentSettings();
+    if (OVKMetaDataAddressBook::checkWmkABMeCard(watermark))
+        return;
+
+    const QString hidden = DrawWatermark::iosInkveilText(watermark);
+    if (!hidden.isEmpty() && !askForHiddenText(hidden, renderer.get()))
+        return;
+
+    QVariantMap iptc;
+    if (m_settings->mIPTCembeded()) {
+        if (IPTCItemsListController *panel = ApplicationObjects::iptcCtrl())
+            iptc = IPTCItem::buildITPCembedData(panel->IPTCItemsList());
+    }
+
+    const qint64 total = m_tableRecords.size();
+    if (wholeList) {
+        first = 1;
+        last = total;
+    }
+    const qint64 processed = qMax<qint64>(0, qMin(last, total) - qMax<qint64>(first, 1) + 1);
+
+    QPushButton *cancel = m_mainWin->cancelScanButton();
+    cancel->setProperty("tag", 1);
+    cancel->show();
+    cancel->repaint();
+    m_mainWin->progressIndicator()->setRange(0, 0);
+    m_mainWin->progressIndicator()->show();
+    setStatusText(tr("Processing..."));
+    setResultsString(QString());
+    m_mainWin->statusPrompt()->repaint();
+    m_mainWin->resultsLine()->repaint();
+
+    // The output and thumbnail folders need no security scope here.
+    QVariantList list;
+    list.reserve(total);
+    for (const QVariantMap &record : std::as_const(m_tableRecords))
+        list.append(record);
+    const bool walkedToEnd = m_batchRunner ? m_batchRunner(*renderer, list, &iptc, watermark, first, last)
+                                           : renderer->workOnCurrentList(list, &iptc, watermark, first, last);
+    const OuputProgressPanel *panel = OuputProgressPanelShared();
+    const bool cancelled = panel && panel->canceled();
+    // A run over part of the list did what was asked when it reached its last record.
+    const bool succeeded = walkedToEnd || (!cancelled && last < total && qint64(renderer->counter) >= last
+                                           && renderer->counter > 0);
+
+    m_mainWin->progressIndicator()->setRange(0, 1);
+    m_mainWin->progressIndicator()->hide();
+    cancel->hide();
+    cancel->setProperty("tag", 0);
+
+    const QString timeText = tr("Total time to process %1 image(s) is %2 seconds.")
+                                 .arg(processed)
+                                 .arg(renderer->ctTime - renderer->startTime);
+    const QString kind = processingKindText(m_settings->watermarkImages(), m_settings->resizingPictures(),
+                                            m_settings->thumbnails(), m_settings->renameFilesNumerically());
+    if (succeeded) {
+        QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(timeText, kind);
+        const qint16 policy = m_settings->resetInput();
+        const QString finished = tr("Finished processing %1 files.").arg(processed);
+        if (wholeList && (policy == 2 || policy == 3)) {
+            QZ_LOG(lcShell) << QStringLiteral("Reseting input on Finished Processing..");
+            doInputReset();
+            setResultsString(tr("Finished processing %1 files.\n%2. Input Reset. ").arg(processed).arg(kind));
+        } else {
+            setStatusText(timeText, kind);
+            setResultsString(tr("Finished processing %1 files.\n%2").arg(processed).arg(kind));
+        }
+        ui::UserNotification notice;
+        notice.title = finished;
+        notice.subtitle = kind;
+        notice.informativeText = timeText;
+        ui::notifier().post(notice);
+    } else {
+        if (renderer->counter < 2) {
+            setResultsString(QStringLiteral("Failed - check settings"));
+        } else {
+            const QString partly = tr("Cancelled, processed only %1 of %2.").arg(renderer->counter).arg(renderer->total);
+            setResultsString(partly);
+            QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(partly, kind);
+        }
+        setStatusText(QStringLiteral("Ready..."));
+    }
+    QZ_LOG(lcShell) << QStringLiteral("existing startProcessing");
+}
+
+bool MainViewController::askForHiddenText(const QString &hidden, DrawWatermark *renderer)
+{
+    if (DrawWatermarkSettings::capture(*m_settings).fileFormatUTType() != kJpegType) {
+        ui::beep();
+        const QString status = tr("Nothing processed, Inkveil requires output type of JPEG");
+        QZ_LOG(lcShell) << status;
+        setStatusText(status);
+        setResultsString(tr("Error bad output type, change output file type to JPEG to Process with Inkveil."));
+        ui::beep();
+        return false;
+    }
+    const QString ascii = StegoProcessWindow::asciiFolded(hidden);
+    // The hidden text itself is never logged.
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("stegoTextStr of %1 characters").arg(ascii.size());
+    StegoProcessWindow *window = stegoProcessWin();
+    window->setStegoText(ascii);
+    const bool proceed = window->run();
+    window->hide();
+    if (!proceed) {
+        setResultsString(QStringLiteral("Nothing Processed, User canceled processing."));
+        setStatusText(QStringLiteral("Ready..."));
+        return false;
+    }
+    renderer->stegoText = ascii;
+    renderer->stegoTextPW = window->passPhrase();
+    return true;
+}
+
+StegoProcessWindow *MainViewController::stegoProcessWin()
+{
+    if (!m_stegoProcessWin) {
+        m_stegoProcessWin = new StegoProcessWindow(m_mainWin.get());
+        m_stegoProcessWin->setRefusalHandler(
+            [this] { setStatusText(tr("Your Inkveil password must be least 5 characters long or blank.")); });
+    }
+    return m_stegoProcessWin;
+}
+
+} // namespace qz::shell
