@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLayout>
@@ -251,12 +252,17 @@ void DrawerControllerWmk::buildContent()
     m_table = new WatermarkDropTable(m_arrayCtrl, m_rightDrawerView);
     QHeaderView *header = m_table->horizontalHeader();
     header->setSectionResizeMode(WatermarkTableModel::ColumnName, QHeaderView::Stretch);
-    // The small columns as wide as their titles.
+    // The small columns as wide as their titles, the Modified column as a medium date; the name
+    // takes the rest.
+    const QFontMetrics metrics(header->font());
     for (const int column : {int(WatermarkTableModel::ColumnEnabled), int(WatermarkTableModel::ColumnType),
                              int(WatermarkTableModel::ColumnReadOnly), int(WatermarkTableModel::ColumnSharing),
-                             int(WatermarkTableModel::ColumnIPTCXMP), int(WatermarkTableModel::ColumnDropBox)})
-        header->resizeSection(column, std::max(40, header->sectionSizeHint(column)));
-    header->resizeSection(WatermarkTableModel::ColumnModified, 140);
+                             int(WatermarkTableModel::ColumnIPTCXMP), int(WatermarkTableModel::ColumnDropBox)}) {
+        const QString title = m_table->model()->headerData(column, Qt::Horizontal).toString();
+        header->resizeSection(column, std::max(32, metrics.horizontalAdvance(title) + 14));
+    }
+    header->resizeSection(WatermarkTableModel::ColumnModified,
+                          metrics.horizontalAdvance(QStringLiteral("12/31/24, 12:00 PM")) + 14);
     m_table->setColumnHidden(WatermarkTableModel::ColumnDropBox, true);
     m_table->setIconSize(QSize(18, 18));
     buildHeaderMenu();

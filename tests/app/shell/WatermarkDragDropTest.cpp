@@ -127,6 +127,8 @@ TEST_F(WatermarkDragDrop, DroppedWatermarkFilesAreImportedInOrderAndWritten)
 
     ASSERT_TRUE(dropOnTable(data.get()));
     EXPECT_EQ(namesOf(settings()->watermarkTemplateList()), strings({"My LOGO", "Lógo", "Border", "Signature", "Stamp"}));
+    // Each import selects what it imported: the last file is the selection.
+    EXPECT_EQ(namesOf(list()->selectedObjects()), strings({"Stamp"}));
     QStringList stored;
     for (const QJsonValue &document : readPrefsWithPython().object().value(QStringLiteral("watermarkTemplateList")).toArray())
         stored.append(document.toObject().value(QStringLiteral("Name")).toString());
