@@ -10,7 +10,6 @@
 #include "app/shell/OpenAddress.h"
 #include "app/shell/ShellValueTransformers.h"
 #include "app/shell/WidgetAlertPresenter.h"
-#include "engine/pipeline/FileInfo.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImageDestination.h"
@@ -82,11 +81,10 @@ void ImageWatermarkApp::loadMainInterface()
         controller->selectTabTag(tag);
         controller->selectTab2Tag(tag);
     };
-    // The preview panel keeps the current image; until it does, the first record or the sample.
+    // The current input image; with an empty input list the sample image.
     hooks.currentImagePath = [controller] {
-        const QList<QVariantMap> &records = controller->tableRecords();
-        if (!records.isEmpty())
-            return records.first().value(kFileInfoPath).toString();
+        if (!controller->tableRecords().isEmpty())
+            return controller->currentImagePath();
         return QDir(qz::paths::resourcesDir()).filePath(QStringLiteral("SamplePreview.JPG"));
     };
     m_wmkMgrDrawer->setMainWindowHooks(std::move(hooks));
