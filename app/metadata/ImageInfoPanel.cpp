@@ -118,13 +118,14 @@ bool ImageInfoPanel::setURL(const QUrl &url)
     }
     updateUIFields();
     if (source) {
-        m_treeContent = propTree(source->propertiesAtIndex(0));
-        showTree(m_treeContent);
+        const QVariantMap properties = source->propertiesAtIndex(0);
+        m_treeContent = propTree(properties);
+        showTree(properties);
         makeThumbnail(*source);
         updateFileProp(*source);
     } else {
         m_treeContent.clear();
-        showTree(m_treeContent);
+        showTree(QVariantMap());
         m_imageThumb = QImage();
         m_thumbPending = false;
         m_thumbView->setImage(QImage());
@@ -143,7 +144,7 @@ void ImageInfoPanel::setURL(const QUrl &url, const qz::ImageSource *source, cons
         return;
     if (!metaData.isEmpty()) {
         m_treeContent = propTree(metaData);
-        showTree(m_treeContent);
+        showTree(metaData);
     }
     makeThumbnail(*source);
     updateFileProp(*source);
@@ -205,7 +206,11 @@ void ImageInfoPanel::updateFileProp(const qz::ImageSource &source)
 {
     const QString type = source.type();
     m_isRAW = qz::types::conformsTo(type, qz::kUTTypeCameraRawImage);
-    m_fileType->setText(ImageIOLocalizedString(type) + QLatin1Char('\n') + type);
+    // The type's display name; where the metadata names have none, the desktop's description.
+    QString name = ImageIOLocalizedString(type);
+    if (name.isEmpty() || name == type)
+        name = qz::types::localizedDescription(type);
+    m_fileType->setText(name + QLatin1Char('\n') + type);
     const QVariant size = source.properties().value(qz::kCGImagePropertyFileSize);
     if (size.isValid())
         m_fileSize->setText(tr("%1 bytes").arg(QLocale().toString(size.toLongLong())));

@@ -93,6 +93,10 @@ public:
     // The reveal button's action: shows the file in the file manager.
     void revealFolder();
 
+    // The info command: hides the panel when it is visible; otherwise shows it in front and has
+    // the main window (or the light table) fill it.
+    void showInfoPanel();
+
     // Window changes (called from the application's focus tracking; public for tests).
     void windowDidBecomeMain(QWidget *window);
     void windowDidResignMain(QWidget *window);
@@ -105,7 +109,7 @@ protected:
 private:
     void updateUIFields();
     void updateFileProp(const qz::ImageSource &source);
-    void showTree(const QVariantList &nodes);
+    void showTree(const QVariantMap &properties);
     void makeThumbnail(const qz::ImageSource &source);
     void makePendingThumbnail();
     void clearFileFields();

@@ -55,6 +55,20 @@ void ImageInfoPanel::windowDidBecomeMain(QWidget *window)
     qz::NotificationCenter::defaultCenter().post(kLoadImageDidFinish);
 }
 
+void ImageInfoPanel::showInfoPanel()
+{
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    show();
+    raise();
+    if (const auto *lightTable = dynamic_cast<const LightTableInfoSource *>(m_mainWindow.data()))
+        setInfoPanelPic(*lightTable);
+    else
+        qz::NotificationCenter::defaultCenter().post(kLoadImageDidFinish);
+}
+
 void ImageInfoPanel::setInfoPanelPic(const LightTableInfoSource &lightTable)
 {
     if (!isVisible())

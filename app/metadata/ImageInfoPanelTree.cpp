@@ -1,9 +1,10 @@
-// The metadata tree of the information panel: nodes made from a properties dictionary and the
-// tree widget that shows them.
+// The metadata tree of the information panel: nodes made from a properties dictionary, and the
+// tree widget that shows the same dictionary with display names and display texts.
 
 #include "app/metadata/ImageInfoPanel.h"
 
 #include "engine/metadata/ImageIOLocalizedString.h"
+#include "engine/metadata/MetadataDisplayText.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 
 #include <QStringList>
@@ -15,25 +16,34 @@ const QString kKey = QStringLiteral("key");
 const QString kVal = QStringLiteral("val");
 const QString kChildren = QStringLiteral("children");
 
-QString displayText(const QVariant &value)
+
+bool isRecord(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QVariantMap;
+}
+
+// A leaf's text as the panel shows it: the metadata display text of its key, raw data by size.
+QString displayText(const QString &key, const QVariant &value)
 {
     if (value.typeId() == QMetaType::QByteArray)
         return ImageInfoPanel::tr("<%1 bytes of data>").arg(value.toByteArray().size());
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    return value.toString();
+    return DrawWatermarkMetaData::convertMetaObjectToString(key, value);
 }
 
-void addNodes(QTreeWidgetItem *parent, QTreeWidget *tree, const QVariantList &nodes)
+void addItems(QTreeWidgetItem *parent, QTreeWidget *tree, const QVariantMap &properties)
 {
-    for (const QVariant &entry : nodes) {
-        const QVariantMap node = entry.toMap();
+    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
+        if (it.key() == qz::kQzImagePropertySourceMetadata)
+            continue;
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-        item->setText(0, node.value(kKey).toString());
-        item->setText(1, displayText(node.value(kVal)));
-        item->setToolTip(1, item->text(1));
-        if (node.contains(kChildren))
-            addNodes(item, tree, node.value(kChildren).toList());
+        item->setText(0, ImageIOLocalizedString(it.key()));
+        item->setToolTip(0, it.key());
+        if (isRecord(it.value())) {
+            addItems(item, tree, it.value().toMap());
+        } else {
+            item->setText(1, displayText(it.key(), it.value()));
+            item->setToolTip(1, item->text(1));
+        }
     }
 }
 
@@ -66,8 +76,9 @@ QVariantList ImageInfoPanel::propTree(const QVariantMap &properties)
     return nodes;
 }
 
-void ImageInfoPanel::showTree(const QVariantList &nodes)
+void ImageInfoPanel::showTree(const QVariantMap &properties)
 {
     m_tree->clear();
-    addNodes(nullptr, m_tree, nodes);
+    addItems(nullptr, m_tree, properties);
+    m_tree->scrollToTop();
 }

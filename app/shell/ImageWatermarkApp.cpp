@@ -1,5 +1,6 @@
 #include "app/shell/ImageWatermarkApp.h"
 
+#include "app/metadata/ImageInfoPanel.h"
 #include "app/pipeline/OuputProgressPanelWindow.h"
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/AboutWindow.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QSessionManager>
@@ -59,6 +61,7 @@ ImageWatermarkApp::~ImageWatermarkApp()
     m_wmkMgrDrawer.reset();
     m_mvCtrl.reset();
     m_progressPanel.reset();
+    m_infoPanel.reset();
     ui::setAlerts(nullptr);
     ui::setNotifier(nullptr);
 }
@@ -72,6 +75,7 @@ void ImageWatermarkApp::loadMainInterface()
 {
     // The progress panel first: it becomes the shared panel that batch runs write into.
     m_progressPanel = std::make_unique<OuputProgressPanelWindow>();
+    m_infoPanel = std::make_unique<ImageInfoPanel>();
     m_mvCtrl = std::make_unique<MainViewController>();
     MainWindow *window = m_mvCtrl->mainWin();
     // The library drawer loads the preferences and the watermark list when it wakes.
@@ -100,6 +104,9 @@ void ImageWatermarkApp::loadMainInterface()
     connect(window->aboutAction(), &QAction::triggered, this, &ImageWatermarkApp::orderFrontStandardAboutPanel);
     connect(window->updatesAction(), &QAction::triggered, this, &ImageWatermarkApp::checkForUpdates);
     connect(window->supportAction(), &QAction::triggered, this, &ImageWatermarkApp::sendGoogleFeedback);
+    QAction *info = window->viewMenu()->addAction(tr("Show Image Info"));
+    info->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(info, &QAction::triggered, m_infoPanel.get(), &ImageInfoPanel::showInfoPanel);
 }
 
 void ImageWatermarkApp::finishLaunching()
