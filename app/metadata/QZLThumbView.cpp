@@ -7,14 +7,14 @@
 
 #include <cmath>
 
-void QZLThumbViewDelegate::mouseDown(QMouseEvent *event, float xPos, float yPos)
+void QZLThumbViewDelegate::mouseDownXPos(QMouseEvent *event, float xPos, float yPos)
 {
     Q_UNUSED(xPos)
     Q_UNUSED(yPos)
     mouseDown(event);
 }
 
-void QZLThumbViewDelegate::mouseUp(QMouseEvent *event, float xPos, float yPos)
+void QZLThumbViewDelegate::mouseUpXPos(QMouseEvent *event, float xPos, float yPos)
 {
     Q_UNUSED(xPos)
     Q_UNUSED(yPos)
@@ -122,9 +122,9 @@ void QZLThumbView::trackMouse(QMouseEvent *event, bool up)
     const float xPos = r.width() > 0 ? float((at.x() - r.x()) / r.width()) : 0.0f;
     const float yPos = r.height() > 0 ? float((y - r.y()) / r.height()) : 0.0f;
     if (up)
-        m_delegate->mouseUp(event, xPos, yPos);
+        m_delegate->mouseUpXPos(event, xPos, yPos);
     else
-        m_delegate->mouseDown(event, xPos, yPos);
+        m_delegate->mouseDownXPos(event, xPos, yPos);
 }
 
 void QZLThumbView::mousePressEvent(QMouseEvent *event)

@@ -19,14 +19,14 @@
 class QMouseEvent;
 
 // What a thumbnail view tells about the mouse. Every operation is optional: the fraction forms
-// fall back to the plain forms, which do nothing unless overridden.
+// (mouseDownXPos, mouseUpXPos) fall back to the plain forms, which do nothing unless overridden.
 class QZLThumbViewDelegate
 {
 public:
     virtual ~QZLThumbViewDelegate() = default;
     // The first press and every drag, with the position as fractions of the image (0..1 inside).
-    virtual void mouseDown(QMouseEvent *event, float xPos, float yPos);
-    virtual void mouseUp(QMouseEvent *event, float xPos, float yPos);
+    virtual void mouseDownXPos(QMouseEvent *event, float xPos, float yPos);
+    virtual void mouseUpXPos(QMouseEvent *event, float xPos, float yPos);
     virtual void mouseDown(QMouseEvent *event) { Q_UNUSED(event) }
     virtual void mouseUp(QMouseEvent *event) { Q_UNUSED(event) }
 };

@@ -1,5 +1,6 @@
 #include "app/shell/ImageWatermarkApp.h"
 
+#include "app/metadata/ImageInfoPanel.h"
 #include "app/pipeline/OuputProgressPanelWindow.h"
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/AboutWindow.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QSessionManager>
@@ -58,6 +60,7 @@ ImageWatermarkApp::~ImageWatermarkApp()
     m_wmkMgrDrawer.reset();
     m_mvCtrl.reset();
     m_progressPanel.reset();
+    m_infoPanel.reset();
     ui::setAlerts(nullptr);
     ui::setNotifier(nullptr);
 }
@@ -71,6 +74,7 @@ void ImageWatermarkApp::loadMainInterface()
 {
     // The progress panel first: it becomes the shared panel that batch runs write into.
     m_progressPanel = std::make_unique<OuputProgressPanelWindow>();
+    m_infoPanel = std::make_unique<ImageInfoPanel>();
     m_mvCtrl = std::make_unique<MainViewController>();
     MainWindow *window = m_mvCtrl->mainWin();
     // The library drawer loads the preferences and the watermark list when it wakes.
@@ -98,6 +102,9 @@ void ImageWatermarkApp::loadMainInterface()
     connect(window->aboutAction(), &QAction::triggered, this, &ImageWatermarkApp::orderFrontStandardAboutPanel);
     connect(window->updatesAction(), &QAction::triggered, this, &ImageWatermarkApp::checkForUpdates);
     connect(window->supportAction(), &QAction::triggered, this, &ImageWatermarkApp::sendGoogleFeedback);
+    QAction *info = window->viewMenu()->addAction(tr("Show Image Info"));
+    info->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(info, &QAction::triggered, m_infoPanel.get(), &ImageInfoPanel::showInfoPanel);
 }
 
 void ImageWatermarkApp::finishLaunching()

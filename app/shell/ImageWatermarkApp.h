@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class ImageInfoPanel;
 class OuputProgressPanelWindow;
 class QSessionManager;
 
@@ -50,6 +51,8 @@ public:
     OuputProgressPanelWindow *progressPanel() const { return m_progressPanel.get(); }
     // The watermark library drawer; its list controller is the application's myWatermarksArrayCtrl.
     DrawerControllerWmk *wmkMgrDrawer() const { return m_wmkMgrDrawer.get(); }
+    // The image-information panel (also the engine's); its command in the View menu shows or hides it.
+    ImageInfoPanel *imageInfoPanel() const { return m_infoPanel.get(); }
     AboutWindow *aboutWindow();
 
     // Addresses from the command line or a later start: file URIs open as files (queued until the
@@ -95,6 +98,7 @@ private:
     void commitData(QSessionManager &manager);
 
     std::unique_ptr<OuputProgressPanelWindow> m_progressPanel;
+    std::unique_ptr<ImageInfoPanel> m_infoPanel;
     std::unique_ptr<MainViewController> m_mvCtrl;
     std::unique_ptr<DrawerControllerWmk> m_wmkMgrDrawer;
     std::unique_ptr<AboutWindow> m_aboutWindow;

@@ -91,6 +91,7 @@ public:
     QAction *updatesAction() const { return m_updatesAction; }
     QAction *supportAction() const { return m_supportAction; }
     QMenu *helpMenu() const { return m_helpMenu; }
+    QMenu *viewMenu() const { return m_viewMenu; }
 
     // Asked when the user closes the window; answering false keeps it open.
     void setCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }

@@ -19,6 +19,7 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/text/AttributedString.h"
+#include "platform/ui/ImageInfoPanelTarget.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -98,6 +99,10 @@ void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
     QZ_LOG_IF(qz::DebugDrawing, lcPipeline)
         << QStringLiteral("workOnCurrentList:\n%1 qz::kCGImagePropertyOrientation %2 (1=landscape, 8= rotate 90%")
                .arg(QFileInfo(path).fileName()).arg(fileOrientation);
+    // G.6: the information panel shows the input (a widget: from the main thread only).
+    if (ImageInfoPanelTarget *info = imageInfoPanelTarget();
+        info && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        info->setURL(path, source.get(), mMetadata);
     findRunFaces(image, name, working, run);
     const QVariantMap properties = makeOutputTIFFMetaData(s, run.iptc);
     outputFileName = runOutputName(working, run);

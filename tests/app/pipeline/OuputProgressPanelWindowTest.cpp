@@ -4,6 +4,7 @@
 
 #include "app/pipeline/OuputProgressPanelWindow.h"
 
+#include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/QZLThumbView.h"
 #include "tests/engine/pipeline/BatchRunSupport.h"
 
@@ -186,4 +187,21 @@ TEST_F(ProgressPanelRun, CancelPressedDuringTheRunStopsItAtTheNextImage)
     EXPECT_EQ(panel.progressMsg(), QStringLiteral("Finished processing."));
     EXPECT_FALSE(panel.filePath().isEmpty());
     EXPECT_FALSE(panel.thumbView()->image().isNull());
+}
+
+TEST_F(ProgressPanelRun, TheInformationPanelShowsEachInputOfTheRun)
+{
+    QStringList names;
+    for (int i = 1; i <= 2; ++i) {
+        names << QStringLiteral("in%1.png").arg(i);
+        QImage image(80 * i, 60, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        ASSERT_TRUE(image.save(input(names.last())));
+    }
+    ImageInfoPanel info;
+    info.show();
+    EXPECT_TRUE(run(records(names), qz::test::textWatermark()));
+    EXPECT_EQ(info.path(), input(names.last()));
+    EXPECT_EQ(info.thumbView()->image().size(), QSize(160, 60));
+    EXPECT_FALSE(info.treeContent().isEmpty());
 }

@@ -1,0 +1,279 @@
+#include "app/metadata/ImageInfoPanel.h"
+
+#include "app/metadata/FileManagerReveal.h"
+#include "app/metadata/QZLThumbView.h"
+#include "engine/metadata/ImageIOLocalizedString.h"
+#include "platform/core/DebugLog.h"
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/types/TypeIdentifiers.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QWindow>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+ImageInfoPanel *g_sharedPanel = nullptr;
+
+ImageInfoPanel::StegoPasswordHandler &stegoHandler()
+{
+    static ImageInfoPanel::StegoPasswordHandler handler;
+    return handler;
+}
+
+constexpr int kThumbnailSide = 1024;
+
+} // namespace
+
+ImageInfoPanel::ImageInfoPanel(QWidget *parent)
+    : QWidget(parent, Qt::Tool)
+{
+    setWindowTitle(tr("Image Info"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    m_thumbView = new QZLThumbView(this);
+    m_thumbView->setMinimumSize(240, 180);
+    m_counter = new QLabel(this);
+    m_filePath = new QLabel(this);
+    m_filePath->setWordWrap(true);
+    m_filePath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_fileType = new QLabel(this);
+    m_fileType->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_fileSize = new QLabel(this);
+    m_comment = new QLineEdit(this);
+    m_comment->setReadOnly(true);
+    m_comment->setPlaceholderText(tr("Hidden text"));
+    m_reveal = new QPushButton(tr("Show in Folder"), this);
+    m_hiddenText = new QPushButton(tr("Hidden Text…"), this);
+    m_tree = new QTreeWidget(this);
+    m_tree->setColumnCount(2);
+    m_tree->setHeaderLabels({tr("Key"), tr("Value")});
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tree->setUniformRowHeights(true);
+
+    auto *fields = new QFormLayout;
+    fields->addRow(tr("Image:"), m_counter);
+    fields->addRow(tr("Path:"), m_filePath);
+    fields->addRow(tr("Type:"), m_fileType);
+    fields->addRow(tr("Size:"), m_fileSize);
+    fields->addRow(tr("Comment:"), m_comment);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_hiddenText);
+    buttons->addStretch(1);
+    buttons->addWidget(m_reveal);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_thumbView, 2);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->addWidget(m_tree, 3);
+    resize(420, 640);
+
+    connect(m_reveal, &QPushButton::clicked, this, &ImageInfoPanel::revealFolder);
+    connect(m_hiddenText, &QPushButton::clicked, this, &ImageInfoPanel::hiddenTextPW);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &ImageInfoPanel::focusWindowChanged);
+
+    if (!g_sharedPanel) {
+        g_sharedPanel = this;
+        setImageInfoPanelTarget(this);
+    }
+}
+
+ImageInfoPanel::~ImageInfoPanel()
+{
+    if (g_sharedPanel == this) {
+        g_sharedPanel = nullptr;
+        setImageInfoPanelTarget(nullptr);
+    }
+}
+
+ImageInfoPanel *ImageInfoPanel::ImageInfoPanelShared()
+{
+    return g_sharedPanel;
+}
+
+bool ImageInfoPanel::setURL(const QUrl &url)
+{
+    if (!url.isEmpty() && url == m_url)
+        return true;
+    m_url = url;
+    std::unique_ptr<qz::ImageSource> source;
+    if (url.isLocalFile()) {
+        QString error;
+        source = qz::ImageSource::createWithFile(url.toLocalFile(), &error);
+        if (source && source->count() == 0)
+            source.reset();
+        if (!source) {
+            QZ_LOG_IF(qz::DebugMetadata, lcMetadata)
+                << QStringLiteral("ImageInfoPanel: '%1' is no readable image %2").arg(url.toLocalFile(), error);
+        }
+    }
+    updateUIFields();
+    if (source) {
+        const QVariantMap properties = source->propertiesAtIndex(0);
+        m_treeContent = propTree(properties);
+        showTree(properties);
+        makeThumbnail(*source);
+        updateFileProp(*source);
+    } else {
+        m_treeContent.clear();
+        showTree(QVariantMap());
+        m_imageThumb = QImage();
+        m_thumbPending = false;
+        m_thumbView->setImage(QImage());
+        clearFileFields();
+    }
+    return false;
+}
+
+void ImageInfoPanel::setURL(const QUrl &url, const qz::ImageSource *source, const QVariantMap &metaData)
+{
+    if (url == m_url)
+        return;
+    m_url = url;
+    updateUIFields();
+    if (!source)
+        return;
+    if (!metaData.isEmpty()) {
+        m_treeContent = propTree(metaData);
+        showTree(metaData);
+    }
+    makeThumbnail(*source);
+    updateFileProp(*source);
+}
+
+void ImageInfoPanel::setURL(const QString &path, const qz::ImageSource *source, const QVariantMap &metaData)
+{
+    setURL(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path), source, metaData);
+}
+
+QImage ImageInfoPanel::imageThumb()
+{
+    makePendingThumbnail();
+    return m_imageThumb;
+}
+
+QString ImageInfoPanel::counterText() const
+{
+    return m_counter->text();
+}
+
+QString ImageInfoPanel::filePathText() const
+{
+    return m_filePath->text();
+}
+
+QString ImageInfoPanel::fileTypeText() const
+{
+    return m_fileType->text();
+}
+
+QString ImageInfoPanel::fileSizeText() const
+{
+    return m_fileSize->text();
+}
+
+void ImageInfoPanel::updateUIFields()
+{
+    if (m_url.isEmpty()) {
+        m_counter->setText(QString());
+        m_filePath->setText(QString());
+        m_filePath->setToolTip(QString());
+        return;
+    }
+    m_counter->setText(tr("%1 of %2").arg(m_imageIndex).arg(m_total));
+    m_filePath->setText(path());
+    m_filePath->setToolTip(path());
+}
+
+void ImageInfoPanel::clearFileFields()
+{
+    // An unreadable file keeps its counter and path on show; a file that is none clears them too.
+    m_fileType->setText(QString());
+    m_fileSize->setText(QString());
+    m_isRAW = false;
+}
+
+void ImageInfoPanel::updateFileProp(const qz::ImageSource &source)
+{
+    const QString type = source.type();
+    m_isRAW = qz::types::conformsTo(type, qz::kUTTypeCameraRawImage);
+    // The type's display name; where the metadata names have none, the desktop's description.
+    QString name = ImageIOLocalizedString(type);
+    if (name.isEmpty() || name == type)
+        name = qz::types::localizedDescription(type);
+    m_fileType->setText(name + QLatin1Char('\n') + type);
+    const QVariant size = source.properties().value(qz::kCGImagePropertyFileSize);
+    if (size.isValid())
+        m_fileSize->setText(tr("%1 bytes").arg(QLocale().toString(size.toLongLong())));
+}
+
+void ImageInfoPanel::makeThumbnail(const qz::ImageSource &source)
+{
+    m_imageThumb = QImage();
+    if (!isVisible()) {
+        // Made when the panel is shown or the thumbnail is read.
+        m_thumbPending = true;
+        m_thumbView->setImage(QImage());
+        return;
+    }
+    qz::ImageSource::ThumbnailOptions options;
+    options.maxPixelSize = kThumbnailSide;
+    options.createFromImageIfAbsent = true;
+    options.withTransform = true;
+    m_imageThumb = source.createThumbnailAtIndex(0, options);
+    m_thumbPending = false;
+    m_thumbView->setImage(m_imageThumb);
+}
+
+void ImageInfoPanel::makePendingThumbnail()
+{
+    if (!m_thumbPending)
+        return;
+    m_thumbPending = false;
+    const QString file = path();
+    if (file.isEmpty())
+        return;
+    std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(file);
+    if (!source || source->count() == 0)
+        return;
+    qz::ImageSource::ThumbnailOptions options;
+    options.maxPixelSize = kThumbnailSide;
+    options.createFromImageIfAbsent = true;
+    options.withTransform = true;
+    m_imageThumb = source->createThumbnailAtIndex(0, options);
+    m_thumbView->setImage(m_imageThumb);
+}
+
+void ImageInfoPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    makePendingThumbnail();
+}
+
+void ImageInfoPanel::hiddenTextPW()
+{
+    if (stegoHandler())
+        stegoHandler()(this);
+}
+
+void ImageInfoPanel::setStegoPasswordHandler(StegoPasswordHandler handler)
+{
+    stegoHandler() = std::move(handler);
+}
+
+void ImageInfoPanel::revealFolder()
+{
+    const QString file = path();
+    if (file.isEmpty())
+        return;
+    qz::app::revealInFileManager(file);
+}

@@ -1,0 +1,338 @@
+// The information panel: which calls change what it shows, its file fields, its metadata tree, the
+// upright thumbnail, the reveal button and how it follows the main window.
+
+#include "app/metadata/ImageInfoPanel.h"
+
+#include "app/metadata/FileManagerReveal.h"
+#include "app/metadata/LightTableInfoSource.h"
+#include "app/metadata/QZLThumbView.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/notify/NotificationCenter.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using qz::test::dataPath;
+
+namespace {
+
+QString cameraFile(const char *name)
+{
+    return dataPath(QStringLiteral("camera-metadata/") + QString::fromUtf8(name));
+}
+
+QUrl fileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+QVariantMap node(const QVariant &entry)
+{
+    return entry.toMap();
+}
+
+class InfoPanel : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString file(const QString &name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    ImageInfoPanel panel;
+};
+
+} // namespace
+
+TEST_F(InfoPanel, TheSameFileAgainChangesNothingAndNoneAlwaysEmpties)
+{
+    ASSERT_EQ(ImageInfoPanel::ImageInfoPanelShared(), &panel);
+    EXPECT_EQ(imageInfoPanelTarget(), static_cast<ImageInfoPanelTarget *>(&panel));
+    // None when nothing is shown still counts as a change.
+    EXPECT_FALSE(panel.setURL(QUrl()));
+
+    panel.setImageIndex(2);
+    panel.setTotal(7);
+    const QString canon = cameraFile("Canon.jpg");
+    EXPECT_FALSE(panel.setURL(fileUrl(canon)));
+    EXPECT_EQ(panel.counterText(), QStringLiteral("2 of 7"));
+    EXPECT_EQ(panel.filePathText(), canon);
+    EXPECT_EQ(panel.path(), canon);
+    EXPECT_FALSE(panel.treeContent().isEmpty());
+
+    // A new index shows only with the next change of file.
+    panel.setImageIndex(3);
+    EXPECT_TRUE(panel.setURL(fileUrl(canon)));
+    EXPECT_EQ(panel.counterText(), QStringLiteral("2 of 7"));
+
+    EXPECT_FALSE(panel.setURL(QUrl()));
+    EXPECT_EQ(panel.counterText(), QString());
+    EXPECT_EQ(panel.filePathText(), QString());
+    EXPECT_EQ(panel.fileTypeText(), QString());
+    EXPECT_EQ(panel.fileSizeText(), QString());
+    EXPECT_TRUE(panel.treeContent().isEmpty());
+    EXPECT_EQ(panel.tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(panel.thumbView()->image().isNull());
+}
+
+TEST_F(InfoPanel, FileFieldsShowTypeSizeAndTheRawFlag)
+{
+    const QString jpeg = cameraFile("ExifTool.jpg");
+    panel.setURL(fileUrl(jpeg));
+    // The size is the file's size in bytes, grouped as the user's locale groups numbers.
+    const qint64 bytes = QFileInfo(jpeg).size();
+    EXPECT_EQ(panel.fileSizeText(), QLocale().toString(bytes) + QStringLiteral(" bytes"));
+    EXPECT_EQ(panel.fileSizeText(), QStringLiteral("26,106 bytes"));
+    EXPECT_TRUE(panel.fileTypeText().endsWith(QStringLiteral("\npublic.jpeg"))) << qPrintable(panel.fileTypeText());
+    EXPECT_FALSE(panel.isRAW());
+
+    panel.setURL(fileUrl(dataPath(QStringLiteral("pipeline/camera-raw/DNG.dng"))));
+    EXPECT_TRUE(panel.isRAW());
+    EXPECT_TRUE(panel.fileTypeText().endsWith(QStringLiteral("\ncom.adobe.raw-image"))) << qPrintable(panel.fileTypeText());
+    panel.setURL(fileUrl(jpeg));
+    EXPECT_FALSE(panel.isRAW());
+}
+
+TEST_F(InfoPanel, AnUnreadableFileShowsItsCounterAndPathOnly)
+{
+    panel.setURL(fileUrl(cameraFile("Canon.jpg")));
+    ASSERT_TRUE(qz::test::writeFile(file(QStringLiteral("notes.jpg")), "no picture in here"));
+    panel.setImageIndex(1);
+    panel.setTotal(1);
+    EXPECT_FALSE(panel.setURL(fileUrl(file(QStringLiteral("notes.jpg")))));
+    EXPECT_EQ(panel.counterText(), QStringLiteral("1 of 1"));
+    EXPECT_EQ(panel.filePathText(), file(QStringLiteral("notes.jpg")));
+    EXPECT_TRUE(panel.treeContent().isEmpty());
+    EXPECT_EQ(panel.fileTypeText(), QString());
+    EXPECT_EQ(panel.fileSizeText(), QString());
+    EXPECT_TRUE(panel.imageThumb().isNull());
+    // A missing file is no different.
+    EXPECT_FALSE(panel.setURL(fileUrl(file(QStringLiteral("gone.jpg")))));
+    EXPECT_EQ(panel.filePathText(), file(QStringLiteral("gone.jpg")));
+}
+
+TEST_F(InfoPanel, TheThumbnailIsUprightAndAtMost1024Pixels)
+{
+    // 1600 by 800 stored pixels, left half red, turned a quarter clockwise by orientation 6.
+    QImage stored(1600, 800, QImage::Format_RGB32);
+    stored.fill(Qt::white);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 800; ++x)
+            stored.setPixel(x, y, qRgb(255, 0, 0));
+    const QString path = file(QStringLiteral("turned.jpg"));
+    ASSERT_TRUE(stored.save(path, "JPEG", 90));
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("exiftool"), QStringLiteral("libimage-exiftool-perl")));
+    ASSERT_EQ(qz::test::runProgram(QStringLiteral("exiftool"),
+                                   {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                    QStringLiteral("-Orientation#=6"), path})
+                  .exitCode,
+              0);
+
+    panel.show();
+    panel.setURL(fileUrl(path));
+    const QImage thumb = panel.imageThumb();
+    ASSERT_EQ(thumb.size(), QSize(512, 1024));
+    // Upright: the stored left half is now the top half.
+    EXPECT_GT(qRed(thumb.pixel(256, 100)), 200);
+    EXPECT_LT(qGreen(thumb.pixel(256, 100)), 80);
+    EXPECT_GT(qGreen(thumb.pixel(256, 900)), 200);
+    EXPECT_EQ(panel.thumbView()->image(), thumb);
+}
+
+TEST_F(InfoPanel, AHiddenPanelMakesItsThumbnailWhenShownOrRead)
+{
+    ASSERT_FALSE(panel.isVisible());
+    panel.setURL(fileUrl(cameraFile("ExifTool.jpg")));
+    EXPECT_TRUE(panel.thumbView()->image().isNull());
+    panel.show();
+    EXPECT_FALSE(panel.thumbView()->image().isNull());
+
+    panel.hide();
+    panel.setURL(fileUrl(cameraFile("Canon.jpg")));
+    EXPECT_FALSE(panel.imageThumb().isNull());
+    EXPECT_FALSE(panel.thumbView()->image().isNull());
+}
+
+TEST_F(InfoPanel, WithASourceTheCallerOpened)
+{
+    const QString canon = cameraFile("Canon.jpg");
+    const QString exiftool = cameraFile("ExifTool.jpg");
+    panel.show();
+    panel.setURL(fileUrl(exiftool));
+    const QVariantList exiftoolTree = panel.treeContent();
+    const QString exiftoolSize = panel.fileSizeText();
+
+    // No source: counter and path only.
+    panel.setImageIndex(4);
+    panel.setTotal(9);
+    panel.setURL(fileUrl(canon), nullptr, QVariantMap());
+    EXPECT_EQ(panel.counterText(), QStringLiteral("4 of 9"));
+    EXPECT_EQ(panel.filePathText(), canon);
+    EXPECT_EQ(panel.treeContent(), exiftoolTree);
+    EXPECT_EQ(panel.fileSizeText(), exiftoolSize);
+
+    // The same file again with a source: nothing happens.
+    auto source = qz::ImageSource::createWithFile(canon);
+    ASSERT_TRUE(source);
+    panel.setURL(fileUrl(canon), source.get(), source->propertiesAtIndex(0));
+    EXPECT_EQ(panel.treeContent(), exiftoolTree);
+
+    // A source and properties: tree, thumbnail and file fields. The run's form takes a path.
+    panel.setURL(QString(), nullptr, QVariantMap());
+    static_cast<ImageInfoPanelTarget &>(panel).setURL(canon, source.get(), source->propertiesAtIndex(0));
+    EXPECT_EQ(panel.treeContent(), ImageInfoPanel::propTree(source->propertiesAtIndex(0)));
+    EXPECT_EQ(panel.fileSizeText(), QLocale().toString(QFileInfo(canon).size()) + QStringLiteral(" bytes"));
+    EXPECT_FALSE(panel.thumbView()->image().isNull());
+
+}
+
+TEST(InfoPanelTree, SortedByRawKeysWithDisplayNamesChildrenAndJoinedLists)
+{
+    const QVariantMap properties{
+        {QStringLiteral("{Exif}"), QVariantMap{{QStringLiteral("FNumber"), 2.8},
+                                               {QStringLiteral("ISOSpeedRatings"), QVariantList{100, 200}}}},
+        {QStringLiteral("Orientation"), 6},
+        {QStringLiteral("DPIWidth"), 72},
+        {QStringLiteral("{QzSourceMetadata}"), QByteArray("opaque")},
+    };
+    const QVariantList tree = ImageInfoPanel::propTree(properties);
+    ASSERT_EQ(tree.size(), 3);
+    // Raw-key order: "DPIWidth" < "Orientation" < "{Exif}", whatever their display names.
+    EXPECT_EQ(node(tree[1]).value(QStringLiteral("val")), QVariant(6));
+    EXPECT_FALSE(node(tree[1]).contains(QStringLiteral("children")));
+    const QVariantMap exif = node(tree[2]);
+    EXPECT_EQ(exif.value(QStringLiteral("val")), QVariant(QString()));
+    const QVariantList children = exif.value(QStringLiteral("children")).toList();
+    ASSERT_EQ(children.size(), 2);
+    EXPECT_EQ(node(children[0]).value(QStringLiteral("key")).toString(), QStringLiteral("F Number"));
+    EXPECT_EQ(node(children[0]).value(QStringLiteral("val")), QVariant(2.8));
+    EXPECT_EQ(node(children[1]).value(QStringLiteral("val")).toString(), QStringLiteral("100, 200"));
+}
+
+TEST_F(InfoPanel, TheTreeWidgetShowsACameraFilesRecords)
+{
+    panel.setURL(fileUrl(cameraFile("Canon.jpg")));
+    QStringList topKeys;
+    QTreeWidgetItem *exif = nullptr;
+    for (int i = 0; i < panel.tree()->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = panel.tree()->topLevelItem(i);
+        topKeys << item->text(0);
+        if (item->childCount() > 0 && !exif)
+            exif = item;
+    }
+    EXPECT_EQ(topKeys.size(), panel.treeContent().size());
+    ASSERT_NE(exif, nullptr);
+    EXPECT_TRUE(exif->text(1).isEmpty());
+    const QList<QTreeWidgetItem *> make = panel.tree()->findItems(QStringLiteral("Canon"), Qt::MatchRecursive, 1);
+    EXPECT_FALSE(make.isEmpty());
+}
+
+TEST_F(InfoPanel, RevealHandsTheShownFileToTheFileManager)
+{
+    QStringList revealed;
+    const auto previous = qz::app::setFileRevealer([&](const QString &path) {
+        revealed << path;
+        return true;
+    });
+    panel.revealFolder();   // nothing shown: nothing to reveal
+    panel.setURL(fileUrl(cameraFile("Canon.jpg")));
+    panel.revealFolder();
+    qz::app::setFileRevealer(previous);
+    EXPECT_EQ(revealed, QStringList{cameraFile("Canon.jpg")});
+}
+
+TEST_F(InfoPanel, HiddenTextControlHandsThePanelToTheLookup)
+{
+    ImageInfoPanel *seen = nullptr;
+    ImageInfoPanel::setStegoPasswordHandler([&](ImageInfoPanel *p) {
+        seen = p;
+        p->mComment()->setText(p->isRAW() ? QStringLiteral("none.") : QStringLiteral("text"));
+    });
+    panel.setURL(fileUrl(dataPath(QStringLiteral("pipeline/camera-raw/DNG.dng"))));
+    panel.hiddenTextPW();
+    ImageInfoPanel::setStegoPasswordHandler({});
+    EXPECT_EQ(seen, &panel);
+    EXPECT_EQ(panel.mComment()->text(), QStringLiteral("none."));
+}
+
+namespace {
+
+class FakeLightTable : public QWidget, public LightTableInfoSource
+{
+public:
+    QString currentBackgroundPath() const override { return background; }
+    qint64 currentInputIndex() const override { return 2; }
+    qint64 backgroundCount() const override { return 5; }
+    QString background;
+};
+
+} // namespace
+
+TEST_F(InfoPanel, FollowsTheMainWindow)
+{
+    int reloads = 0;
+    QObject context;
+    qz::NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("LoadImageDidFinish"), &context, [&](const qz::Notification &n) {
+            EXPECT_TRUE(n.sender.isNull());
+            EXPECT_TRUE(n.userInfo.isEmpty());
+            ++reloads;
+        });
+    QWidget mainWindow;
+    FakeLightTable lightTable;
+    lightTable.background = cameraFile("Canon.jpg");
+    panel.show();
+
+    // Another window: asked to show its image again.
+    panel.windowDidBecomeMain(&mainWindow);
+    EXPECT_EQ(reloads, 1);
+    panel.setURL(fileUrl(cameraFile("ExifTool.jpg")));
+
+    // The light table: emptied first, then its background with "k of n".
+    panel.windowDidResignMain(&mainWindow);
+    EXPECT_TRUE(panel.path().isEmpty());
+    panel.windowDidBecomeMain(&lightTable);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(panel.path(), lightTable.background);
+    EXPECT_EQ(panel.counterText(), QStringLiteral("3 of 5"));
+
+    // Without a background the light table clears the panel; a hidden panel is left alone.
+    lightTable.background.clear();
+    panel.setInfoPanelPic(lightTable);
+    EXPECT_EQ(panel.imageIndex(), 0);
+    EXPECT_EQ(panel.total(), 0);
+    EXPECT_TRUE(panel.path().isEmpty());
+    panel.hide();
+    lightTable.background = cameraFile("Canon.jpg");
+    panel.setInfoPanelPic(lightTable);
+    EXPECT_TRUE(panel.path().isEmpty());
+}
+
+TEST_F(InfoPanel, ActivatingAnotherWindowEmptiesThePanelAndAsksForItsImage)
+{
+    int reloads = 0;
+    QObject context;
+    qz::NotificationCenter::defaultCenter().addObserver(QStringLiteral("LoadImageDidFinish"), &context,
+                                                        [&](const qz::Notification &) { ++reloads; });
+    QWidget first;
+    QWidget second;
+    first.show();
+    second.show();
+    panel.show();
+    first.activateWindow();
+    QCoreApplication::processEvents();
+    panel.setURL(fileUrl(cameraFile("Canon.jpg")));
+    const int before = reloads;
+    second.activateWindow();
+    QCoreApplication::processEvents();
+    if (QGuiApplication::focusWindow() != second.windowHandle())
+        GTEST_FAIL() << "the offscreen platform did not activate the window";
+    EXPECT_TRUE(panel.path().isEmpty());
+    EXPECT_EQ(reloads, before + 1);
+}
