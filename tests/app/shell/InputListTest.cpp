@@ -1,0 +1,305 @@
+// The input list: opening paths, the background scan with its single timer and end, cancelling
+// and forgetting the input, bookmarks in the preference file and the launch policies.
+
+#include "tests/app/shell/InputRunSupport.h"
+
+#include "app/settings/wmkImportExport.h"
+#include "app/shell/InputBookmarks.h"
+#include "app/shell/MainWindow.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/plist/PreferenceStore.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <random>
+
+using namespace qz::test;
+using qz::shell::MainViewController;
+
+namespace {
+
+// Keeps the event loop running for the time given.
+void pumpFor(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+} // namespace
+
+class InputList : public InputRunFixture
+{
+protected:
+    void SetUp() override
+    {
+        InputRunFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        statuses = std::make_unique<QSignalSpy>(controller.get(), &MainViewController::statusTextShown);
+        reloadContext = std::make_unique<QObject>();
+        qz::NotificationCenter::defaultCenter().addObserver(QStringLiteral("ReloadImageFinishInput"), reloadContext.get(),
+                                                            [this](const qz::Notification &) { ++reloads; });
+    }
+    void TearDown() override
+    {
+        reloadContext.reset();
+        statuses.reset();
+        InputRunFixture::TearDown();
+    }
+
+    int statusCount(const QString &text) const
+    {
+        return int(std::count_if(statuses->cbegin(), statuses->cend(),
+                                 [&](const QList<QVariant> &args) { return args.at(0).toString() == text; }));
+    }
+
+    // A stand-in run that records the list it is given.
+    void countRuns()
+    {
+        controller->setBatchRunner([this](DrawWatermark &, const QVariantList &list, QVariantMap *, const QVariantMap &,
+                                          qint64, qint64) {
+            runSizes.append(list.size());
+            return true;
+        });
+    }
+
+    // `folders` folders of `perFolder` copies below a root.
+    QString wideTree(int folders, int perFolder)
+    {
+        const QString root = dir(QStringLiteral("wide"));
+        for (int f = 0; f < folders; ++f) {
+            QStringList names;
+            for (int i = 0; i < perFolder; ++i)
+                names << QStringLiteral("p%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+            if (!copiesOfOnePicture(root + QStringLiteral("/f%1").arg(f, 3, 10, QLatin1Char('0')), names))
+                return QString();
+        }
+        return root;
+    }
+
+    std::unique_ptr<QSignalSpy> statuses;
+    std::unique_ptr<QObject> reloadContext;
+    int reloads = 0;
+    QList<qsizetype> runSizes;
+};
+
+TEST_F(InputList, AFolderOf250PicturesEndsSortedByPathWithOneAnnouncement)
+{
+    QStringList names;
+    for (int i = 0; i < 250; ++i)
+        names << QStringLiteral("img%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    QStringList shuffled = names;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    const QString folder = dir(QStringLiteral("in"));
+    ASSERT_TRUE(copiesOfOnePicture(folder, shuffled));
+    QSignalSpy counter(controller.get(), &MainViewController::previewCounterRefresh);
+
+    controller->openFiles({folder});
+    EXPECT_TRUE(controller->isScanning());
+    EXPECT_FALSE(controller->mainWin()->processButton()->isEnabled());
+    ASSERT_TRUE(waitForScanEnd());
+
+    QStringList expected;
+    for (const QString &name : names)
+        expected << folder + QLatin1Char('/') + name;
+    EXPECT_EQ(recordPaths(), expected);
+    QList<qint64> refreshed;
+    for (const QList<QVariant> &args : counter)
+        refreshed << args.at(0).toLongLong();
+    EXPECT_TRUE(refreshed.contains(100) && refreshed.contains(200));
+    EXPECT_FALSE(refreshed.contains(150));
+    EXPECT_EQ(statusCount(QStringLiteral("Finished filtering…")), 1);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(controller->mainWin()->processButton()->isEnabled());
+    EXPECT_EQ(settings()->inputFolderList(), QStringList{folder});
+
+    // Opening the same folder again adds nothing.
+    controller->openFiles({folder});
+    ASSERT_TRUE(waitForScanEnd());
+    EXPECT_EQ(controller->tableRecords().size(), 250);
+}
+
+TEST_F(InputList, ALinkBackToTheRootEndsTheWalkAndTheAutomaticRunSeesEveryImageOnce)
+{
+    settings()->setAutoProcess(true);
+    countRuns();
+    QString level = dir(QStringLiteral("tree"));
+    const QString root = level;
+    for (int depth = 1; depth <= 6; ++depth) {
+        ASSERT_TRUE(copiesOfOnePicture(level, {QStringLiteral("level%1.jpg").arg(depth)}));
+        if (depth < 6)
+            level += QStringLiteral("/d%1").arg(depth + 1);
+    }
+    ASSERT_TRUE(QFile::link(root, level + QStringLiteral("/back-to-root")));
+
+    controller->openFiles({root});
+    ASSERT_TRUE(waitUntil([this] { return !runSizes.isEmpty(); }, 60000));
+    pumpFor(4500);
+
+    EXPECT_EQ(runSizes, QList<qsizetype>{6});
+    EXPECT_EQ(statusCount(QStringLiteral("Finished filtering…")), 1);
+    EXPECT_EQ(reloads, 1);
+    QStringList paths = recordPaths();
+    EXPECT_EQ(paths.size(), 6);
+    paths.removeDuplicates();
+    EXPECT_EQ(paths.size(), 6);
+}
+
+TEST_F(InputList, SetFilesAndWatermarkDocumentsAreRoutedAwayFromTheInput)
+{
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("a.jpg"), QStringLiteral("b.JPG")}));
+    const QString set = in + QStringLiteral("/Team.qzlkMetaSet");
+    ASSERT_TRUE(writeFile(set, QByteArrayLiteral("<plist/>")));
+    QVariantMap imported = redTextWatermark();
+    imported.insert(QStringLiteral("Name"), QStringLiteral("Imported"));
+    imported.insert(QStringLiteral("ID"), QStringLiteral("Imported-ID"));
+    const QString document = in + QStringLiteral("/Imported.QZK4");
+    ASSERT_TRUE(wmkImportExport::exportWatermarkData(imported, document, true, false, true));
+
+    controller->openFiles({set, document, in + QStringLiteral("/a.jpg"), in + QStringLiteral("/b.JPG")});
+    ASSERT_TRUE(waitForScanEnd());
+
+    EXPECT_EQ(iptcPanel.loadedSets, QStringList{set});
+    EXPECT_TRUE(documentNames(list->arrangedObjects()).contains(QStringLiteral("Imported")));
+    EXPECT_EQ(recordPaths(), (QStringList{in + QStringLiteral("/a.jpg"), in + QStringLiteral("/b.JPG")}));
+    EXPECT_EQ(settings()->inputFolderList(), (QStringList{in + QStringLiteral("/a.jpg"), in + QStringLiteral("/b.JPG")}));
+
+    // Only a document: the list stays as it was and no scan starts.
+    controller->openFiles({document});
+    EXPECT_FALSE(controller->isScanning());
+    EXPECT_EQ(controller->tableRecords().size(), 2);
+}
+
+TEST_F(InputList, CancelStopsTheScanForGoodWithoutAnEndOrARun)
+{
+    const QString root = wideTree(10, 40);
+    ASSERT_FALSE(root.isEmpty());
+    settings()->setAutoProcess(true);
+    countRuns();
+
+    controller->openFiles({root});
+    ASSERT_TRUE(waitUntil([this] { return !controller->tableRecords().isEmpty(); }));
+    controller->cancelScanningInput(0);
+    const qsizetype atCancel = controller->tableRecords().size();
+    pumpFor(4500);
+
+    EXPECT_EQ(statusCount(QStringLiteral("Cancelled input scanning")), 1);
+    EXPECT_EQ(statusCount(QStringLiteral("Finished filtering…")), 0);
+    EXPECT_TRUE(runSizes.isEmpty());
+    EXPECT_FALSE(controller->isScanning());
+    EXPECT_TRUE(controller->isScanIdle());
+    EXPECT_EQ(controller->tableRecords().size(), atCancel);
+    EXPECT_LT(atCancel, 400);
+    EXPECT_TRUE(controller->mainWin()->processButton()->isEnabled());
+}
+
+TEST_F(InputList, ResetDuringAScanLeavesTheListEmpty)
+{
+    const QString root = wideTree(10, 40);
+    ASSERT_FALSE(root.isEmpty());
+    controller->openFiles({root});
+    ASSERT_TRUE(waitUntil([this] { return !controller->tableRecords().isEmpty(); }));
+
+    controller->doInputReset();
+    ASSERT_TRUE(waitUntil([this] { return controller->isScanIdle(); }));
+    pumpFor(2500);
+
+    EXPECT_TRUE(controller->tableRecords().isEmpty());
+    EXPECT_TRUE(settings()->inputFolderList().isEmpty());
+    EXPECT_EQ(statusCount(QStringLiteral("Finished filtering…")), 0);
+    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("No input set yet!"));
+}
+
+TEST_F(InputList, BookmarksAreKeptByPathAndAMissingItemIsReportedButStillScanned)
+{
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("a.jpg")}));
+    const QString missing = tmp.filePath(QStringLiteral("gone/missing.jpg"));
+    // A bookmark another system stored: raw data that names no path of ours.
+    qz::PreferenceStore::application().setValue(qz::shell::InputBookmarks::preferenceKey(),
+                                                QVariantMap{{QStringLiteral("/Volumes/Old"), QByteArray("book\x00\x02\xff", 7)}});
+
+    controller->openFiles({in, missing});
+    ASSERT_TRUE(waitForScanEnd());
+
+    EXPECT_EQ(settings()->inputFolderList(), QStringList{in});
+    ASSERT_EQ(user.notifications().size(), 1);
+    EXPECT_EQ(user.notifications().first().title, QStringLiteral("Input Error"));
+    EXPECT_EQ(user.notifications().first().subtitle, QStringLiteral("Please re-select input"));
+    EXPECT_TRUE(user.notifications().first().informativeText.endsWith(QStringLiteral("\nFull Path:") + missing));
+    EXPECT_EQ(controller->tableRecords().size(), 1);
+
+    const QJsonObject stored =
+        readPrefsWithPython().object().value(qz::shell::InputBookmarks::preferenceKey()).toObject();
+    EXPECT_EQ(stored.keys(), QStringList{in});
+}
+
+struct LaunchCase {
+    const char *name;
+    qint16 policy;
+    bool cleared;
+};
+
+class LaunchPolicy : public InputList, public ::testing::WithParamInterface<LaunchCase>
+{
+};
+
+TEST_P(LaunchPolicy, ClearsOrRescansTheRememberedInput)
+{
+    const LaunchCase &c = GetParam();
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    qz::PreferenceStore::application().setValue(MainViewController::disclaimerKey(), qint64(10));
+    settings()->setInputFolderList({in});
+    settings()->setResetInput(c.policy);
+
+    controller->applicationDidFinishLaunching();
+    pumpFor(100);
+    ASSERT_TRUE(waitForScanEnd());
+
+    if (c.cleared) {
+        EXPECT_TRUE(controller->tableRecords().isEmpty());
+        EXPECT_TRUE(settings()->inputFolderList().isEmpty());
+        EXPECT_TRUE(controller->mainWin()->statusIsProblem());
+        EXPECT_EQ(controller->theStatusStr(), c.policy == 1
+                                                  ? QStringLiteral("No input set yet, cleared input files on startup.")
+                                                  : QStringLiteral("No input set yet, cleared input files on startup or "
+                                                                   "processing finished."));
+    } else {
+        EXPECT_EQ(controller->tableRecords().size(), 2);
+        EXPECT_EQ(readPrefsWithPython().object().value(qz::shell::InputBookmarks::preferenceKey()).toObject().keys(),
+                  QStringList{in});
+    }
+    ASSERT_NE(controller->inputResetMenu(), nullptr);
+    const QList<QAction *> items = controller->inputResetMenu()->actions();
+    ASSERT_EQ(items.size(), 4);
+    for (QAction *item : items)
+        EXPECT_EQ(item->isChecked(), item->data().toInt() == c.policy) << item->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, LaunchPolicy,
+                         ::testing::Values(LaunchCase{"Remember", 0, false}, LaunchCase{"ClearOnStart", 1, true},
+                                           LaunchCase{"ClearAfterRuns", 2, false}, LaunchCase{"ClearBoth", 3, true}),
+                         [](const ::testing::TestParamInfo<LaunchCase> &info) { return std::string(info.param.name); });
+
+TEST_F(InputList, ChoosingAResetPolicyChecksItAloneAndStoresIt)
+{
+    QMenu *menu = controller->inputResetMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(settings()->resetInput(), 2);
+    EXPECT_EQ(controller->menuItemReset(), QStringLiteral("Clear Input Files after Finishing Processing"));
+    for (QAction *item : menu->actions())
+        EXPECT_EQ(item->isChecked(), item == menu->actions().at(2));
+}
