@@ -133,8 +133,9 @@ public:
     // The rectangle with its size replaced by the output size; sets outputWidth and outputHeigh.
     QRectF setupResizing(const QRectF &rect, bool isResizing, qint64 resizeType, double resizeWidth,
                          double resizeHeight);
-    // A new bitmap holding the source drawn at the output size; null on failure.
-    std::unique_ptr<qz::CgContext> newBITMAP(const QRectF &rect, int colorModel, const QImage &srcImage);
+    // A new bitmap holding the source drawn at the output size; null on failure. A source handed
+    // over with std::move that no one else holds becomes the bitmap's pixels where it can.
+    std::unique_ptr<qz::CgContext> newBITMAP(const QRectF &rect, int colorModel, QImage srcImage);
     // The path with the application container's part ("Library/Containers/<id>/Data/") removed, as
     // the user knows it; every path the run shows or logs passes through it.
     static QString getFixedSandboxPath(const QString &path);

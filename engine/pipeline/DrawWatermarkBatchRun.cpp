@@ -9,6 +9,7 @@
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/core/DebugLog.h"
+#include "platform/imageio/FramePool.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "platform/ui/UserInteraction.h"
@@ -209,7 +210,10 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     run.templateText = attributedString;
     run.firstImage = true;
 
-    // F. Record loop.
+    // F. Record loop. Decoded frames are used again from image to image (the decoded pixels of one
+    // image become its output bitmap, which the panel may keep until the next output arrives).
+    qz::FramePool framePool(2);
+    const qz::FramePool::Scope framePoolScope(&framePool);
     for (const QVariant &entry : list) {
         const QVariantMap record = entry.toMap();
         QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral("%1:%2 fileInfo=%3")

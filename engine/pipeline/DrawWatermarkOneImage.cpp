@@ -31,6 +31,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -113,7 +114,9 @@ void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
     orientation = fileOrientation;
     const QRectF rect = setupResizing(QRectF(0, 0, 0, 0), s.resizingPictures(), s.resizeType(), s.resizingWidth(),
                                       s.resizingHeight());
-    std::unique_ptr<qz::CgContext> bitmap = newBITMAP(rect, colorModel, image);
+    // Without a thumbnail to make, the decoded pixels become the output bitmap without a copy.
+    std::unique_ptr<qz::CgContext> bitmap =
+        newBITMAP(rect, colorModel, s.thumbnails() ? image : std::exchange(image, QImage()));
     orientation = 1;
     if (!bitmap) {
         wkmLogging::addToLog(QStringLiteral("\t\tError: CGBitmapContextCreateImage failed.\n"), logfile);

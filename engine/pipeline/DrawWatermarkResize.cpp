@@ -49,7 +49,7 @@ QRectF DrawWatermark::setupResizing(const QRectF &rect, bool isResizing, qint64 
     return QRectF(rect.topLeft(), size.displaySize);
 }
 
-std::unique_ptr<qz::CgContext> DrawWatermark::newBITMAP(const QRectF &rect, int colorModel, const QImage &srcImage)
+std::unique_ptr<qz::CgContext> DrawWatermark::newBITMAP(const QRectF &rect, int colorModel, QImage srcImage)
 {
     Q_UNUSED(colorModel)
     const int bitmapWidth = int(rect.width());
@@ -59,9 +59,13 @@ std::unique_ptr<qz::CgContext> DrawWatermark::newBITMAP(const QRectF &rect, int 
         return nullptr;
     }
     QColorSpace space = OutputBitmap::bitmapColorSpace(srcColorSpace, compSize, globalColorSpace);
-    QImage upright = OutputBitmap::scaledUpright(srcImage, int(outputWidth), int(outputHeigh),
+    // The source goes on without a copy when the caller handed it over; the second try needs it
+    // only when the first failed for want of memory, and then fails as well.
+    const QImage kept = srcImage.isDetached() ? QImage() : srcImage;
+    QImage upright = OutputBitmap::scaledUpright(std::move(srcImage), int(outputWidth), int(outputHeigh),
                                                  orientation, space);
-    if (upright.isNull()) {
+    srcImage = kept;
+    if (upright.isNull() && !srcImage.isNull()) {
         QZ_LOG(lcPipeline) << QStringLiteral("2nd bitmap - srcColorSpace not supported?");
         space = globalColorSpace.isValid() ? globalColorSpace : OutputBitmap::deviceRGB();
         upright = OutputBitmap::scaledUpright(srcImage, int(outputWidth), int(outputHeigh),
@@ -71,7 +75,7 @@ std::unique_ptr<qz::CgContext> DrawWatermark::newBITMAP(const QRectF &rect, int 
     }
     // The usual case: the rectangle is the output at the origin.
     if (rect.topLeft() == QPointF(0, 0) && upright.size() == QSize(bitmapWidth, bitmapHeight))
-        return qz::CgContext::createWithImage(upright);
+        return qz::CgContext::createWithImage(std::move(upright));
     auto context = qz::CgContext::createBitmap(bitmapWidth, bitmapHeight);
     if (!context)
         return nullptr;

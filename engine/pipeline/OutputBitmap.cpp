@@ -82,30 +82,40 @@ QColorSpace OutputBitmap::deviceRGB()
     return QColorSpace(QColorSpace::SRgb);
 }
 
-QImage OutputBitmap::scaledUpright(const QImage &source, int outputWidth, int outputHeigh, int orientation,
+QImage OutputBitmap::scaledUpright(QImage source, int outputWidth, int outputHeigh, int orientation,
                                    const QColorSpace &colorSpace)
 {
     if (source.isNull() || outputWidth < 1 || outputHeigh < 1)
         return QImage();
+    const int dotsPerMeterX = source.dotsPerMeterX();
+    const int dotsPerMeterY = source.dotsPerMeterY();
     QImage scaled;
     if (source.width() == outputWidth && source.height() == outputHeigh) {
-        scaled = source;
+        scaled = std::move(source);
     } else {
         // Smooth scaling of a reduction averages the covered source area.
         scaled = source.scaled(outputWidth, outputHeigh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        source = QImage();
     }
     if (scaled.isNull())
         return QImage();
-    QImage bitmap = qz::imageio::orientedImage(scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied), orientation);
+    // RGB32 pixels are opaque ARGB32 premultiplied pixels already: pixels no one else holds are
+    // taken as they are instead of being copied.
+    if (scaled.format() == QImage::Format_RGB32 && scaled.isDetached())
+        scaled.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    else
+        scaled = std::move(scaled).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage bitmap = qz::imageio::orientedImage(scaled, orientation);
+    scaled = QImage();
     if (bitmap.isNull())
         return QImage();
     if (bitmap.format() != QImage::Format_ARGB32_Premultiplied)
-        bitmap = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        bitmap = std::move(bitmap).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // The pixels keep their values: an RGB source is in its own space (or the output takes the
     // device space it was decoded into); grey values become equal RGB components.
     bitmap.setColorSpace(colorSpace.isValid() ? colorSpace : deviceRGB());
-    bitmap.setDotsPerMeterX(source.dotsPerMeterX());
-    bitmap.setDotsPerMeterY(source.dotsPerMeterY());
+    bitmap.setDotsPerMeterX(dotsPerMeterX);
+    bitmap.setDotsPerMeterY(dotsPerMeterY);
     return bitmap;
 }
 

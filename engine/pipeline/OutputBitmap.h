@@ -56,8 +56,9 @@ public:
     // The source (stored pixels) scaled to outputWidth x outputHeigh with the area filter and then
     // turned upright for the EXIF orientation (5 to 8 exchange the sides), as premultiplied ARGB
     // in the given colour space. Grey sources give grey RGB pixels. Null for a null source or a
-    // size below one pixel.
-    static QImage scaledUpright(const QImage &source, int outputWidth, int outputHeigh, int orientation,
+    // size below one pixel. A source handed over with std::move that no one else holds, already at
+    // the output size and upright, becomes the bitmap without a copy.
+    static QImage scaledUpright(QImage source, int outputWidth, int outputHeigh, int orientation,
                                 const QColorSpace &colorSpace);
 
     // The source image for an output of outputWidth x outputHeigh (stored terms) from image

@@ -28,18 +28,21 @@ std::unique_ptr<CgContext> CgContext::createBitmap(int width, int height)
     return std::unique_ptr<CgContext>(new CgContext(std::move(image)));
 }
 
-std::unique_ptr<CgContext> CgContext::createWithImage(const QImage &image)
+std::unique_ptr<CgContext> CgContext::createWithImage(QImage image)
 {
     if (image.isNull()) {
         QZ_LOG(lcPlatform) << QStringLiteral("CgContext: no image to draw over.");
         return nullptr;
     }
-    QImage copy = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (copy.isNull() || copy.constBits() == image.constBits())
-        copy = copy.copy();
-    if (copy.isNull())
+    // A converted image has pixels of its own; an image already in the context's format is drawn
+    // over in place only when no one else holds its pixels.
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    else if (!image.isDetached())
+        image = image.copy();
+    if (image.isNull())
         return nullptr;
-    return std::unique_ptr<CgContext>(new CgContext(std::move(copy)));
+    return std::unique_ptr<CgContext>(new CgContext(std::move(image)));
 }
 
 CgContext::CgContext(QImage bitmap)
@@ -62,7 +65,7 @@ int CgContext::height() const
 
 QImage CgContext::makeImage() const
 {
-    return m_bitmap.copy();
+    return m_bitmap;
 }
 
 QRgb CgContext::pixelAt(int x, int y) const

@@ -61,9 +61,11 @@ public:
     // A bitmap context of width x height pixels, fully transparent. Answers null (and logs) when a
     // side is not positive or the pixels cannot be allocated.
     static std::unique_ptr<CgContext> createBitmap(int width, int height);
-    // A context drawing over a copy of the image (converted to ARGB32 premultiplied); the image's
-    // top row is the top of the context. Answers null for a null image.
-    static std::unique_ptr<CgContext> createWithImage(const QImage &image);
+    // A context drawing over the image (converted to ARGB32 premultiplied); the image's top row is
+    // the top of the context. The caller's copies of the image never see the drawing: an image
+    // whose pixels are shared is copied first, one handed over with std::move that no one else
+    // holds is drawn over in place. Answers null for a null image.
+    static std::unique_ptr<CgContext> createWithImage(QImage image);
 
     ~CgContext();
     CgContext(const CgContext &) = delete;
@@ -73,7 +75,8 @@ public:
     int height() const;
     // The pixels as they stand (row 0 is the top row). Valid until the next painting call.
     const QImage &bitmap() const { return m_bitmap; }
-    // A copy of the pixels: the image of the context.
+    // The image of the context: the pixels as they stand now. Later drawing does not change it
+    // (the pixels are shared until either side changes them, and then copied).
     QImage makeImage() const;
     // The premultiplied pixel at device coordinates (x, y), origin bottom left; 0 outside.
     QRgb pixelAt(int x, int y) const;

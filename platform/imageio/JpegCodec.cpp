@@ -7,6 +7,7 @@
 // function and the library, so the jump never skips a destructor.
 
 #include "platform/imageio/ColorManagement_p.h"
+#include "platform/imageio/FramePool.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 
@@ -162,7 +163,7 @@ public:
             jpeg_destroy_decompress(&cinfo);
             return false;
         }
-        image = QImage(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        image = FramePool::currentNewImage(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
         if (image.isNull()) {
             jpeg_destroy_decompress(&cinfo);
             error = QStringLiteral("not enough memory for a %1 x %2 image").arg(width).arg(height);

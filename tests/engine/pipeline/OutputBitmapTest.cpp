@@ -181,6 +181,33 @@ TEST(AreaFilter, AveragesEverySourcePixel)
     }
 }
 
+// A decoded RGB32 image handed over at the output size becomes the bitmap without a copy, with
+// exactly the bytes a conversion of a shared copy gives, for every orientation.
+TEST(AreaFilter, HandedOverSourceGivesTheSameBytesAsACopy)
+{
+    QImage source(30, 20, QImage::Format_RGB32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            source.setPixel(x, y, qRgb(x * 8, y * 12, (x * y) % 256));
+    source.setDotsPerMeterX(11811);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QImage shared = OutputBitmap::scaledUpright(source, 30, 20, orientation, OutputBitmap::deviceRGB());
+        QImage own = source.copy();
+        const uchar *pixels = own.constBits();
+        const QImage handed =
+            OutputBitmap::scaledUpright(std::move(own), 30, 20, orientation, OutputBitmap::deviceRGB());
+        if (orientation == 1) {
+            EXPECT_EQ(handed.constBits(), pixels) << "no copy";
+        }
+        ASSERT_EQ(handed.format(), shared.format());
+        ASSERT_EQ(handed.size(), shared.size());
+        EXPECT_EQ(handed.dotsPerMeterX(), 11811);
+        for (int y = 0; y < shared.height(); ++y)
+            ASSERT_EQ(0, memcmp(handed.constScanLine(y), shared.constScanLine(y), size_t(shared.bytesPerLine()))) << y;
+    }
+}
+
 TEST(AreaFilter, KeepsTransparency)
 {
     QImage source(40, 40, QImage::Format_ARGB32);

@@ -45,6 +45,45 @@ TEST(CgContextBitmap, RefusesUnusableSizes)
     EXPECT_EQ(ctx->bitmap().format(), QImage::Format_ARGB32_Premultiplied);
 }
 
+// The pixels a context draws over are its own: a caller's copy of the image, and an image made
+// of the context earlier, never see later drawing; an image handed over that no one else holds is
+// drawn over in place, without a copy.
+TEST(CgContextBitmap, DrawingNeverReachesImagesOthersHold)
+{
+    struct Case {
+        const char *name;
+        QImage::Format format;
+        bool handOver;
+    };
+    const Case cases[] = {
+        {"shared premultiplied image", QImage::Format_ARGB32_Premultiplied, false},
+        {"shared RGB32 image", QImage::Format_RGB32, false},
+        {"premultiplied image handed over", QImage::Format_ARGB32_Premultiplied, true},
+        {"RGB32 image handed over", QImage::Format_RGB32, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage source(20, 10, c.format);
+        source.fill(Qt::white);
+        const QImage callerCopy = c.handOver ? QImage() : source;
+        const uchar *pixels = source.constBits();
+        auto ctx = CgContext::createWithImage(c.handOver ? std::move(source) : source);
+        ASSERT_TRUE(ctx);
+        if (c.handOver && c.format == QImage::Format_ARGB32_Premultiplied) {
+            EXPECT_EQ(ctx->bitmap().constBits(), pixels) << "drawn over in place";
+        }
+        const QImage before = ctx->makeImage();
+        ctx->setFillColor(Qt::red);
+        ctx->fillRect(QRectF(0, 0, 20, 10));
+        EXPECT_EQ(ctx->pixelAt(5, 5), qRgb(255, 0, 0));
+        EXPECT_EQ(before.pixel(5, 5), qRgb(255, 255, 255)) << "an earlier image of the context is a snapshot";
+        if (!c.handOver) {
+            EXPECT_EQ(callerCopy.pixel(5, 5), qRgb(255, 255, 255)) << "the caller's copy is untouched";
+        }
+        EXPECT_EQ(ctx->makeImage().pixel(5, 5), qRgb(255, 0, 0));
+    }
+}
+
 TEST(CgContextCoordinates, OriginIsBottomLeftWithYUp)
 {
     auto ctx = bitmap(40, 30);
