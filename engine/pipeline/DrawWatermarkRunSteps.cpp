@@ -91,12 +91,8 @@ QString DrawWatermark::runOutputFilePath(const QVariantMap &workingRecord, RunSt
 QImage DrawWatermark::enhanceRunOutput(const QImage &output, qz::CgContext *bitmap, const QVariantMap &properties,
                                        QImage *sepia, QImage *grey, RunState &run)
 {
-    Q_UNUSED(bitmap)
-    Q_UNUSED(properties)
-    Q_UNUSED(sepia)
-    Q_UNUSED(grey)
     Q_UNUSED(run)
-    return output;
+    return enhanceOutputImage(output, bitmap, properties, sepia, grey);
 }
 
 bool DrawWatermark::writeRunThumbnail(const QString &fileName, const QString &baseFolder, const QImage &source,

@@ -1,0 +1,138 @@
+// The enhancement step of a run: each switch removes exactly its adjustment, the written output
+// is the enhanced and sharpened picture, and the sepia and grey copies are made from it.
+
+#include "BatchRunSupport.h"
+
+#include "engine/pipeline/EnhancementChain.h"
+#include "tests/support/NamedCase.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+using namespace qz::test;
+using qz::filters::Adjustment;
+using qz::filters::AdjustmentKind;
+
+namespace {
+
+QString operator""_s(const char *text, size_t length)
+{
+    return QString::fromUtf8(text, qsizetype(length));
+}
+
+struct SwitchCase : NamedCase {
+    bool EnhancementSwitches::*off;
+    AdjustmentKind removed;
+};
+
+class EnhancementSwitch : public ::testing::TestWithParam<SwitchCase>
+{
+};
+
+std::pair<int, int> grayRange(const QImage &image)
+{
+    int low = 255;
+    int high = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            low = std::min(low, qGray(image.pixel(x, y)));
+            high = std::max(high, qGray(image.pixel(x, y)));
+        }
+    return {low, high};
+}
+
+} // namespace
+
+TEST_P(EnhancementSwitch, RemovesExactlyItsOwnAdjustment)
+{
+    const QList<Adjustment> proposed{{AdjustmentKind::FaceBalance}, {AdjustmentKind::Vibrance},
+                                     {AdjustmentKind::ToneCurve}, {AdjustmentKind::HighlightShadowAdjust},
+                                     {AdjustmentKind::RedEye}};
+    EnhancementSwitches switches{true, true, true, true, true};
+    switches.*(GetParam().off) = false;
+    QList<AdjustmentKind> expected;
+    for (const Adjustment &a : proposed)
+        if (a.kind != GetParam().removed)
+            expected << a.kind;
+    QList<AdjustmentKind> chain;
+    for (const Adjustment &a : enhancementChain(proposed, switches))
+        chain << a.kind;
+    EXPECT_EQ(chain, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, EnhancementSwitch,
+    ::testing::Values(SwitchCase{{"RedEye"}, &EnhancementSwitches::redEye, AdjustmentKind::RedEye},
+                      SwitchCase{{"FaceBalance"}, &EnhancementSwitches::faceBalance, AdjustmentKind::FaceBalance},
+                      SwitchCase{{"Vibrance"}, &EnhancementSwitches::vibrance, AdjustmentKind::Vibrance},
+                      SwitchCase{{"ToneCurve"}, &EnhancementSwitches::toneCurve, AdjustmentKind::ToneCurve},
+                      SwitchCase{{"HighlightShadow"}, &EnhancementSwitches::highlightShadow,
+                                 AdjustmentKind::HighlightShadowAdjust}),
+    [](const ::testing::TestParamInfo<SwitchCase> &info) { return std::string(info.param.name); });
+
+TEST(EnhancementChain, AllSwitchesOffApplyNothing)
+{
+    EXPECT_TRUE(enhancementChain({{AdjustmentKind::ToneCurve}, {AdjustmentKind::RedEye}}, EnhancementSwitches{}).isEmpty());
+}
+
+class Enhancement : public BatchRunTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchRunTest::SetUp();
+        useOutputFormat(QStringLiteral("PNG"));
+        set(Key::watermarkImages, false);
+        for (Key key : {Key::autoRedEye, Key::autoFaceBalance, Key::autoVibrance, Key::autoToneCurve,
+                        Key::autoHighlightShadowAdjust, Key::sharpenOnOff})
+            set(key, false);
+        // A flat picture: grey levels 100 to 150 left to right, a step in the middle.
+        ASSERT_TRUE(convert({"-size"_s, "200x100"_s, "xc:rgb(100,100,100)"_s, "-fill"_s, "rgb(150,150,150)"_s,
+                             "-draw"_s, "rectangle 100,0 199,99"_s, input("flat.png"_s)}));
+    }
+};
+
+TEST_F(Enhancement, TheOutputAndBothCopiesShowTheEnhancedPicture)
+{
+    set(Key::autoToneCurve, true);
+    set(Key::sepiaSave, true);
+    set(Key::greyScaleSave, true);
+    EXPECT_TRUE(run(records({"flat.png"_s}), textWatermark()));
+    for (const QString &file : {"flat.png"_s, "Sepia/flat.png"_s, "BW/flat.png"_s}) {
+        const QImage image(output(file));
+        ASSERT_FALSE(image.isNull()) << file.toStdString();
+        const auto [low, high] = grayRange(image);
+        EXPECT_LT(low, 40) << file.toStdString();
+        EXPECT_GT(high, 200) << file.toStdString();
+    }
+    EXPECT_FALSE(history().contains("no sepia image"_s));
+    const QImage sepia(output("Sepia/flat.png"_s));
+    EXPECT_GT(qRed(sepia.pixel(150, 50)), qBlue(sepia.pixel(150, 50)));
+    EXPECT_TRUE(QImage(output("BW/flat.png"_s)).isGrayscale());
+}
+
+TEST_F(Enhancement, CopiesAloneLeaveTheOutputAsDrawn)
+{
+    set(Key::sepiaSave, true);
+    EXPECT_TRUE(run(records({"flat.png"_s}), textWatermark()));
+    const QImage out(output("flat.png"_s));
+    EXPECT_NEAR(qGray(out.pixel(10, 50)), 100, 1);
+    EXPECT_NEAR(qGray(out.pixel(190, 50)), 150, 1);
+    EXPECT_NEAR(qGray(out.pixel(99, 50)), 100, 1);
+    const auto [low, high] = grayRange(QImage(output("Sepia/flat.png"_s)));
+    EXPECT_GT(low, 60);
+    EXPECT_LT(high, 190);
+}
+
+TEST_F(Enhancement, SharpeningRaisesTheContrastAtTheStep)
+{
+    set(Key::sharpenOnOff, true);
+    set(Key::sharpenIntensity, 1.0f);
+    set(Key::sharpenPixels, 3);
+    EXPECT_TRUE(run(records({"flat.png"_s}), textWatermark()));
+    const QImage out(output("flat.png"_s));
+    EXPECT_LT(qGray(out.pixel(99, 50)), 95);
+    EXPECT_GT(qGray(out.pixel(100, 50)), 155);
+    EXPECT_NEAR(qGray(out.pixel(10, 50)), 100, 1);
+}
