@@ -4,6 +4,10 @@
 #include "tests/app/shell/InputRunSupport.h"
 
 #include "app/shell/MainWindow.h"
+#include "app/shell/StegoProcessWindow.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/HiddenTextCodecHook.h"
+#include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 #include "engine/metadata/IPTCItem.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/ui/OuputProgressPanel.h"
@@ -12,6 +16,9 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -143,4 +150,141 @@ TEST_F(BatchStart, NoOutputFolderReplacesTheEmptyListErrorAndNothingRuns)
     EXPECT_GE(user.beeps(), 1);
     EXPECT_TRUE(outputs().isEmpty());
     sheet->close();
+}
+
+class HiddenTextStart : public BatchStart
+{
+protected:
+    void SetUp() override
+    {
+        BatchStart::SetUp();
+        m_saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+        QVariantMap document = redTextWatermark();
+        QVariantList items = document.value(QStringLiteral("WatermarkItems")).toList();
+        items.append(QVariantMap{{QStringLiteral("watermarkType_iOS"), 8},
+                                 {QStringLiteral("string_UTF8TEXT"), QStringLiteral("\u0152uvre caf\u00e9 \u0111")}});
+        document.insert(QStringLiteral("WatermarkItems"), items);
+        selectWatermark(document);
+    }
+    void TearDown() override
+    {
+        qz::setHiddenTextCodec(m_saved);
+        BatchStart::TearDown();
+    }
+
+    qz::HiddenTextCodecFunctions m_saved;
+};
+
+TEST_F(HiddenTextStart, OutputsOtherThanJpegRunNothing)
+{
+    settings()->setImageFormat(QStringLiteral("PNG"));
+    scanThreeArtistPictures();
+    const int beeps = user.beeps();
+
+    controller->startProcessing();
+
+    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Nothing processed, Inkveil requires output type of JPEG"));
+    EXPECT_EQ(results(), QStringLiteral("Error bad output type, change output file type to JPEG to Process with Inkveil."));
+    EXPECT_EQ(user.beeps() - beeps, 2);
+    EXPECT_TRUE(outputs().isEmpty());
+}
+
+TEST_F(HiddenTextStart, TheWindowShowsTheFoldedTextRefusesShortPassPhrasesAndTheOutputsCarryIt)
+{
+    settings()->setImageFormat(QStringLiteral("JPEG"));
+    scanThreeArtistPictures();
+    qz::shell::StegoProcessWindow *window = controller->stegoProcessWin();
+    QString shown;
+    bool stayedOpen = false;
+    int refusalBeeps = 0;
+    QTimer::singleShot(0, window, [&] {
+        shown = window->stegoProcessText()->toPlainText();
+        EXPECT_EQ(window->stegoProcessPassword()->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(window->stegoProcessText()->isReadOnly());
+        const int before = user.beeps();
+        window->stegoProcessPassword()->setText(QStringLiteral("abcd"));
+        window->proceedButton()->click();
+        refusalBeeps = user.beeps() - before;
+        stayedOpen = window->isVisible();
+        EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Your Inkveil password must be least 5 characters long or blank."));
+        window->stegoProcessPassword()->clear();
+        window->proceedButton()->click();
+    });
+
+    controller->startProcessing();
+
+    EXPECT_EQ(shown, QStringLiteral("OEuvre cafe d"));
+    EXPECT_EQ(refusalBeeps, 2);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(outputs().size(), 3);
+    const QString passPhrase = DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared());
+    EXPECT_EQ(qz::hiddenTextRecover(passPhrase.toUtf8(), tmp.filePath(QStringLiteral("out/one.jpg"))),
+              QByteArray("OEuvre cafe d"));
+}
+
+TEST_F(HiddenTextStart, AbortingTheWindowRunsNothing)
+{
+    settings()->setImageFormat(QStringLiteral("JPEG"));
+    scanThreeArtistPictures();
+    qz::shell::StegoProcessWindow *window = controller->stegoProcessWin();
+    QTimer::singleShot(0, window, [window] { window->abortButton()->click(); });
+    LogCapture log;
+
+    controller->startProcessing();
+
+    EXPECT_EQ(results(), QStringLiteral("Nothing Processed, User canceled processing."));
+    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Ready..."));
+    EXPECT_TRUE(outputs().isEmpty());
+    // The hidden text is never logged.
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("cafe")) || line.contains(QStringLiteral("caf\u00e9"))) << line.toStdString();
+}
+
+TEST_F(BatchStart, ARangeOfTheListIsAFinishedRunAndKeepsTheInput)
+{
+    settings()->setResetInput(3);
+    selectWatermark(redTextWatermark());
+    scanThreeArtistPictures();
+    const QStringList before = recordPaths();
+
+    controller->startProcessingFrom(2, 2);
+
+    EXPECT_EQ(outputs(), QStringList{QStringLiteral("three.jpg")});
+    EXPECT_EQ(results(), QStringLiteral("Finished processing 1 files.\nGenerated watermarked images."));
+    EXPECT_EQ(recordPaths(), before);
+
+    // The whole list with the same policy clears the input afterwards.
+    controller->startProcessingNow();
+    EXPECT_EQ(results(), QStringLiteral("Finished processing 3 files.\nGenerated watermarked images.. Input Reset. "));
+    EXPECT_TRUE(controller->tableRecords().isEmpty());
+}
+
+TEST_F(BatchStart, AStartDuringAScanWaitsForEveryFolderOfIt)
+{
+    QList<qsizetype> runSizes;
+    controller->setBatchRunner([&](DrawWatermark &, const QVariantList &list, QVariantMap *, const QVariantMap &, qint64,
+                                   qint64) {
+        runSizes.append(list.size());
+        return true;
+    });
+    selectWatermark(redTextWatermark());
+    QString level = dir(QStringLiteral("tree"));
+    const QString root = level;
+    for (int depth = 1; depth <= 4; ++depth) {
+        QStringList names;
+        for (int i = 0; i < 5; ++i)
+            names << QStringLiteral("l%1-%2.jpg").arg(depth).arg(i);
+        ASSERT_TRUE(copiesOfOnePicture(level, names));
+        level += QStringLiteral("/sub");
+    }
+    LogCapture log;
+
+    controller->openFiles({root});
+    controller->startProcessing();
+
+    EXPECT_EQ(runSizes, QList<qsizetype>{20});
+    EXPECT_EQ(results(), QStringLiteral("Finished processing 20 files.\nGenerated watermarked images."));
+    EXPECT_FALSE(controller->isScanning());
+    EXPECT_EQ(recordPaths().first(), root + QStringLiteral("/l1-0.jpg"));
 }
