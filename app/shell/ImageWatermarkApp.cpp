@@ -1,6 +1,7 @@
 #include "app/shell/ImageWatermarkApp.h"
 
 #include "app/metadata/ImageInfoPanel.h"
+#include "app/pipeline/OVKDropBox.h"
 #include "app/pipeline/OuputProgressPanelWindow.h"
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/AboutWindow.h"
@@ -75,6 +76,8 @@ void ImageWatermarkApp::loadMainInterface()
     // The progress panel first: it becomes the shared panel that batch runs write into.
     m_progressPanel = std::make_unique<OuputProgressPanelWindow>();
     m_infoPanel = std::make_unique<ImageInfoPanel>();
+    // Several files dropped on a drop box become the input list, as files opened from outside do.
+    OVKDropBox::setOpenFiles([this](const QStringList &paths) { openFiles(paths); });
     m_mvCtrl = std::make_unique<MainViewController>();
     MainWindow *window = m_mvCtrl->mainWin();
     // The library drawer loads the preferences and the watermark list when it wakes.
