@@ -107,6 +107,9 @@ void DrawerControllerWmk::awakeFromNib()
     // 4. The selection of every table of the application.
     NotificationCenter::defaultCenter().addObserver(kTableViewSelectionDidChangeNotification, this,
                                                     [this](const Notification &) { tableViewSelectionDidChange(); });
+    // The thumbnail follows the input: a new or cleared input list changes the current image.
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("ReloadImageFinishInput"), this,
+                                                    [this](const Notification &) { tableViewSelectionDidChange(); });
     // 5. The remembered selection; identifiers no longer in the list are skipped.
     const QStringList saved = QuazelGBSettings::getSavedUIDofSelectedWmks();
     QList<qsizetype> indexes;

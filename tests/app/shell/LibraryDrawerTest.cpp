@@ -10,6 +10,7 @@
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/StandardValueTransformers.h"
+#include "platform/notify/NotificationCenter.h"
 #include "platform/plist/PreferenceStore.h"
 #include "tests/app/shell/LibraryDrawerFixture.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -136,6 +137,34 @@ TEST_F(LibraryDrawer, SelectingWhileClosedWritesNothingUntilTheDrawerOpens)
     drawer->toggleUpperRightDrawer();
     select(1);
     EXPECT_EQ(currentWatermark(), strings({"My LOGO-ID"}));
+}
+
+TEST_F(LibraryDrawer, ThumbnailFollowsTheInputList)
+{
+    QStringList paths;
+    DrawerControllerWmk::setThumbnailRenderer(
+        [&](DrawWatermark &, qz::QuazelFiltering &, const DrawerControllerWmk::ThumbnailRequest &request) {
+            paths.append(request.path);
+            return QImage(100, 100, QImage::Format_ARGB32);
+        });
+    QString current = QStringLiteral("/photos/one.jpg");
+    start();
+    DrawerControllerWmk::MainWindowHooks hooks;
+    hooks.currentImagePath = [&] { return current; };
+    drawer->setMainWindowHooks(hooks);
+    select(0);
+    ASSERT_FALSE(paths.isEmpty());
+    EXPECT_EQ(paths.last(), QStringLiteral("/photos/one.jpg"));
+
+    // A new input list: the main window announces it and the thumbnail is drawn from its image.
+    current = QStringLiteral("/photos/two.jpg");
+    qz::NotificationCenter::defaultCenter().post(QStringLiteral("ReloadImageFinishInput"));
+    EXPECT_EQ(paths.last(), QStringLiteral("/photos/two.jpg"));
+    // So does a selection change in another table (the input list).
+    current = QStringLiteral("/photos/three.jpg");
+    QObject inputList;
+    qz::NotificationCenter::defaultCenter().post(qz::shell::kTableViewSelectionDidChangeNotification, &inputList);
+    EXPECT_EQ(paths.last(), QStringLiteral("/photos/three.jpg"));
 }
 
 TEST_F(LibraryDrawer, SmallThumbnailIsClearedAndDrawnAgainWhenItGrows)
