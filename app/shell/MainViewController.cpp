@@ -66,6 +66,7 @@ MainViewController::MainViewController(QObject *parent)
         connect(this, &MainViewController::inputWellLabelChanged, well, &ImageFileWell::makeImageLabel);
         connect(this, &MainViewController::inputWellToolTipChanged, well, &QWidget::setToolTip);
     }
+    setUpSavingView();
 }
 
 MainViewController::~MainViewController()

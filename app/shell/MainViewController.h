@@ -47,6 +47,7 @@ class FolderChoicePanel;
 class ImageFileWell;
 class OutputFolderWell;
 class StegoProcessWindow;
+class SavingViewController;
 
 class MainViewController : public QObject
 {
@@ -204,6 +205,8 @@ public:
     OutputFolderWell *outputFolderImage() const;
     // The path of the image the preview shows; empty without one.
     QString currentImagePath() const;
+    // The output settings view on the Renaming, Resizing and Filtering pages.
+    SavingViewController *savingView() const { return m_savingView; }
 
 signals:
     void imagesFoundStrChanged(const QString &text);
@@ -233,6 +236,7 @@ private:
     void runRecords(qint64 first, qint64 last);
     bool waitForInputScan();
     bool askForHiddenText(const QString &hidden, DrawWatermark *renderer);
+    void setUpSavingView();
 
     QuazelGBSettings *m_settings = nullptr;
     std::unique_ptr<MainWindow> m_mainWin;
@@ -268,6 +272,7 @@ private:
     bool m_processing = false;
     StegoProcessWindow *m_stegoProcessWin = nullptr;
     BatchRunner m_batchRunner;
+    SavingViewController *m_savingView = nullptr;
 };
 
 } // namespace qz::shell

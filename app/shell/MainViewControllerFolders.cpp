@@ -4,12 +4,14 @@
 #include "app/shell/FolderChoice.h"
 #include "app/shell/FolderChoicePanel.h"
 #include "app/shell/ImageFileWell.h"
+#include "app/shell/InputScan.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OutputFolderWell.h"
 #include "engine/pipeline/FileInfo.h"
 #include "engine/settings/QuazelGBSettings.h"
 
+#include <QMutexLocker>
 #include <QVBoxLayout>
 
 namespace qz::shell {
@@ -19,7 +21,12 @@ void MainViewController::setUpFolderControls()
     m_folderChoice = new FolderChoice(this);
     FolderChoice::Hooks hooks;
     hooks.openFiles = [this](const QStringList &paths) { openFiles(paths); };
-    hooks.emptyInputList = [this] { m_tableRecords.clear(); };
+    hooks.emptyInputList = [this] {
+        cancelScanQueues();
+        QMutexLocker lock(&m_scan->lock);
+        m_tableRecords.clear();
+        m_scan->currentPaths.clear();
+    };
     hooks.updateProcessStatusMessage = [this] { updateProcessStatusMessage(); };
     hooks.currentImagePath = [this] { return currentImagePath(); };
     m_folderChoice->setHooks(std::move(hooks));
@@ -27,7 +34,7 @@ void MainViewController::setUpFolderControls()
     m_folderPanel = new FolderChoicePanel(m_folderChoice);
     m_mainWin->setCommonTaskContent(m_folderPanel);
     connect(m_folderPanel->inputWell(), &ImageFileWell::pathsDropped, this,
-            [this](const QStringList &paths) { openFiles(paths); });
+            [this](const QStringList &paths) { promisDrop(paths); });
     m_folderPanel->inputWell()->makeImageLabel(m_settings->inputFolderList(), -1);
     connect(m_settings->notifier(QStringLiteral("inputFolderList")), &QuazelSettingsNotifier::changed, this,
             [this] { inputWell()->makeImageLabel(m_settings->inputFolderList(), -1); });

@@ -1,6 +1,7 @@
 // The input and output drop wells: their label images and what a drop does.
 
 #include "app/shell/ImageFileWell.h"
+#include "app/shell/MainViewController.h"
 #include "app/shell/OutputFolderWell.h"
 #include "app/shell/WellLabel.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -280,4 +281,20 @@ TEST_F(DropWells, OutputWellLogsANewURLOnce)
     well.setURL(url);
     EXPECT_EQ(log.count(QStringLiteral("SetURL ") + url.toString()), 1);
     EXPECT_EQ(well.url(), url);
+}
+
+TEST_F(DropWells, InputWellOfTheMainWindowMergesTheDropIntoTheRememberedInput)
+{
+    const QString earlier = folder(QStringLiteral("earlier"));
+    settings()->setInputFolderList({earlier});
+    MainViewController controller;
+    controller.awakeFromNib();
+    ImageFileWell *well = controller.inputWell();
+    ASSERT_NE(well, nullptr);
+    const QStringList paths = {folder(QStringLiteral("one")), folder(QStringLiteral("two")), file(QStringLiteral("a.jpg"))};
+    std::unique_ptr<QMimeData> data(urlData(paths));
+    EXPECT_TRUE(drop(well, data.get()));
+    EXPECT_EQ(settings()->inputFolderList(), QStringList{earlier} + paths);
+    EXPECT_TRUE(settings()->inputDropped());
+    EXPECT_TRUE(waitUntil([&] { return controller.isScanIdle() && !controller.isScanning(); }));
 }
