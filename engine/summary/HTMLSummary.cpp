@@ -1,5 +1,7 @@
 #include "engine/summary/HTMLSummary.h"
 
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "engine/drawing/DrawerItemKeys.h"
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawLocationNames.h"
 #include "engine/drawing/DrawWatermarkAttrText.h"
@@ -242,7 +244,7 @@ void SummaryPage::appendItem(const QVariant &entry)
 
 void SummaryPage::appendGraphicLine(const QVariantMap &item)
 {
-    const QString knockout = DrawItemValue::boolean(item, summarykeys::knockOutWhite) ? QStringLiteral("(Knockout White)")
+    const QString knockout = DrawItemValue::boolean(item, kWmkItemKnockOutWhite) ? QStringLiteral("(Knockout White)")
                                                                                      : QString();
     const QVariant storedPath = item.value(kWmkItemGraphicsPath);
     if (storedPath.isValid() && storedPath.typeId() == QMetaType::QString) {
@@ -377,8 +379,8 @@ void SummaryPage::appendBorderLines(const QVariantMap &item)
 void SummaryPage::appendMetadataLines(const QVariantMap &item)
 {
     static const std::pair<const char *, const QString *> lines[] = {
-        {"&nbsp;&nbsp;Title/Object: %ls<br>", &summarykeys::kCGImagePropertyIPTCObjectName},
-        {"&nbsp;&nbsp;Headline: %ls<br>", &summarykeys::kCGImagePropertyIPTCHeadline},
+        {"&nbsp;&nbsp;Title/Object: %ls<br>", &qz::kCGImagePropertyIPTCObjectName},
+        {"&nbsp;&nbsp;Headline: %ls<br>", &qz::kCGImagePropertyIPTCHeadline},
         {"&nbsp;&nbsp;Author: %ls<br>", &kAuthorTag_iOSMetaData},
         {"&nbsp;&nbsp;Copyright: %ls<br>", &kCopyrightTag_iOSMetaData},
         {"&nbsp;&nbsp;Keyword(s): %ls<br>", &kKeywordTag_iOSMetaData},

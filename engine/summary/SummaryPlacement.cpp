@@ -1,5 +1,7 @@
 #include "engine/summary/SummaryPlacement.h"
 
+#include "engine/drawing/barTextDraw.h"
+#include "engine/drawing/arcTextDraw.h"
 #include "engine/settings/WatermarkLocation.h"
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawLocationNames.h"
@@ -47,7 +49,7 @@ Placement readPlacement(const QVariantMap &item)
         ? DrawItemValue::integer(item, kLTViewWmkPropertyScaleType)
         : (p.scale != 0 ? 1 : 0);
     p.pixels = DrawItemValue::integer(item, kLTViewWmkPropertyLocationUnits) != 0;
-    p.vertical = DrawItemValue::boolean(item, summarykeys::vertical);
+    p.vertical = DrawItemValue::boolean(item, bartextkeys::vertical);
     if (item.contains(kWmkItemTextboxPadding))
         p.padding = textToHTMLEntity(qz::summary::describeObject(item.value(kWmkItemTextboxPadding)));
 
@@ -166,8 +168,8 @@ void appendTechnicalVariant(const QVariantMap &item, QString &page, const Placem
         page += QString::asprintf("[No Scaling (Natural), %ls", qUtf16Printable(location));
 
     if (kind == WatermarkTypeArcText) {
-        const qint64 angle = DrawItemValue::integer(item, summarykeys::textArcAngle0);
-        const QString autoRadius = DrawItemValue::boolean(item, summarykeys::textArcSizeToFit) ? QStringLiteral("YES")
+        const qint64 angle = DrawItemValue::integer(item, arctextkeys::textArcAngle0);
+        const QString autoRadius = DrawItemValue::boolean(item, arctextkeys::textArcSizeToFit) ? QStringLiteral("YES")
                                                                                              : QStringLiteral("NO");
         page += QString::asprintf("Rotate %.0f°, Auto Radius %ls]\n", double(angle), qUtf16Printable(autoRadius));
     } else if (p.padding) {

@@ -1,21 +1,14 @@
 #pragma once
 
-// Private to the summary: the literal item keys it reads that neither the shared constants nor the
-// drawers' key lists (borderkeys, xlinekeys) name, and the text form of values printed through "%@".
+// Private to the summary: the one item key it reads that neither the shared constants nor the
+// drawers' key lists name, and the text form of values printed through "%@".
 
 #include <QString>
 #include <QVariant>
 
 namespace summarykeys {
 
-inline const QString knockOutWhite = QStringLiteral("knockOutWhite");
 inline const QString textPadding = QStringLiteral("textPadding");
-inline const QString vertical = QStringLiteral("vertical");
-inline const QString textArcAngle0 = QStringLiteral("textArcAngle0_iOS");
-inline const QString textArcSizeToFit = QStringLiteral("textArcSizeToFit_iOS");
-// The image library's IPTC key texts, as metadata items store them.
-inline const QString kCGImagePropertyIPTCObjectName = QStringLiteral("ObjectName");
-inline const QString kCGImagePropertyIPTCHeadline = QStringLiteral("Headline");
 
 } // namespace summarykeys
 

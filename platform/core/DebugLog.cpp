@@ -2,16 +2,19 @@
 
 #include <atomic>
 
+// Categories by layer and module ("quazel.<layer>.<module>"), so a rule such as
+// QT_LOGGING_RULES="quazel.engine.*.info=false" reaches one layer.
+
 Q_LOGGING_CATEGORY(lcPlatform, "quazel.platform")
-Q_LOGGING_CATEGORY(lcSettings, "quazel.settings")
-Q_LOGGING_CATEGORY(lcDrawing, "quazel.drawing")
-Q_LOGGING_CATEGORY(lcMetadata, "quazel.metadata")
-Q_LOGGING_CATEGORY(lcPipeline, "quazel.pipeline")
-Q_LOGGING_CATEGORY(lcShell, "quazel.shell")
-Q_LOGGING_CATEGORY(lcEditors, "quazel.editors")
-Q_LOGGING_CATEGORY(lcLightTable, "quazel.lighttable")
-Q_LOGGING_CATEGORY(lcOnline, "quazel.online")
-Q_LOGGING_CATEGORY(lcPreview, "quazel.preview")
+Q_LOGGING_CATEGORY(lcSettings, "quazel.engine.settings")
+Q_LOGGING_CATEGORY(lcDrawing, "quazel.engine.drawing")
+Q_LOGGING_CATEGORY(lcMetadata, "quazel.engine.metadata")
+Q_LOGGING_CATEGORY(lcPipeline, "quazel.engine.pipeline")
+Q_LOGGING_CATEGORY(lcShell, "quazel.app.shell")
+Q_LOGGING_CATEGORY(lcEditors, "quazel.app.editors")
+Q_LOGGING_CATEGORY(lcLightTable, "quazel.app.lighttable")
+Q_LOGGING_CATEGORY(lcOnline, "quazel.app.online")
+Q_LOGGING_CATEGORY(lcPreview, "quazel.plugin.preview")
 
 namespace {
 std::atomic<quint32> g_debugLevel{0};

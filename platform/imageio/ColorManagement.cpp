@@ -1,5 +1,7 @@
 #include "platform/imageio/ColorManagement_p.h"
 
+#include "platform/imageio/ImageIOLog.h"
+#include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/core/DebugLog.h"
 
 #include <QColorSpace>
@@ -32,13 +34,13 @@ QString modelOf(cmsColorSpaceSignature space)
 {
     switch (space) {
     case cmsSigRgbData:
-        return QStringLiteral("RGB");
+        return qz::kCGImagePropertyColorModelRGB;
     case cmsSigGrayData:
-        return QStringLiteral("Gray");
+        return qz::kCGImagePropertyColorModelGray;
     case cmsSigCmykData:
-        return QStringLiteral("CMYK");
+        return qz::kCGImagePropertyColorModelCMYK;
     case cmsSigLabData:
-        return QStringLiteral("Lab");
+        return qz::kCGImagePropertyColorModelLab;
     default:
         return QString();
     }
@@ -103,7 +105,7 @@ PixelConverter::PixelConverter(Input input, const QByteArray &embeddedProfile)
     d->transform = cmsCreateTransform(source.get(), format, srgb.get(), kRgb32, INTENT_PERCEPTUAL,
                                       cmsFLAGS_BLACKPOINTCOMPENSATION);
     if (!d->transform) {
-        QZ_LOG_IF(DebugMetadata, lcMetadata) << "colour management: no transform for the embedded profile";
+        QZ_LOG_IF(DebugMetadata, lcImageIO) << "colour management: no transform for the embedded profile";
     }
 }
 
@@ -169,7 +171,7 @@ void applyEmbeddedProfile(QImage &image, const QByteArray &profile)
         cmsCreateTransform(source.get(), kRgb32, srgb.get(), kRgb32, INTENT_PERCEPTUAL,
                            alpha ? cmsFLAGS_COPY_ALPHA : 0);
     if (!transform) {
-        QZ_LOG_IF(DebugMetadata, lcMetadata) << "colour management: the embedded profile cannot be used";
+        QZ_LOG_IF(DebugMetadata, lcImageIO) << "colour management: the embedded profile cannot be used";
         return;
     }
     for (int y = 0; y < converted.height(); ++y) {

@@ -3,6 +3,7 @@
 
 #include "platform/imageio/Exiv2Metadata_p.h"
 
+#include "platform/imageio/ImageIOLog.h"
 #include "platform/core/DebugLog.h"
 
 #include <QtEndian>
@@ -27,9 +28,9 @@ void exiv2Log(int level, const char *text)
 {
     QString message = QString::fromUtf8(text).trimmed();
     if (level >= Exiv2::LogMsg::error)
-        QZ_LOG_IF(DebugMetadata, lcMetadata) << "metadata library:" << message;
+        QZ_LOG_IF(DebugMetadata, lcImageIO) << "metadata library:" << message;
     else
-        QZ_LOG_IF(DebugMetadata, lcMetadata) << "metadata library warning:" << message;
+        QZ_LOG_IF(DebugMetadata, lcImageIO) << "metadata library warning:" << message;
 }
 
 QByteArray toByteArray(const Exiv2::byte *data, long size)
@@ -135,24 +136,24 @@ void readMetadataBlocks(const QByteArray &exifTiff, const QByteArray &xmp, Metad
         }
     } catch (const std::exception &e) {
         set.exif.clear();
-        QZ_LOG_IF(DebugMetadata, lcMetadata) << "EXIF block cannot be read:" << exiv2Message(e);
+        QZ_LOG_IF(DebugMetadata, lcImageIO) << "EXIF block cannot be read:" << exiv2Message(e);
     } catch (...) {
         set.exif.clear();
-        QZ_LOG_IF(DebugMetadata, lcMetadata) << "EXIF block cannot be read: unknown failure of the metadata library";
+        QZ_LOG_IF(DebugMetadata, lcImageIO) << "EXIF block cannot be read: unknown failure of the metadata library";
     }
     if (!set.exif.empty())
         set.source.exif = exifTiff;
     try {
         if (!xmp.isEmpty() && Exiv2::XmpParser::decode(set.xmp, xmp.toStdString()) != 0) {
             set.xmp.clear();
-            QZ_LOG_IF(DebugMetadata, lcMetadata) << "XMP packet cannot be parsed; its bytes are kept as they are";
+            QZ_LOG_IF(DebugMetadata, lcImageIO) << "XMP packet cannot be parsed; its bytes are kept as they are";
         }
     } catch (const std::exception &e) {
         set.xmp.clear();
-        QZ_LOG_IF(DebugMetadata, lcMetadata) << "XMP packet cannot be read:" << exiv2Message(e);
+        QZ_LOG_IF(DebugMetadata, lcImageIO) << "XMP packet cannot be read:" << exiv2Message(e);
     } catch (...) {
         set.xmp.clear();
-        QZ_LOG_IF(DebugMetadata, lcMetadata) << "XMP packet cannot be read: unknown failure of the metadata library";
+        QZ_LOG_IF(DebugMetadata, lcImageIO) << "XMP packet cannot be read: unknown failure of the metadata library";
     }
     // A packet the library cannot parse still travels as its bytes.
     set.source.xmp = xmp;
@@ -177,9 +178,9 @@ QByteArray exifAsTiff(const Exiv2::ExifData &exif)
         Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, copy);
         return blob.empty() ? QByteArray() : toByteArray(blob.data(), long(blob.size()));
     } catch (const std::exception &e) {
-        QZ_LOG(lcMetadata) << "EXIF could not be encoded:" << exiv2Message(e);
+        QZ_LOG(lcImageIO) << "EXIF could not be encoded:" << exiv2Message(e);
     } catch (...) {
-        QZ_LOG(lcMetadata) << "EXIF could not be encoded";
+        QZ_LOG(lcImageIO) << "EXIF could not be encoded";
     }
     return QByteArray();
 }
@@ -192,11 +193,11 @@ QByteArray xmpPacket(const Exiv2::XmpData &xmp)
         std::string packet;
         if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) == 0)
             return QByteArray::fromStdString(packet);
-        QZ_LOG(lcMetadata) << "XMP could not be encoded";
+        QZ_LOG(lcImageIO) << "XMP could not be encoded";
     } catch (const std::exception &e) {
-        QZ_LOG(lcMetadata) << "XMP could not be encoded:" << exiv2Message(e);
+        QZ_LOG(lcImageIO) << "XMP could not be encoded:" << exiv2Message(e);
     } catch (...) {
-        QZ_LOG(lcMetadata) << "XMP could not be encoded";
+        QZ_LOG(lcImageIO) << "XMP could not be encoded";
     }
     return QByteArray();
 }
@@ -222,9 +223,9 @@ QByteArray encodeCarrier(const MetadataSet &set)
                 appendSection(out, 'E', toByteArray(blob.data(), long(blob.size())));
             }
         } catch (const std::exception &e) {
-            QZ_LOG(lcMetadata) << "EXIF left out of the carried metadata:" << exiv2Message(e);
+            QZ_LOG(lcImageIO) << "EXIF left out of the carried metadata:" << exiv2Message(e);
         } catch (...) {
-            QZ_LOG(lcMetadata) << "EXIF left out of the carried metadata";
+            QZ_LOG(lcImageIO) << "EXIF left out of the carried metadata";
         }
     }
     if (!set.source.iptc.isEmpty()) {
@@ -236,9 +237,9 @@ QByteArray encodeCarrier(const MetadataSet &set)
                 appendSection(out, 'I', toByteArray(iptc.pData_, iptc.size_));
             }
         } catch (const std::exception &e) {
-            QZ_LOG(lcMetadata) << "IPTC left out of the carried metadata:" << exiv2Message(e);
+            QZ_LOG(lcImageIO) << "IPTC left out of the carried metadata:" << exiv2Message(e);
         } catch (...) {
-            QZ_LOG(lcMetadata) << "IPTC left out of the carried metadata";
+            QZ_LOG(lcImageIO) << "IPTC left out of the carried metadata";
         }
     }
     appendSection(out, 'X', set.source.xmp.isEmpty() ? xmpPacket(set.xmp) : set.source.xmp);
@@ -314,7 +315,7 @@ bool decodeCarrier(const QByteArray &carrier, MetadataSet &set)
                 break;
             }
         } catch (const std::exception &e) {
-            QZ_LOG(lcMetadata) << "carried metadata cannot be read:" << exiv2Message(e);
+            QZ_LOG(lcImageIO) << "carried metadata cannot be read:" << exiv2Message(e);
             ok = false;
         } catch (...) {
             ok = false;

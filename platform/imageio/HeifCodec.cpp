@@ -2,6 +2,7 @@
 // decodes, so the decoded pixels are upright and the decoder reports orientation 1.
 
 #include "platform/imageio/ColorManagement_p.h"
+#include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 
@@ -136,7 +137,7 @@ public:
         info.height = heif_image_handle_get_height(handle.get());
         info.depth = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8 ? 16 : 8;
         info.hasAlpha = heif_image_handle_has_alpha_channel(handle.get());
-        info.colorModel = QStringLiteral("RGB");
+        info.colorModel = qz::kCGImagePropertyColorModelRGB;
         info.iccProfile = rawProfile(handle.get());
         info.imageCount = std::max(1, heif_context_get_number_of_top_level_images(context.get()));
         info.orientation = 1;

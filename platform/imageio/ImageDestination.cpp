@@ -1,5 +1,6 @@
 #include "platform/imageio/ImageDestination.h"
 
+#include "platform/imageio/ImageIOLog.h"
 #include "platform/core/DebugLog.h"
 #include "platform/imageio/Exiv2Metadata_p.h"
 #include "platform/imageio/ImageCodec_p.h"
@@ -157,7 +158,7 @@ struct ImageDestination::Private {
             return true;
         // A camera's maker note is what the metadata library most often cannot write again (or
         // what makes the EXIF too large for a JPEG segment): try once without it.
-        QZ_LOG(lcMetadata) << "image destination: metadata not written (" << error << "), trying without the maker note";
+        QZ_LOG(lcImageIO) << "image destination: metadata not written (" << error << "), trying without the maker note";
         data = encoded;
         for (auto it = metadata.exif.begin(); it != metadata.exif.end();) {
             const std::string group = it->groupName();

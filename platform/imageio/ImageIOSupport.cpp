@@ -1,5 +1,6 @@
 #include "platform/imageio/ImageIOSupport_p.h"
 
+#include "platform/imageio/ImageIOLog.h"
 #include "platform/core/DebugLog.h"
 #include "platform/imageio/Exiv2Metadata_p.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 void lcmsLog(cmsContext, cmsUInt32Number code, const char *text)
 {
-    QZ_LOG_IF(DebugMetadata, lcMetadata) << "colour management:" << code << QString::fromUtf8(text);
+    QZ_LOG_IF(DebugMetadata, lcImageIO) << "colour management:" << code << QString::fromUtf8(text);
 }
 
 // Messages of libtiff outside our own reader (Qt's TIFF plug-in probes every file it is given)

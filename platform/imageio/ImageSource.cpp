@@ -1,5 +1,6 @@
 #include "platform/imageio/ImageSource.h"
 
+#include "platform/imageio/ImageIOLog.h"
 #include "platform/core/DebugLog.h"
 #include "platform/imageio/ColorManagement_p.h"
 #include "platform/imageio/Exiv2Metadata_p.h"
@@ -138,7 +139,7 @@ struct ImageSource::Private {
                 readMetadataBlocks(exifBlock, xmpBlock, *metadata);
             } else if (format != FileFormat::Bmp && format != FileFormat::Gif
                        && !readMetadata(data, *metadata, &metadataProfile, message)) {
-                QZ_LOG_IF(DebugMetadata, lcMetadata) << "image metadata of" << path << "not read:" << message;
+                QZ_LOG_IF(DebugMetadata, lcImageIO) << "image metadata of" << path << "not read:" << message;
             }
             if (format == FileFormat::Jpeg)
                 readJpegSourceBlocks(data, *metadata);
@@ -179,7 +180,7 @@ struct ImageSource::Private {
         try {
             metadataToProperties(set, p);
         } catch (...) {
-            QZ_LOG(lcMetadata) << "image metadata of" << path << "could not be mapped";
+            QZ_LOG(lcImageIO) << "image metadata of" << path << "could not be mapped";
         }
         p.insert(kCGImagePropertyPixelWidth, info.width);
         p.insert(kCGImagePropertyPixelHeight, info.height);

@@ -2,6 +2,7 @@
 // callbacks and return values; it never jumps out of our code.
 
 #include "platform/imageio/ColorManagement_p.h"
+#include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 
@@ -163,7 +164,7 @@ public:
         info.height = int(img->y1 - img->y0);
         info.depth = img->numcomps > 0 && img->comps[0].prec > 8 ? 16 : 8;
         info.hasAlpha = img->numcomps == 2 || img->numcomps >= 4;
-        info.colorModel = img->numcomps < 3 ? QStringLiteral("Gray") : QStringLiteral("RGB");
+        info.colorModel = img->numcomps < 3 ? qz::kCGImagePropertyColorModelGray : qz::kCGImagePropertyColorModelRGB;
         if (img->icc_profile_buf && img->icc_profile_len > 0)
             info.iccProfile = QByteArray(reinterpret_cast<const char *>(img->icc_profile_buf), int(img->icc_profile_len));
         return true;

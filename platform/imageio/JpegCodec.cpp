@@ -8,6 +8,7 @@
 
 #include "platform/imageio/ColorManagement_p.h"
 #include "platform/imageio/FramePool.h"
+#include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 
@@ -96,14 +97,14 @@ public:
         info.hasAlpha = false;
         switch (cinfo.jpeg_color_space) {
         case JCS_GRAYSCALE:
-            info.colorModel = QStringLiteral("Gray");
+            info.colorModel = qz::kCGImagePropertyColorModelGray;
             break;
         case JCS_CMYK:
         case JCS_YCCK:
-            info.colorModel = QStringLiteral("CMYK");
+            info.colorModel = qz::kCGImagePropertyColorModelCMYK;
             break;
         default:
-            info.colorModel = QStringLiteral("RGB");
+            info.colorModel = qz::kCGImagePropertyColorModelRGB;
             break;
         }
         JOCTET *icc = nullptr;

@@ -2,6 +2,7 @@
 // the properties changed edited in them (see ExifBlockEditor_p.h and PhotoshopResources_p.h).
 
 #include "platform/core/DebugLog.h"
+#include "platform/imageio/ImageIOLog.h"
 #include "platform/imageio/ExifBlockEditor_p.h"
 #include "platform/imageio/Exiv2Metadata_p.h"
 #include "platform/imageio/PhotoshopResources_p.h"
@@ -335,7 +336,7 @@ QByteArray exifBlockFor(const MetadataSet &set, const JpegMetadataOptions *jpeg)
         } catch (const std::exception &e) {
             error = exiv2Message(e);
         }
-        QZ_LOG(lcMetadata) << "EXIF: the source's block could not be edited (" << error << "), writing a new one";
+        QZ_LOG(lcImageIO) << "EXIF: the source's block could not be edited (" << error << "), writing a new one";
     }
     if (target.empty())
         return QByteArray();
@@ -343,20 +344,20 @@ QByteArray exifBlockFor(const MetadataSet &set, const JpegMetadataOptions *jpeg)
         QByteArray block = encodeWithLibrary(target, order);
         if (jpeg && block.size() + kExifSignature.size() > kMaxSegmentPayload) {
             // What makes the EXIF too large for a JPEG segment is most often the maker note.
-            QZ_LOG(lcMetadata) << "EXIF: too large for a JPEG segment, written without the maker note";
+            QZ_LOG(lcImageIO) << "EXIF: too large for a JPEG segment, written without the maker note";
             for (auto it = target.begin(); it != target.end();)
                 it = isMakerNoteDatum(*it) ? target.erase(it) : std::next(it);
             block = encodeWithLibrary(target, order);
         }
         if (jpeg && block.size() + kExifSignature.size() > kMaxSegmentPayload) {
-            QZ_LOG(lcMetadata) << "EXIF: too large for a JPEG segment, left out";
+            QZ_LOG(lcImageIO) << "EXIF: too large for a JPEG segment, left out";
             return QByteArray();
         }
         return block;
     } catch (const std::exception &e) {
-        QZ_LOG(lcMetadata) << "EXIF could not be encoded:" << exiv2Message(e);
+        QZ_LOG(lcImageIO) << "EXIF could not be encoded:" << exiv2Message(e);
     } catch (...) {
-        QZ_LOG(lcMetadata) << "EXIF could not be encoded";
+        QZ_LOG(lcImageIO) << "EXIF could not be encoded";
     }
     return QByteArray();
 }
@@ -379,11 +380,11 @@ bool embedJpegMetadata(QByteArray &jpeg, const MetadataSet &set, const JpegMetad
     try {
         xmp = xmpFor(set);
     } catch (const std::exception &e) {
-        QZ_LOG(lcMetadata) << "XMP could not be encoded:" << exiv2Message(e);
+        QZ_LOG(lcImageIO) << "XMP could not be encoded:" << exiv2Message(e);
         xmp = set.source.xmp;
     }
     if (xmp.size() + kXmpSignature.size() > kMaxSegmentPayload) {
-        QZ_LOG(lcMetadata) << "XMP: the packet is too large for a JPEG segment and is left out";
+        QZ_LOG(lcImageIO) << "XMP: the packet is too large for a JPEG segment and is left out";
         xmp.clear();
     }
     if (!xmp.isEmpty())
@@ -393,7 +394,7 @@ bool embedJpegMetadata(QByteArray &jpeg, const MetadataSet &set, const JpegMetad
     try {
         iim = changedIim(set);
     } catch (const std::exception &e) {
-        QZ_LOG(lcMetadata) << "IPTC could not be encoded:" << exiv2Message(e);
+        QZ_LOG(lcImageIO) << "IPTC could not be encoded:" << exiv2Message(e);
     }
     QByteArray resources;
     if (!set.source.photoshop.isEmpty())

@@ -2,6 +2,7 @@
 // dictionary carries from the file it was read from.
 
 #include "platform/core/DebugLog.h"
+#include "platform/imageio/ImageIOLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/MetadataValues_p.h"
 
@@ -235,7 +236,7 @@ bool setExif(Exiv2::ExifData &exif, const KeyMapping &entry, const QVariant &v)
     const auto text = exifText(entry.shape, v, type);
     auto value = Exiv2::Value::create(type);
     if (!text || value->read(*text) != 0) {
-        QZ_LOG(lcMetadata) << "image properties: value of" << entry.key << "cannot be written:" << v;
+        QZ_LOG(lcImageIO) << "image properties: value of" << entry.key << "cannot be written:" << v;
         return false;
     }
     if (entry.shape == ValueShape::MakerNote)
@@ -293,7 +294,7 @@ void setIptc(Exiv2::IptcData &iptc, const KeyMapping &entry, const QVariant &v)
         auto value = Exiv2::Value::create(type);
         const int failed = value->read(bytes);
         if (failed) {
-            QZ_LOG(lcMetadata) << "image properties: IPTC value of" << entry.key << "cannot be written:" << text;
+            QZ_LOG(lcImageIO) << "image properties: IPTC value of" << entry.key << "cannot be written:" << text;
             continue;
         }
         nonAscii = nonAscii || !isAscii(text);
@@ -469,7 +470,7 @@ MetadataSet metadataFromProperties(const QVariantMap &properties, QSize imageSiz
     MetadataSet carried;
     const QVariant carrier = properties.value(kQzImagePropertySourceMetadata);
     if (carrier.typeId() == QMetaType::QByteArray && !decodeCarrier(carrier.toByteArray(), carried))
-        QZ_LOG(lcMetadata) << "image properties: the carried metadata cannot be read and is left out";
+        QZ_LOG(lcImageIO) << "image properties: the carried metadata cannot be read and is left out";
 
     MetadataSet out = carried;
     try {
@@ -536,10 +537,10 @@ MetadataSet metadataFromProperties(const QVariantMap &properties, QSize imageSiz
                 setDimension(out, "Exif.Photo.PixelYDimension", "Xmp.exif.PixelYDimension", imageSize.height());
         }
     } catch (const std::exception &e) {
-        QZ_LOG(lcMetadata) << "image properties: the metadata could not be built:" << exiv2Message(e);
+        QZ_LOG(lcImageIO) << "image properties: the metadata could not be built:" << exiv2Message(e);
         out = MetadataSet();
     } catch (...) {
-        QZ_LOG(lcMetadata) << "image properties: the metadata could not be built";
+        QZ_LOG(lcImageIO) << "image properties: the metadata could not be built";
         out = MetadataSet();
     }
     if (out.byteOrder == Exiv2::invalidByteOrder)

@@ -3,6 +3,7 @@
 // the file is checked against the data before it is used.
 
 #include "platform/imageio/ColorManagement_p.h"
+#include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 
@@ -511,17 +512,17 @@ public:
         info.hasAlpha = h.mergedAlpha && h.channels > colours;
         switch (h.mode) {
         case Cmyk:
-            info.colorModel = QStringLiteral("CMYK");
+            info.colorModel = qz::kCGImagePropertyColorModelCMYK;
             break;
         case Lab:
-            info.colorModel = QStringLiteral("Lab");
+            info.colorModel = qz::kCGImagePropertyColorModelLab;
             break;
         case Rgb:
         case Indexed:
-            info.colorModel = QStringLiteral("RGB");
+            info.colorModel = qz::kCGImagePropertyColorModelRGB;
             break;
         default:
-            info.colorModel = QStringLiteral("Gray");
+            info.colorModel = qz::kCGImagePropertyColorModelGray;
             break;
         }
         info.iccProfile = h.iccProfile;

@@ -174,7 +174,7 @@ void readPngChunks(const QByteArray &data, ImageInfo &info)
         pos = start + qsizetype(length) + 4;
     }
     if (colourType >= 0)
-        info.colorModel = colourType == 0 || colourType == 4 ? QStringLiteral("Gray") : QStringLiteral("RGB");
+        info.colorModel = colourType == 0 || colourType == 4 ? qz::kCGImagePropertyColorModelGray : qz::kCGImagePropertyColorModelRGB;
     info.hasAlpha = colourType == 4 || colourType == 6 || transparency;
     info.formatRecord = kCGImagePropertyPNGDictionary;
     info.formatProperties = png;
@@ -283,8 +283,8 @@ public:
         info.depth = depthOf(pixelFormat);
         info.hasAlpha = alphaOf(pixelFormat);
         info.colorModel = pixelFormat == QImage::Format_Grayscale8 || pixelFormat == QImage::Format_Grayscale16
-                              ? QStringLiteral("Gray")
-                              : QStringLiteral("RGB");
+                              ? qz::kCGImagePropertyColorModelGray
+                              : qz::kCGImagePropertyColorModelRGB;
         info.imageCount = std::max(1, reader.imageCount());
         switch (format) {
         case FileFormat::Png:

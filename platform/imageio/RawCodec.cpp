@@ -2,6 +2,7 @@
 // half-size development for thumbnails, and the camera's own JPEG preview.
 
 #include "platform/imageio/ImageCodec_p.h"
+#include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 
 #include <QColorSpace>
@@ -50,7 +51,7 @@ public:
             info.height = sizes.height;
             info.depth = 16;
             info.hasAlpha = false;
-            info.colorModel = QStringLiteral("RGB");
+            info.colorModel = qz::kCGImagePropertyColorModelRGB;
             info.orientation = orientationFromFlip(sizes.flip);
             info.imageCount = 1;
             if (info.width <= 0 || info.height <= 0) {

@@ -1,5 +1,6 @@
 #include "platform/imageio/TiffSupport_p.h"
 
+#include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ColorManagement_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 
@@ -134,18 +135,18 @@ bool readTiffInfo(const QByteArray &data, ImageInfo &info, bool &separated, QStr
     switch (photometric) {
     case PHOTOMETRIC_MINISWHITE:
     case PHOTOMETRIC_MINISBLACK:
-        info.colorModel = QStringLiteral("Gray");
+        info.colorModel = qz::kCGImagePropertyColorModelGray;
         break;
     case PHOTOMETRIC_SEPARATED:
-        info.colorModel = QStringLiteral("CMYK");
+        info.colorModel = qz::kCGImagePropertyColorModelCMYK;
         break;
     case PHOTOMETRIC_CIELAB:
     case PHOTOMETRIC_ICCLAB:
     case PHOTOMETRIC_ITULAB:
-        info.colorModel = QStringLiteral("Lab");
+        info.colorModel = qz::kCGImagePropertyColorModelLab;
         break;
     default:
-        info.colorModel = QStringLiteral("RGB");
+        info.colorModel = qz::kCGImagePropertyColorModelRGB;
         break;
     }
     if (TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yres)) {

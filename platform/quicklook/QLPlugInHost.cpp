@@ -9,7 +9,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcQuickLook, "quazel.quicklook")
+Q_LOGGING_CATEGORY(lcQuickLook, "quazel.platform.quicklook")
 
 struct Registry {
     QMutex mutex;

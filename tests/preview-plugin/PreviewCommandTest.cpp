@@ -124,10 +124,10 @@ TEST(PreviewCommand, FileThatIsNoWatermarkGivesNoPageAndALogMessageWithItsReason
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
         // The message names the file; the line after it says why the file did not load.
         const QString err = QString::fromUtf8(result.err);
-        const QString message = QStringLiteral("quazel.preview: Couldn't load watermark!\nInvalid file: ") + file + u'\n';
+        const QString message = QStringLiteral("quazel.plugin.preview: Couldn't load watermark!\nInvalid file: ") + file + u'\n';
         EXPECT_TRUE(err.startsWith(message)) << err.toStdString();
         const QString reason = err.mid(message.size());
-        EXPECT_TRUE(reason.startsWith(QStringLiteral("quazel.preview: reason: ")) && reason.count(u'\n') == 1
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("quazel.plugin.preview: reason: ")) && reason.count(u'\n') == 1
                     && reason.size() > 30)
             << reason.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));

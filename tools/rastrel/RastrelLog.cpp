@@ -1,6 +1,6 @@
 #include "tools/rastrel/RastrelLog.h"
 
-Q_LOGGING_CATEGORY(lcRastrel, "quazel.rastrel")
+Q_LOGGING_CATEGORY(lcRastrel, "quazel.app.rastrel")
 
 namespace rastrel {
 

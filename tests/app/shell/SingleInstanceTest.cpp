@@ -113,7 +113,7 @@ TEST_F(RunningApplication, LaterStartHandsOverAndEndsAtOnce)
                                             options);
     EXPECT_EQ(second.exitCode, 0) << second.err.constData();
     // The later start opened no window of its own: it never loaded the settings.
-    EXPECT_FALSE(second.err.contains("quazel.settings")) << second.err.constData();
+    EXPECT_FALSE(second.err.contains("quazel.engine.settings")) << second.err.constData();
 
     const QByteArray opened = QByteArray("application:openFiles: ").append(watermark.toUtf8());
     EXPECT_TRUE(waitUntil([&] { return log().contains(opened); }, kProcessWaitMs))

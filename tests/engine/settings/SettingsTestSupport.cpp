@@ -19,7 +19,7 @@ int g_recorders = 0;
 
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (context.category && QLatin1String(context.category) == QLatin1String("quazel.settings")) {
+    if (context.category && QLatin1String(context.category) == QLatin1String("quazel.engine.settings")) {
         QMutexLocker lock(&g_logMutex);
         g_lines.append(message);
     }

@@ -1,0 +1,3 @@
+#include "platform/imageio/ImageIOLog.h"
+
+Q_LOGGING_CATEGORY(lcImageIO, "quazel.platform.imageio")
