@@ -1,11 +1,11 @@
 # The layers, from the bottom: platform (stand-ins for system services), engine (settings, drawing,
 # metadata, the batch run), then the programs on top of them: app (the application's windows and
-# tools), plugin (the preview plug-in) and test (test mains and support). A target may link its own
-# layer and the layers below it, never one above: platform links only platform and outside
-# libraries, engine only engine and platform, and nothing links app, plugin or test except the layer
-# itself and test. The platform and engine layers also link QtCore and QtGui only: the preview
-# plug-in, the tests and headless runs use them without a widget stack. Configuration fails naming
-# both targets when a link breaks the direction, directly or through another target.
+# tools), plugin (the preview plug-in) and test (test mains, test support and benchmarks). A target
+# may link its own layer and the layers below it, never one above: platform links only platform and
+# outside libraries, engine only engine and platform, and nothing links app, plugin or test except
+# the layer itself and test. The platform and engine layers also link QtCore and QtGui only: the
+# preview plug-in, the tests and headless runs use them without a widget stack. Configuration fails
+# naming both targets when a link breaks the direction, directly or through another target.
 
 set(QZ_LAYERS platform engine app plugin test)
 
