@@ -232,6 +232,28 @@ TEST_F(SavingView, EmptiedExtensionOffersTheFormatsExtension)
     }
 }
 
+TEST_F(SavingView, ChosenFormatSetsItsExtension)
+{
+    QComboBox *format = view->renamingView()->findChild<QComboBox *>(QStringLiteral("imageFormat"));
+    ASSERT_NE(format, nullptr);
+    struct Case {
+        const char *format;
+        bool lowerCase;
+        const char *extension;
+    };
+    const Case cases[] = {{"PNG", true, "png"}, {"TIFF", false, "TIF"}, {"JPEG 2000", true, "jp2"}};
+    for (const Case &c : cases) {
+        settings()->setRenameLowercaseExt(c.lowerCase);
+        const int index = format->findText(QString::fromUtf8(c.format));
+        ASSERT_GE(index, 0) << c.format;
+        format->setCurrentIndex(index);
+        emit format->textActivated(format->currentText());
+        EXPECT_EQ(settings()->imageFormat(), QString::fromUtf8(c.format));
+        EXPECT_EQ(settings()->renameExt(), QString::fromUtf8(c.extension));
+        EXPECT_EQ(view->fileNameExt()->text(), QString::fromUtf8(c.extension));
+    }
+}
+
 TEST_F(SavingView, SizeUnitChangesKeepTheLimitsInBytes)
 {
     struct Case {
