@@ -2,6 +2,7 @@
 
 #include "app/shell/MainViewController.h"
 
+#include "app/pipeline/OuputProgressPanelWindow.h"
 #include "app/shell/InputBookmarks.h"
 #include "app/shell/InputScan.h"
 #include "app/shell/MainWindow.h"
@@ -117,9 +118,14 @@ void MainViewController::cancelScanningInput(qint64 tag)
         QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("canceloutput processing %1").arg(tag);
         QString message;
         if (OuputProgressPanel *panel = OuputProgressPanelShared()) {
-            panel->setCanceled(true);
-            if (auto *headless = dynamic_cast<HeadlessProgressPanel *>(panel))
-                message = headless->progressMsg();
+            if (auto *window = dynamic_cast<OuputProgressPanelWindow *>(panel)) {
+                window->cancelOutput();
+                message = window->progressMsg();
+            } else {
+                panel->setCanceled(true);
+                if (auto *headless = dynamic_cast<HeadlessProgressPanel *>(panel))
+                    message = headless->progressMsg();
+            }
         }
         m_mainWin->cancelScanButton()->hide();
         m_mainWin->processButton()->setEnabled(true);

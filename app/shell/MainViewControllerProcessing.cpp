@@ -182,6 +182,12 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     }
 
     const QVariantMap watermark = QuazelGBSettings::currentSettings();
+    // Without a selected watermark a watermarking run would write unmarked copies and call them
+    // watermarked.
+    if (m_settings->watermarkImages() && watermark.value(QStringLiteral("WatermarkItems")).toList().isEmpty()) {
+        refuse(tr("Error: No watermark selected. Select a watermark in the library or turn watermarking off."));
+        return;
+    }
     if (OVKMetaDataAddressBook::checkWmkABMeCard(watermark))
         return;
 

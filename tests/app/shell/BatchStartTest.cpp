@@ -241,6 +241,24 @@ TEST_F(HiddenTextStart, AbortingTheWindowRunsNothing)
         EXPECT_FALSE(line.contains(QStringLiteral("cafe")) || line.contains(QStringLiteral("caf\u00e9"))) << line.toStdString();
 }
 
+TEST_F(BatchStart, WatermarkingWithoutASelectedWatermarkIsRefused)
+{
+    scanThreeArtistPictures();
+    controller->mainWin()->show();
+    controller->startProcessing();
+    EXPECT_TRUE(results().startsWith(QStringLiteral("Error: No watermark selected."))) << results().toStdString();
+    EXPECT_TRUE(outputs().isEmpty());
+    if (QMessageBox *sheet = controller->mainWin()->findChild<QMessageBox *>())
+        sheet->close();
+
+    // Resizing only needs none.
+    settings()->setWatermarkImages(false);
+    settings()->setResizingPictures(true);
+    controller->startProcessing();
+    EXPECT_EQ(outputs().size(), 3);
+    EXPECT_EQ(results(), QStringLiteral("Finished processing 3 files.\nGenerated resized images."));
+}
+
 TEST_F(BatchStart, ARangeOfTheListIsAFinishedRunAndKeepsTheInput)
 {
     settings()->setResetInput(3);

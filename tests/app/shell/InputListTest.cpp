@@ -133,6 +133,7 @@ TEST_F(InputList, ALinkBackToTheRootEndsTheWalkAndTheAutomaticRunSeesEveryImageO
 {
     settings()->setAutoProcess(true);
     countRuns();
+    selectWatermark(redTextWatermark());
     QString level = dir(QStringLiteral("tree"));
     const QString root = level;
     for (int depth = 1; depth <= 6; ++depth) {
