@@ -46,4 +46,8 @@ struct DrawWatermark::RunState {
     DrawWatermarkMetaDataSubstitution tags;
     // Set when the walk must end after the current record.
     bool stopWalk = false;
+    // The IPTC keywords of the additions as the run found them (taken before the first face step);
+    // every image's face keywords start again from them.
+    QStringList baseKeywords;
+    bool baseKeywordsTaken = false;
 };

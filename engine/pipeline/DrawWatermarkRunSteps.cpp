@@ -63,15 +63,6 @@ bool DrawWatermark::isRunMetaDataItem(const QVariantMap &item)
     return isIOSMetaData(item);
 }
 
-void DrawWatermark::findRunFaces(const QImage &source, const QString &name, QVariantMap &workingRecord,
-                                 RunState &run)
-{
-    Q_UNUSED(source)
-    Q_UNUSED(name)
-    Q_UNUSED(workingRecord)
-    Q_UNUSED(run)
-}
-
 QString DrawWatermark::runOutputName(const QVariantMap &workingRecord, RunState &run)
 {
     const auto naming = DrawWatermarkMetaData::OutputNamingSettings::fromSettings(m_settings);
