@@ -217,8 +217,16 @@ void MainViewController::setupInputResetMenu()
         connect(item, &QAction::triggered, this, [this, item] { inputResetChanged(item); });
     }
     // In the File menu, before its Quit item.
-    if (auto *file = qobject_cast<QMenu *>(m_mainWin->quitAction()->parent()))
-        file->insertMenu(m_mainWin->quitAction(), m_inputResetMenu);
+    auto *file = qobject_cast<QMenu *>(m_mainWin->quitAction()->parent());
+    if (!file)
+        return;
+    file->insertMenu(m_mainWin->quitAction(), m_inputResetMenu);
+    // Cancels the scan and forgets the whole input.
+    auto *clear = new QAction(tr("Clear Input Files"), file);
+    clear->setObjectName(QStringLiteral("cancelClearInputOperation"));
+    connect(clear, &QAction::triggered, this, [this] { cancelClearInputOperation(0); });
+    file->insertAction(m_mainWin->quitAction(), clear);
+    file->insertSeparator(m_mainWin->quitAction());
 }
 
 QString MainViewController::resetMenuTitle(qint64 policy)

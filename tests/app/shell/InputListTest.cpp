@@ -304,3 +304,28 @@ TEST_F(InputList, ChoosingAResetPolicyChecksItAloneAndStoresIt)
     for (QAction *item : menu->actions())
         EXPECT_EQ(item->isChecked(), item == menu->actions().at(2));
 }
+
+TEST_F(InputList, ClearingTheInputCancelsTheScanAndForgetsEverything)
+{
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), 2);
+    const int before = reloads;
+
+    QAction *clear = controller->mainWin()->findChild<QAction *>(QStringLiteral("cancelClearInputOperation"));
+    ASSERT_NE(clear, nullptr);
+    clear->trigger();
+
+    EXPECT_TRUE(controller->tableRecords().isEmpty());
+    EXPECT_TRUE(settings()->inputFolderList().isEmpty());
+    EXPECT_EQ(reloads, before + 1);
+    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("No input set yet!"));
+    EXPECT_TRUE(controller->mainWin()->statusIsProblem());
+
+    // The same folder is scanned again afterwards.
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    EXPECT_EQ(controller->tableRecords().size(), 2);
+}
