@@ -7,12 +7,17 @@
 #include "platform/plist/PreferenceStore.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDBusConnection>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -333,6 +338,56 @@ TEST_F(FolderChoiceTest, DropboxOutputNeedsTheFolderThenOffersTheChooser)
     EXPECT_EQ(settings()->outputFolder(), dropbox);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests.last().startPath, dropbox);
+}
+
+TEST_F(FolderChoiceTest, InputFileDialogAnswersFoldersAndFilesTogether)
+{
+    const QString base = folder(QStringLiteral("pick"));
+    const QString sub = folder(QStringLiteral("pick/sub"));
+    const QString picture = file(QStringLiteral("pick/a.jpg"));
+    struct Case {
+        const char *name;
+        FolderChoice::PanelRequest request;
+        QString selection;     // what the user selects, as the dialog's file name field shows it
+        QStringList answer;
+    };
+    FolderChoice::PanelRequest input;
+    input.tag = FolderChoice::TagInput;
+    input.canChooseFiles = true;
+    input.allowsMultipleSelection = true;
+    input.canCreateDirectories = false;
+    input.startPath = base;
+    FolderChoice::PanelRequest output;
+    output.tag = FolderChoice::TagOutputFolder;
+    output.startPath = base;
+    const Case cases[] = {
+        {"input: a folder", input, QStringLiteral("\"sub\""), {sub}},
+        {"input: a folder and a file", input, QStringLiteral("\"sub\" \"a.jpg\""), {picture, sub}},
+        {"output: a folder", output, QStringLiteral("sub"), {sub}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool accepted = false;
+        QTimer::singleShot(0, [&] {
+            waitUntil([&] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return false;
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!name)
+                    return false;
+                name->setText(c.selection);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                accepted = true;
+                return true;
+            }, 10000);
+        });
+        const QStringList chosen = FolderChoice::runFileDialog(c.request);
+        ASSERT_TRUE(accepted);
+        QStringList sorted = chosen;
+        sorted.sort();
+        EXPECT_EQ(sorted, c.answer);
+    }
 }
 
 #include "FolderChoiceTest.moc"
