@@ -199,3 +199,22 @@ TEST(CompareICON, OrdersByFirstItemKindAndAnswersEqualWhenEitherHasNone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WatermarkListController, TableEditsGoThroughToTheList)
+{
+    list->setFilterPredicate(QStringLiteral("border"));
+    QAbstractItemModel *model = list->arrangedModel();
+    const QModelIndex enabled = model->index(0, WatermarkTableModel::ColumnEnabled);
+    EXPECT_EQ(enabled.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    ASSERT_TRUE(model->setData(enabled, int(Qt::Checked), Qt::CheckStateRole));
+    ASSERT_TRUE(model->setData(model->index(0, WatermarkTableModel::ColumnName), QStringLiteral("Frame border")));
+    const QVariantMap stored = settings()->watermarkTemplateList().at(2).toMap();
+    EXPECT_EQ(stored.value(QStringLiteral("Enabled")), QVariant(true));
+    EXPECT_EQ(stored.value(QStringLiteral("Name")), QVariant(QStringLiteral("Frame border")));
+    // The kind column is not edited.
+    EXPECT_FALSE(model->setData(model->index(0, WatermarkTableModel::ColumnType), 3));
+}
+
+} // namespace
