@@ -9,6 +9,7 @@
 #include "engine/pipeline/EnhancementChain.h"
 #include "platform/core/DebugLog.h"
 #include "platform/filters/AutoAdjustment.h"
+#include "platform/filters/FaceDetector.h"
 #include "platform/filters/UnsharpMask.h"
 
 QImage DrawWatermark::enhanceOutputImage(const QImage &output, qz::CgContext *bitmap, const QVariantMap &properties,
@@ -25,8 +26,19 @@ QImage DrawWatermark::enhanceOutputImage(const QImage &output, qz::CgContext *bi
     QImage working = output;
     if (enhance) {
         QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("Doing autoCorrect");
+        // The face kinds need the faces of the picture: looked for only when one of them may apply.
+        QList<QRect> faces;
+        if (switches.faceBalance || switches.redEye) {
+            QString detectorError;
+            if (const auto detector = qz::filters::FaceDetector::create(&detectorError)) {
+                for (const qz::filters::DetectedFace &face : detector->features(working))
+                    faces.append(face.bounds);
+            } else {
+                QZ_LOG(lcPipeline) << detectorError;
+            }
+        }
         for (const qz::filters::Adjustment &adjustment :
-             enhancementChain(qz::filters::proposeAdjustments(working), switches))
+             enhancementChain(qz::filters::proposeAdjustments(working, faces), switches))
             working = qz::filters::applyAdjustment(working, adjustment);
     }
     if (s.sharpenOnOff()) {

@@ -4,6 +4,7 @@
 #include "BatchRunSupport.h"
 
 #include "engine/pipeline/EnhancementChain.h"
+#include "tests/support/DrawnFaces.h"
 #include "tests/support/NamedCase.h"
 
 #include <QImage>
@@ -135,4 +136,25 @@ TEST_F(Enhancement, SharpeningRaisesTheContrastAtTheStep)
     EXPECT_LT(qGray(out.pixel(99, 50)), 95);
     EXPECT_GT(qGray(out.pixel(100, 50)), 155);
     EXPECT_NEAR(qGray(out.pixel(10, 50)), 100, 1);
+}
+
+TEST_F(Enhancement, RedEyeIsCorrectedOnlyWhenItsSwitchIsOn)
+{
+    // A drawn face whose pupils shine red.
+    ASSERT_TRUE(drawFace(m_dir.filePath("face.png"_s), Eyes::Open, Mouth::Plain));
+    ASSERT_TRUE(convert({m_dir.filePath("face.png"_s), "-fill"_s, "rgb(230,20,20)"_s, "-draw"_s,
+                         "circle 118,135 118,139"_s, "-draw"_s, "circle 182,135 182,139"_s, input("red.png"_s)}));
+    const auto pupilRed = [this]() {
+        const QImage out(output("red.png"_s));
+        return qRed(out.pixel(118, 135)) - qGreen(out.pixel(118, 135));
+    };
+
+    set(Key::autoFaceBalance, true);   // the enhancement is on, red eye is off
+    EXPECT_TRUE(run(records({"red.png"_s}), textWatermark()));
+    EXPECT_GT(pupilRed(), 120);
+
+    QFile::remove(output("red.png"_s));
+    set(Key::autoRedEye, true);
+    EXPECT_TRUE(run(records({"red.png"_s}), textWatermark()));
+    EXPECT_LT(pupilRed(), 40);
 }
