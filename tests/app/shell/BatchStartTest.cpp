@@ -306,3 +306,29 @@ TEST_F(BatchStart, AStartDuringAScanWaitsForEveryFolderOfIt)
     EXPECT_FALSE(controller->isScanning());
     EXPECT_EQ(recordPaths().first(), root + QStringLiteral("/l1-0.jpg"));
 }
+
+TEST_F(BatchStart, TheStopButtonDuringARunCancelsItAndTheSummarySaysHowFarItGot)
+{
+    selectWatermark(redTextWatermark());
+    scanThreeArtistPictures();
+    PollingPanel panel;
+    int polls = 0;
+    qint64 tagDuringRun = -1;
+    QPushButton *stop = controller->mainWin()->cancelScanButton();
+    panel.onPoll = [&] {
+        if (++polls != 3)
+            return;
+        tagDuringRun = stop->property("tag").toLongLong();
+        stop->click();
+    };
+
+    controller->startProcessing();
+
+    EXPECT_EQ(tagDuringRun, 1);
+    EXPECT_TRUE(panel.canceled());
+    EXPECT_EQ(outputs().size(), 2);
+    EXPECT_EQ(results(), QStringLiteral("Cancelled, processed only 2 of 3."));
+    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Ready..."));
+    EXPECT_EQ(stop->property("tag").toLongLong(), 0);
+    EXPECT_FALSE(stop->isVisible());
+}
