@@ -1,7 +1,8 @@
 // Whole runs over camera files: every EXIF orientation comes out upright with orientation 1 and
 // the watermark where the settings put it, in every output format and with resizing on and off;
-// real camera files (JPEG, TIFF, HEIC, RAW) keep their metadata; damaged files are reported while
-// the run goes on.
+// real camera files (JPEG, TIFF, HEIC, RAW) keep their metadata, with a metadata item's fields
+// added; damaged files are reported while the run goes on; hidden text refuses other formats; the
+// creation date becomes the output's modification time.
 
 #include "BatchRunSupport.h"
 
@@ -332,4 +333,69 @@ TEST_F(CameraFiles, MakerNotesOfACameraJpegComeOutWithTheSameValues)
     EXPECT_GT(before.size(), 40);
     for (auto it = before.constBegin(); it != before.constEnd(); ++it)
         EXPECT_EQ(after.value(it.key()).toVariant(), it.value().toVariant()) << it.key().toStdString();
+}
+
+TEST_F(CameraFiles, AMetadataItemIsEmbeddedInEveryOutputBesideTheCamerasOwn)
+{
+    set(Key::savingEmbed, true);
+    set(Key::mIPTCembeded, false);   // the metadata item switches it on
+    ASSERT_FALSE(copyData("camera-metadata/Canon.jpg"_s, inputFolder()).isEmpty());
+    ASSERT_TRUE(convert({"-size"_s, "120x80"_s, "xc:teal"_s, input("plain.png"_s)}));
+    QVariantMap watermark = textWatermark();
+    QVariantList items = watermark.value("WatermarkItems"_s).toList();
+    items << QVariantMap{{"watermarkType_iOS"_s, 9},
+                         {"authorTag_iOS"_s, "Ana Author"_s},
+                         {"cityTag_iOS"_s, "Kingston"_s},
+                         {"copyrightTag_iOS"_s, "(c) Ana"_s}};
+    watermark.insert("WatermarkItems"_s, items);
+    EXPECT_TRUE(run(records({"Canon.jpg"_s, "plain.png"_s}), watermark));
+    EXPECT_EQ(history().count("\tios_EXIF_TAGS set.\n"_s), 2);
+
+    const QList<QJsonObject> tags = exiftoolJson({"-G0"_s, "-EXIF:Artist"_s, "-EXIF:Copyright"_s, "-IPTC:City"_s,
+                                                  "-IPTC:CopyrightNotice"_s, "-EXIF:Model"_s,
+                                                  output("Canon.jpg"_s), output("plain.jpg"_s)});
+    ASSERT_EQ(tags.size(), 2);
+    for (const QJsonObject &t : tags) {
+        EXPECT_EQ(t.value("EXIF:Artist"_s).toString(), "Ana Author"_s);
+        EXPECT_EQ(t.value("EXIF:Copyright"_s).toString(), "(c) Ana"_s);
+        EXPECT_EQ(t.value("IPTC:City"_s).toString(), "Kingston"_s);
+        EXPECT_EQ(t.value("IPTC:CopyrightNotice"_s).toString(), "(c) Ana"_s);
+    }
+    // The camera's own fields stay.
+    EXPECT_EQ(tags.at(0).value("EXIF:Model"_s).toString(), "Canon EOS DIGITAL REBEL"_s);
+}
+
+TEST_F(CameraFiles, HiddenTextWithAnOutputOtherThanJpegTouchesNoImage)
+{
+    useOutputFormat(QStringLiteral("PNG"));
+    ASSERT_TRUE(convert({"-size"_s, "120x80"_s, "xc:teal"_s, input("a.png"_s)}));
+    QVariantMap watermark = textWatermark();
+    QVariantList items = watermark.value("WatermarkItems"_s).toList();
+    items << QVariantMap{{"watermarkType_iOS"_s, 8}, {"string_UTF8TEXT"_s, "secret"_s}};
+    watermark.insert("WatermarkItems"_s, items);
+    ScriptedProgressPanel panel;
+    EXPECT_FALSE(run(records({"a.png"_s}), watermark));
+    EXPECT_TRUE(outputs().isEmpty());
+    EXPECT_EQ(panel.messages.last(), "Nothing processed, Inkveil requires output type of JPEG"_s);
+    EXPECT_TRUE(history().contains("Nothing processed, Inkveil requires output type of JPEG\n"_s));
+    EXPECT_FALSE(history().contains("\tProcessing: "_s));
+}
+
+TEST_F(CameraFiles, TheInputsCreationDateBecomesTheOutputsModificationTime)
+{
+    ASSERT_TRUE(convert({"-size"_s, "120x80"_s, "xc:teal"_s, input("a.png"_s)}));
+    ASSERT_TRUE(convert({"-size"_s, "120x80"_s, "xc:teal"_s, input("b.png"_s)}));
+    const QDateTime taken(QDate(2019, 7, 14), QTime(10, 30, 0), Qt::UTC);
+    QVariantList list = records({"a.png"_s, "b.png"_s});
+    for (QVariant &entry : list) {
+        QVariantMap r = entry.toMap();
+        r.insert("creationDate"_s, taken);
+        entry = r;
+    }
+    set(Key::copyCreationDate, true);
+    EXPECT_TRUE(run(list.mid(0, 1), textWatermark()));
+    EXPECT_EQ(QFileInfo(output("a.jpg"_s)).lastModified().toUTC(), taken);
+    set(Key::copyCreationDate, false);
+    EXPECT_TRUE(run(list.mid(1, 1), textWatermark()));
+    EXPECT_GT(QFileInfo(output("b.jpg"_s)).lastModified().toUTC(), taken.addYears(5));
 }
