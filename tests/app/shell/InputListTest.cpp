@@ -329,3 +329,32 @@ TEST_F(InputList, ClearingTheInputCancelsTheScanAndForgetsEverything)
     ASSERT_TRUE(waitForScanEnd());
     EXPECT_EQ(controller->tableRecords().size(), 2);
 }
+
+TEST_F(InputList, TheInputWellsToolTipListsElevenFoldersThenCountsFiles)
+{
+    QStringList remembered;
+    for (int i = 1; i <= 12; ++i)
+        remembered << dir(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')));
+    ASSERT_TRUE(copiesOfOnePicture(dir(QStringLiteral("files")), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    remembered << tmp.filePath(QStringLiteral("files/a.jpg")) << tmp.filePath(QStringLiteral("files/b.jpg"));
+
+    const QString tip = MainViewController::inputWellToolTipFor(remembered, QStringLiteral("\tAll images"));
+    QString expected = QStringLiteral("Input folder(s):\n") + remembered.mid(0, 11).join(QStringLiteral(",\n"))
+        + QStringLiteral(",\n... (only displaying first 11 folders)\nand 2 file(s)\n\n\tAll images");
+    EXPECT_EQ(tip, expected);
+    EXPECT_EQ(tip.count(QStringLiteral("only displaying")), 1);
+
+    // Eleven folders exactly: no tail; no input at all: the description alone.
+    EXPECT_EQ(MainViewController::inputWellToolTipFor(remembered.mid(0, 11), QStringLiteral("d")),
+              QStringLiteral("Input folder(s):\n") + remembered.mid(0, 11).join(QStringLiteral(",\n")) + QStringLiteral("\n\nd"));
+    EXPECT_EQ(MainViewController::inputWellToolTipFor({}, QStringLiteral("d")), QStringLiteral("d"));
+}
+
+TEST_F(InputList, CancelWithNothingToCancelOnlyRestoresTheIdleControls)
+{
+    controller->mainWin()->processButton()->setEnabled(false);
+    controller->cancelScanningInput(0);
+    EXPECT_EQ(statusCount(QStringLiteral("Cancelled input scanning")), 0);
+    EXPECT_TRUE(controller->mainWin()->processButton()->isEnabled());
+    EXPECT_TRUE(controller->mainWin()->resultsLine()->text().isEmpty());
+}
