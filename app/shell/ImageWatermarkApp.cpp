@@ -3,6 +3,7 @@
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/pipeline/OVKDropBox.h"
 #include "app/pipeline/OuputProgressPanelWindow.h"
+#include "app/pipeline/PreviewRenderers.h"
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/AboutWindow.h"
 #include "app/shell/DesktopNotifier.h"
@@ -45,6 +46,14 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
     ui::setAlerts(std::make_unique<WidgetAlertPresenter>());
     ui::setNotifier(std::make_unique<DesktopNotifier>());
     wmkImportExport::installWatermarkListHooks();
+    // The single-image preview: embedded in exported watermark files and drawn for the library's
+    // selected watermark.
+    qz::installExportPreviewRenderer();
+    DrawerControllerWmk::setThumbnailRenderer([](DrawWatermark &renderer, qz::QuazelFiltering &filter,
+                                                 const DrawerControllerWmk::ThumbnailRequest &request) {
+        return qz::renderPreviewImage(renderer, filter, request.path, request.watermark, request.iptc,
+                                      request.outputFormat, request.resize, request.resizeWidth, request.resizeHeight);
+    });
     IsBannerTransformer::initialize();
     StringToNSIntegerTransformer::initialize();
 

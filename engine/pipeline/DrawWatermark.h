@@ -42,8 +42,8 @@
 namespace qz {
 class AttributedString;
 class CgContext;
-} // namespace qz
 class QuazelFiltering;
+} // namespace qz
 class OuputProgressPanel;
 
 
@@ -167,8 +167,10 @@ public:
 
     // ---- Preview (DrawWatermarkPreview.cpp) -------------------------------------------------------
     // Encoded data of the watermarked image, or (with an image slot) the image in the slot and
-    // empty data. The watermark is an empty map for none.
-    QByteArray copyPreviewImageForPath(const QString &path, const QVariantMap &watermark, QuazelFiltering *filter,
+    // empty data. The watermark is an empty map for none. The image is drawn upright by its own
+    // orientation; the settings snapshot is read, never changed (a preview without a watermark
+    // draws no items and leaves watermarkImages as it is). Empty data also for every failure.
+    QByteArray copyPreviewImageForPath(const QString &path, const QVariantMap &watermark, qz::QuazelFiltering *filter,
                                        QVariantMap *iptc, quint64 total, const QString &outputFormat,
                                        QImage *cgImageReturned, bool resize, double resizeWidth,
                                        double resizeHeight);
@@ -178,7 +180,7 @@ public:
                                            quint64 total, const QString &outputFormat, QImage *cgImageReturned,
                                            bool resize, qint64 resizeType, double resizeWidth, double resizeHeight);
     QImage createSrcCGImageAndMetaDataFor(const QString &path);
-    QVariantMap loadFileInfoForPath(const QString &path, QuazelFiltering *filter);
+    QVariantMap loadFileInfoForPath(const QString &path, qz::QuazelFiltering *filter);
 
     // ---- Hidden text in JPEG outputs (DrawWatermarkHiddenText.cpp) ----------------------------------
     bool EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo);
@@ -206,6 +208,9 @@ public:
     bool prepareRun(RunState &run);
     // The items of the watermark drawn into the output bitmap of one image.
     void drawRunItems(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &workingRecord, RunState &run);
+    // The items of a preview (DrawWatermarkPreview.cpp): as a run draws them, with an alert for every
+    // missing graphic and without ending anything.
+    void drawPreviewItems(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &record, RunState &run);
     // The steps of one image that other topics provide (DrawWatermarkRunSteps.cpp): the face step,
     // the output name, the output file path with its folder made, the enhancement step and the
     // thumbnail (YES when the run must stop).
