@@ -4,6 +4,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
@@ -12,33 +14,25 @@ namespace qz::app {
 
 namespace {
 
-bool revealOverDBus(const QString &path)
+bool defaultReveal(const QString &path)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                                      QStringLiteral("/org/freedesktop/FileManager1"),
-                                                      QStringLiteral("org.freedesktop.FileManager1"),
+        return openContainingFolder(path);
+    QDBusMessage call = QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath, kFileManagerService,
                                                       QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        QZ_LOG(lcMetadata) << QStringLiteral("revealFolder: no file manager answered (%1)").arg(reply.errorMessage());
-        return false;
-    }
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [path](QDBusPendingCallWatcher *self) {
+        const QDBusPendingReply<> reply = *self;
+        if (reply.isError()) {
+            QZ_LOG_IF(DebugGeneral, lcShell)
+                << QStringLiteral("No file manager on the session bus (%1): opening the folder").arg(reply.error().message());
+            openContainingFolder(path);
+        }
+        self->deleteLater();
+    });
     return true;
-}
-
-bool defaultReveal(const QString &path)
-{
-    if (revealOverDBus(path))
-        return true;
-    const QString folder = QFileInfo(path).absolutePath();
-    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-    if (!opened)
-        QZ_LOG(lcMetadata) << QStringLiteral("revealFolder: the folder '%1' could not be opened").arg(folder);
-    return opened;
 }
 
 FileRevealer &revealer()
@@ -54,6 +48,16 @@ bool revealInFileManager(const QString &path)
     if (revealer())
         return revealer()(path);
     return defaultReveal(path);
+}
+
+bool openContainingFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        return true;
+    QZ_LOG(lcShell) << QStringLiteral("Cannot open %1 in the file manager").arg(folder);
+    return false;
 }
 
 FileRevealer setFileRevealer(FileRevealer next)

@@ -1,8 +1,8 @@
 #pragma once
 
-// Shows a file selected in the desktop's file manager: the freedesktop FileManager1 D-Bus interface
-// ("ShowItems"), and when no file manager answers it, the file's folder opened with the desktop's
-// handler for folders.
+// Shows a file or folder in the desktop's file manager: the item selected in a window of its folder
+// through org.freedesktop.FileManager1.ShowItems on the session bus, or, when no file manager
+// answers there, the item's folder (a folder itself) opened with the desktop's handler for folders.
 
 #include <QString>
 
@@ -10,8 +10,15 @@
 
 namespace qz::app {
 
-// Answers whether the file manager or the folder handler took the request.
+inline const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1");
+inline const QString kFileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
+
+// Asks the file manager to show the item and returns at once; the folder is opened instead when the
+// call fails. Answers false only when neither could be asked.
 bool revealInFileManager(const QString &path);
+
+// Opens the folder (a file's folder) with the desktop's default application.
+bool openContainingFolder(const QString &path);
 
 // How revealInFileManager hands the path on (the D-Bus call with its fallback unless set);
 // answers the previous one. Tests set one that records the path.

@@ -1,6 +1,6 @@
 #include "app/shell/FolderChoice.h"
 
-#include "app/shell/FileManagerReveal.h"
+#include "app/metadata/FileManagerReveal.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/OutputFolderWell.h"
 #include "app/shell/PathBreadcrumb.h"
@@ -345,7 +345,7 @@ void FolderChoice::revealFolder(int tag)
         return;
     const QString path = revealPathOf(item);
     QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("revealFolder: %1").arg(path);
-    FileManagerReveal::showItem(path);
+    qz::app::revealInFileManager(path);
 }
 
 void FolderChoice::clearThumbFolder()
@@ -365,7 +365,7 @@ void FolderChoice::showBackupFiles()
 {
     const QString backups = wmkResourcePaths::pathToBackUpFiles();
     if (!backups.isEmpty())
-        FileManagerReveal::showItem(backups);
+        qz::app::revealInFileManager(backups);
 }
 
 void FolderChoice::showLibraryFiles()
@@ -375,12 +375,12 @@ void FolderChoice::showLibraryFiles()
         QZ_LOG(lcShell) << QStringLiteral("createDirectoryAtPath %1, error :%2").arg(folder, tr("cannot create the folder"));
         ui::beep();
     }
-    FileManagerReveal::showItem(folder);
+    qz::app::revealInFileManager(folder);
 }
 
 void FolderChoice::showPreferencesFiles()
 {
-    FileManagerReveal::showItem(PreferenceStore::pathForDomain(PreferenceStore::applicationDomain()));
+    qz::app::revealInFileManager(PreferenceStore::pathForDomain(PreferenceStore::applicationDomain()));
 }
 
 void FolderChoice::launchConsole()

@@ -1,5 +1,6 @@
 #include "app/shell/MainViewController.h"
 
+#include "app/metadata/FileManagerReveal.h"
 #include "app/shell/LoggingOptionsBox.h"
 #include "app/shell/MainWindow.h"
 #include "engine/pipeline/wkmLogging.h"
@@ -7,14 +8,9 @@
 #include "platform/core/DebugLog.h"
 
 #include <QCheckBox>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace qz::shell {
 
@@ -78,17 +74,7 @@ void MainViewController::toggleLogFile()
 
 void MainViewController::showLogFile()
 {
-    const QString path = historyLogPath();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString fileManager = QStringLiteral("org.freedesktop.FileManager1");
-    if (bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(fileManager).value()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(fileManager, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                           fileManager, QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
-        bus.asyncCall(call);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    qz::app::revealInFileManager(historyLogPath());
 }
 
 } // namespace qz::shell

@@ -1,7 +1,7 @@
 // Folder choice: the chooser routed by tag, the path controls (click, drop), bookmarks in the
 // preference file, the same-as-input guard and revealing places in the file manager.
 
-#include "app/shell/FileManagerReveal.h"
+#include "app/metadata/FileManagerReveal.h"
 #include "app/shell/FolderChoice.h"
 #include "app/shell/PathBreadcrumb.h"
 #include "platform/plist/PreferenceStore.h"
@@ -208,8 +208,8 @@ TEST_F(FolderChoiceTest, RevealDecodesOnlyFileURLTexts)
     FakeFileManager fileManager;
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << "the tests run on a private session bus (Debian package dbus-daemon)";
-    ASSERT_TRUE(bus.registerService(FileManagerReveal::kService));
-    ASSERT_TRUE(bus.registerObject(FileManagerReveal::kPath, &fileManager, QDBusConnection::ExportScriptableSlots));
+    ASSERT_TRUE(bus.registerService(qz::app::kFileManagerService));
+    ASSERT_TRUE(bus.registerObject(qz::app::kFileManagerPath, &fileManager, QDBusConnection::ExportScriptableSlots));
 
     const QString spaced = folder(QStringLiteral("with space"));
     const QString percent = folder(QStringLiteral("name%41"));
@@ -232,8 +232,8 @@ TEST_F(FolderChoiceTest, RevealDecodesOnlyFileURLTexts)
         ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }, 5000));
         EXPECT_EQ(fileManager.shown, QStringList{c.revealed});
     }
-    bus.unregisterObject(FileManagerReveal::kPath);
-    bus.unregisterService(FileManagerReveal::kService);
+    bus.unregisterObject(qz::app::kFileManagerPath);
+    bus.unregisterService(qz::app::kFileManagerService);
 }
 
 TEST_F(FolderChoiceTest, ClickingAFileComponentComplainsAndOffersTheChooserAtIt)

@@ -227,8 +227,9 @@ TEST_F(SavingView, EmptiedExtensionOffersTheFormatsExtension)
         EXPECT_EQ(user.alerts().first().buttons, strings({"Reset to Default", "OK"}));
         EXPECT_EQ(field->text(), c.extension);
         EXPECT_EQ(settings()->renameExt().isEmpty(), c.extension.isEmpty());
-        if (!c.extension.isEmpty())
+        if (!c.extension.isEmpty()) {
             EXPECT_EQ(settings()->renameExt(), c.extension);
+        }
     }
 }
 
