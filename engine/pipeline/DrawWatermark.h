@@ -226,6 +226,22 @@ public:
     bool isRunMetaDataItem(const QVariantMap &item);
     bool writeRunThumbnail(const QString &fileName, const QString &baseFolder, const QImage &source,
                            const QVariantMap &record, RunState &run);
+    // The record loop with the per-image work on a pool of workers (DrawWatermarkParallelRun.cpp):
+    // the first record is worked on here; each later one is decoded, resized, drawn and encoded
+    // ahead by a worker with a renderer of its own, and everything whose order matters (history
+    // lines, digests, names, alerts, writing, counters) is done here in input order, so the
+    // result is the serial walk's. Whether this run can use it (no face or enhancement step, no
+    // thumbnails) with `workers` workers.
+    bool canWalkInParallel(const RunState &run, int workers) const;
+    void walkListInParallel(const QVariantList &list, qint64 startAt, qint64 stopAt, RunState &run, int workers);
+    // One image worked on ahead, and its turn (defined with the parallel walk).
+    struct PreparedImage;
+    bool prepareImageAhead(const QVariantMap &record, RunState &run, PreparedImage &prepared);
+    void commitPreparedImage(const QVariantMap &record, RunState &run, PreparedImage &prepared);
+    // The encoded output of the image whose turn it is: the next writeImage writes these bytes
+    // instead of encoding the image again; empty when it encodes.
+    QByteArray preEncodedOutput;
+
     // Writes the output image of one image and its sepia and grey copies.
     void writeRunOutputs(const QImage &output, QImage sepia, QImage grey, const QVariantMap &record,
                          const QVariantMap &workingRecord, const QVariantMap &outputProperties, RunState &run);

@@ -6,6 +6,7 @@
 
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/PipelineUtilities.h"
+#include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/core/DebugLog.h"
@@ -214,7 +215,12 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     // image become its output bitmap, which the panel may keep until the next output arrives).
     qz::FramePool framePool(2);
     const qz::FramePool::Scope framePoolScope(&framePool);
-    for (const QVariant &entry : list) {
+    // With more than one core the per-image work runs on workers (DrawWatermarkParallelRun.cpp).
+    const int workers = qz::pipeline::runWorkerCount();
+    const bool parallel = canWalkInParallel(run, workers);
+    if (parallel)
+        walkListInParallel(list, startAt, stopAt, run, workers);
+    for (const QVariant &entry : parallel ? QVariantList() : list) {
         const QVariantMap record = entry.toMap();
         QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral("%1:%2 fileInfo=%3")
                                                        .arg(QStringLiteral("workOnCurrentList")).arg(__LINE__)

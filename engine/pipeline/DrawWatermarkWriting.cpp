@@ -19,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+#include <utility>
 
 namespace {
 
@@ -49,6 +52,8 @@ QString DrawWatermark::uniqueBGDir()
 bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, OuputProgressPanel *panel,
                                const QString &backupFolder, const QVariantMap &metadata, const QVariantMap &fileInfo)
 {
+    // The bytes encoded ahead belong to this call's image only, whatever this call does.
+    const QByteArray encoded = std::exchange(preEncodedOutput, QByteArray());
     qint64 answer = qz::pipeline::kDuplicateReplace;
     const QString type = settings().fileFormatUTType();
     const QString path = urlFile;
@@ -89,10 +94,19 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
         QZ_LOG(lcPipeline) << QStringLiteral("Error: CGImageDestinationCreateWithURL:\n\t%1 for Type: %2 failed.")
                                   .arg(path, type);
     } else {
-        destination->addImage(image, metadata);
-        written = destination->finalize();
-        if (!written)
-            QZ_LOG(lcPipeline).quote() << "CGImageDestinationFinalize failed" << destination->errorString();
+        if (!encoded.isEmpty()) {
+            // Encoded ahead by a worker from the same image, properties and type: written the way
+            // the destination writes its own bytes.
+            QSaveFile file(path);
+            written = file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.commit();
+            if (!written)
+                QZ_LOG(lcPipeline).quote() << "CGImageDestinationFinalize failed" << file.errorString();
+        } else {
+            destination->addImage(image, metadata);
+            written = destination->finalize();
+            if (!written)
+                QZ_LOG(lcPipeline).quote() << "CGImageDestinationFinalize failed" << destination->errorString();
+        }
     }
     if (!written || !QFileInfo::exists(path)) {
         const QString shownPath = PipelineUtilities::fixedSandboxPath(path);

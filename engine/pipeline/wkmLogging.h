@@ -4,6 +4,7 @@
 // what it did. Logging is on exactly while the file exists: appending never creates it (the main
 // window's logging switch creates and renames it).
 
+#include <QList>
 #include <QString>
 
 class wkmLogging
@@ -17,5 +18,24 @@ public:
     // Appends the text as UTF-8, in one piece, to the end of an existing file and closes it again.
     // Nothing is written (and nothing reported) when the text is empty or the file does not exist
     // or cannot be opened for writing.
+    // While a Capture lives, the thread's addToLog calls are kept in its list (text and file) instead
+    // of being written: a batch run's worker collects the lines of an image, and the main thread
+    // writes them when the image's turn comes.
     static void addToLog(const QString &text, const QString &logFile);
+
+    struct Line {
+        QString text;
+        QString logFile;
+    };
+    class Capture
+    {
+    public:
+        explicit Capture(QList<Line> *lines);
+        ~Capture();
+        Capture(const Capture &) = delete;
+        Capture &operator=(const Capture &) = delete;
+
+    private:
+        QList<Line> *m_previous;
+    };
 };

@@ -1,0 +1,367 @@
+// The batch run's record loop on every core. The observable run stays the one-image-at-a-time
+// walk: the first record is worked on by the run's own renderer (it is the one whose missing
+// graphic stops the run with an alert); each later record is decoded, resized, hashed, drawn and
+// encoded ahead by a worker with a renderer, drawers, graphic cache and frame pool of its own, set
+// up from the run's renderer after its first image (same settings snapshot, same watermark state).
+// A worker writes nothing: its history lines are kept, and when the record's turn comes the main
+// thread writes them, checks the digest, writes the output with the duplicate alert and its
+// backup, and counts, in input order. A record a worker could not take the plain way (unreadable,
+// no bitmap, a failed encoding) is worked on again here by workOnOneImage, which reports it as the
+// serial walk does. Cancel and Stop discard what was done ahead: nothing of it reached the disk.
+
+#include "engine/pipeline/DrawWatermark.h"
+
+#include "engine/metadata/OutputMetaData.h"
+#include "engine/pipeline/DrawWatermarkRunState_p.h"
+#include "engine/pipeline/OVKSH1hash.h"
+#include "engine/pipeline/PipelineUtilities.h"
+#include "engine/pipeline/wkmLogging.h"
+#include "platform/core/DebugLog.h"
+#include "platform/graphics/CgContext.h"
+#include "platform/imageio/FramePool.h"
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/text/AttributedString.h"
+#include "platform/ui/ImageInfoPanelTarget.h"
+#include "platform/ui/OuputProgressPanel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <exception>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct DrawWatermark::PreparedImage {
+    qint64 counter = 0;
+    std::unique_ptr<qz::ImageSource> source;
+    QVariantMap working;
+    QVariantMap metadata;
+    QVariantMap properties;
+    QString outputFileName;
+    QString digest;            // empty when it could not be made
+    quint64 width = 0;
+    quint64 height = 0;
+    double outputWidth = 0.0;
+    double outputHeigh = 0.0;
+    QColorSpace srcColorSpace;
+    quint64 compSize = 0;
+    QList<wkmLogging::Line> itemLines;   // the history lines of drawing the items
+    QImage output;
+    QImage sepia;
+    QImage grey;
+    QByteArray encoded;
+};
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DrawWatermark", text);
+}
+
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// One record's work ahead: done once the worker finished it (ok or not).
+struct Slot {
+    QMutex mutex;
+    QWaitCondition finished;
+    bool done = false;
+    bool ok = false;
+    DrawWatermark::PreparedImage prepared;
+};
+
+} // namespace
+
+// A worker's renderer and run state, made from the run's after its first image.
+struct WorkerContext {
+    std::unique_ptr<DrawWatermark> renderer;
+    std::unique_ptr<DrawWatermark::RunState> run;
+    QVariantMap iptc;
+    qz::FramePool frames{2};
+};
+
+bool DrawWatermark::canWalkInParallel(const RunState &run, int workers) const
+{
+    // The face and enhancement steps change the run's additions and the thumbnails read the
+    // decoded source: those runs keep the serial walk.
+    return workers > 1 && !run.enhancement && !faceAndSmiles && !m_settings.thumbnails();
+}
+
+bool DrawWatermark::prepareImageAhead(const QVariantMap &record, RunState &run, PreparedImage &out)
+{
+    const DrawWatermarkSettings &s = m_settings;
+    const QString path = record.value(QStringLiteral("path")).toString();
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return false;
+    out.working = record;
+    mMetadata = record.value(QStringLiteral("metaData")).toMap();
+    out.source = qz::ImageSource::createWithFile(path);
+    if (!out.source || out.source->count() == 0)
+        return false;
+    QImage image = out.source->createImageAtIndex(0);
+    if (image.isNull())
+        return false;
+    if (mMetadata.isEmpty())
+        mMetadata = out.source->propertiesAtIndex(0);
+    const int colorModel = getSrcImageData(image, mMetadata);
+    const int fileOrientation = DrawWatermarkMetaData::orientation(mMetadata);
+    findRunFaces(image, QFileInfo(path).completeBaseName(), out.working, run);
+    out.properties = makeOutputTIFFMetaData(s, run.iptc);
+    outputFileName = runOutputName(out.working, run);
+
+    orientation = fileOrientation;
+    const QRectF rect = setupResizing(QRectF(0, 0, 0, 0), s.resizingPictures(), s.resizeType(), s.resizingWidth(),
+                                      s.resizingHeight());
+    std::unique_ptr<qz::CgContext> bitmap = newBITMAP(rect, colorModel, std::exchange(image, QImage()));
+    orientation = 1;
+    if (!bitmap)
+        return false;
+    try {
+        const QImage &pixels = bitmap->bitmap();
+        out.digest = OVKSH1hash::SH1NSDataCreate(pixels.constBits(), quint32(pixels.sizeInBytes()),
+                                                 QStringLiteral("bitmap SH1 hash"));
+    } catch (const std::exception &e) {
+        QZ_LOG(lcPipeline) << QStringLiteral("exception SH1NSData: %1").arg(QString::fromUtf8(e.what()));
+    }
+    {
+        const wkmLogging::Capture capture(&out.itemLines);
+        if (s.watermarkImages())
+            drawRunItems(rect, bitmap.get(), out.working, run);
+        else
+            loadMetaDataForRun(run);
+    }
+    if (abortNow)
+        return false;
+    out.output = bitmap->makeImage();
+    if (out.output.isNull())
+        return false;
+    out.output = enhanceRunOutput(out.output, bitmap.get(), out.properties, &out.sepia, &out.grey, run);
+    bitmap.reset();
+    if (out.output.isNull())
+        return false;
+
+    auto destination = qz::ImageDestination::createWithData(s.fileFormatUTType());
+    if (!destination)
+        return false;
+    destination->addImage(out.output, out.properties);
+    if (!destination->finalize() || destination->data().isEmpty())
+        return false;
+    out.encoded = destination->data();
+
+    out.counter = qint64(counter);
+    out.metadata = mMetadata;
+    out.outputFileName = outputFileName;
+    out.width = width;
+    out.height = height;
+    out.outputWidth = outputWidth;
+    out.outputHeigh = outputHeigh;
+    out.srcColorSpace = srcColorSpace;
+    out.compSize = compSize;
+    mMetadata.clear();
+    return true;
+}
+
+void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run, PreparedImage &p)
+{
+    OuputProgressPanel *panel = run.panel;
+    const QString path = record.value(QStringLiteral("path")).toString();
+    wkmLogging::addToLog(QStringLiteral("\tProcessing: %1\n").arg(path), logfile);
+
+    mMetadata = p.metadata;
+    width = p.width;
+    height = p.height;
+    outputWidth = p.outputWidth;
+    outputHeigh = p.outputHeigh;
+    srcColorSpace = p.srcColorSpace;
+    compSize = p.compSize;
+    outputFileName = p.outputFileName;
+    if (ImageInfoPanelTarget *info = imageInfoPanelTarget(); info && onMainThread())
+        info->setURL(path, p.source.get(), mMetadata);
+    p.source.reset();
+
+    if (!p.digest.isEmpty()) {
+        const auto found = run.digests.constFind(p.digest);
+        if (found != run.digests.constEnd())
+            wkmLogging::addToLog(QStringLiteral("\t\tDuplicate of:\t%1 ***\n").arg(found.value()), logfile);
+        else
+            run.digests.insert(p.digest, path);
+    }
+    for (const wkmLogging::Line &line : std::as_const(p.itemLines))
+        wkmLogging::addToLog(line.text, line.logFile);
+    // The current image's tag groups, which the hidden text of its output reads.
+    loadMetaDataForRun(run);
+    if (abortNow || (panel && panel->canceled())) {
+        run.stopWalk = true;
+        return;
+    }
+
+    preEncodedOutput = std::exchange(p.encoded, QByteArray());
+    writeRunOutputs(p.output, p.sepia, p.grey, record, p.working, p.properties, run);
+    preEncodedOutput.clear();
+    p.output = QImage();
+    if (abortNow || (panel && panel->canceled())) {
+        run.stopWalk = true;
+        return;
+    }
+    ++counter;
+    mMetadata.clear();
+    if (abortNow)
+        run.stopWalk = true;
+    else
+        run.firstImage = false;
+}
+
+void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt, qint64 stopAt, RunState &run,
+                                       int workers)
+{
+    OuputProgressPanel *panel = run.panel;
+    QThreadPool pool;
+    pool.setMaxThreadCount(workers);
+    std::atomic<bool> discard{false};
+
+    std::vector<std::unique_ptr<WorkerContext>> contexts;
+    QMutex contextMutex;
+    std::vector<WorkerContext *> idle;
+    const auto makeContexts = [&]() {
+        for (int i = 0; i < workers; ++i) {
+            auto c = std::make_unique<WorkerContext>();
+            c->renderer = std::make_unique<DrawWatermark>(m_settings);
+            DrawWatermark &w = *c->renderer;
+            w.logfile = logfile;
+            w.outputStructureType = outputStructureType;
+            w.total = total;
+            w.startCounter = startCounter;
+            w.wmkIOStype = wmkIOStype;
+            w.authorMetaData = authorMetaData;
+            w.faceAndSmiles = faceAndSmiles;
+            w.globalColorSpace = globalColorSpace;
+            w.stegoText = stegoText;
+            w.stegoTextPW = stegoTextPW;
+            w.sharpenFilter = sharpenFilter;
+            w.graphicCache = graphicCache;
+            if (attributedString)
+                w.attributedString = std::make_shared<qz::AttributedString>(*attributedString);
+            c->iptc = run.iptc ? *run.iptc : QVariantMap();
+            c->run = std::make_unique<RunState>(run);
+            c->run->iptc = &c->iptc;
+            c->run->panel = nullptr;
+            c->run->digests.clear();
+            c->run->firstImage = false;
+            c->run->stopWalk = false;
+            if (run.templateText)
+                c->run->templateText = std::make_shared<qz::AttributedString>(*run.templateText);
+            idle.push_back(c.get());
+            contexts.push_back(std::move(c));
+        }
+    };
+
+    std::map<qsizetype, std::shared_ptr<Slot>> pending;
+    const auto submit = [&](qsizetype index, qint64 recordCounter) {
+        auto slot = std::make_shared<Slot>();
+        pending[index] = slot;
+        const QVariantMap record = list.at(index).toMap();
+        pool.start([&, slot, record, recordCounter]() {
+            bool ok = false;
+            if (!discard.load()) {
+                WorkerContext *c = nullptr;
+                {
+                    const QMutexLocker lock(&contextMutex);
+                    c = idle.back();
+                    idle.pop_back();
+                }
+                const qz::FramePool::Scope frames(&c->frames);
+                DrawWatermark &w = *c->renderer;
+                w.counter = quint64(recordCounter);
+                w.abortNow = false;
+                ok = w.prepareImageAhead(record, *c->run, slot->prepared) && !discard.load();
+                if (!ok)
+                    slot->prepared = PreparedImage();
+                const QMutexLocker lock(&contextMutex);
+                idle.push_back(c);
+            }
+            const QMutexLocker lock(&slot->mutex);
+            slot->ok = ok;
+            slot->done = true;
+            slot->finished.wakeAll();
+        });
+    };
+
+    // At most two images per worker are ahead of the one whose turn it is.
+    const qsizetype window = qsizetype(workers) * 2;
+    qsizetype submittedUpTo = -1;
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        const QVariantMap record = list.at(index).toMap();
+        QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral("%1:%2 fileInfo=%3")
+                                                       .arg(QStringLiteral("workOnCurrentList")).arg(__LINE__)
+                                                       .arg(record.value(QStringLiteral("path")).toString());
+        if (qint64(counter) < startAt) {
+            ++counter;
+            continue;
+        }
+        if (qint64(counter) > stopAt)
+            break;
+        mMetadata.clear();
+        // The Cancel poll: the panel handles what the user did since the last image.
+        if (panel)
+            panel->processPendingEvents();
+        ctTime = currentTime();
+        if (panel && panel->canceled()) {
+            panel->setProgressMsg(tr("Cancelled at item %1 of %2").arg(counter).arg(total));
+            break;
+        }
+        if (contexts.empty()) {
+            // The first image, by the run's own renderer: its graphics fill the cache the
+            // workers start from.
+            workOnOneImage(record, run);
+            if (run.stopWalk)
+                break;
+            makeContexts();
+            continue;
+        }
+        // The records ahead, each with the counter it will have when its turn comes.
+        const qsizetype last = std::min(list.size() - 1, index + window);
+        for (qsizetype ahead = std::max(index, submittedUpTo + 1); ahead <= last; ++ahead) {
+            const qint64 aheadCounter = qint64(counter) + (ahead - index);
+            if (aheadCounter > stopAt)
+                break;
+            submit(ahead, aheadCounter);
+            submittedUpTo = ahead;
+        }
+        std::shared_ptr<Slot> slot;
+        if (const auto found = pending.find(index); found != pending.end()) {
+            slot = found->second;
+            pending.erase(found);
+        }
+        bool ok = false;
+        if (slot) {
+            QMutexLocker lock(&slot->mutex);
+            while (!slot->done)
+                slot->finished.wait(&slot->mutex);
+            ok = slot->ok && slot->prepared.counter == qint64(counter);
+        }
+        if (ok)
+            commitPreparedImage(record, run, slot->prepared);
+        else
+            workOnOneImage(record, run);
+        slot.reset();
+        if (run.stopWalk)
+            break;
+    }
+    // What was done ahead of a Cancel, a Stop or the end is dropped; nothing of it was written.
+    discard.store(true);
+    pool.waitForDone();
+    pending.clear();
+}

@@ -1,0 +1,196 @@
+// A run on eight workers does what the one-at-a-time walk does: the same output files byte for
+// byte, the same history (times aside), the same alerts and beeps, panel messages and counter,
+// over folders with duplicates, name collisions answered Replace, Don't Replace and Stop, a
+// missing graphic, unreadable files, turned camera pictures and a Cancel.
+
+#include "BatchRunSupport.h"
+
+#include "engine/pipeline/RunWorkers.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+
+#include <map>
+
+using namespace qz::test;
+
+namespace {
+
+QString operator""_s(const char *text, size_t length)
+{
+    return QString::fromUtf8(text, qsizetype(length));
+}
+
+// The history with its times left out: the stamps that start lines and the total time.
+QString withoutTimes(QString log)
+{
+    static const QRegularExpression stamp(QStringLiteral("\\d{4}-\\d\\d-\\d\\d[ _T]\\d\\d[:.-]?\\d\\d[:.-]?\\d\\d( [+-]\\d{4})?"));
+    static const QRegularExpression totalTime(QStringLiteral("Total time = [-0-9.e+]+ for"));
+    log.replace(stamp, QStringLiteral("<time>"));
+    log.replace(totalTime, QStringLiteral("Total time = <t> for"));
+    return log;
+}
+
+struct RunResult {
+    bool finished = false;
+    std::map<QString, QByteArray> files;   // every file below the output folder, by relative path
+    QString history;
+    QStringList alerts;
+    int beeps = 0;
+    QStringList panelMessages;
+    quint64 counter = 0;
+};
+
+struct Case {
+    const char *name;
+    QStringList inputs;            // names in the input folder, in list order
+    QStringList existingOutputs;   // outputs already there when the run starts
+    QList<int> answers;            // duplicate alert buttons: 0 Replace, 1 Stop, 2 Don't Replace
+    bool missingGraphic = false;
+    qint64 startAt = 1;
+    QString cancelOnMessage;
+};
+
+} // namespace
+
+class ParallelRun : public BatchRunTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchRunTest::SetUp();
+        // Six different pictures, two of them turned by their EXIF orientation, a copy of one of
+        // them under another name, and two files that are no pictures.
+        for (int i = 1; i <= 6; ++i) {
+            const QString name = QStringLiteral("p%1.jpg").arg(i);
+            ASSERT_TRUE(convert({"-seed"_s, QString::number(i), "-size"_s, "240x160"_s, "plasma:fractal"_s,
+                                 "-quality"_s, "90"_s, input(name)}));
+        }
+        ASSERT_TRUE(exiftoolRun({"-q"_s, "-overwrite_original"_s, "-Orientation#=6"_s, input("p2.jpg"_s)}));
+        ASSERT_TRUE(exiftoolRun({"-q"_s, "-overwrite_original"_s, "-Orientation#=3"_s, input("p5.jpg"_s)}));
+        ASSERT_TRUE(QFile::copy(input("p3.jpg"_s), input("same-as-p3.jpg"_s)));
+        ASSERT_TRUE(writeFile(input("broken.jpg"_s), QByteArray("\xff\xd8\xff\xe0 not really a JPEG", 24)));
+        ASSERT_TRUE(writeFile(input("cut.jpg"_s), readFile(input("p1.jpg"_s)).left(300)));
+
+        QImage logo(60, 30, QImage::Format_ARGB32);
+        logo.fill(QColor(255, 200, 0, 160));
+        m_logo = m_dir.filePath(QStringLiteral("logo.png"));
+        ASSERT_TRUE(logo.save(m_logo, "PNG"));
+    }
+    void TearDown() override
+    {
+        qz::pipeline::setRunWorkerCount(0);
+        BatchRunTest::TearDown();
+    }
+
+    QVariantMap watermark(bool missingGraphic) const
+    {
+        QVariantMap wtk = textWatermark(QStringLiteral("Quazel 2024"));
+        QVariantList items = wtk.value(QStringLiteral("WatermarkItems")).toList();
+        items << QVariantMap{{QStringLiteral("watermarkType_iOS"), 3},
+                             {QStringLiteral("graphicsPath"), missingGraphic ? m_dir.filePath(QStringLiteral("gone.png")) : m_logo},
+                             {QStringLiteral("opacity"), 0.8},
+                             {QStringLiteral("location"), 8},
+                             {QStringLiteral("locationUnits"), 1}};
+        wtk.insert(QStringLiteral("WatermarkItems"), items);
+        return wtk;
+    }
+
+    RunResult runWith(int workers, const Case &c)
+    {
+        QDir(outputFolder()).removeRecursively();
+        EXPECT_TRUE(QDir().mkpath(outputFolder()));
+        for (const QString &name : c.existingOutputs)
+            EXPECT_TRUE(writeFile(output(name), QByteArray("an earlier output")));
+        EXPECT_TRUE(writeFile(wkmLogging::logFileName(), QByteArray()));
+        m_user.queueAnswers(c.answers);
+        const qsizetype alertsBefore = m_user.alerts().size();
+        const int beepsBefore = m_user.beeps();
+        ScriptedProgressPanel panel;
+        panel.pressCancelOnMessage = c.cancelOnMessage;
+        qz::pipeline::setRunWorkerCount(workers);
+
+        RunResult result;
+        result.finished = run(records(c.inputs), watermark(c.missingGraphic), c.startAt);
+        QDirIterator files(outputFolder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            result.files[QDir(outputFolder()).relativeFilePath(path)] = readFile(path);
+        }
+        result.history = withoutTimes(history());
+        for (qsizetype i = alertsBefore; i < m_user.alerts().size(); ++i)
+            result.alerts << m_user.alerts().at(i).message + QLatin1Char('|') + m_user.alerts().at(i).informativeText;
+        result.beeps = m_user.beeps() - beepsBefore;
+        result.panelMessages = panel.messages;
+        result.counter = m_renderer->counter;
+        return result;
+    }
+
+    QString m_logo;
+};
+
+TEST_F(ParallelRun, EightWorkersGiveWhatOneWorkerGives)
+{
+    const QStringList all{"p1.jpg"_s, "p2.jpg"_s, "broken.jpg"_s, "p3.jpg"_s, "same-as-p3.jpg"_s,
+                          "p4.jpg"_s,  "cut.jpg"_s, "p5.jpg"_s,     "p6.jpg"_s};
+    const Case cases[] = {
+        {"duplicates, collisions answered Replace and Don't Replace, unreadable files", all,
+         {"p3.jpg"_s, "p5.jpg"_s}, {0, 2}},
+        {"a collision answered Stop ends the run there", all, {"p2.jpg"_s, "p4.jpg"_s}, {0, 1}},
+        {"missing graphic on image 3, the first of the range: alert and stop",
+         {"p1.jpg"_s, "p2.jpg"_s, "p3.jpg"_s, "p4.jpg"_s, "p5.jpg"_s}, {}, {}, true, 3},
+        {"missing graphic after an unreadable first record: logged on every image",
+         {"broken.jpg"_s, "p1.jpg"_s, "p2.jpg"_s, "p3.jpg"_s, "p4.jpg"_s}, {}, {}, true},
+        {"Cancel while image 3 is shown", all, {}, {}, false, 1, "Processed item 4 of 9"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult one = runWith(1, c);
+        const RunResult eight = runWith(8, c);
+        EXPECT_EQ(eight.finished, one.finished);
+        EXPECT_EQ(eight.history.toStdString(), one.history.toStdString());
+        EXPECT_EQ(eight.alerts, one.alerts);
+        EXPECT_EQ(eight.beeps, one.beeps);
+        EXPECT_EQ(eight.panelMessages, one.panelMessages);
+        EXPECT_EQ(eight.counter, one.counter);
+        ASSERT_EQ(eight.files.size(), one.files.size());
+        for (const auto &[name, bytes] : one.files) {
+            const auto found = eight.files.find(name);
+            ASSERT_NE(found, eight.files.end()) << name.toStdString();
+            EXPECT_TRUE(found->second == bytes) << name.toStdString() << " differs";
+        }
+    }
+}
+
+// The cases above say something only if they reach what they are about.
+TEST_F(ParallelRun, TheCasesReachTheirPoints)
+{
+    const QStringList all{"p1.jpg"_s, "p2.jpg"_s, "broken.jpg"_s, "p3.jpg"_s, "same-as-p3.jpg"_s,
+                          "p4.jpg"_s,  "cut.jpg"_s, "p5.jpg"_s,     "p6.jpg"_s};
+    const RunResult collisions = runWith(8, {"", all, {"p3.jpg"_s, "p5.jpg"_s}, {0, 2}});
+    EXPECT_TRUE(collisions.history.contains(QStringLiteral("Duplicate of:\t%1").arg(input("p3.jpg"_s))));
+    EXPECT_TRUE(collisions.history.contains(QStringLiteral("unreadable input: %1").arg(input("broken.jpg"_s))));
+    EXPECT_EQ(collisions.alerts.size(), 2);
+    EXPECT_NE(collisions.files.at("p3.jpg"_s), QByteArray("an earlier output"));
+    EXPECT_EQ(collisions.files.at("p5.jpg"_s), QByteArray("an earlier output"));
+    EXPECT_EQ(collisions.files.size(), 7u);
+
+    const RunResult stopped = runWith(8, {"", all, {"p2.jpg"_s, "p4.jpg"_s}, {0, 1}});
+    EXPECT_FALSE(stopped.finished);
+    EXPECT_EQ(stopped.files.count("p6.jpg"_s), 0u);
+
+    const RunResult missing = runWith(8, {"", {"p1.jpg"_s, "p2.jpg"_s, "p3.jpg"_s, "p4.jpg"_s, "p5.jpg"_s}, {}, {}, true, 3});
+    EXPECT_EQ(missing.alerts.size(), 1);
+    EXPECT_TRUE(missing.files.empty());
+
+    const RunResult logged = runWith(8, {"", {"broken.jpg"_s, "p1.jpg"_s, "p2.jpg"_s, "p3.jpg"_s}, {}, {}, true});
+    EXPECT_TRUE(logged.alerts.isEmpty());
+    EXPECT_EQ(int(logged.history.count(QStringLiteral("Failed to load graphic"))), 3);
+    EXPECT_EQ(logged.files.size(), 3u);
+
+    const RunResult canceled = runWith(8, {"", all, {}, {}, false, 1, "Processed item 4 of 9"_s});
+    EXPECT_FALSE(canceled.finished);
+    // Three pictures were written (the fourth record, p3, is the third picture); nothing else,
+    // and nothing half written, is left.
+    EXPECT_EQ(canceled.files.size(), 3u);
+}
