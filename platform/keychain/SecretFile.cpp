@@ -1,0 +1,111 @@
+#include "platform/keychain/SecretFile.h"
+
+#include "platform/core/DebugLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace qz::keychain {
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The file's services, each an object of account -> password. ok is false when the file exists
+// but cannot be read or is not a JSON object.
+struct Contents {
+    bool ok = false;
+    QJsonObject services;
+};
+
+Contents load(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {true, {}};
+    if (!file.open(QIODevice::ReadOnly)) {
+        QZ_LOG(lcPlatform) << "keychain: cannot read" << path << file.errorString();
+        return {};
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        QZ_LOG(lcPlatform) << "keychain: the password file" << path << "is damaged:" << error.errorString();
+        return {};
+    }
+    return {true, document.object()};
+}
+
+bool save(const QString &path, const QJsonObject &services)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        QZ_LOG(lcPlatform) << "keychain: cannot create" << folder;
+        return false;
+    }
+    QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ExeOwner);
+    QSaveFile file(path);
+    // The temporary file is made private before a password goes into it.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly)) {
+        QZ_LOG(lcPlatform) << "keychain: cannot write" << path << file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    file.write(QJsonDocument(services).toJson(QJsonDocument::Compact));
+    if (!file.commit()) {
+        QZ_LOG(lcPlatform) << "keychain: cannot write" << path << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SecretFile::SecretFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+SecretFile::Lookup SecretFile::read(const QString &service, const QString &account) const
+{
+    const Contents contents = load(m_path);
+    if (!contents.ok)
+        return {};
+    const QJsonValue value = contents.services.value(service).toObject().value(account);
+    if (!value.isString())
+        return {true, std::nullopt};
+    return {true, value.toString()};
+}
+
+bool SecretFile::write(const QString &service, const QString &account, const QString &password)
+{
+    Contents contents = load(m_path);
+    if (!contents.ok)
+        return false;
+    QJsonObject accounts = contents.services.value(service).toObject();
+    accounts.insert(account, password);
+    contents.services.insert(service, accounts);
+    return save(m_path, contents.services);
+}
+
+bool SecretFile::remove(const QString &service, const QString &account)
+{
+    Contents contents = load(m_path);
+    if (!contents.ok)
+        return false;
+    QJsonObject accounts = contents.services.value(service).toObject();
+    if (!accounts.contains(account))
+        return true;
+    accounts.remove(account);
+    if (accounts.isEmpty())
+        contents.services.remove(service);
+    else
+        contents.services.insert(service, accounts);
+    return save(m_path, contents.services);
+}
+
+} // namespace qz::keychain

@@ -1,0 +1,261 @@
+// Passwords in a running secret service (an unlocked GNOME Keyring on the case's own session bus)
+// and in our private file where no secret service runs.
+
+#include "platform/keychain/Keychain.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace qz {
+namespace {
+
+const QString kService = QStringLiteral("Quazel Test Upload");
+const QString kAccount = QStringLiteral("alice@example.org");
+
+QString uniqueSecret()
+{
+    return QStringLiteral("pw-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ProgramRun runProgram(const QString &program, const QStringList &arguments, const QByteArray &input = {},
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+ProgramRun probe(const QStringList &arguments, const QByteArray &input = {},
+          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    return runProgram(QStringLiteral(QZ_KEYCHAIN_PROBE), arguments, input, environment);
+}
+
+QString tool(const QString &name, const char *package)
+{
+    const QString path = QStandardPaths::findExecutable(name);
+    EXPECT_FALSE(path.isEmpty()) << name.toStdString() << " is missing: install the Debian package " << package;
+    return path;
+}
+
+// The files under HOME that hold the text (grep -r -l -F).
+std::string filesHolding(const QString &text)
+{
+    const QString grep = tool(QStringLiteral("grep"), "grep");
+    const ProgramRun run = runProgram(grep, {QStringLiteral("-r"), QStringLiteral("-l"), QStringLiteral("-F"), text, QDir::homePath()});
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.err.toStdString();
+    return run.out.toStdString();
+}
+
+std::string modeOf(const QString &path)
+{
+    const ProgramRun run = runProgram(tool(QStringLiteral("stat"), "coreutils"), {QStringLiteral("-c"), QStringLiteral("%a"), path});
+    return run.out.trimmed().toStdString();
+}
+
+// An unlocked GNOME Keyring serving the secret service on this case's session bus.
+class UnlockedKeyring : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString daemon = tool(QStringLiteral("gnome-keyring-daemon"), "gnome-keyring");
+        ASSERT_FALSE(daemon.isEmpty());
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        ASSERT_TRUE(bus.isConnected()) << "no session bus: the cases run under dbus-run-session (Debian package dbus-daemon)";
+        m_daemon.start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        ASSERT_TRUE(m_daemon.waitForStarted(10000)) << m_daemon.errorString().toStdString();
+        // The unlock password goes to its standard input, ended by closing it.
+        m_daemon.write("keyring-unlock-words");
+        m_daemon.waitForBytesWritten(5000);
+        m_daemon.closeWriteChannel();
+
+        // Ready once the default collection (the unlocked login keyring) answers.
+        const QDeadlineTimer deadline(20000);
+        bool ready = false;
+        while (!ready && !deadline.hasExpired()) {
+            if (bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value()) {
+                QDBusInterface service(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                                       QStringLiteral("org.freedesktop.Secret.Service"), bus);
+                const QDBusReply<QDBusObjectPath> alias = service.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+                ready = alias.isValid() && alias.value().path() != QLatin1String("/");
+            }
+            if (!ready && m_daemon.waitForFinished(50))
+                break;   // the daemon gave up
+        }
+        ASSERT_TRUE(ready) << "the keyring daemon did not serve an unlocked default collection: "
+                           << m_daemon.readAllStandardError().toStdString();
+        ASSERT_TRUE(secretServiceAvailable());
+    }
+
+    void TearDown() override
+    {
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(5000))
+            m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+    }
+
+    QProcess m_daemon;
+};
+
+TEST_F(UnlockedKeyring, AGenericPasswordSetByOneProcessIsReadByAnotherAndIsInNoFileUnderHome)
+{
+    const QString secret = uniqueSecret();
+    const ProgramRun set = probe({QStringLiteral("set"), kService, kAccount}, secret.toUtf8());
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const ProgramRun get = probe({QStringLiteral("get"), kService, kAccount});
+    ASSERT_EQ(get.exitCode, 0) << get.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(get.out), secret);
+
+    EXPECT_EQ(filesHolding(secret), "");
+    EXPECT_FALSE(QFileInfo::exists(secretFilePath()));
+    EXPECT_FALSE(set.err.contains(secret.toUtf8()));
+    EXPECT_FALSE(get.err.contains(secret.toUtf8()));
+
+    // A second set changes the stored password.
+    const QString changed = uniqueSecret();
+    ASSERT_EQ(probe({QStringLiteral("set"), kService, kAccount}, changed.toUtf8()).exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(probe({QStringLiteral("get"), kService, kAccount}).out), changed);
+
+    // Deleting removes it; deleting what is not there answers yes.
+    EXPECT_EQ(probe({QStringLiteral("delete"), kService, kAccount}).exitCode, 0);
+    EXPECT_EQ(probe({QStringLiteral("get"), kService, kAccount}).exitCode, 1);
+    EXPECT_EQ(probe({QStringLiteral("delete"), kService, kAccount}).exitCode, 0);
+}
+
+TEST_F(UnlockedKeyring, InternetPasswordsAreKeptByProtocolHostPathAndUserName)
+{
+    const QUrl url(QStringLiteral("https://photos.example.org/shared/album"));
+    const QString secret = uniqueSecret();
+    ASSERT_TRUE(setPassword(url, secret, QStringLiteral("bob")));
+
+    // The scheme is compared without regard to case; the item tells where the password is.
+    std::optional<KeychainItem> item;
+    EXPECT_EQ(passwordForUsername(QUrl(QStringLiteral("HTTPS://photos.example.org/shared/album")), QStringLiteral("bob"), &item),
+              secret);
+    EXPECT_EQ(item, (KeychainItem{QStringLiteral("https://photos.example.org/shared/album"), QStringLiteral("bob")}));
+    EXPECT_EQ(passwordForServiceAccount(QStringLiteral("https://photos.example.org/shared/album"), QStringLiteral("bob")), secret);
+
+    // Another user, protocol, host or path finds nothing, and clears the item.
+    const struct {
+        const char *url;
+        const char *user;
+    } misses[] = {
+        {"https://photos.example.org/shared/album", "carol"},
+        {"http://photos.example.org/shared/album", "bob"},
+        {"https://example.org/shared/album", "bob"},
+        {"https://photos.example.org/shared", "bob"},
+    };
+    for (const auto &miss : misses) {
+        SCOPED_TRACE(std::string(miss.url) + " " + miss.user);
+        item = KeychainItem{QStringLiteral("stale"), QStringLiteral("stale")};
+        EXPECT_EQ(passwordForUsername(QUrl(QString::fromLatin1(miss.url)), QString::fromLatin1(miss.user), &item), std::nullopt);
+        EXPECT_EQ(item, std::nullopt);
+    }
+
+    // Schemes without a protocol code share the "any" protocol.
+    ASSERT_TRUE(setPassword(QUrl(QStringLiteral("ftp://files.example.org/in")), secret, QStringLiteral("bob")));
+    EXPECT_EQ(passwordForUsername(QUrl(QStringLiteral("sftp://files.example.org/in")), QStringLiteral("bob")), secret);
+    EXPECT_EQ(passwordForServiceAccount(QStringLiteral("any://files.example.org/in"), QStringLiteral("bob")), secret);
+
+    // A null user name deletes nothing and answers yes.
+    EXPECT_TRUE(deletePasswordForUsername(url, QString()));
+    EXPECT_EQ(passwordForUsername(url, QStringLiteral("bob")), secret);
+    EXPECT_TRUE(deletePasswordForUsername(url, QStringLiteral("bob")));
+    EXPECT_EQ(passwordForUsername(url, QStringLiteral("bob")), std::nullopt);
+    EXPECT_TRUE(deletePasswordForUsername(url, QStringLiteral("bob")));
+}
+
+// No session bus at all: no secret service can run, so the private file takes the passwords.
+class NoSecretService : public ::testing::Test
+{
+protected:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + QDir::homePath() + QStringLiteral("/no-bus"));
+        return env;
+    }
+    ProgramRun set(const QString &account, const QString &secret) const
+    {
+        return probe({QStringLiteral("set"), kService, account}, secret.toUtf8(), environment());
+    }
+    ProgramRun get(const QString &account) const { return probe({QStringLiteral("get"), kService, account}, {}, environment()); }
+    ProgramRun removeItem(const QString &account) const
+    {
+        return probe({QStringLiteral("delete"), kService, account}, {}, environment());
+    }
+};
+
+TEST_F(NoSecretService, PasswordsGoToAFileOnlyTheUserCanRead)
+{
+    const QString file = secretFilePath();
+    const QString secret = uniqueSecret();
+    const ProgramRun stored = set(kAccount, secret);
+    ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(modeOf(file), "600");
+    EXPECT_EQ(modeOf(QFileInfo(file).absolutePath()), "700");
+    EXPECT_EQ(QString::fromUtf8(get(kAccount).out), secret);
+    EXPECT_FALSE(stored.err.contains(secret.toUtf8()));
+
+    // A file someone opened up is made private again by the next change.
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(set(QStringLiteral("second"), uniqueSecret()).exitCode, 0);
+    EXPECT_EQ(modeOf(file), "600");
+    EXPECT_EQ(QString::fromUtf8(get(kAccount).out), secret);
+
+    // Deleting a missing item answers yes; deleting a stored one removes only it.
+    EXPECT_EQ(removeItem(QStringLiteral("nobody")).exitCode, 0);
+    EXPECT_EQ(removeItem(kAccount).exitCode, 0);
+    EXPECT_EQ(get(kAccount).exitCode, 1);
+    EXPECT_EQ(get(QStringLiteral("second")).exitCode, 0);
+    EXPECT_EQ(filesHolding(secret), "");
+}
+
+TEST_F(NoSecretService, ADamagedFileIsNeitherReadNorOverwritten)
+{
+    const QString file = secretFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{\"Quazel Test Upload\": {\"alice");
+    damaged.close();
+
+    const ProgramRun stored = set(kAccount, uniqueSecret());
+    EXPECT_EQ(stored.exitCode, 2);
+    EXPECT_TRUE(stored.err.contains("damaged")) << stored.err.toStdString();
+    EXPECT_EQ(get(kAccount).exitCode, 1);
+    EXPECT_EQ(removeItem(kAccount).exitCode, 2);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(damaged.readAll(), QByteArray("{\"Quazel Test Upload\": {\"alice"));
+}
+
+} // namespace
+} // namespace qz
