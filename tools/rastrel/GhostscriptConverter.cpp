@@ -105,7 +105,7 @@ void GhostscriptConverter::dispatchLine(const QString &line)
         m_callbacks.message(line);
 }
 
-bool GhostscriptConverter::convert(const QString &inputPath, const QString &outputPath)
+GhostscriptProcess::Outcome GhostscriptConverter::convert(const QString &inputPath, const QString &outputPath)
 {
     // The output receives the document; like a data consumer it starts out empty.
     {
@@ -145,7 +145,7 @@ bool GhostscriptConverter::convert(const QString &inputPath, const QString &outp
         }
     };
     QString runError;
-    const bool success = GhostscriptProcess(m_program).run(
+    const GhostscriptProcess::Outcome outcome = GhostscriptProcess(m_program).run(
         arguments, GhostscriptProcess::Channels::Merged,
         [&](const QByteArray &chunk) {
             pending += chunk;
@@ -153,6 +153,7 @@ bool GhostscriptConverter::convert(const QString &inputPath, const QString &outp
         },
         &runError);
     dispatchLines(true);
+    const bool success = outcome == GhostscriptProcess::Outcome::Succeeded;
     if (!runError.isEmpty() && m_callbacks.message)
         m_callbacks.message(runError + QLatin1Char('\n'));
 
@@ -163,7 +164,7 @@ bool GhostscriptConverter::convert(const QString &inputPath, const QString &outp
     }
     if (m_callbacks.endDocument)
         m_callbacks.endDocument(success);
-    return success;
+    return outcome;
 }
 
 } // namespace rastrel

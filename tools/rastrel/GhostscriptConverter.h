@@ -9,6 +9,8 @@
 // as the generated barcode programs read their encoder library; nothing else outside the input
 // file is readable, and nothing can be written but the PDF and Ghostscript's own scratch files.
 
+#include "tools/rastrel/GhostscriptProcess.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -32,8 +34,8 @@ public:
     static std::unique_ptr<GhostscriptConverter> create(ConverterCallbacks callbacks);
 
     // Converts the whole PostScript program at inputPath into a PDF at outputPath (both absolute).
-    // The answer is the interpreter's success; on failure the output holds no document.
-    bool convert(const QString &inputPath, const QString &outputPath);
+    // The answer is the interpreter's outcome; unless it succeeded the output holds no document.
+    GhostscriptProcess::Outcome convert(const QString &inputPath, const QString &outputPath);
 
     const QString &programPath() const { return m_program; }
 

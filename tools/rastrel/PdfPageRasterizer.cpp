@@ -9,7 +9,7 @@ PdfPageRasterizer::PdfPageRasterizer(QString ghostscriptProgram)
 {
 }
 
-QImage PdfPageRasterizer::renderFirstPage(const QString &pdfPath, QString *errorText) const
+QImage PdfPageRasterizer::renderFirstPage(const QString &pdfPath, QString *errorText, bool *limitExceeded) const
 {
     const QStringList arguments{
         QStringLiteral("-dSAFER"),
@@ -32,10 +32,13 @@ QImage PdfPageRasterizer::renderFirstPage(const QString &pdfPath, QString *error
     };
     QByteArray png;
     QString runError;
-    const bool ran = GhostscriptProcess(m_program).run(arguments, GhostscriptProcess::Channels::OutputOnly,
-                                                       [&png](const QByteArray &chunk) { png += chunk; }, &runError);
+    const GhostscriptProcess::Outcome outcome = GhostscriptProcess(m_program).run(
+        arguments, GhostscriptProcess::Channels::OutputOnly, [&png](const QByteArray &chunk) { png += chunk; },
+        &runError);
+    if (limitExceeded)
+        *limitExceeded = outcome == GhostscriptProcess::Outcome::LimitExceeded;
     // A failed run may have written part of a page: it is no result.
-    if (!ran) {
+    if (outcome != GhostscriptProcess::Outcome::Succeeded) {
         if (errorText)
             *errorText = runError;
         return QImage();

@@ -14,8 +14,8 @@ public:
     explicit PdfPageRasterizer(QString ghostscriptProgram);
 
     // The page's bitmap, or a null image when the file does not load as a PDF with a page; then
-    // errorText, when given, says why.
-    QImage renderFirstPage(const QString &pdfPath, QString *errorText = nullptr) const;
+    // errorText, when given, says why, and limitExceeded whether the run took too long or grew too big.
+    QImage renderFirstPage(const QString &pdfPath, QString *errorText = nullptr, bool *limitExceeded = nullptr) const;
 
     // A short description of a rendered page for the trace.
     static QString describe(const QImage &page);

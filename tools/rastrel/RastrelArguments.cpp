@@ -40,7 +40,8 @@ QString RastrelArguments::usageText()
         "  253  the PostScript converter (Ghostscript) cannot be started\n"
         "  252  bad image: the page could not be encoded as PNG\n"
         "  251  fewer than two arguments\n"
-        "  250  the PNG could not be written");
+        "  250  the PNG could not be written\n"
+        "  249  the conversion took too long or grew too big (time, memory or output size) and was stopped");
 }
 
 } // namespace rastrel

@@ -13,6 +13,7 @@ enum RastrelStatus : int {
     StatusBadImage = -4,           // the bitmap could not be encoded as PNG
     StatusTooFewArguments = -5,    // fewer than two arguments
     StatusPngNotWritten = -6,      // the PNG could not be written to its path
+    StatusLimitExceeded = -7,      // Ghostscript ran too long or grew too big and was stopped
 };
 
 } // namespace rastrel

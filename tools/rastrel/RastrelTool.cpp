@@ -41,7 +41,12 @@ int convertPdfToPng(const QString &ghostscript, const QString &pdfPath, bool bla
 {
     const PdfPageRasterizer rasterizer(ghostscript);
     QString loadError;
-    QImage bitmap = rasterizer.renderFirstPage(pdfPath, &loadError);
+    bool limitExceeded = false;
+    QImage bitmap = rasterizer.renderFirstPage(pdfPath, &loadError, &limitExceeded);
+    if (limitExceeded) {
+        QZ_LOG(lcRastrel) << QStringLiteral("rastrel Error: rendering %1 was stopped: %2").arg(pdfPath, loadError);
+        return StatusLimitExceeded;
+    }
     RASTREL_TRACE << QStringLiteral("Path: %1\nimage (%2x%3) %4")
                          .arg(pdfPath, QString::number(bitmap.width()), QString::number(bitmap.height()),
                               PdfPageRasterizer::describe(bitmap));
@@ -128,7 +133,13 @@ int runRastrel(const QStringList &argv)
 
     RASTREL_TRACE << QStringLiteral("provider %1, consumer %2").arg(inputUrl.toString(), outputUrl.toString());
     // A failed conversion is not judged here: it leaves no loadable PDF, which the next stage reports.
-    converter->convert(inputPath, pdfPath);
+    // A stopped one is: the program is hostile or broken, and rendering its remains would be no better.
+    const GhostscriptProcess::Outcome converted = converter->convert(inputPath, pdfPath);
+    if (converted == GhostscriptProcess::Outcome::LimitExceeded) {
+        QZ_LOG(lcRastrel) << QStringLiteral("rastrel Error: converting %1 was stopped: %2")
+                                 .arg(inputPath, collector.text().trimmed().section(QLatin1Char('\n'), -1));
+        return StatusLimitExceeded;
+    }
 
     if (!collector.isEmpty()) {
         RASTREL_TRACE << QStringLiteral(

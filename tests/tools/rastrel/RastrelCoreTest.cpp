@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RastrelArgumentsTest, UsageTellsEveryExitStatus)
 {
     const QString usage = RastrelArguments::usageText();
-    for (const char *status : {"255", "254", "253", "252", "251", "250"})
+    for (const char *status : {"255", "254", "253", "252", "251", "250", "249"})
         EXPECT_TRUE(usage.contains(QLatin1String(status))) << status;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -322,3 +323,32 @@ TEST_F(RastrelToolTest, FailuresHaveDistinctStatuses)
 }
 
 } // namespace
+
+TEST_F(RastrelToolTest, RunawayProgramsAreStoppedWithStatus249)
+{
+    // The time limit is lowered so that each case ends in seconds, not half a minute.
+    QProcessEnvironment shortLimit = QProcessEnvironment::systemEnvironment();
+    shortLimit.insert(QStringLiteral("QZ_RASTREL_TIME_LIMIT"), QStringLiteral("2"));
+    const QList<QPair<const char *, QByteArray>> cases{
+        {"a loop that never ends", "%!PS\n{} loop\n"},
+        {"pages without end", "%!PS\n<</PageSize[20 20]>>setpagedevice { 0 0 10 10 rectfill showpage } loop\n"},
+        {"a page of 100,000 points",
+         "%!PS\n<</PageSize[100000 100000]>>setpagedevice 0 0 moveto 100000 100000 lineto stroke showpage\n"},
+    };
+    for (const auto &[name, program] : cases) {
+        SCOPED_TRACE(name);
+        writeProgram(QStringLiteral("runaway.ps"), program);
+        QElapsedTimer clock;
+        clock.start();
+        const ProcessResult result = runRastrel({QStringLiteral("runaway.ps"), QStringLiteral("runaway.pdf"),
+                                                 QStringLiteral("bw")},
+                                                folder(), shortLimit);
+        EXPECT_EQ(result.exitCode, 249) << result.err.constData();
+        EXPECT_LT(clock.elapsed(), 20000) << "the limit did not stop it";
+        EXPECT_TRUE(result.err.contains("was stopped")) << result.err.constData();
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("runaway.png"))));
+        // Nothing of the stopped run is left that could pass for a document.
+        EXPECT_LT(QFileInfo(path(QStringLiteral("runaway.pdf"))).size(), 100 * 1024);
+        QFile::remove(path(QStringLiteral("runaway.pdf")));
+    }
+}
