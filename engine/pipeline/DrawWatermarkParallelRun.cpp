@@ -299,8 +299,9 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
         });
     };
 
-    // At most two images per worker are ahead of the one whose turn it is.
-    const qsizetype window = qsizetype(workers) * 2;
+    // At most one image per worker is ahead of the one whose turn it is: with the one it works on,
+    // two decoded frames per worker, which its frame pool holds.
+    const qsizetype window = qsizetype(workers);
     qsizetype submittedUpTo = -1;
     for (qsizetype index = 0; index < list.size(); ++index) {
         const QVariantMap record = list.at(index).toMap();
