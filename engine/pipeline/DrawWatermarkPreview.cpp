@@ -5,6 +5,7 @@
 
 #include "engine/pipeline/DrawWatermark.h"
 
+#include "engine/settings/WatermarkItemKind.h"
 #include "engine/drawing/DrawLocationNames.h"
 #include "engine/metadata/OutputMetaData.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
@@ -203,7 +204,7 @@ void DrawWatermark::drawPreviewItems(const QRectF &rect, qz::CgContext *bitmap, 
     for (const QVariant &entry : std::as_const(run.items)) {
         const QVariantMap item = entry.toMap();
         watermarkGraphic = QImage();
-        wmkIOStype = item.value(kWmkDocWatermarkType).toInt();
+        wmkIOStype = qz::watermarkItemKind(item);
         if (wmkIOStype == WatermarkTypeHiddenText || wmkIOStype == WatermarkTypePhotoTags)
             continue;
         if (wmkIOStype == WatermarkTypeCrop || wmkIOStype == WatermarkTypeFilter) {

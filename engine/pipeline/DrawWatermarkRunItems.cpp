@@ -3,6 +3,7 @@
 
 #include "engine/pipeline/DrawWatermark.h"
 
+#include "engine/settings/WatermarkItemKind.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/DocumentKeys.h"
@@ -59,7 +60,7 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
     const qsizetype itemCount = run.items.size();
     for (const QVariant &entry : std::as_const(run.items)) {
         const QVariantMap item = entry.toMap();
-        wmkIOStype = item.value(kWmkDocWatermarkType).toInt();
+        wmkIOStype = qz::watermarkItemKind(item);
         if (wmkIOStype == WatermarkTypeHiddenText)
             continue;
         if (wmkIOStype == WatermarkTypePhotoTags || isRunMetaDataItem(item)) {

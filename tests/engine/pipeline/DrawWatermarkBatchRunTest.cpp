@@ -3,6 +3,7 @@
 
 #include "BatchRunSupport.h"
 
+#include "engine/settings/wmkDemoCreate.h"
 #include "platform/imageio/ImageSource.h"
 
 #include <QImage>
@@ -189,6 +190,27 @@ TEST_F(BatchRun, TextTagsAreReplacedForEachImage)
     const QString drawn = m_renderer->attributedString->string();
     EXPECT_FALSE(drawn.contains(QLatin1Char('<'))) << qPrintable(drawn);
     EXPECT_TRUE(drawn.contains("holiday"_s)) << qPrintable(drawn);
+}
+
+// The default watermarks store their items without a kind: they are text items and are drawn.
+TEST_F(BatchRun, DefaultWatermarksWithoutItemKindsAreDrawnAsText)
+{
+    const QStringList names = greyInputs(1);
+    ASSERT_EQ(names.size(), 1);
+    const QVariantMap item = wmkDemoCreate::makeCopyrightSettings(4);
+    ASSERT_FALSE(item.contains(QStringLiteral("watermarkType_iOS")));
+    const QVariantMap watermark{{QStringLiteral("Name"), QStringLiteral("Default")},
+                                {QStringLiteral("WatermarkItems"), QVariantList{item}}};
+    EXPECT_TRUE(run(records(names), watermark));
+
+    const QImage in(input(QStringLiteral("in1.jpg")));
+    const QImage out(output(QStringLiteral("in1.jpg")));
+    ASSERT_EQ(out.size(), in.size());
+    int changed = 0;
+    for (int y = 0; y < out.height(); y += 2)
+        for (int x = 0; x < out.width(); x += 2)
+            changed += std::abs(qGray(out.pixel(x, y)) - qGray(in.pixel(x, y))) > 40 ? 1 : 0;
+    EXPECT_GT(changed, 20) << "the copyright line is not drawn";
 }
 
 TEST_F(BatchRun, AnEmptyListWritesTheHeaderAndSucceeds)
