@@ -2,9 +2,16 @@
 
 #include "tools/rastrel/GhostscriptProcess.h"
 
+#include "platform/core/Paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rastrel {
 
@@ -18,15 +25,48 @@ const QRegularExpression &pageMarker()
     return marker;
 }
 
-QString workingFolderWithSlash()
+const QString kLibraryName = QStringLiteral("barcode.ps");
+constexpr qint64 kLibraryMaxBytes = 16 * 1024 * 1024;
+
+QString withSlash(QString folder)
 {
-    QString folder = QDir::currentPath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
 }
 
-// Runs before the program: bare file names resolve in the working folder (SAFER compares the
+// The bytes of a regular file, opened without following a symbolic link at its name; empty when
+// it is missing, a link, not a regular file or larger than the cap.
+QByteArray readRegularFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return QByteArray();
+    QByteArray data;
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kLibraryMaxBytes) {
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            data = file.read(kLibraryMaxBytes + 1);
+        if (data.size() > kLibraryMaxBytes)
+            data.clear();
+    }
+    ::close(fd);
+    return data;
+}
+
+// Copies the encoder library of the working folder into the private folder; true when there is a
+// copy to read.
+bool copyLibrary(const QString &workingFolder, const QString &privateFolder)
+{
+    const QByteArray library = readRegularFile(workingFolder + kLibraryName);
+    if (library.isEmpty())
+        return false;
+    QFile copy(privateFolder + kLibraryName);
+    return copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) && copy.write(library) == library.size();
+}
+
+// Runs before the program: bare file names resolve in the private folder (SAFER compares the
 // names as written, so "(barcode.ps) (r) file" needs the absolute name; names that start with
 // "/" (47) or name a device with "%" (37) are left alone), and every page that is shown or copied
 // prints one marker line.
@@ -113,10 +153,13 @@ GhostscriptProcess::Outcome GhostscriptConverter::convert(const QString &inputPa
         output.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
 
-    const QString workingFolder = workingFolderWithSlash();
-    const QStringList arguments{
-        QStringLiteral("-dSAFER"),
-        QStringLiteral("--permit-file-read=") + workingFolder,
+    // Each conversion runs in a fresh private folder that holds nothing but a copy of the library.
+    const QTemporaryDir privateDir(qz::paths::privateTempDir() + QStringLiteral("/rastrel-run-XXXXXX"));
+    const QString workingFolder = withSlash(privateDir.path());
+    QStringList arguments{QStringLiteral("-dSAFER")};
+    if (privateDir.isValid() && copyLibrary(withSlash(QDir::currentPath()), workingFolder))
+        arguments.append(QStringLiteral("--permit-file-read=") + workingFolder + kLibraryName);
+    arguments += QStringList{
         QStringLiteral("-dBATCH"),
         QStringLiteral("-dNOPAUSE"),
         QStringLiteral("-dQUIET"),
@@ -145,7 +188,10 @@ GhostscriptProcess::Outcome GhostscriptConverter::convert(const QString &inputPa
         }
     };
     QString runError;
-    const GhostscriptProcess::Outcome outcome = GhostscriptProcess(m_program).run(
+    GhostscriptProcess process(m_program);
+    if (privateDir.isValid())
+        process.setWorkingFolder(privateDir.path());
+    const GhostscriptProcess::Outcome outcome = process.run(
         arguments, GhostscriptProcess::Channels::Merged,
         [&](const QByteArray &chunk) {
             pending += chunk;

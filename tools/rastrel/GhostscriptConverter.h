@@ -5,9 +5,11 @@
 // does (end of document, begin and end of each page, every interpreter message), and like one it
 // leaves no loadable PDF behind when the conversion fails.
 //
-// PostScript programs may read files of the working folder (and below it) by their bare names,
-// as the generated barcode programs read their encoder library; nothing else outside the input
-// file is readable, and nothing can be written but the PDF and Ghostscript's own scratch files.
+// The generated barcode programs read their encoder library "barcode.ps" by its bare name from the
+// working folder. Only that file is readable: it is copied (a symbolic link is refused) into a fresh
+// private folder where the conversion runs, and reading is permitted for that copy alone. Nothing
+// else outside the input file is readable, and nothing can be written but the PDF and
+// Ghostscript's own scratch files.
 
 #include "tools/rastrel/GhostscriptProcess.h"
 

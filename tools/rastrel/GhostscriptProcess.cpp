@@ -72,7 +72,10 @@ GhostscriptProcess::Outcome GhostscriptProcess::run(const QStringList &arguments
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), scratch.path());
         process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(scratch.path());
     }
+    if (!m_workingFolder.isEmpty())
+        process.setWorkingDirectory(m_workingFolder);
     if (channels == Channels::Merged)
         process.setProcessChannelMode(QProcess::MergedChannels);
     else

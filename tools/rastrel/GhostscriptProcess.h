@@ -59,9 +59,13 @@ public:
     const QString &program() const { return m_program; }
     const GhostscriptLimits &limits() const { return m_limits; }
 
+    // The folder the program runs in; by default its own fresh, empty temporary folder.
+    void setWorkingFolder(const QString &folder) { m_workingFolder = folder; }
+
 private:
     QString m_program;
     GhostscriptLimits m_limits;
+    QString m_workingFolder;
 };
 
 } // namespace rastrel

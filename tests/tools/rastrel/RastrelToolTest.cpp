@@ -253,11 +253,11 @@ TEST_F(RastrelToolTest, UnloadablePagesAndInputsGiveStatus255)
     }
 }
 
-TEST_F(RastrelToolTest, ProgramsReadLibrariesFromTheWorkingFolder)
+TEST_F(RastrelToolTest, ProgramsReadTheBarcodeLibraryFromTheWorkingFolder)
 {
     // As the barcode programs run their encoder library by its bare name.
-    writeProgram(QStringLiteral("lib.ps"), "/drawmark { 0 0 20 20 rectfill } def\n");
-    writeProgram(QStringLiteral("uses.ps"), "%!PS\n(lib.ps) (r) file cvx exec\n"
+    writeProgram(QStringLiteral("barcode.ps"), "/drawmark { 0 0 20 20 rectfill } def\n");
+    writeProgram(QStringLiteral("uses.ps"), "%!PS\n(barcode.ps) (r) file cvx exec\n"
                                             "<</PageSize[40 20]>>setpagedevice drawmark showpage\n");
     const ProcessResult result = run({QStringLiteral("uses.ps"), QStringLiteral("uses.pdf"), QStringLiteral("bw")});
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
@@ -265,6 +265,31 @@ TEST_F(RastrelToolTest, ProgramsReadLibrariesFromTheWorkingFolder)
     ASSERT_EQ(image.size(), QSize(40, 20));
     EXPECT_EQ(image.pixel(5, 10), 0xff000000u);
     EXPECT_EQ(image.pixel(35, 10), 0xffffffffu);
+}
+
+TEST_F(RastrelToolTest, LinksAndOtherFilesOfTheWorkingFolderAreNotRead)
+{
+    // A private file elsewhere that would draw a mark if it were read.
+    QTemporaryDir elsewhere;
+    const QString secret = elsewhere.filePath(QStringLiteral("secret.ps"));
+    ASSERT_TRUE(qz::test::writeFile(secret, "/drawmark { 0 0 20 20 rectfill } def\n"));
+    ASSERT_TRUE(QFile::link(secret, path(QStringLiteral("barcode.ps"))));
+    ASSERT_TRUE(QFile::link(secret, path(QStringLiteral("linked.ps"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("sub"))));
+    ASSERT_TRUE(QFile::link(secret, path(QStringLiteral("sub/barcode.ps"))));
+    writeProgram(QStringLiteral("other.ps"), "/drawmark { 0 0 20 20 rectfill } def\n");
+
+    for (const char *name : {"barcode.ps", "./barcode.ps", "linked.ps", "sub/barcode.ps", "other.ps", "../"}) {
+        SCOPED_TRACE(name);
+        writeProgram(QStringLiteral("hostile.ps"), QByteArray("%!PS\n(") + name
+                                                       + ") (r) file cvx exec drawmark showpage\n");
+        const ProcessResult result =
+            run({QStringLiteral("hostile.ps"), QStringLiteral("hostile.pdf"), QStringLiteral("v")});
+        EXPECT_EQ(result.exitCode, 255) << result.err.constData();
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("hostile.png"))));
+    }
+    // The link's target is untouched.
+    EXPECT_EQ(qz::test::readFile(secret), QByteArray("/drawmark { 0 0 20 20 rectfill } def\n"));
 }
 
 TEST_F(RastrelToolTest, ProgramsCannotWriteFilesOrReadOutsideTheWorkingFolder)
