@@ -1,6 +1,7 @@
 // The watermark library drawer in an offscreen main window: start-up, width, selection handling,
 // summary and thumbnail, the embedded IPTC/XMP question, columns, date style and editing.
 
+#include "app/pipeline/PreviewRenderers.h"
 #include "app/shell/DrawerControllerWmk.h"
 #include "app/shell/DrawerThumbView.h"
 #include "app/shell/MainWindow.h"
@@ -19,6 +20,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -137,6 +139,48 @@ TEST_F(LibraryDrawer, SelectingWhileClosedWritesNothingUntilTheDrawerOpens)
     drawer->toggleUpperRightDrawer();
     select(1);
     EXPECT_EQ(currentWatermark(), strings({"My LOGO-ID"}));
+}
+
+// With the application's renderer, the thumbnail is the current input with the selected
+// watermark drawn on it: a solid red text on a grey picture leaves red pixels where it goes.
+TEST_F(LibraryDrawer, ThumbnailDrawsTheSelectedWatermarkOnTheCurrentInput)
+{
+    const QString photo = QDir::homePath() + QStringLiteral("/grey.jpg");
+    QImage grey(640, 480, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    ASSERT_TRUE(grey.save(photo, "JPG", 95));
+    DrawerControllerWmk::setThumbnailRenderer([](DrawWatermark &renderer, qz::QuazelFiltering &filter,
+                                                 const DrawerControllerWmk::ThumbnailRequest &request) {
+        return qz::renderPreviewImage(renderer, filter, request.path, request.watermark, request.iptc,
+                                      request.outputFormat, request.resize, request.resizeWidth, request.resizeHeight);
+    });
+    const QVariantMap redText{{QStringLiteral("watermarkType_iOS"), 1},
+                              {QStringLiteral("string_UTF8TEXT"), QStringLiteral("REDREDRED")},
+                              {QStringLiteral("foregroundColorRGBA"), QStringLiteral("RGBA:1.000000,0.000000,0.000000,1.000000")},
+                              {QStringLiteral("textFontSize"), 96.0},
+                              {QStringLiteral("opacity"), 1.0},
+                              {QStringLiteral("scale"), 80.0},
+                              {QStringLiteral("location"), 4}};
+    QVariantMap document = libraryDocument(QStringLiteral("Red"), {});
+    document.insert(QStringLiteral("WatermarkItems"), QVariantList{redText});
+    start({}, -1, {document});
+    DrawerControllerWmk::MainWindowHooks hooks;
+    hooks.currentImagePath = [&] { return photo; };
+    drawer->setMainWindowHooks(hooks);
+    select(0);
+
+    const QImage shown = drawer->wmkPreviewView()->image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shown.isNull());
+    int red = 0;
+    int grey128 = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            red += qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80 ? 1 : 0;
+            grey128 += std::abs(qRed(p) - 128) < 12 && std::abs(qGreen(p) - 128) < 12 ? 1 : 0;
+        }
+    EXPECT_GT(red, shown.width() * shown.height() / 200) << "no red text on the thumbnail";
+    EXPECT_GT(grey128, shown.width() * shown.height() / 4) << "the thumbnail is not the grey input";
 }
 
 TEST_F(LibraryDrawer, ThumbnailFollowsTheInputList)
