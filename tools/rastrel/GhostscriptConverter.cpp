@@ -1,6 +1,7 @@
 #include "tools/rastrel/GhostscriptConverter.h"
 
 #include "tools/rastrel/GhostscriptProcess.h"
+#include "tools/rastrel/OutputReplacement.h"
 
 #include "platform/core/Paths.h"
 
@@ -147,10 +148,16 @@ void GhostscriptConverter::dispatchLine(const QString &line)
 
 GhostscriptProcess::Outcome GhostscriptConverter::convert(const QString &inputPath, const QString &outputPath)
 {
-    // The output receives the document; like a data consumer it starts out empty.
-    {
-        QFile output(outputPath);
-        output.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // The document is written to a new file beside the output and renamed over it at the end, so
+    // that a symbolic link at the output path is replaced, never written through.
+    OutputReplacement output(outputPath);
+    QString openError;
+    if (!output.open(&openError)) {
+        if (m_callbacks.message)
+            m_callbacks.message(QStringLiteral("cannot write %1: %2\n").arg(outputPath, openError));
+        if (m_callbacks.endDocument)
+            m_callbacks.endDocument(false);
+        return GhostscriptProcess::Outcome::Failed;
     }
 
     // Each conversion runs in a fresh private folder that holds nothing but a copy of the library.
@@ -168,7 +175,7 @@ GhostscriptProcess::Outcome GhostscriptConverter::convert(const QString &inputPa
         // letter page unless they set their own page size.
         QStringLiteral("-dEPSCrop"),
         QStringLiteral("-sPAPERSIZE=letter"),
-        QStringLiteral("-sOutputFile=") + ghostscriptOutputName(outputPath),
+        QStringLiteral("-sOutputFile=") + ghostscriptOutputName(output.temporaryPath()),
         QStringLiteral("-c"),
         prologue(workingFolder),
         QStringLiteral("-f"),
@@ -203,11 +210,12 @@ GhostscriptProcess::Outcome GhostscriptConverter::convert(const QString &inputPa
     if (!runError.isEmpty() && m_callbacks.message)
         m_callbacks.message(runError + QLatin1Char('\n'));
 
-    if (!success) {
-        // An interrupted conversion leaves no partial document that could pass for a result.
-        QFile output(outputPath);
-        output.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    }
+    // An interrupted conversion leaves no partial document that could pass for a result.
+    if (!success)
+        output.file().resize(0);
+    QString commitError;
+    if (!output.commit(&commitError) && m_callbacks.message)
+        m_callbacks.message(QStringLiteral("cannot write %1: %2\n").arg(outputPath, commitError));
     if (m_callbacks.endDocument)
         m_callbacks.endDocument(success);
     return outcome;

@@ -2,7 +2,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
+#include "tools/rastrel/OutputReplacement.h"
 
 namespace rastrel {
 
@@ -29,12 +29,17 @@ RastrelStatus writePng(const QImage &bitmap, const QString &pngPath, QString *er
             *errorText = QStringLiteral("the image could not be encoded as PNG");
         return StatusBadImage;
     }
-    QSaveFile file(pngPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    // Never through a link at the path: a new file renamed over it.
+    OutputReplacement file(pngPath);
+    if (!file.open(errorText))
+        return StatusPngNotWritten;
+    if (file.file().write(data) != data.size() || !file.file().flush()) {
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = file.file().errorString();
         return StatusPngNotWritten;
     }
+    if (!file.commit(errorText))
+        return StatusPngNotWritten;
     return StatusConverted;
 }
 

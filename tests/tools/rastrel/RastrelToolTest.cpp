@@ -377,3 +377,36 @@ TEST_F(RastrelToolTest, RunawayProgramsAreStoppedWithStatus249)
         QFile::remove(path(QStringLiteral("runaway.pdf")));
     }
 }
+
+TEST_F(RastrelToolTest, LinksAtTheOutputPathsAreReplacedNotWrittenThrough)
+{
+    writeProgram(QStringLiteral("good.ps"), kColourProgram);
+    writeProgram(QStringLiteral("bad.ps"), "%!PS\nnosuchoperator\n");
+    QTemporaryDir elsewhere;
+    const QString pdfVictim = elsewhere.filePath(QStringLiteral("keep.pdf"));
+    const QString pngVictim = elsewhere.filePath(QStringLiteral("keep.png"));
+    const QByteArray kept = "precious data\n";
+
+    for (const char *input : {"good.ps", "bad.ps"}) {
+        SCOPED_TRACE(input);
+        ASSERT_TRUE(qz::test::writeFile(pdfVictim, kept));
+        ASSERT_TRUE(qz::test::writeFile(pngVictim, kept));
+        QFile::remove(path(QStringLiteral("out.pdf")));
+        QFile::remove(path(QStringLiteral("out.png")));
+        ASSERT_TRUE(QFile::link(pdfVictim, path(QStringLiteral("out.pdf"))));
+        ASSERT_TRUE(QFile::link(pngVictim, path(QStringLiteral("out.png"))));
+
+        const ProcessResult result = run({QLatin1String(input), QStringLiteral("out.pdf")});
+        const bool good = QByteArray(input) == "good.ps";
+        EXPECT_EQ(result.exitCode, good ? 0 : 255) << result.err.constData();
+        EXPECT_EQ(qz::test::readFile(pdfVictim), kept);
+        EXPECT_EQ(qz::test::readFile(pngVictim), kept);
+        EXPECT_FALSE(QFileInfo(path(QStringLiteral("out.pdf"))).isSymLink());
+        if (good) {
+            EXPECT_FALSE(QFileInfo(path(QStringLiteral("out.png"))).isSymLink());
+            EXPECT_EQ(QImage(path(QStringLiteral("out.png"))).size(), QSize(60, 20));
+        }
+    }
+    // No temporary file is left behind.
+    EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral(".rastrel-*")}, QDir::Hidden | QDir::Files).isEmpty());
+}
