@@ -286,7 +286,15 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                 DrawWatermark &w = *c->renderer;
                 w.counter = quint64(recordCounter);
                 w.abortNow = false;
-                ok = w.prepareImageAhead(record, *c->run, slot->prepared) && !discard.load();
+                // A failure of any kind leaves the record to the main thread, which reports it.
+                try {
+                    ok = w.prepareImageAhead(record, *c->run, slot->prepared) && !discard.load();
+                } catch (const std::exception &e) {
+                    QZ_LOG(lcPipeline) << QStringLiteral("worker: %1").arg(QString::fromUtf8(e.what()));
+                    ok = false;
+                } catch (...) {
+                    ok = false;
+                }
                 if (!ok)
                     slot->prepared = PreparedImage();
                 const QMutexLocker lock(&contextMutex);
