@@ -361,6 +361,22 @@ quint16 sample16(const std::vector<uchar> &plane, qint64 index, int depth)
     }
 }
 
+// The sample at (x, y) of a plane of the image's depth, read only inside the plane: a 1-bit plane
+// (a bitmap image's transparency) holds eight pixels a byte, set bits dark, as its colour plane does.
+quint16 sampleAt(const std::vector<uchar> &plane, int x, int y, int width, int depth)
+{
+    if (depth == 1) {
+        const qint64 at = qint64(y) * ((qint64(width) + 7) / 8) + x / 8;
+        if (at >= qint64(plane.size()))
+            return 0;
+        return (plane[size_t(at)] & (0x80 >> (x % 8))) ? 0 : 65535;
+    }
+    const qint64 index = qint64(y) * width + x;
+    if ((index + 1) * (depth / 8) > qint64(plane.size()))
+        return 0;
+    return sample16(plane, index, depth);
+}
+
 QImage compose(const Header &h, const std::vector<std::vector<uchar>> &planes, QString &error)
 {
     const int colours = h.mode == Multichannel || h.mode == Duotone ? 1 : colourChannels(h.mode);
@@ -409,7 +425,7 @@ QImage compose(const Header &h, const std::vector<std::vector<uchar>> &planes, Q
             converter.convertRow(deep ? static_cast<const void *>(row16.data()) : row8.data(), out, w);
             if (alpha) {
                 for (int x = 0; x < w; ++x) {
-                    const quint16 a = sample16(planes[size_t(colours)], qint64(y) * w + x, h.depth);
+                    const quint16 a = sampleAt(planes[size_t(colours)], x, y, w, h.depth);
                     out[x] = (out[x] & 0x00ffffffu) | (quint32(a >> 8) << 24);
                 }
             }
@@ -439,11 +455,11 @@ QImage compose(const Header &h, const std::vector<std::vector<uchar>> &planes, Q
             g = quint16(quint8(h.palette.at(256 + index)) * 257);
             b = quint16(quint8(h.palette.at(512 + index)) * 257);
         } else if (grey) {
-            r = g = b = sample16(planes[0], i, h.depth);
+            r = g = b = sampleAt(planes[0], x, y, w, h.depth);
         } else {
-            r = sample16(planes[0], i, h.depth);
-            g = sample16(planes[1], i, h.depth);
-            b = sample16(planes[2], i, h.depth);
+            r = sampleAt(planes[0], x, y, w, h.depth);
+            g = sampleAt(planes[1], x, y, w, h.depth);
+            b = sampleAt(planes[2], x, y, w, h.depth);
         }
     };
     // Photoshop mattes the merged colours of a transparent document against white; undo that.
@@ -459,7 +475,7 @@ QImage compose(const Header &h, const std::vector<std::vector<uchar>> &planes, Q
             const qint64 i = qint64(y) * w + x;
             quint16 r, g, b;
             rgbOf(i, x, y, r, g, b);
-            const quint16 a = alpha ? sample16(planes[size_t(colours)], i, h.depth) : 65535;
+            const quint16 a = alpha ? sampleAt(planes[size_t(colours)], x, y, w, h.depth) : 65535;
             if (alpha && a != 65535) {
                 r = unmatte(r, a);
                 g = unmatte(g, a);
