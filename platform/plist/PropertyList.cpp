@@ -1,5 +1,6 @@
 #include "platform/plist/PropertyList.h"
 
+#include "platform/core/BoundedFile.h"
 #include "platform/core/DebugLog.h"
 #include "platform/plist/BinaryPropertyListReader_p.h"
 
@@ -366,13 +367,11 @@ std::optional<QVariant> read(const QByteArray &data, QString *error, Format *for
 
 std::optional<QVariant> readFile(const QString &path, QString *error, Format *format)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    // Documents arrive from anywhere: a pipe, a device or a huge file is refused, not read for ever.
+    const std::optional<QByteArray> bytes = files::readBoundedFile(path, files::kDocumentCap, error);
+    if (!bytes)
         return std::nullopt;
-    }
-    return read(file.readAll(), error, format);
+    return read(*bytes, error, format);
 }
 
 QByteArray toBinary(const QVariant &value)

@@ -12,6 +12,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -337,21 +338,26 @@ TEST(HTMLSummaryGraphics, FilesThatAreNotPicturesAreNeverAttached)
     qz::test::writeFile(home(QStringLiteral(".ssh/id_rsa")), "-----BEGIN OPENSSH PRIVATE KEY-----\nsecret\n");
     qz::test::writeFile(home(QStringLiteral("art/notes.png")), "just text with a picture's name");
     QDir().mkpath(home(QStringLiteral("art/folder.png")));
-    // A device that never ends: it is listed, not read.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home(QStringLiteral("art/pipe.png"))).constData(), 0600), 0);
+    // A device, a pipe and a kernel file that says it is empty but never ends: listed, not read.
     const QVariantMap document =
         withItems(plainDocument(), {QVariantMap{{kType, 3}, {kPath, QStringLiteral("~/.ssh/id_rsa")}},
                                     QVariantMap{{kType, 3}, {kPath, QStringLiteral("~/art/notes.png")}},
                                     QVariantMap{{kType, 3}, {kPath, QStringLiteral("~/art/folder.png")}},
-                                    QVariantMap{{kType, 3}, {kPath, QStringLiteral("/dev/zero")}}});
+                                    QVariantMap{{kType, 3}, {kPath, QStringLiteral("/dev/zero")}},
+                                    QVariantMap{{kType, 3}, {kPath, QStringLiteral("~/art/pipe.png")}},
+                                    QVariantMap{{kType, 3}, {kPath, QStringLiteral("/proc/self/pagemap")}}});
     LogCapture log;
     QVariantMap properties;
     const QString page = createHTML(document, &properties, false);
     const QStringList entries = listEntries(page);
-    ASSERT_EQ(entries.size(), 4);
+    ASSERT_EQ(entries.size(), 6);
     EXPECT_TRUE(entries[0].contains(QStringLiteral("~/.ssh/id_rsa <br>"))) << entries[0].toStdString();
     EXPECT_TRUE(entries[1].contains(QStringLiteral("~/art/notes.png <br>")));
     EXPECT_TRUE(entries[2].contains(QStringLiteral("~/art/folder.png <br>")));
     EXPECT_TRUE(entries[3].contains(QStringLiteral("/dev/zero <br>")));
+    EXPECT_TRUE(entries[4].contains(QStringLiteral("~/art/pipe.png <br>")));
+    EXPECT_TRUE(entries[5].contains(QStringLiteral("/proc/self/pagemap <br>")));
     EXPECT_FALSE(page.contains(QStringLiteral("<img")));
     EXPECT_FALSE(page.contains(QStringLiteral("secret")));
     EXPECT_TRUE(attachmentsOf(properties).isEmpty());

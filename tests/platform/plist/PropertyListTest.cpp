@@ -5,7 +5,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <sys/stat.h>
 
 using namespace qz;
 
@@ -279,4 +282,19 @@ TEST(PropertyList, SharedBinaryObjectsDoNotExpandExponentially)
     const auto value = plist::read(shared, &error);
     ASSERT_TRUE(value.has_value()) << error.toStdString();
     EXPECT_EQ(value->toMap().value(QStringLiteral("rows")).toList(), rows);
+}
+
+// Documents are opened by path from anywhere; nothing that is not a bounded regular file is read.
+TEST(PropertyList, FilesThatNeverEndAreRefused)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.plist"));
+    const QString zero = dir.filePath(QStringLiteral("zero.plist"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString &path : {pipe, zero, QStringLiteral("/proc/self/pagemap")}) {
+        QString error;
+        EXPECT_FALSE(plist::readFile(path, &error).has_value()) << path.toStdString();
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    }
 }
