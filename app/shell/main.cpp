@@ -2,7 +2,7 @@
 #include "app/shell/SingleInstance.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
-#include "platform/core/DebugLog.h"
+#include "platform/core/LogSink.h"
 
 #include <cstdio>
 

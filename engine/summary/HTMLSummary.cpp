@@ -124,6 +124,11 @@ QString SummaryPage::build()
     m_page = kPageHead;
     if (previewWithProperties() && m_document.value(kWmkEmbeddedPreview).typeId() == QMetaType::QByteArray)
         m_samplePicture = m_document.value(kWmkEmbeddedPreview).toByteArray();
+    // The sample picture travels with the page like any attachment: only when it is a picture.
+    if (!m_samplePicture.isEmpty() && !qz::summary::decodesAsImage(m_samplePicture)) {
+        QZ_LOG(lcSettings) << QStringLiteral("Summary: \"%1\" is not a picture; not attached").arg(kWmkEmbeddedPreview);
+        m_samplePicture.clear();
+    }
     if (!m_samplePicture.isEmpty()) {
         m_page += QString::asprintf("<br><img src='%ls' style='padding=5px; vertical-align:middle; display: block; "
                                     "margin-left: auto;  margin-right: auto;'  ><br>\n",

@@ -29,16 +29,6 @@ void setDebugLevel(quint32 bits);
 quint32 debugLevel();
 inline bool debugOn(quint32 bits) { return (debugLevel() & bits) != 0; }
 
-// Log text as it may be shown on a terminal: control characters (C0, DEL and C1, line breaks and
-// tabs included) written as "\xHH" or "\u00HH". Messages carry strings from
-// documents, and an escape sequence in a font name must not retitle, clear or recolour the
-// terminal that shows the log.
-QString escapeControlCharacters(const QString &text);
-
-// Installs the programs' log sink: Qt's message format, control characters escaped, one line per
-// message on standard error.
-void installLogSink();
-
 } // namespace qz
 
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform)

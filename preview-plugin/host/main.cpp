@@ -1,7 +1,7 @@
 // quazel-preview: writes the document preview of a watermark file into a folder, through the
 // preview plug-in installed with it.
 
-#include "platform/core/DebugLog.h"
+#include "platform/core/LogSink.h"
 #include "preview-plugin/host/PreviewCommand.h"
 
 #include <QGuiApplication>

@@ -105,6 +105,23 @@ TEST(HTMLSummaryPage, EmbeddedPreviewPictureIsShownAndAttachedInThePreviewFormOn
     EXPECT_FALSE(technical.contains(QStringLiteral("IPTC/XMP")));
 }
 
+// A received document may carry any bytes as its sample picture; they are neither shown nor
+// written out unless they decode as a picture.
+TEST(HTMLSummaryPage, EmbeddedPreviewThatIsNoPictureIsDropped)
+{
+    const QByteArray jpeg = summarytest::jpegBytes(Qt::red);
+    for (const QByteArray &bytes : {QByteArray("#!/bin/sh\nrm -rf ~\n"), jpeg.left(40)}) {
+        QVariantMap document = plainDocument();
+        document.insert(QStringLiteral("kWmkEmbeddedPreview"), bytes);
+        QVariantMap properties;
+        LogCapture log;
+        const QString page = createHTML(document, &properties, false);
+        EXPECT_FALSE(page.contains(QStringLiteral("cid:")));
+        EXPECT_TRUE(attachmentsOf(properties).isEmpty());
+        EXPECT_TRUE(log.contains(QStringLiteral("is not a picture; not attached")));
+    }
+}
+
 TEST(HTMLSummaryPage, HeaderValues)
 {
     struct Case {
@@ -705,4 +722,38 @@ TEST(HTMLSummaryEscaping, EveryDocumentValueIsEscaped)
         QStringLiteral("&nbsp;<span style=\"font-family:x\\22 \\3e \\3c script\\3e alert\\28 2\\29 \\3c \\2f script\\3e "
                        "\">x  &quot;&gt;&lt;script&gt;alert(2)&lt;/script&gt;</span>, ")))
         << technical.toStdString();
+}
+
+// Names that clash case-blind get a number before their suffix; a name already near the 255-byte
+// limit of file names gives up stem bytes for it, whole characters only.
+TEST(HTMLSummaryAttachments, NumberedNamesStayWithinTheFileNameLimit)
+{
+    struct Case {
+        const char *name;
+        QString lower;
+        QString upper;
+    };
+    const QList<Case> cases{
+        {"two-byte characters", QString(125, QChar(0xE9)), QString(125, QChar(0xC9))},
+        {"four-byte characters", QStringLiteral("ab") + QStringLiteral("\U0001F600").repeated(62),
+         QStringLiteral("AB") + QStringLiteral("\U0001F600").repeated(62)},
+        {"ASCII", QString(250, QLatin1Char('a')), QString(250, QLatin1Char('A'))},
+    };
+    for (const Case &c : cases) {
+        const QVariantMap entry{{kQLPreviewPropertyAttachmentDataKey, QByteArray("x")}};
+        const QVariantMap properties{{kQLPreviewPropertyAttachmentsKey,
+                                      QVariantMap{{c.lower + QStringLiteral(".png"), entry},
+                                                  {c.upper + QStringLiteral(".png"), entry}}}};
+        const QList<HTMLSummaryAttachment> attachments = attachmentsFromProperties(properties);
+        ASSERT_EQ(attachments.size(), 2) << c.name;
+        const QString renamed = attachments.at(0).fileName.endsWith(QStringLiteral("-2.png")) ? attachments.at(0).fileName
+                                                                                             : attachments.at(1).fileName;
+        EXPECT_TRUE(renamed.endsWith(QStringLiteral("-2.png"))) << c.name;
+        const QByteArray bytes = renamed.toUtf8();
+        EXPECT_LE(bytes.size(), 255) << c.name;
+        EXPECT_GE(bytes.size(), 252) << c.name;
+        // No character cut in half: the name survives a trip through UTF-8.
+        EXPECT_EQ(QString::fromUtf8(bytes), renamed) << c.name;
+        EXPECT_NE(renamed.toLower(), (attachments.at(0).fileName == renamed ? attachments.at(1) : attachments.at(0)).fileName.toLower());
+    }
 }

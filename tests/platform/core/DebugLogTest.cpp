@@ -1,4 +1,5 @@
 #include "platform/core/DebugLog.h"
+#include "platform/core/LogSink.h"
 
 #include <gtest/gtest.h>
 
