@@ -13,7 +13,9 @@ QString escapeControlCharacters(const QString &text)
     out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F)
+        if (u == u'\n' || u == u'\t')
+            out += c;
+        else if (u < 0x20 || u == 0x7F)
             out += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
         else if (u >= 0x80 && u <= 0x9F)
             out += QStringLiteral("\\u%1").arg(unsigned(u), 4, 16, QLatin1Char('0'));
