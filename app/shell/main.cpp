@@ -2,6 +2,7 @@
 #include "app/shell/SingleInstance.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
+#include "platform/core/LogSink.h"
 
 #include <cstdio>
 
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
         std::fputs("Quazel Pro needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
         return 1;
     }
+    qz::installLogSink();
     qz::shell::ImageWatermarkApp app(argc, argv);
     // The hidden-text codec is linked into the application only; the engine reaches it through this.
     qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});

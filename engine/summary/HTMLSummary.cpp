@@ -13,6 +13,7 @@
 #include "engine/summary/HTMLEscaping.h"
 #include "engine/summary/SummaryPlacement.h"
 #include "engine/summary/SummaryValues_p.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/fonts/FontCatalog.h"
@@ -123,6 +124,11 @@ QString SummaryPage::build()
     m_page = kPageHead;
     if (previewWithProperties() && m_document.value(kWmkEmbeddedPreview).typeId() == QMetaType::QByteArray)
         m_samplePicture = m_document.value(kWmkEmbeddedPreview).toByteArray();
+    // The sample picture travels with the page like any attachment: only when it is a picture.
+    if (!m_samplePicture.isEmpty() && !qz::summary::decodesAsImage(m_samplePicture)) {
+        QZ_LOG(lcSettings) << QStringLiteral("Summary: \"%1\" is not a picture; not attached").arg(kWmkEmbeddedPreview);
+        m_samplePicture.clear();
+    }
     if (!m_samplePicture.isEmpty()) {
         m_page += QString::asprintf("<br><img src='%ls' style='padding=5px; vertical-align:middle; display: block; "
                                     "margin-left: auto;  margin-right: auto;'  ><br>\n",
@@ -273,16 +279,16 @@ void SummaryPage::appendGraphicLine(const QVariantMap &item)
                 m_page += pathLine;
                 return;
             }
-            // Only regular files are read: a device or a pipe named by a document would never end.
-            QFile file(filePath);
-            QByteArray data;
-            const bool read = QFileInfo(filePath).isFile() && file.open(QIODevice::ReadOnly);
-            if (read)
-                data = file.readAll();
-            if (!read || file.error() != QFileDevice::NoError) {
+            // Only bounded regular files are read: a device, a pipe or a kernel file named by a
+            // document would never end.
+            QString readError;
+            const std::optional<QByteArray> read = qz::files::readBoundedFile(filePath, qz::files::kGraphicCap, &readError);
+            if (!read) {
+                QZ_LOG(lcSettings) << QStringLiteral("Summary: %1").arg(readError);
                 m_page += pathLine;
                 return;
             }
+            const QByteArray &data = *read;
             // Only pictures travel with the page: a path in a received document may name any file.
             if (!qz::summary::decodesAsImage(data)) {
                 QZ_LOG(lcSettings) << QStringLiteral("Summary: \"%1\" is not a picture; not attached").arg(filePath);

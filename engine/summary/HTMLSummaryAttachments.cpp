@@ -36,6 +36,40 @@ QVariantMap AddCIDImageData(const QByteArray &data, const QString &name)
     return entry;
 }
 
+namespace {
+
+constexpr qsizetype kMaxFileNameBytes = 255;
+
+// The longest start of `text` whose UTF-8 form fits in `bytes`, cut between characters.
+QString utf8Prefix(const QString &text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(text.at(end), text.at(end + 1)) : text.at(end).unicode();
+        const qsizetype size = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        if (used + size > bytes)
+            break;
+        used += size;
+        end += pair ? 2 : 1;
+    }
+    return text.left(end);
+}
+
+// "<stem>-<n><suffix>" within the file-name limit: the stem is shortened first; a suffix too long
+// to leave room for any stem is dropped.
+QString numberedName(const QString &stem, int n, const QString &suffix)
+{
+    const QString number = QStringLiteral("-%1").arg(n);
+    QString ending = number + suffix;
+    if (ending.toUtf8().size() >= kMaxFileNameBytes)
+        ending = number;
+    return utf8Prefix(stem, kMaxFileNameBytes - ending.toUtf8().size()) + ending;
+}
+
+} // namespace
+
 QList<HTMLSummaryAttachment> attachmentsFromProperties(const QVariantMap &properties)
 {
     QList<HTMLSummaryAttachment> attachments;
@@ -56,7 +90,7 @@ QList<HTMLSummaryAttachment> attachmentsFromProperties(const QVariantMap &proper
         const QString base = info.completeBaseName();
         const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
         for (int n = 2; usedFileNames.contains(candidate.toLower()); ++n)
-            candidate = QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix);
+            candidate = numberedName(base, n, suffix);
         usedFileNames.insert(candidate.toLower());
         attachment.fileName = candidate;
         attachments.append(attachment);

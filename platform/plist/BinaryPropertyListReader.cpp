@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int kMaxDepth = 512;
 constexpr qsizetype kTrailerSize = 32;
+constexpr quint64 kExpansion = 64;          // values handed out per object in the file, at most
+constexpr quint64 kMinExpansion = 1 << 16;  // ... or this many for small files
 
 class Reader
 {
@@ -78,6 +81,9 @@ private:
             || m_offsetTable + m_objectCount * m_offsetSize > trailer)
             return setError("offset table out of range");
         m_visiting.assign(size_t(m_objectCount), false);
+        m_decoded.assign(size_t(m_objectCount), QVariant());
+        m_height.assign(size_t(m_objectCount), -1);
+        m_size.assign(size_t(m_objectCount), 0);
         return true;
     }
 
@@ -121,10 +127,46 @@ private:
         return true;
     }
 
+    // Each object is decoded once and shared by every reference to it (QVariant copies share their
+    // data), so a file whose containers refer to the same objects many times costs no more than
+    // its object count. The height kept beside it bounds the nesting of every place it is used.
     bool readObject(quint64 ref, int depth, QVariant *out)
     {
         if (depth > kMaxDepth)
             return setError("nested too deeply");
+        if (ref < m_objectCount && m_height[size_t(ref)] >= 0) {
+            if (depth + m_height[size_t(ref)] > kMaxDepth)
+                return setError("nested too deeply");
+            m_deepest = depth + m_height[size_t(ref)];
+            if (!count(m_size[size_t(ref)]))
+                return false;
+            *out = m_decoded[size_t(ref)];
+            return true;
+        }
+        m_deepest = depth;
+        const quint64 before = m_total;
+        if (!count(1) || !decodeObject(ref, depth, out))
+            return false;
+        m_decoded[size_t(ref)] = *out;
+        m_height[size_t(ref)] = m_deepest - depth;
+        m_size[size_t(ref)] = m_total - before;
+        return true;
+    }
+
+    // Counts values as the reader hands them out, shared ones at every use: whoever walks the
+    // result walks that many, so a few hundred bytes of references to references must not expand
+    // into billions. Honest files share keys and small values and stay far below the bound.
+    bool count(quint64 values)
+    {
+        m_total += values;
+        if (m_total > std::max<quint64>(kExpansion * m_objectCount, kMinExpansion))
+            return setError("shared objects expand too far");
+        return true;
+    }
+
+    // Decodes one object; m_deepest is left at the deepest level its contents reach.
+    bool decodeObject(quint64 ref, int depth, QVariant *out)
+    {
         quint64 offset = 0;
         if (!objectOffset(ref, &offset))
             return false;
@@ -227,12 +269,15 @@ private:
             m_visiting[size_t(ref)] = true;
             QVariantList list;
             list.reserve(qsizetype(count));
+            int deepest = depth;
             for (const quint64 item : refs) {
                 QVariant value;
                 if (!readObject(item, depth + 1, &value))
                     return false;
+                deepest = std::max(deepest, m_deepest);
                 list.append(value);
             }
+            m_deepest = deepest;
             m_visiting[size_t(ref)] = false;
             *out = list;
             return true;
@@ -244,16 +289,22 @@ private:
                 return false;
             m_visiting[size_t(ref)] = true;
             QVariantMap map;
+            int deepest = depth;
             for (quint64 i = 0; i < count; ++i) {
                 QVariant key;
                 QVariant value;
-                if (!readObject(refs[size_t(i)], depth + 1, &key) || !readObject(refs[size_t(count + i)], depth + 1, &value))
+                if (!readObject(refs[size_t(i)], depth + 1, &key))
                     return false;
+                deepest = std::max(deepest, m_deepest);
+                if (!readObject(refs[size_t(count + i)], depth + 1, &value))
+                    return false;
+                deepest = std::max(deepest, m_deepest);
                 if (key.typeId() != QMetaType::QString)
                     return setError("dictionary key is not a string");
                 map.insert(key.toString(), value);
             }
             m_visiting[size_t(ref)] = false;
+            m_deepest = deepest;
             *out = map;
             return true;
         }
@@ -270,6 +321,11 @@ private:
     quint64 m_topObject = 0;
     quint64 m_offsetTable = 0;
     std::vector<bool> m_visiting;
+    std::vector<QVariant> m_decoded;
+    std::vector<int> m_height; // levels below each decoded object; -1 while not decoded
+    std::vector<quint64> m_size; // values each decoded object expands to, itself included
+    quint64 m_total = 0;         // values handed out so far
+    int m_deepest = 0;         // deepest level reached by the object decoded last
 };
 
 } // namespace

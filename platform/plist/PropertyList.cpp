@@ -1,5 +1,6 @@
 #include "platform/plist/PropertyList.h"
 
+#include "platform/core/BoundedFile.h"
 #include "platform/core/DebugLog.h"
 #include "platform/plist/BinaryPropertyListReader_p.h"
 
@@ -7,9 +8,11 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 
 #include <plist/plist.h>
 
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -212,37 +215,112 @@ plist_t fromVariant(const QVariant &value, int depth)
     }
 }
 
+// Index just past the first `what` at or after `from`, or the end of the text when there is none.
+qsizetype skipPast(const QByteArray &xml, qsizetype from, const char *what)
+{
+    const qsizetype at = xml.indexOf(what, from);
+    return at < 0 ? xml.size() : at + qsizetype(std::strlen(what));
+}
+
+// Index just past the '>' that ends the markup starting at `from`, ignoring any '>' inside quotes.
+qsizetype skipTag(const QByteArray &xml, qsizetype from)
+{
+    char quote = 0;
+    for (qsizetype i = from; i < xml.size(); ++i) {
+        const char c = xml.at(i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return xml.size();
+}
+
+// Index just past a document type declaration: at the first '>' outside quotes, or, once an
+// internal subset opens with '[', at the first "]>" after it, as the library's parser ends it.
+qsizetype skipDoctype(const QByteArray &xml, qsizetype from)
+{
+    char quote = 0;
+    for (qsizetype i = from; i < xml.size(); ++i) {
+        const char c = xml.at(i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            return skipPast(xml, i + 1, "]>");
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return xml.size();
+}
+
+bool isNameEnd(const QByteArray &xml, qsizetype at)
+{
+    if (at >= xml.size())
+        return true;
+    const char c = xml.at(at);
+    return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 // The deepest nesting of arrays and dictionaries in XML text; the library's parser recurses and
-// would run out of stack on hostile input.
+// would run out of stack on hostile input. The text is lexed as markup: comments, processing
+// instructions, CDATA sections, the document type declaration and quoted attribute values are
+// skipped whole, so tags written inside them count for nothing. An opening tag is counted even
+// when its name only starts with "array" or "dict" (counting too deep is safe); a closing tag
+// counts only when its name is exact, and a close with nothing open answers the largest depth:
+// such text is no property list, and lets no later tag be counted short.
 int xmlNestingDepth(const QByteArray &xml)
 {
     int depth = 0;
     int deepest = 0;
     qsizetype i = 0;
-    const qsizetype n = xml.size();
     while ((i = xml.indexOf('<', i)) >= 0) {
         const QByteArrayView rest = QByteArrayView(xml).sliced(i);
         if (rest.startsWith("<!--")) {
-            const qsizetype end = xml.indexOf("-->", i + 4);
-            i = end < 0 ? n : end + 3;
-            continue;
+            i = skipPast(xml, i + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            i = skipPast(xml, i + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            i = skipPast(xml, i + 2, "?>");
+        } else if (rest.startsWith("<!DOCTYPE")) {
+            i = skipDoctype(xml, i + 9);
+        } else {
+            const qsizetype end = skipTag(xml, i + 1);
+            const bool selfClosing = end >= 2 && xml.at(end - 2) == '/' && xml.at(end - 1) == '>';
+            if (rest.startsWith("<array") || rest.startsWith("<dict")) {
+                if (!selfClosing)
+                    deepest = std::max(deepest, ++depth);
+            } else if ((rest.startsWith("</array") && isNameEnd(xml, i + 7))
+                       || (rest.startsWith("</dict") && isNameEnd(xml, i + 6))) {
+                if (--depth < 0)
+                    return std::numeric_limits<int>::max();
+            }
+            i = end;
         }
-        if (rest.startsWith("<![CDATA[")) {
-            const qsizetype end = xml.indexOf("]]>", i + 9);
-            i = end < 0 ? n : end + 3;
-            continue;
-        }
-        const qsizetype close = xml.indexOf('>', i);
-        if (close < 0)
-            break;
-        const bool selfClosing = xml.at(close - 1) == '/';
-        if (rest.startsWith("<array") || rest.startsWith("<dict")) {
-            if (!selfClosing)
-                deepest = std::max(deepest, ++depth);
-        } else if (rest.startsWith("</array") || rest.startsWith("</dict")) {
+    }
+    return deepest;
+}
+
+// The deepest element nesting a conforming XML parser finds, up to the first error; it catches
+// any nesting the lexer above might miss.
+int xmlElementDepth(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    int deepest = 0;
+    while (!reader.atEnd() && deepest <= kMaxDepth + 1) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            deepest = std::max(deepest, ++depth);
+        else if (token == QXmlStreamReader::EndElement)
             --depth;
-        }
-        i = close + 1;
     }
     return deepest;
 }
@@ -271,7 +349,8 @@ std::optional<QVariant> read(const QByteArray &data, QString *error, Format *for
             *format = Format::Binary;
         return value;
     }
-    if (xmlNestingDepth(data) > kMaxDepth)
+    // Containers sit two elements below the root (plist, then the value); keys and leaves one more.
+    if (xmlNestingDepth(data) > kMaxDepth || xmlElementDepth(data) > kMaxDepth + 2)
         return fail(QStringLiteral("property list nested deeper than %1 levels").arg(kMaxDepth));
     plist_t root = nullptr;
     plist_from_xml(data.constData(), uint32_t(data.size()), &root);
@@ -288,13 +367,11 @@ std::optional<QVariant> read(const QByteArray &data, QString *error, Format *for
 
 std::optional<QVariant> readFile(const QString &path, QString *error, Format *format)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    // Documents arrive from anywhere: a pipe, a device or a huge file is refused, not read for ever.
+    const std::optional<QByteArray> bytes = files::readBoundedFile(path, files::kDocumentCap, error);
+    if (!bytes)
         return std::nullopt;
-    }
-    return read(file.readAll(), error, format);
+    return read(*bytes, error, format);
 }
 
 QByteArray toBinary(const QVariant &value)

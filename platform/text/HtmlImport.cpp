@@ -42,11 +42,19 @@ std::optional<ParagraphStyle> paragraphStyleOf(const QTextBlockFormat &format)
     return ParagraphStyle{TextAlignment::Left};
 }
 
+// Document HTML comes from files sent by anyone: style sheets named by <link> or @import and
+// pictures named by <img> are never loaded (a path may name a pipe, a device or a private file).
+class ResourceFreeDocument : public QTextDocument
+{
+protected:
+    QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+};
+
 } // namespace
 
 AttributedString read(const QByteArray &utf8Html)
 {
-    QTextDocument document;
+    ResourceFreeDocument document;
     document.setHtml(QString::fromUtf8(utf8Html));
     AttributedString result;
     TextAttributes last;

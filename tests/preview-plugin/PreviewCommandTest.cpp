@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace previewtest;
 
@@ -102,20 +105,29 @@ TEST(PreviewCommand, WatermarkFileBecomesPageWithBothPicturesShown)
 TEST(PreviewCommand, FileThatIsNoWatermarkGivesNoPageAndALogMessageWithItsReason)
 {
     QTemporaryDir work;
+    enum class Kind { File, Missing, Pipe, LinkToZero };
     const struct {
         const char *name;
-        QByteArray content;   // empty: no file at all
+        QByteArray content;
+        Kind kind = Kind::File;
     } cases[] = {
         {"text.qzk4", QByteArrayLiteral("not a property list\n")},
         {"array.qzk4", QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
                                          "<array><string>Name</string></array></plist>\n")},
-        {"missing.qzk4", QByteArray()},
+        {"missing.qzk4", QByteArray(), Kind::Missing},
+        // Neither may hang the host or fill its memory.
+        {"pipe.qzk4", QByteArray(), Kind::Pipe},
+        {"zero.qzk4", QByteArray(), Kind::LinkToZero},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = work.filePath(QString::fromLatin1(c.name));
-        if (!c.content.isEmpty()) {
+        if (c.kind == Kind::File) {
             ASSERT_TRUE(qz::test::writeFile(file, c.content));
+        } else if (c.kind == Kind::Pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (c.kind == Kind::LinkToZero) {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
         }
         const QString out = work.filePath(QStringLiteral("out-") + QString::fromLatin1(c.name));
 

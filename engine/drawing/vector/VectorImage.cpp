@@ -4,6 +4,7 @@
 #include "engine/drawing/vector/DaText.h"
 #include "engine/drawing/vector/OVKUnZip.h"
 #include "engine/drawing/vector/VectorParseError.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/DebugLog.h"
 
 #include "platform/graphics/CgColor.h"
@@ -12,15 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-QString readError(const QFile &file)
-{
-    return QStringLiteral("error loading file, %1").arg(file.errorString());
-}
-
-} // namespace
 
 bool VectorImage::Load(const QString &path, const QString &cachePath)
 {
@@ -31,16 +23,14 @@ bool VectorImage::Load(const QString &path, const QString &cachePath)
     m_strokeColor = QColor(Qt::black);
     m_fillColor = QColor(Qt::white);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QZ_LOG(lcDrawing) << readError(file);
+    // The path comes from a document: only a regular file of bounded size is read.
+    QString error;
+    const std::optional<QByteArray> read = qz::files::readBoundedFile(path, qz::files::kGraphicCap, &error);
+    if (!read) {
+        QZ_LOG(lcDrawing) << QStringLiteral("error loading file, %1").arg(error);
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        QZ_LOG(lcDrawing) << readError(file);
-        return false;
-    }
+    const QByteArray &bytes = *read;
 
     if (path.endsWith(QLatin1String(".bsvg"))) {
         const int result = parseBSVGData(bytes);

@@ -12,6 +12,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -102,6 +103,23 @@ TEST(HTMLSummaryPage, EmbeddedPreviewPictureIsShownAndAttachedInThePreviewFormOn
     const QString technical = createHTML(document, nullptr, true);
     EXPECT_FALSE(technical.contains(QStringLiteral("cid:")));
     EXPECT_FALSE(technical.contains(QStringLiteral("IPTC/XMP")));
+}
+
+// A received document may carry any bytes as its sample picture; they are neither shown nor
+// written out unless they decode as a picture.
+TEST(HTMLSummaryPage, EmbeddedPreviewThatIsNoPictureIsDropped)
+{
+    const QByteArray jpeg = summarytest::jpegBytes(Qt::red);
+    for (const QByteArray &bytes : {QByteArray("#!/bin/sh\nrm -rf ~\n"), jpeg.left(40)}) {
+        QVariantMap document = plainDocument();
+        document.insert(QStringLiteral("kWmkEmbeddedPreview"), bytes);
+        QVariantMap properties;
+        LogCapture log;
+        const QString page = createHTML(document, &properties, false);
+        EXPECT_FALSE(page.contains(QStringLiteral("cid:")));
+        EXPECT_TRUE(attachmentsOf(properties).isEmpty());
+        EXPECT_TRUE(log.contains(QStringLiteral("is not a picture; not attached")));
+    }
 }
 
 TEST(HTMLSummaryPage, HeaderValues)
@@ -337,21 +355,26 @@ TEST(HTMLSummaryGraphics, FilesThatAreNotPicturesAreNeverAttached)
     qz::test::writeFile(home(QStringLiteral(".ssh/id_rsa")), "-----BEGIN OPENSSH PRIVATE KEY-----\nsecret\n");
     qz::test::writeFile(home(QStringLiteral("art/notes.png")), "just text with a picture's name");
     QDir().mkpath(home(QStringLiteral("art/folder.png")));
-    // A device that never ends: it is listed, not read.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home(QStringLiteral("art/pipe.png"))).constData(), 0600), 0);
+    // A device, a pipe and a kernel file that says it is empty but never ends: listed, not read.
     const QVariantMap document =
         withItems(plainDocument(), {QVariantMap{{kType, 3}, {kPath, QStringLiteral("~/.ssh/id_rsa")}},
                                     QVariantMap{{kType, 3}, {kPath, QStringLiteral("~/art/notes.png")}},
                                     QVariantMap{{kType, 3}, {kPath, QStringLiteral("~/art/folder.png")}},
-                                    QVariantMap{{kType, 3}, {kPath, QStringLiteral("/dev/zero")}}});
+                                    QVariantMap{{kType, 3}, {kPath, QStringLiteral("/dev/zero")}},
+                                    QVariantMap{{kType, 3}, {kPath, QStringLiteral("~/art/pipe.png")}},
+                                    QVariantMap{{kType, 3}, {kPath, QStringLiteral("/proc/self/pagemap")}}});
     LogCapture log;
     QVariantMap properties;
     const QString page = createHTML(document, &properties, false);
     const QStringList entries = listEntries(page);
-    ASSERT_EQ(entries.size(), 4);
+    ASSERT_EQ(entries.size(), 6);
     EXPECT_TRUE(entries[0].contains(QStringLiteral("~/.ssh/id_rsa <br>"))) << entries[0].toStdString();
     EXPECT_TRUE(entries[1].contains(QStringLiteral("~/art/notes.png <br>")));
     EXPECT_TRUE(entries[2].contains(QStringLiteral("~/art/folder.png <br>")));
     EXPECT_TRUE(entries[3].contains(QStringLiteral("/dev/zero <br>")));
+    EXPECT_TRUE(entries[4].contains(QStringLiteral("~/art/pipe.png <br>")));
+    EXPECT_TRUE(entries[5].contains(QStringLiteral("/proc/self/pagemap <br>")));
     EXPECT_FALSE(page.contains(QStringLiteral("<img")));
     EXPECT_FALSE(page.contains(QStringLiteral("secret")));
     EXPECT_TRUE(attachmentsOf(properties).isEmpty());
@@ -699,4 +722,38 @@ TEST(HTMLSummaryEscaping, EveryDocumentValueIsEscaped)
         QStringLiteral("&nbsp;<span style=\"font-family:x\\22 \\3e \\3c script\\3e alert\\28 2\\29 \\3c \\2f script\\3e "
                        "\">x  &quot;&gt;&lt;script&gt;alert(2)&lt;/script&gt;</span>, ")))
         << technical.toStdString();
+}
+
+// Names that clash case-blind get a number before their suffix; a name already near the 255-byte
+// limit of file names gives up stem bytes for it, whole characters only.
+TEST(HTMLSummaryAttachments, NumberedNamesStayWithinTheFileNameLimit)
+{
+    struct Case {
+        const char *name;
+        QString lower;
+        QString upper;
+    };
+    const QList<Case> cases{
+        {"two-byte characters", QString(125, QChar(0xE9)), QString(125, QChar(0xC9))},
+        {"four-byte characters", QStringLiteral("ab") + QStringLiteral("\U0001F600").repeated(62),
+         QStringLiteral("AB") + QStringLiteral("\U0001F600").repeated(62)},
+        {"ASCII", QString(250, QLatin1Char('a')), QString(250, QLatin1Char('A'))},
+    };
+    for (const Case &c : cases) {
+        const QVariantMap entry{{kQLPreviewPropertyAttachmentDataKey, QByteArray("x")}};
+        const QVariantMap properties{{kQLPreviewPropertyAttachmentsKey,
+                                      QVariantMap{{c.lower + QStringLiteral(".png"), entry},
+                                                  {c.upper + QStringLiteral(".png"), entry}}}};
+        const QList<HTMLSummaryAttachment> attachments = attachmentsFromProperties(properties);
+        ASSERT_EQ(attachments.size(), 2) << c.name;
+        const QString renamed = attachments.at(0).fileName.endsWith(QStringLiteral("-2.png")) ? attachments.at(0).fileName
+                                                                                             : attachments.at(1).fileName;
+        EXPECT_TRUE(renamed.endsWith(QStringLiteral("-2.png"))) << c.name;
+        const QByteArray bytes = renamed.toUtf8();
+        EXPECT_LE(bytes.size(), 255) << c.name;
+        EXPECT_GE(bytes.size(), 252) << c.name;
+        // No character cut in half: the name survives a trip through UTF-8.
+        EXPECT_EQ(QString::fromUtf8(bytes), renamed) << c.name;
+        EXPECT_NE(renamed.toLower(), (attachments.at(0).fileName == renamed ? attachments.at(1) : attachments.at(0)).fileName.toLower());
+    }
 }

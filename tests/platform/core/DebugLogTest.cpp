@@ -1,8 +1,13 @@
 #include "platform/core/DebugLog.h"
+#include "platform/core/LogSink.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 QStringList g_lines;
@@ -41,4 +46,35 @@ TEST(DebugLog, AssertLogsAndRecovers)
     qInstallMessageHandler(previous);
     ASSERT_EQ(g_lines.size(), 1);
     EXPECT_TRUE(g_lines.first().contains(QStringLiteral("condition")));
+}
+
+// A font name holding terminal escape sequences reaches the log as plain text: the sink writes
+// no control character a terminal would act on.
+TEST(DebugLog, SinkEscapesControlCharacters)
+{
+    const QString hostile = QStringLiteral("Font\x1b]0;owned\x07\x1b[2J\x1b[31mRed\u009b1m\r\nnext\x7f");
+    EXPECT_EQ(qz::escapeControlCharacters(hostile),
+              QStringLiteral("Font\\x1b]0;owned\\x07\\x1b[2J\\x1b[31mRed\\u009b1m\\x0d\nnext\\x7f"));
+    EXPECT_EQ(qz::escapeControlCharacters(QStringLiteral("Caf\u00e9 \u65e5 a\\b")), QStringLiteral("Caf\u00e9 \u65e5 a\\b"));
+
+    // What the installed sink writes to standard error.
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(::dup2(file.handle(), 2), 0);
+    const auto previous = qInstallMessageHandler(nullptr);
+    qz::installLogSink();
+    QZ_LOG(lcSettings) << QStringLiteral("font ") + hostile;
+    qInstallMessageHandler(previous);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    file.seek(0);
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.contains("font Font\\x1b]0;owned")) << written.toStdString();
+    EXPECT_TRUE(written.endsWith("\\x0d\nnext\\x7f\n")) << written.toStdString();
+    for (const char c : written)
+        EXPECT_FALSE((uchar(c) < 0x20 && c != '\n') || uchar(c) == 0x7f) << int(c);
 }

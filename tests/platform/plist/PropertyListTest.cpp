@@ -5,7 +5,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <sys/stat.h>
 
 using namespace qz;
 
@@ -230,4 +233,68 @@ TEST(PropertyList, DeepNestingIsRefusedNotACrash)
     const QByteArray shallow = "<?xml version=\"1.0\"?><plist version=\"1.0\">" + QByteArray("<array>").repeated(50)
         + QByteArray("</array>").repeated(50) + "</plist>";
     EXPECT_TRUE(plist::read(shallow).has_value());
+}
+
+// Closing tags written where the parser sees no tags (processing instructions, comments, the
+// internal subset of a document type, quoted attribute values) must not lower the counted depth.
+TEST(PropertyList, ClosingTagsInsideOtherMarkupDoNotHideDeepNesting)
+{
+    const int levels = 200000;
+    // One level of each: an opening tag and a closing tag the parser never sees.
+    const QList<std::pair<const char *, QByteArray>> cases{
+        {"processing instruction", "<array><?p </array>?>"},
+        {"comment", "<array><!-- </array> -->"},
+        {"quoted attribute", "<array a=\"</array>\">"},
+    };
+    for (const auto &[name, open] : cases) {
+        const QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">" + open.repeated(levels) + "</plist>";
+        QString error;
+        EXPECT_FALSE(plist::read(xml, &error).has_value()) << name;
+        EXPECT_TRUE(error.contains(QStringLiteral("nested"))) << name << ": " << error.toStdString();
+    }
+    const QByteArray doctype = "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!ENTITY e \"" + QByteArray("</dict>").repeated(levels)
+        + "\"> ]><plist version=\"1.0\">" + QByteArray("<dict>").repeated(levels) + "</plist>";
+    EXPECT_FALSE(plist::read(doctype).has_value());
+
+    // The same markup around honest nesting still reads.
+    const QByteArray honest = "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!ENTITY e \"</dict>\"> ]><plist version=\"1.0\">"
+        "<?p </array>?><!-- </dict> --><array><array><string>x</string></array></array></plist>";
+    const auto value = plist::read(honest);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->toList().value(0).toList().value(0).toString(), QStringLiteral("x"));
+}
+
+// Binary property lists share objects by reference; arrays that each refer twice to the next one
+// would expand to 2^60 values if every reference were decoded again.
+TEST(PropertyList, SharedBinaryObjectsDoNotExpandExponentially)
+{
+    const QByteArray chain = test::readFile(test::dataPath(QStringLiteral("fuzz/plist/binary-shared-references")));
+    ASSERT_FALSE(chain.isEmpty());
+    QString error;
+    EXPECT_FALSE(plist::read(chain, &error).has_value());
+    EXPECT_TRUE(error.contains(QStringLiteral("expand"))) << error.toStdString();
+
+    // Honest sharing (one key and one value used by many dictionaries) reads, every use equal.
+    QVariantList rows;
+    for (int i = 0; i < 200; ++i)
+        rows.append(QVariantMap{{QStringLiteral("Name"), QStringLiteral("same")}, {QStringLiteral("On"), true}});
+    const QByteArray shared = plist::toBinary(QVariantMap{{QStringLiteral("rows"), rows}});
+    const auto value = plist::read(shared, &error);
+    ASSERT_TRUE(value.has_value()) << error.toStdString();
+    EXPECT_EQ(value->toMap().value(QStringLiteral("rows")).toList(), rows);
+}
+
+// Documents are opened by path from anywhere; nothing that is not a bounded regular file is read.
+TEST(PropertyList, FilesThatNeverEndAreRefused)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.plist"));
+    const QString zero = dir.filePath(QStringLiteral("zero.plist"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString &path : {pipe, zero, QStringLiteral("/proc/self/pagemap")}) {
+        QString error;
+        EXPECT_FALSE(plist::readFile(path, &error).has_value()) << path.toStdString();
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    }
 }

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <sys/stat.h>
+
 using qz::RgbaColor;
 using qz::TextAlignment;
 
@@ -29,4 +35,36 @@ TEST(HtmlImport, ReadsFontsColoursAndAlignment)
     EXPECT_TRUE(right.italic);
     EXPECT_TRUE(right.underline);
     EXPECT_EQ(right.paragraphStyle, qz::ParagraphStyle{TextAlignment::Right});
+}
+
+// Style sheets and pictures named by document HTML are never opened: a received document must not
+// read local files, block on a pipe or read a device for ever.
+TEST(HtmlImport, NamedResourcesAreNeverLoaded)
+{
+    QTemporaryDir dir;
+    const QString sheet = dir.filePath(QStringLiteral("red.css"));
+    QFile css(sheet);
+    ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+    css.write("p { color: #ff0000 }\n");
+    css.close();
+    const QString pipe = dir.filePath(QStringLiteral("pipe.css"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QByteArray url = QUrl::fromLocalFile(sheet).toEncoded();
+    const QByteArray pipeUrl = QUrl::fromLocalFile(pipe).toEncoded();
+    const QList<std::pair<const char *, QByteArray>> cases{
+        {"link", "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" + url + "\"></head><body><p>x</p></body></html>"},
+        {"import", "<html><head><style>@import url(\"" + url + "\");</style></head><body><p>x</p></body></html>"},
+        {"link to a pipe", "<html><head><link rel=\"stylesheet\" href=\"" + pipeUrl + "\"></head><body><p>x</p></body></html>"},
+        {"import of a device", "<html><head><style>@import url(\"file:///dev/zero\");</style></head><body><p>x</p></body></html>"},
+        {"picture", "<html><body><p>x<img src=\"file:///dev/zero\"></p></body></html>"},
+    };
+    for (const auto &[name, html] : cases) {
+        const qz::AttributedString text = qz::html::read(html);
+        ASSERT_GE(text.length(), 1) << name;
+        EXPECT_EQ(text.string().left(1), QStringLiteral("x")) << name;
+        EXPECT_FALSE(text.attributesAt(0).foregroundColor) << name;
+    }
+    // The same rule written in the page itself still applies.
+    const qz::AttributedString inline_ = qz::html::read("<html><head><style>p { color: #ff0000 }</style></head><body><p>x</p></body></html>");
+    EXPECT_EQ(inline_.attributesAt(0).foregroundColor, RgbaColor::rgb(1, 0, 0, 1));
 }

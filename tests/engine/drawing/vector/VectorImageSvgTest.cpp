@@ -4,6 +4,8 @@
 #include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
 
+#include <QFile>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -312,4 +314,19 @@ TEST(VectorImageLoad, TextFailuresAnswerFalse)
     LogCapture log;
     EXPECT_FALSE(image.Load(latin1));
     EXPECT_TRUE(log.contains(QStringLiteral("error loading file, ")));
+}
+
+// Paths come from documents: whatever is not a bounded regular file is refused at once.
+TEST(VectorImageLoad, UnboundedFilesAreRefusedWithoutReading)
+{
+    const QString pipe = QDir::homePath() + QStringLiteral("/pipe.svg");
+    const QString zero = QDir::homePath() + QStringLiteral("/zero.svg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString &path : {pipe, zero, QStringLiteral("/proc/self/pagemap")}) {
+        VectorImage image;
+        LogCapture log;
+        EXPECT_FALSE(image.Load(path)) << path.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("error loading file, "))) << path.toStdString();
+    }
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace qz::files {
+
+// Largest files read whole by the readers that take paths from documents and the command line.
+inline constexpr qint64 kGraphicCap = qint64(64) << 20;   // a picture named by a document
+inline constexpr qint64 kDocumentCap = qint64(256) << 20; // a property-list document
+
+// Reads a whole file that must be a regular file of at most `cap` bytes. A pipe, a device, a
+// folder or a link to one of them is an error, found without blocking; so is a file of the kernel's
+// own file systems (/proc, /sys), whose stated size says nothing of what reading them gives. At
+// most cap + 1 bytes are read, so a file that grows while being read is refused, not held whole.
+// Answers no value with a message in `error` on every failure.
+std::optional<QByteArray> readBoundedFile(const QString &path, qint64 cap, QString *error = nullptr);
+
+} // namespace qz::files
