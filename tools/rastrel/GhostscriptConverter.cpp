@@ -131,6 +131,8 @@ QString GhostscriptConverter::describePageInfo(const QVariantMap &pageInfo)
 
 void GhostscriptConverter::dispatchLine(const QString &line)
 {
+    if (line.contains(QLatin1String("Error: /VMerror")))
+        m_outOfMemory = true;
     const QRegularExpressionMatch match = pageMarker().match(line.trimmed());
     if (match.hasMatch()) {
         const std::size_t page = match.captured(1).toULongLong();
@@ -198,7 +200,8 @@ GhostscriptProcess::Outcome GhostscriptConverter::convert(const QString &inputPa
     GhostscriptProcess process(m_program);
     if (privateDir.isValid())
         process.setWorkingFolder(privateDir.path());
-    const GhostscriptProcess::Outcome outcome = process.run(
+    m_outOfMemory = false;
+    GhostscriptProcess::Outcome outcome = process.run(
         arguments, GhostscriptProcess::Channels::Merged,
         [&](const QByteArray &chunk) {
             pending += chunk;
@@ -206,6 +209,10 @@ GhostscriptProcess::Outcome GhostscriptConverter::convert(const QString &inputPa
         },
         &runError);
     dispatchLines(true);
+    if (outcome == GhostscriptProcess::Outcome::Failed && m_outOfMemory) {
+        outcome = GhostscriptProcess::Outcome::LimitExceeded;
+        runError = QStringLiteral("%1 reached its memory limit").arg(m_program);
+    }
     const bool success = outcome == GhostscriptProcess::Outcome::Succeeded;
     if (!runError.isEmpty() && m_callbacks.message)
         m_callbacks.message(runError + QLatin1Char('\n'));

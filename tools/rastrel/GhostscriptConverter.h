@@ -50,6 +50,7 @@ private:
 
     QString m_program;
     ConverterCallbacks m_callbacks;
+    bool m_outOfMemory = false;   // the interpreter reported that its memory bound was reached
 };
 
 // Ghostscript's name for a file it is to write: "%" introduces a page-number format there.

@@ -357,6 +357,7 @@ TEST_F(RastrelToolTest, RunawayProgramsAreStoppedWithStatus249)
     const QList<QPair<const char *, QByteArray>> cases{
         {"a loop that never ends", "%!PS\n{} loop\n"},
         {"pages without end", "%!PS\n<</PageSize[20 20]>>setpagedevice { 0 0 10 10 rectfill showpage } loop\n"},
+        {"memory without end", "%!PS\n[ { 10000000 string } loop ]\n"},
         {"a page of 100,000 points",
          "%!PS\n<</PageSize[100000 100000]>>setpagedevice 0 0 moveto 100000 100000 lineto stroke showpage\n"},
     };
