@@ -165,7 +165,7 @@ for path in sys.argv[1:]:
     const auto result = test::runPython(QString::fromUtf8(script), {xml, bin});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QString line = QStringLiteral("0.123456789 0.3333333333333333 123456789.125 -2.5e-300\n");
-    EXPECT_EQ(result.out.toStdString(), (line + line).toStdString());
+    EXPECT_EQ(result.out.toStdString(), QString(line + line).toStdString());
 }
 
 TEST(PropertyList, WeReadWhatPythonWrites)
