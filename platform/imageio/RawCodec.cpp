@@ -12,19 +12,12 @@
 namespace qz::imageio {
 namespace {
 
-// LibRaw's flip code turned into an EXIF orientation.
+// LibRaw's flip code turned into an EXIF orientation: bit 4 swaps the axes, then bit 2 turns the
+// picture upside down and bit 1 mirrors it (the mirrored orientations 2, 4, 5 and 7 included).
 int orientationFromFlip(int flip)
 {
-    switch (flip) {
-    case 3:
-        return 3;
-    case 5:
-        return 8;
-    case 6:
-        return 6;
-    default:
-        return 1;
-    }
+    static const int kOrientation[8] = {1, 2, 4, 3, 5, 8, 6, 7};
+    return flip >= 0 && flip < 8 ? kOrientation[flip] : 1;
 }
 
 QString librawMessage(int code)

@@ -86,6 +86,8 @@ TEST_P(ColourStrings, ReaderIsLenient)
     };
     const Case cases[] = {
         {"RGBA:1.000000,0.500000,0.250000,1.000000", {1, 0.5, 0.25, 1}},
+        {"rgba:0.5,0.25,1,1", {0.5, 0.25, 1, 1}},          // the prefix in lower case
+        {"Rgba:1,1,0,0.5", {1, 1, 0, 0.5}},
         {"RGBA:1,0,0", {1, 0, 0, 0}},                      // three numbers: transparent
         {"", {0, 0, 0, 0}},
         {"red", {0, 0, 0, 0}},                             // a letter other than the prefix

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 using namespace qz;
@@ -56,6 +59,158 @@ TEST(MetadataKeyTable, EveryKeyIsOneTheLibraryKnows)
             if (entry.xmp)
                 Exiv2::XmpKey key(entry.xmp);
         }) << qPrintable(id);
+    }
+}
+
+// A value of the entry's shape, distinct for every row so that a row writing to another row's tag
+// shows up.
+QVariant sampleValue(const imageio::KeyMapping &entry, int row)
+{
+    using S = imageio::ValueShape;
+    const QString tag = QString::number(row);
+    if (entry.key.endsWith(QLatin1String("Orientation")) && entry.shape == S::Int)
+        return 6;
+    switch (entry.shape) {
+    case S::Text:
+        return QString(QStringLiteral("v") + tag);
+    case S::Int:
+        return 2 + row % 50;
+    case S::Real:
+        return row + 0.5;
+    case S::IntList:
+        return QVariantList{1, 2, 3, row % 200};
+    case S::RealList:
+        return QVariantList{24.0, 70.0, 2.8, row + 0.25};
+    case S::TextList:
+        if (entry.key == kCGImagePropertyIPTCReferenceDate)   // an IIM date field
+            return QStringList{QStringLiteral("2024-05-01"), QStringLiteral("2024-06-02")};
+        return QStringList{QStringLiteral("a") + tag, QStringLiteral("b") + tag};
+    case S::Version:
+        return QVariantList{2, 3, 1};
+    case S::Comment:
+        return QString(QStringLiteral("Café ") + tag);
+    case S::GpsCoord:
+        return 12.5 + row / 4.0;
+    case S::GpsTime:
+        return QStringLiteral("09:41:07");
+    case S::MakerNote:
+        return QString(QStringLiteral("Note by ") + tag);
+    case S::IptcDate:
+        return QStringLiteral("2024-05-%1").arg(1 + row % 28, 2, 10, QLatin1Char('0'));
+    case S::IptcTime:
+        return QStringLiteral("14:03:%1+02:00").arg(row % 60, 2, 10, QLatin1Char('0'));
+    case S::ContactInfo:
+        return QVariantMap{{kCGImagePropertyIPTCContactInfoCity, QStringLiteral("Zürich")}};
+    }
+    return {};
+}
+
+// Where ExifTool (-G1 -D) shows the tag a table key names: its group and its id.
+std::pair<QString, QString> exiftoolLocation(const char *key)
+{
+    const QString k = QString::fromLatin1(key);
+    if (k.startsWith(QLatin1String("Exif."))) {
+        const Exiv2::ExifKey exif(key);
+        const std::string group = exif.groupName();
+        const QString g = group == "GPSInfo" ? QStringLiteral("GPS")
+                          : group == "Photo"  ? QStringLiteral("ExifIFD")
+                                              : QStringLiteral("IFD0");
+        return {g, QString::number(exif.tag())};
+    }
+    if (k.startsWith(QLatin1String("Iptc."))) {
+        const Exiv2::IptcKey iptc(key);
+        return {QStringLiteral("IPTC"), QString::number(iptc.tag())};
+    }
+    const Exiv2::XmpKey xmp(key);
+    QString prefix = QString::fromStdString(xmp.groupName());
+    if (prefix == QLatin1String("iptc"))
+        prefix = QStringLiteral("iptcCore");
+    return {QStringLiteral("XMP-") + prefix, QString::fromStdString(xmp.tagName())};
+}
+
+// Every row of the key table, written with a value of its shape into one JPEG, comes back from the
+// image layer as written and is where ExifTool expects that key: a dropped or misspelt row fails
+// here by name.
+TEST(MetadataKeyTable, EveryRowIsWrittenAndReadBack)
+{
+    imageio::initExiv2();
+    const auto &table = imageio::keyTable();
+    QVariantMap written;
+    QList<std::pair<int, QVariant>> rows;
+    for (int row = 0; row < int(table.size()); ++row) {
+        const imageio::KeyMapping &entry = table.at(size_t(row));
+        if (entry.flags & (imageio::ReadOnly | imageio::WriteOnly))
+            continue;
+        // The encoder writes the picture's own size.
+        if (entry.key == kCGImagePropertyExifPixelXDimension || entry.key == kCGImagePropertyExifPixelYDimension)
+            continue;
+        const QVariant value = sampleValue(entry, row);
+        rows.append({row, value});
+        if (entry.record.isEmpty()) {
+            written.insert(entry.key, value);
+        } else {
+            QVariantMap record = written.value(entry.record).toMap();
+            record.insert(entry.key, value);
+            written.insert(entry.record, record);
+        }
+    }
+    const QByteArray file = encode(quadrantPicture(40, 30), kUTTypeJPEG, written);
+    ASSERT_FALSE(file.isEmpty());
+    const QVariantMap read = readBack(file);
+
+    const QString path = tempPath(QStringLiteral("every-key.jpg"));
+    writeFile(path, file);
+    const QJsonArray judged = QJsonDocument::fromJson(exiftool({QStringLiteral("-j"), QStringLiteral("-D"),
+                                                                QStringLiteral("-G1"), QStringLiteral("-n"), path}))
+                                  .array();
+    ASSERT_EQ(judged.size(), 1) << "ExifTool (package libimage-exiftool-perl) did not read the file";
+    const QJsonObject tags = judged.at(0).toObject();
+
+    for (const auto &[row, value] : rows) {
+        const imageio::KeyMapping &entry = table.at(size_t(row));
+        const QString id = entry.record + QLatin1Char('/') + entry.key;
+        const QVariant actual = entry.record.isEmpty() ? read.value(entry.key)
+                                                       : record(read, entry.record).value(entry.key);
+        EXPECT_TRUE(imageio::sameValue(actual, value))
+            << qPrintable(id) << ": read " << QJsonDocument::fromVariant(QVariantList{actual}).toJson(QJsonDocument::Compact).constData()
+            << ", written " << QJsonDocument::fromVariant(QVariantList{value}).toJson(QJsonDocument::Compact).constData();
+
+        QList<const char *> keys;
+        if (entry.exif)
+            keys.append(entry.exif);
+        if (entry.iptc)
+            keys.append(entry.iptc);
+        if (entry.xmp && !(entry.flags & imageio::XmpMirror))
+            keys.append(entry.xmp);
+        for (const char *key : keys) {
+            const auto [group, tagId] = exiftoolLocation(key);
+            QJsonValue found;
+            for (auto it = tags.begin(); it != tags.end(); ++it) {
+                const QJsonObject tag = it.value().toObject();
+                const QString tagIdText = tag.value(QLatin1String("id")).isDouble()
+                                              ? QString::number(tag.value(QLatin1String("id")).toInt())
+                                              : tag.value(QLatin1String("id")).toString();
+                const bool xmp = group.startsWith(QLatin1String("XMP-"));
+                // ExifTool flattens an XMP structure into fields named after it.
+                if (it.key().startsWith(group + QLatin1Char(':')) && (xmp ? tagIdText.startsWith(tagId) : tagIdText == tagId)) {
+                    found = tag.value(QLatin1String("val"));
+                    break;
+                }
+            }
+            EXPECT_FALSE(found.isUndefined()) << qPrintable(id) << ": ExifTool finds no " << key;
+            const bool text = entry.shape == imageio::ValueShape::Text || entry.shape == imageio::ValueShape::TextList
+                              || entry.shape == imageio::ValueShape::Comment;
+            if (text && !found.isUndefined()) {
+                QString shown = found.isArray() ? found.toVariant().toStringList().join(QLatin1Char(','))
+                                                : found.toVariant().toString();
+                shown.replace(QLatin1String(", "), QLatin1String(","));
+                if (entry.key == kCGImagePropertyIPTCReferenceDate)
+                    shown.replace(QLatin1Char(':'), QLatin1Char('-'));
+                const QString expected = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                                                   : value.toString();
+                EXPECT_EQ(shown, expected) << qPrintable(id) << " as ExifTool reads " << key;
+            }
+        }
     }
 }
 

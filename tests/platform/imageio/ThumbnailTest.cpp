@@ -193,4 +193,53 @@ INSTANTIATE_TEST_SUITE_P(AllEight, Orientation,
                                            OrientationCase{8, {{2, 5}, {1, 4}, {0, 3}}},
                                            OrientationCase{9, {{0, 1, 2}, {3, 4, 5}}}));
 
+// A raw file tagged with each EXIF orientation: the properties say it, the decoded image keeps the
+// stored pixels, and a thumbnail turned upright has the stored quadrants where that orientation
+// puts them (quadrants numbered 0 top left, 1 top right, 2 bottom right, 3 bottom left).
+struct RawOrientationCase {
+    int orientation;
+    int uprightTopLeft;    // the stored quadrant that ends up top left
+    int uprightTopRight;   // ... and top right
+};
+
+void PrintTo(const RawOrientationCase &c, std::ostream *os)
+{
+    *os << "orientation " << c.orientation;
+}
+
+class RawOrientation : public ::testing::TestWithParam<RawOrientationCase>
+{
+};
+
+TEST_P(RawOrientation, IsReadAndTurnsTheThumbnailUpright)
+{
+    const RawOrientationCase &c = GetParam();
+    const QString path = tempPath(QStringLiteral("oriented-%1.dng").arg(c.orientation));
+    writeFile(path, linearDng(120, 80));
+    exiftool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+              QStringLiteral("-IFD0:Orientation#=%1").arg(c.orientation), path});
+    const auto source = ImageSource::createWithFile(path);
+    ASSERT_EQ(source->count(), 1) << qPrintable(source->errorString());
+    ASSERT_EQ(source->propertiesAtIndex(0).value(kCGImagePropertyOrientation).toInt(), c.orientation)
+        << "as tagged by ExifTool (package libimage-exiftool-perl)";
+
+    const QImage stored = source->createImageAtIndex(0);
+    ASSERT_EQ(stored.size(), QSize(120, 80)) << qPrintable(source->errorString());
+    ImageSource::ThumbnailOptions options;
+    options.maxPixelSize = 60;
+    options.createFromImageAlways = true;
+    options.withTransform = true;
+    const QImage upright = source->createThumbnailAtIndex(0, options);
+    const bool turned = c.orientation >= 5;
+    ASSERT_EQ(upright.size(), turned ? QSize(40, 60) : QSize(60, 40));
+    EXPECT_TRUE(nearColour(quadrantColour(upright, 0), quadrantColour(stored, c.uprightTopLeft), 24));
+    EXPECT_TRUE(nearColour(quadrantColour(upright, 1), quadrantColour(stored, c.uprightTopRight), 24));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEight, RawOrientation,
+                         ::testing::Values(RawOrientationCase{1, 0, 1}, RawOrientationCase{2, 1, 0},
+                                           RawOrientationCase{3, 2, 3}, RawOrientationCase{4, 3, 2},
+                                           RawOrientationCase{5, 0, 3}, RawOrientationCase{6, 3, 0},
+                                           RawOrientationCase{7, 2, 1}, RawOrientationCase{8, 1, 2}));
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -139,6 +140,34 @@ TEST(PropertyList, PythonReadsWhatWeWrite)
     EXPECT_EQ(QString::fromUtf8(result.out), expected);
 }
 
+// Reals as an independent reader sees them: every digit a double holds survives, in both formats.
+TEST(PropertyList, PythonReadsRealsWithAllTheirDigits)
+{
+    const QVariantMap doc{{QStringLiteral("nine"), 0.123456789},
+                          {QStringLiteral("third"), 1.0 / 3.0},
+                          {QStringLiteral("big"), 123456789.125},
+                          {QStringLiteral("tiny"), -2.5e-300}};
+    const QString xml = QDir::homePath() + QStringLiteral("/reals.xml.plist");
+    const QString bin = QDir::homePath() + QStringLiteral("/reals.bin.plist");
+    ASSERT_TRUE(plist::writeXmlFile(xml, doc));
+    {
+        QFile file(bin);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(plist::toBinary(doc));
+    }
+    const char *script = R"PY(
+import plistlib, sys
+for path in sys.argv[1:]:
+    with open(path, 'rb') as f:
+        d = plistlib.load(f)
+    print(' '.join(repr(d[k]) for k in ('nine', 'third', 'big', 'tiny')))
+)PY";
+    const auto result = test::runPython(QString::fromUtf8(script), {xml, bin});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString line = QStringLiteral("0.123456789 0.3333333333333333 123456789.125 -2.5e-300\n");
+    EXPECT_EQ(result.out.toStdString(), QString(line + line).toStdString());
+}
+
 TEST(PropertyList, WeReadWhatPythonWrites)
 {
     const char *script = R"PY(
@@ -189,6 +218,12 @@ TEST(PropertyList, DamagedInputIsAnError)
         // A dictionary that holds itself: 0xD1 with key ref 1 and value ref 0.
         QByteArray::fromHex("62706c6973743030d101005161080b0000000000000101000000000000000200000000000000000000000000000000000000000000000d"),
         QByteArray("<plist version=\"1.0\"><integer>1</plist>"),
+        // A string whose claimed length runs past the data: ASCII of 127 bytes, then UTF-16 of 64
+        // characters, with three bytes behind each.
+        QByteArray::fromHex("62706c6973743030" "5f107f616263" "08" "000000000000" "0101" "0000000000000001"
+                            "0000000000000000" "000000000000000e"),
+        QByteArray::fromHex("62706c6973743030" "6f1040616263" "08" "000000000000" "0101" "0000000000000001"
+                            "0000000000000000" "000000000000000e"),
     };
     for (const QByteArray &bytes : bad) {
         QString error;

@@ -129,3 +129,30 @@ TEST(RtfReader, RefusesWhatIsNotRtfAndToleratesTruncation)
     // Text after the document's closing brace is not part of it.
     EXPECT_EQ(readOrFail("\xEF\xBB\xBF  {\\rtf1 in} out").string(), QStringLiteral("in"));
 }
+
+TEST(RtfWriter, EightBitColourTableHoldsTheRoundedComponents)
+{
+    // Readers that know no expanded table (most of them) take these values.
+    TextAttributes orange;
+    orange.foregroundColor = RgbaColor::rgb(1, 0.5, 0.2, 1);
+    TextAttributes grey;
+    grey.foregroundColor = RgbaColor::grey(0.25, 1);
+    AttributedString text(QStringLiteral("orange"), orange);
+    text.append(QStringLiteral(" grey"), grey);
+    const QByteArray rtf = qz::rtf::write(text);
+    EXPECT_TRUE(rtf.contains("{\\colortbl;\\red255\\green128\\blue51;\\red64\\green64\\blue64;}")) << rtf.constData();
+}
+
+TEST(RtfReader, EightBitColoursAndTheDefaultSize)
+{
+    // Only the 8-bit table, and no font size: 12 points.
+    const AttributedString text =
+        readOrFail(R"({\rtf1\ansi{\fonttbl\f0\fswiss Helvetica;}{\colortbl;\red0\green255\blue0;\red255\green255\blue255;})"
+                   R"(\f0\cf1 green\cf2  white})");
+    ASSERT_EQ(text.string(), QStringLiteral("green white"));
+    const TextAttributes first = text.attributesAt(0);
+    ASSERT_TRUE(first.font);
+    EXPECT_EQ(first.font->pointSize, 12);
+    EXPECT_EQ(first.foregroundColor, RgbaColor::rgb(0, 1, 0, 1));
+    EXPECT_EQ(text.attributesAt(6).foregroundColor, RgbaColor::rgb(1, 1, 1, 1));
+}
