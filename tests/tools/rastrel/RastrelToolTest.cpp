@@ -238,6 +238,16 @@ TEST_F(RastrelToolTest, PostScriptErrorsFailToLoadAndShowTheMessagesWhenVerbose)
     EXPECT_TRUE(verbose.out.isEmpty());
 }
 
+// A terminal escape in a path is shown escaped in the log, never sent to the terminal.
+TEST_F(RastrelToolTest, ControlCharactersInPathsAreEscapedInTheLog)
+{
+    const ProcessResult result =
+        run({QStringLiteral("missing.ps"), QStringLiteral("title\x1b]0;owned\x07.pdf"), QStringLiteral("bw")});
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_FALSE(result.err.contains('\x1b')) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("title\\x1b]0;owned\\x07.pdf")) << result.err.toStdString();
+}
+
 TEST_F(RastrelToolTest, UnloadablePagesAndInputsGiveStatus255)
 {
     writeProgram(QStringLiteral("zero.ps"), "%!PS\n<</PageSize[0 100]>>setpagedevice 0 0 10 10 rectfill showpage\n");
