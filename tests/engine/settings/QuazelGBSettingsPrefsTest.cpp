@@ -145,6 +145,9 @@ TEST_F(SettingsPrefs, BadStoredValuesAreRepaired)
     } cases[] = {
         {"zero thumbnail width", R"("thumbnails": {"thumbnailsWidth": 0, "thumbnailsQuality": 0})", "thumbnailsWidth",
          qint64(256), nullptr},
+        {"zero thumbnail height", R"("thumbnails": {"thumbnailsHeight": 0})", "thumbnailsHeight", qint64(256), nullptr},
+        {"zero resizing width", R"("resizing": {"resizingWidth": 0})", "resizingWidth", quint32(1024), nullptr},
+        {"zero resizing height", R"("resizing": {"resizingHeight": 0})", "resizingHeight", quint32(768), nullptr},
         {"zero thumbnail quality", R"("thumbnails": {"thumbnailsQuality": 0.0})", "thumbnailsQuality", 65.0f, nullptr},
         {"zero image quality", R"("saving": {"imageQuality": 0})", "imageQuality", 85.0f, nullptr},
         {"zero resolution", R"("resizing": {"resampleDPI": 0, "resizingWidth": 0})", "resampleDPI", qint16(72), nullptr},
