@@ -188,6 +188,28 @@ TEST_F(SettingsSummaries, SummaryTexts)
                         "GEO Tags, Resizing 1024x768 (72DPI), Saving in PNG format, \nCreating thumbnails (JPEG) "
                         "256x256,  in Folder: Thumb Folder, \nFiltering on attributes is off, using any readable "
                         "image files.\n")},
+        {"non-square resizing and thumbnail sizes",
+         [](QuazelGBSettings &s) {
+             s.setInputFolderList({});
+             s.setWatermarkImages(false);
+             s.setRenameFilesNumerically(true);
+             s.setResizingPictures(true);
+             s.setResamplePictures(true);
+             s.setResizingWidth(800);
+             s.setResizingHeight(600);
+             s.setRemoveGEOTag(true);
+             s.setImageFormat(pngStr);
+             s.setThumbnails(true);
+             s.setThumbnailsWidth(320);
+             s.setThumbnailsHeight(200);
+             s.setThumbnailsSeparateFolder(true);
+             s.setThumbnailsFolder(folderBelowHome("Thumb Folder") + QLatin1Char('/'));
+         },
+         Text::Start,
+         QStringLiteral("Click \"Start Processing\" to apply current settings: Renaming, Preserve metadata, removing "
+                        "GEO Tags, Resizing 800x600 (72DPI), Saving in PNG format, \nCreating thumbnails (JPEG) "
+                        "320x200,  in Folder: Thumb Folder, \nFiltering on attributes is off, using any readable "
+                        "image files.\n")},
         {"file filter with name, sizes and metadata",
          [](QuazelGBSettings &s) {
              quiet(s);
