@@ -109,6 +109,9 @@ TEST_F(WatermarkExport, OnlyFilesThatAreImagesOrVectorArtAreEmbedded)
         {"a JPEG under another name", QStringLiteral("~/Pictures/photo.dat"), jpeg, true},
         {"SVG vector art", QStringLiteral("~/Pictures/mark.svg"), QByteArrayLiteral("<svg/>"), true},
         {"binary vector art", QStringLiteral("~/Pictures/mark.bsvg"), QByteArrayLiteral("\xAB\xBA\xFE\xED"), true},
+        // Extensions are compared in any case.
+        {"SVG named in capitals", QStringLiteral("~/Pictures/MARK.SVG"), QByteArrayLiteral("<svg/>"), true},
+        {"PNG named in capitals", QStringLiteral("~/Pictures/SCAN.PNG"), pngBytes(5), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
