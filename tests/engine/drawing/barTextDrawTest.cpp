@@ -377,6 +377,37 @@ TEST(barTextDrawDriver, BannerAtTheBottomSpansTheImage)
     EXPECT_EQ(ink.count, 800 * 72);
 }
 
+// Percent offsets count away from the centre: 10 % of 600 lifts a bottom banner by 60 pixels and
+// lowers a top one by as much; the offset along the bar is ignored.
+TEST(barTextDrawDriver, PercentOffsetsMoveTheBannerFromItsEdge)
+{
+    // The ink box is counted from the bottom of the image (y up).
+    struct Case { int location; bool atBottom; };
+    for (const Case c : {Case{6, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.location);
+        const QVariantMap banner = barItem(QStringLiteral("Quazel Pro"), {{"location", c.location},
+                                                                          {"locationUnits", 0},
+                                                                          {"offsetX", 30},
+                                                                          {"offsetY", 10},
+                                                                          {"textFontSize", 5},
+                                                                          {"opacity", 1},
+                                                                          {"backgroundColorRGBA", kOpaqueBlue}});
+        auto context = qz::CgContext::createBitmap(800, 600);
+        ItemDrawingDriver driver(standardDrawerFactories());
+        ASSERT_TRUE(driver.preloadSelectedWatermarkItem(banner));
+        driver.processOneWMKObject(QRectF(0, 0, 800, 600), context.get(), banner);
+        const Ink ink = inkOf(*context);
+        ASSERT_GT(ink.count, 0);
+        EXPECT_EQ(ink.box.left(), 0);
+        EXPECT_EQ(ink.box.width(), 800);
+        EXPECT_LT(ink.box.height(), 300);
+        if (c.atBottom)
+            EXPECT_EQ(ink.box.y(), 60);
+        else
+            EXPECT_EQ(ink.box.y() + ink.box.height(), 540);
+    }
+}
+
 TEST(barTextDrawDriver, RelativeBannerTakesItsSizesFromTheImageHeight)
 {
     // Percent units: padding 5 % of 600 = 30, font size 10 % of (600 - 60) = 54.
