@@ -46,7 +46,6 @@ class QuazelFiltering;
 } // namespace qz
 class OuputProgressPanel;
 
-
 // The unsharp-mask filter of a run: its two inputs, made by loadCoreEfects and set per image by
 // the sharpening step.
 struct UnsharpMaskFilter {
@@ -204,6 +203,14 @@ public:
     bool workOnCurrentList(const QVariantList &list, QVariantMap *iptc, const QVariantMap &wtk, qint64 startAt,
                            qint64 stopAt);
     void workOnOneImage(const QVariantMap &record, RunState &run);
+    // The head of one record of the walk, the same for the serial and the parallel walk: records
+    // before startAt only advance the counter (Skip), a counter past stopAt or a pressed Cancel ends
+    // the walk (Stop, with the panel's message), else the record is worked on (Work).
+    enum class RecordTurn { Skip, Stop, Work };
+    RecordTurn recordTurn(const QVariantMap &record, qint64 startAt, qint64 stopAt, OuputProgressPanel *panel);
+    // The end of one record: the counter advanced, the record's metadata dropped, and an abort ends
+    // the walk (else the next record is no longer the first image).
+    void endRunRecord(RunState &run);
     // The pre-pass over the watermark's items and the hidden-text rule; NO ends the run.
     bool prepareRun(RunState &run);
     // The items of the watermark drawn into the output bitmap of one image.
@@ -211,6 +218,10 @@ public:
     // The items of a preview (DrawWatermarkPreview.cpp): as a run draws them, with an alert for every
     // missing graphic and without ending anything.
     void drawPreviewItems(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &record, RunState &run);
+    // Before an item of a run or a preview is loaded: a graphic whose file is missing, and a graphic,
+    // QR code or signature item without a path, take the copy the document carries (a missing file
+    // makes the item a graphic item).
+    void useEmbeddedGraphicWhereNeeded(const QVariantMap &item, RunState &run);
     // The steps of one image that other topics provide (DrawWatermarkRunSteps.cpp): the face step,
     // the output name, the output file path with its folder made, the enhancement step and the
     // thumbnail (YES when the run must stop).

@@ -66,6 +66,30 @@ QString structureText(quint64 structure)
 
 } // namespace
 
+DrawWatermark::RecordTurn DrawWatermark::recordTurn(const QVariantMap &record, qint64 startAt, qint64 stopAt,
+                                                   OuputProgressPanel *panel)
+{
+    QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral("%1:%2 fileInfo=%3")
+                                                   .arg(QStringLiteral("workOnCurrentList")).arg(__LINE__)
+                                                   .arg(record.value(QStringLiteral("path")).toString());
+    if (qint64(counter) < startAt) {
+        ++counter;
+        return RecordTurn::Skip;
+    }
+    if (qint64(counter) > stopAt)
+        return RecordTurn::Stop;
+    mMetadata.clear();
+    // The Cancel poll: the panel handles what the user did since the last image.
+    if (panel)
+        panel->processPendingEvents();
+    ctTime = currentTime();
+    if (panel && panel->canceled()) {
+        panel->setProgressMsg(tr("Cancelled at item %1 of %2").arg(counter).arg(total));
+        return RecordTurn::Stop;
+    }
+    return RecordTurn::Work;
+}
+
 bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *iptcIn, const QVariantMap &wtk,
                                       qint64 startAt, qint64 stopAt)
 {
@@ -222,24 +246,11 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
         walkListInParallel(list, startAt, stopAt, run, workers);
     for (const QVariant &entry : parallel ? QVariantList() : list) {
         const QVariantMap record = entry.toMap();
-        QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral("%1:%2 fileInfo=%3")
-                                                       .arg(QStringLiteral("workOnCurrentList")).arg(__LINE__)
-                                                       .arg(record.value(QStringLiteral("path")).toString());
-        if (qint64(counter) < startAt) {
-            ++counter;
+        const RecordTurn turn = recordTurn(record, startAt, stopAt, panel);
+        if (turn == RecordTurn::Skip)
             continue;
-        }
-        if (qint64(counter) > stopAt)
+        if (turn == RecordTurn::Stop)
             break;
-        mMetadata.clear();
-        // The Cancel poll: the panel handles what the user did since the last image.
-        if (panel)
-            panel->processPendingEvents();
-        ctTime = currentTime();
-        if (panel && panel->canceled()) {
-            panel->setProgressMsg(tr("Cancelled at item %1 of %2").arg(counter).arg(total));
-            break;
-        }
         workOnOneImage(record, run);
         if (run.stopWalk)
             break;

@@ -40,6 +40,16 @@ const QString kItemKind = QStringLiteral("watermarkType_iOS");
 
 } // namespace
 
+void DrawWatermark::endRunRecord(RunState &run)
+{
+    ++counter;
+    mMetadata.clear();
+    if (abortNow)
+        run.stopWalk = true;
+    else
+        run.firstImage = false;
+}
+
 void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
 {
     const DrawWatermarkSettings &s = m_settings;
@@ -58,17 +68,9 @@ void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
         else
             readable = true;
     }
-    auto endRecord = [&]() {
-        ++counter;
-        mMetadata.clear();
-        if (abortNow)
-            run.stopWalk = true;
-        else
-            run.firstImage = false;
-    };
     if (!readable) {
         QZ_LOG(lcPipeline) << QStringLiteral("Bad input: %1").arg(path);
-        endRecord();
+        endRunRecord(run);
         return;
     }
     mMetadata = record.value(QStringLiteral("metaData")).toMap();
@@ -80,14 +82,14 @@ void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
         wkmLogging::addToLog(QStringLiteral("\t\tImage Source Error unreadable input: %1\n").arg(path), logfile);
         QZ_LOG(lcPipeline) << QStringLiteral("Bad input: file://%1. CGImageSourceCreateWithURL(srcUrl, NULL); failed").arg(path);
         qz::ui::beep();
-        endRecord();
+        endRunRecord(run);
         return;
     }
     if (image.isNull()) {
         wkmLogging::addToLog(QStringLiteral("\t\tImage Source Error unreadable input: %1\n").arg(path), logfile);
         QZ_LOG(lcPipeline) << QStringLiteral("Bad input: %1. CGImageSourceCreateImageAtIndex(imageOrgSource, index, options); failed").arg(path);
         qz::ui::beep();
-        endRecord();
+        endRunRecord(run);
         return;
     }
 
@@ -172,5 +174,5 @@ void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
             return;
         }
     }
-    endRecord();
+    endRunRecord(run);
 }

@@ -63,11 +63,6 @@ struct DrawWatermark::PreparedImage {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DrawWatermark", text);
-}
-
 bool onMainThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
@@ -216,12 +211,7 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         run.stopWalk = true;
         return;
     }
-    ++counter;
-    mMetadata.clear();
-    if (abortNow)
-        run.stopWalk = true;
-    else
-        run.firstImage = false;
+    endRunRecord(run);
 }
 
 void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt, qint64 stopAt, RunState &run,
@@ -313,24 +303,11 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
     qsizetype submittedUpTo = -1;
     for (qsizetype index = 0; index < list.size(); ++index) {
         const QVariantMap record = list.at(index).toMap();
-        QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral("%1:%2 fileInfo=%3")
-                                                       .arg(QStringLiteral("workOnCurrentList")).arg(__LINE__)
-                                                       .arg(record.value(QStringLiteral("path")).toString());
-        if (qint64(counter) < startAt) {
-            ++counter;
+        const RecordTurn turn = recordTurn(record, startAt, stopAt, panel);
+        if (turn == RecordTurn::Skip)
             continue;
-        }
-        if (qint64(counter) > stopAt)
+        if (turn == RecordTurn::Stop)
             break;
-        mMetadata.clear();
-        // The Cancel poll: the panel handles what the user did since the last image.
-        if (panel)
-            panel->processPendingEvents();
-        ctTime = currentTime();
-        if (panel && panel->canceled()) {
-            panel->setProgressMsg(tr("Cancelled at item %1 of %2").arg(counter).arg(total));
-            break;
-        }
         if (contexts.empty()) {
             // The first image, by the run's own renderer: its graphics fill the cache the
             // workers start from.

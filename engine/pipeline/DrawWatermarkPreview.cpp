@@ -26,11 +26,6 @@
 
 namespace {
 
-bool needsEmbeddedGraphic(int kind)
-{
-    return kind == WatermarkTypeGraphic || kind == WatermarkTypeQRCode || kind == WatermarkTypeSignature;
-}
-
 QString propertiesText(const QVariantMap *map)
 {
     if (!map)
@@ -219,14 +214,7 @@ void DrawWatermark::drawPreviewItems(const QRectF &rect, qz::CgContext *bitmap, 
             continue;
 
         const QString graphicPath = item.value(kWmkItemGraphicsPath).toString();
-        if (item.contains(kWmkItemGraphicsPath)) {
-            if (!QFileInfo::exists(graphicPath)) {
-                wmkIOStype = WatermarkTypeGraphic;
-                checkAndLoadImbeddedZIP(run.wtk, item);
-            }
-        } else if (needsEmbeddedGraphic(wmkIOStype)) {
-            checkAndLoadImbeddedZIP(run.wtk, item);
-        }
+        useEmbeddedGraphicWhereNeeded(item, run);
 
         if (!preloadSelectedWatermarkItem(item)) {
             if (item.contains(kWmkItemGraphicsPath)) {

@@ -3,20 +3,21 @@
 
 #include "engine/pipeline/DrawWatermark.h"
 
-#include "engine/settings/WatermarkItemKind.h"
+#include "engine/drawing/DrawLocationNames.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
+#include "engine/settings/WatermarkItemKind.h"
 #include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "platform/ui/UserInteraction.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -29,25 +30,20 @@ QString tr(const char *text)
     return QCoreApplication::translate("DrawWatermark", text);
 }
 
-// The display names of the kinds the run does not draw.
-QString kindName(int kind)
-{
-    switch (kind) {
-    case WatermarkTypeCrop:
-        return QStringLiteral("Crop");
-    case WatermarkTypeFilter:
-        return QStringLiteral("Filter");
-    default:
-        return QString::number(kind);
-    }
-}
-
-bool needsEmbeddedGraphic(int kind)
-{
-    return kind == WatermarkTypeGraphic || kind == WatermarkTypeQRCode || kind == WatermarkTypeSignature;
-}
-
 } // namespace
+
+void DrawWatermark::useEmbeddedGraphicWhereNeeded(const QVariantMap &item, RunState &run)
+{
+    const bool needsCopy = item.contains(kWmkItemGraphicsPath)
+        ? !QFileInfo::exists(item.value(kWmkItemGraphicsPath).toString())
+        : (wmkIOStype == WatermarkTypeGraphic || wmkIOStype == WatermarkTypeQRCode
+           || wmkIOStype == WatermarkTypeSignature);
+    if (!needsCopy)
+        return;
+    if (item.contains(kWmkItemGraphicsPath))
+        wmkIOStype = WatermarkTypeGraphic;
+    checkAndLoadImbeddedZIP(run.wtk, item);
+}
 
 void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &workingRecord,
                                  RunState &run)
@@ -68,7 +64,7 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
             continue;
         }
         if (wmkIOStype == WatermarkTypeCrop || wmkIOStype == WatermarkTypeFilter) {
-            const QString message = QStringLiteral("\tiOS Watermark type '%1' not supported yet!\n").arg(kindName(wmkIOStype));
+            const QString message = QStringLiteral("\tiOS Watermark type '%1' not supported yet!\n").arg(DrawLocationNames::getNameForiOSType(wmkIOStype));
             QZ_LOG(lcPipeline) << message;
             wkmLogging::addToLog(message, logfile);
             continue;
@@ -78,14 +74,7 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
         // A graphic whose file is missing is drawn from the copy the document carries, for every
         // item (not only the first), so a run draws what the preview draws.
         const QString graphicPath = item.value(kWmkItemGraphicsPath).toString();
-        if (item.contains(kWmkItemGraphicsPath)) {
-            if (!QFileInfo::exists(graphicPath)) {
-                wmkIOStype = WatermarkTypeGraphic;
-                checkAndLoadImbeddedZIP(run.wtk, item);
-            }
-        } else if (needsEmbeddedGraphic(wmkIOStype)) {
-            checkAndLoadImbeddedZIP(run.wtk, item);
-        }
+        useEmbeddedGraphicWhereNeeded(item, run);
 
         if (!preloadSelectedWatermarkItem(item)) {
             const QString message = QStringLiteral("\tFailed to load graphic: %1 of %2\nWM:%3\n")

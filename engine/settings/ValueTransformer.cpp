@@ -1,6 +1,7 @@
 #include "engine/settings/ValueTransformer.h"
 
 #include "engine/settings/StandardValueTransformers.h"
+#include "platform/core/VariantNumber.h"
 
 #include <QHash>
 #include <limits>
@@ -88,56 +89,47 @@ QStringList ValueTransformer::valueTransformerNames()
     return names;
 }
 
+namespace {
+
+// The leading integer of a text: blanks, a sign, then digits up to the first other character
+// (0 without digits), saturating at the 64-bit range.
+qint64 leadingInteger(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')
+                               || text.at(i) == QLatin1Char('\n') || text.at(i) == QLatin1Char('\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    quint64 magnitude = 0;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        const quint64 next = magnitude * 10 + quint64(text.at(i).unicode() - '0');
+        if (next > quint64(std::numeric_limits<qint64>::max()))
+            break;   // saturates
+        magnitude = next;
+    }
+    return negative ? -qint64(magnitude) : qint64(magnitude);
+}
+
+} // namespace
+
 qint64 integerValueOf(const QVariant &value, bool *isNumberOrText)
 {
     bool ok = true;
     qint64 result = 0;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        result = value.toLongLong();
-        break;
-    case QMetaType::Float:
-    case QMetaType::Double: {
+    if (value.typeId() == QMetaType::Float || value.typeId() == QMetaType::Double) {
         const double number = value.toDouble();
         // Out of range and NaN read as 0 rather than as an undefined conversion.
         result = (number == number && number > -9.2e18 && number < 9.2e18) ? qint64(number) : 0;
-        break;
-    }
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        qsizetype i = 0;
-        while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')
-                                   || text.at(i) == QLatin1Char('\n') || text.at(i) == QLatin1Char('\r')))
-            ++i;
-        bool negative = false;
-        if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-            negative = text.at(i) == QLatin1Char('-');
-            ++i;
-        }
-        quint64 magnitude = 0;
-        for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
-            const quint64 next = magnitude * 10 + quint64(text.at(i).unicode() - '0');
-            if (next > quint64(std::numeric_limits<qint64>::max()))
-                break;   // saturates
-            magnitude = next;
-        }
-        result = negative ? -qint64(magnitude) : qint64(magnitude);
-        break;
-    }
-    default:
+    } else if (qz::isNumber(value)) {
+        result = value.toLongLong();
+    } else if (value.typeId() == QMetaType::QString) {
+        result = leadingInteger(value.toString());
+    } else {
         ok = false;
-        break;
     }
     if (isNumberOrText)
         *isNumberOrText = ok;
