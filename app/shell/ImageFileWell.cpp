@@ -38,12 +38,9 @@ bool ImageFileWell::performDragOperation(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return false;
-    const QStringList names = droppedFileNames(data);
-    if (names.isEmpty()) {
-        QZ_LOG(lcShell) << QStringLiteral("no file types of NSFilenamesPboardType");
-        QZ_LOG(lcShell) << QStringLiteral("file types URL %1").arg(data->urls().size());
+    const QStringList names = wellFileNames(data);
+    if (names.isEmpty())
         return false;
-    }
     makeImageLabel(names, -1);
     emit pathsDropped(names);
     return true;

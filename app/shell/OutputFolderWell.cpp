@@ -45,12 +45,9 @@ bool OutputFolderWell::performDragOperation(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return false;
-    const QStringList names = droppedFileNames(data);
-    if (names.isEmpty()) {
-        QZ_LOG(lcShell) << QStringLiteral("no file types of NSFilenamesPboardType");
-        QZ_LOG(lcShell) << QStringLiteral("file types URL %1").arg(data->urls().size());
+    const QStringList names = wellFileNames(data);
+    if (names.isEmpty())
         return false;
-    }
     const QFileInfo first(names.first());
     if (first.exists() && first.isDir()) {
         QuazelGBSettings::sharedInstance()->setOutputFolder(names.first());

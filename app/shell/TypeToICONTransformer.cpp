@@ -2,6 +2,7 @@
 
 #include "engine/settings/DocumentKeys.h"
 #include "platform/core/Paths.h"
+#include "platform/core/VariantNumber.h"
 
 #include <QDir>
 #include <QHash>
@@ -29,21 +30,7 @@ std::optional<qint64> kindOf(const QVariant &value)
             return std::nullopt;
         kindValue = items.first().toMap().value(kWmkDocWatermarkType);
     }
-    bool isNumber = false;
-    switch (kindValue.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        isNumber = true;
-        break;
-    default:
-        break;
-    }
-    if (!isNumber)
+    if (!qz::isNumber(kindValue))
         return std::nullopt;
     return integerValueOf(kindValue);
 }

@@ -58,11 +58,10 @@ const TextAttributes &inputBackgroundStyle()
     return style;
 }
 
+// The output well's text has the centred summary's look.
 const TextAttributes &outputTextStyle()
 {
-    static const TextAttributes style =
-        textStyle(kSystemFont, 14, RgbaColor::grey(0, 1), TextShadow{QSizeF(2, -2), 3, std::nullopt}, true);
-    return style;
+    return centredSummaryStyle();
 }
 
 const TextAttributes &outputBackgroundStyle()

@@ -1,5 +1,7 @@
 #include "app/shell/WellLabelView.h"
 
+#include "platform/core/DebugLog.h"
+
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -18,6 +20,16 @@ QStringList droppedFileNames(const QMimeData *data)
     for (const QUrl &url : data->urls()) {
         if (url.isLocalFile())
             names.append(url.toLocalFile());
+    }
+    return names;
+}
+
+QStringList WellLabelView::wellFileNames(const QMimeData *data)
+{
+    const QStringList names = droppedFileNames(data);
+    if (names.isEmpty()) {
+        QZ_LOG(lcShell) << QStringLiteral("no file types of NSFilenamesPboardType");
+        QZ_LOG(lcShell) << QStringLiteral("file types URL %1").arg(data ? data->urls().size() : 0);
     }
     return names;
 }

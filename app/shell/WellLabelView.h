@@ -55,6 +55,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
     // The drop itself: true when it was taken.
     virtual bool performDragOperation(const QMimeData *data) = 0;
+    // The file names of a drop on a well; none (with the wells' log lines) when no URL names a file.
+    static QStringList wellFileNames(const QMimeData *data);
 
 private:
     QImage m_image;

@@ -73,21 +73,6 @@ QVariantMap mergedIptc(const DrawWatermarkMetaData::OutputMetaDataSettings &sett
 
 namespace DrawWatermarkMetaData {
 
-OutputMetaDataSettings OutputMetaDataSettings::fromSettings(const QuazelGBSettings &settings)
-{
-    OutputMetaDataSettings s;
-    s.savingEmbed = settings.savingEmbed();
-    s.mIPTCembeded = settings.mIPTCembeded();
-    s.mergeIPTCKeywords = settings.mergeIPTCKeywords();
-    s.useJPEGProgressive = settings.useJPEGProgressive();
-    s.removeGEOTag = settings.removeGEOTag();
-    s.resamplePictures = settings.resamplePictures();
-    s.resampleDPI = settings.resampleDPI();
-    s.fileFormatUTType = settings.fileFormatUTType();
-    s.imageQuality = settings.imageQuality();
-    return s;
-}
-
 QVariantList keywordUnion(const QVariant &photoKeywords, const QVariant &addedKeywords)
 {
     QStringList merged;

@@ -35,7 +35,22 @@ struct OutputMetaDataSettings
     QString fileFormatUTType;          // type identifier of the output format
     float imageQuality = 85.0f;        // percent
 
-    static OutputMetaDataSettings fromSettings(const QuazelGBSettings &settings);
+    // From the settings object or a run's snapshot of it (both have these readers).
+    template <class Settings>
+    static OutputMetaDataSettings fromSettings(const Settings &settings)
+    {
+        OutputMetaDataSettings s;
+        s.savingEmbed = settings.savingEmbed();
+        s.mIPTCembeded = settings.mIPTCembeded();
+        s.mergeIPTCKeywords = settings.mergeIPTCKeywords();
+        s.useJPEGProgressive = settings.useJPEGProgressive();
+        s.removeGEOTag = settings.removeGEOTag();
+        s.resamplePictures = settings.resamplePictures();
+        s.resampleDPI = settings.resampleDPI();
+        s.fileFormatUTType = settings.fileFormatUTType();
+        s.imageQuality = settings.imageQuality();
+        return s;
+    }
 };
 
 // The output's properties: the input's properties (or only its orientation, colour model and

@@ -15,6 +15,7 @@
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/core/DebugLog.h"
+#include "platform/core/MainThread.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
@@ -104,7 +105,7 @@ void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
                .arg(QFileInfo(path).fileName()).arg(fileOrientation);
     // G.6: the information panel shows the input (a widget: from the main thread only).
     if (ImageInfoPanelTarget *info = imageInfoPanelTarget();
-        info && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        info && qz::onMainThread())
         info->setURL(path, source.get(), mMetadata);
     findRunFaces(image, name, working, run);
     const QVariantMap properties = makeOutputTIFFMetaData(s, run.iptc);

@@ -17,6 +17,7 @@
 #include "engine/pipeline/PipelineUtilities.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "platform/core/DebugLog.h"
+#include "platform/core/MainThread.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/imageio/FramePool.h"
 #include "platform/imageio/ImageDestination.h"
@@ -62,12 +63,6 @@ struct DrawWatermark::PreparedImage {
 };
 
 namespace {
-
-bool onMainThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
 
 // One record's work ahead: done once the worker finished it (ok or not).
 struct Slot {
@@ -183,7 +178,7 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
     srcColorSpace = p.srcColorSpace;
     compSize = p.compSize;
     outputFileName = p.outputFileName;
-    if (ImageInfoPanelTarget *info = imageInfoPanelTarget(); info && onMainThread())
+    if (ImageInfoPanelTarget *info = imageInfoPanelTarget(); info && qz::onMainThread())
         info->setURL(path, p.source.get(), mMetadata);
     p.source.reset();
 

@@ -7,34 +7,7 @@
 
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/DebugLog.h"
-
-#include <QCoreApplication>
-#include <QThread>
-
-namespace {
-
-bool onMainThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-DrawWatermarkMetaData::OutputMetaDataSettings outputSettings(const DrawWatermarkSettings &settings)
-{
-    DrawWatermarkMetaData::OutputMetaDataSettings s;
-    s.savingEmbed = settings.savingEmbed();
-    s.mIPTCembeded = settings.mIPTCembeded();
-    s.mergeIPTCKeywords = settings.mergeIPTCKeywords();
-    s.useJPEGProgressive = settings.useJPEGProgressive();
-    s.removeGEOTag = settings.removeGEOTag();
-    s.resamplePictures = settings.resamplePictures();
-    s.resampleDPI = settings.resampleDPI();
-    s.fileFormatUTType = settings.fileFormatUTType();
-    s.imageQuality = settings.imageQuality();
-    return s;
-}
-
-} // namespace
+#include "platform/core/MainThread.h"
 
 void DrawWatermark::lookForAndProcessIOSMetaData(QVariantMap *iptcAdditions, const QVariantList &objectList)
 {
@@ -48,7 +21,7 @@ void DrawWatermark::lookForAndProcessIOSMetaData(QVariantMap *iptcAdditions, con
         m_settings.setValue(DrawWatermarkSettings::Key::mIPTCembeded, true);
         // The switch stays on for later runs and is saved with the preferences; the live settings
         // object is only written on the main thread, where a run starts.
-        if (onMainThread())
+        if (qz::onMainThread())
             QuazelGBSettings::sharedInstance()->setMIPTCembeded(true);
     }
     authorMetaData = result.authorMetaData;
@@ -70,5 +43,5 @@ QVariantMap DrawWatermark::makeOutputTIFFMetaData(const DrawWatermarkSettings &s
     std::optional<QVariantMap> additions;
     if (iptcAdditions)
         additions = *iptcAdditions;
-    return WatermarkPrepass::makeOutputTIFFMetaData(outputSettings(settings), mMetadata, additions, authorMetaData);
+    return WatermarkPrepass::makeOutputTIFFMetaData(DrawWatermarkMetaData::OutputMetaDataSettings::fromSettings(settings), mMetadata, additions, authorMetaData);
 }

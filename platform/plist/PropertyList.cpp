@@ -223,7 +223,9 @@ qsizetype skipPast(const QByteArray &xml, qsizetype from, const char *what)
 }
 
 // Index just past the '>' that ends the markup starting at `from`, ignoring any '>' inside quotes.
-qsizetype skipTag(const QByteArray &xml, qsizetype from)
+// In a document type declaration an internal subset opened with '[' ends only at the first "]>"
+// after it, as the library's parser ends it.
+qsizetype skipMarkup(const QByteArray &xml, qsizetype from, bool doctype)
 {
     char quote = 0;
     for (qsizetype i = from; i < xml.size(); ++i) {
@@ -233,6 +235,8 @@ qsizetype skipTag(const QByteArray &xml, qsizetype from)
                 quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
+        } else if (doctype && c == '[') {
+            return skipPast(xml, i + 1, "]>");
         } else if (c == '>') {
             return i + 1;
         }
@@ -240,25 +244,14 @@ qsizetype skipTag(const QByteArray &xml, qsizetype from)
     return xml.size();
 }
 
-// Index just past a document type declaration: at the first '>' outside quotes, or, once an
-// internal subset opens with '[', at the first "]>" after it, as the library's parser ends it.
+qsizetype skipTag(const QByteArray &xml, qsizetype from)
+{
+    return skipMarkup(xml, from, false);
+}
+
 qsizetype skipDoctype(const QByteArray &xml, qsizetype from)
 {
-    char quote = 0;
-    for (qsizetype i = from; i < xml.size(); ++i) {
-        const char c = xml.at(i);
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
-            return skipPast(xml, i + 1, "]>");
-        } else if (c == '>') {
-            return i + 1;
-        }
-    }
-    return xml.size();
+    return skipMarkup(xml, from, true);
 }
 
 bool isNameEnd(const QByteArray &xml, qsizetype at)

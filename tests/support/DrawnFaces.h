@@ -59,13 +59,7 @@ inline QStringList drawnFaceArguments(Eyes eyes, Mouth mouth)
 // the package when convert is missing.
 inline bool drawFace(const QString &path, Eyes eyes, Mouth mouth)
 {
-    if (!hasProgram(QStringLiteral("convert"))) {
-        ADD_FAILURE() << "convert is missing: install the Debian package imagemagick";
-        return false;
-    }
-    const ProcessResult made = runProgram(QStringLiteral("convert"), drawnFaceArguments(eyes, mouth) << path);
-    EXPECT_EQ(made.exitCode, 0) << made.err.constData();
-    return made.exitCode == 0;
+    return runTool(QStringLiteral("convert"), QStringLiteral("imagemagick"), drawnFaceArguments(eyes, mouth) << path);
 }
 
 // Two faces side by side: `left` and `right` are files made by drawFace.

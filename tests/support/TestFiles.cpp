@@ -94,6 +94,20 @@ bool hasProgram(const QString &program)
                                          << package.toStdString() << " (scripts/install-deps)";
 }
 
+bool runTool(const QString &program, const QString &package, const QStringList &arguments, QByteArray *out)
+{
+    const ::testing::AssertionResult present = requireTool(program, package);
+    if (!present) {
+        ADD_FAILURE() << present.message();
+        return false;
+    }
+    const ProcessResult made = runProgram(program, arguments);
+    if (out)
+        *out = made.out;
+    EXPECT_EQ(made.exitCode, 0) << made.err.constData();
+    return made.exitCode == 0;
+}
+
 ::testing::AssertionResult requireFile(const QString &path, const QString &what, const QString &package)
 {
     if (!path.isEmpty() && QFileInfo::exists(path))

@@ -47,6 +47,10 @@ bool hasProgram(const QString &program);
 // Success when the program is on PATH; otherwise a failure naming the Debian package that brings it.
 // Tests use it as ASSERT_TRUE(requireTool("python3", "python3")): a missing tool fails, never skips.
 ::testing::AssertionResult requireTool(const QString &program, const QString &package);
+// Runs an outside tool that must succeed: a missing tool is a failure naming its package, a
+// non-zero exit a failure with the tool's error output. The standard output goes to *out.
+bool runTool(const QString &program, const QString &package, const QStringList &arguments,
+             QByteArray *out = nullptr);
 // Success when the file exists; otherwise a failure naming what it is and the Debian package.
 ::testing::AssertionResult requireFile(const QString &path, const QString &what, const QString &package);
 

@@ -17,26 +17,12 @@ bool MemoryIptcPanel::loadqzlkMetaSet(const QString &path)
 
 bool convertPicture(const QStringList &arguments)
 {
-    if (!hasProgram(QStringLiteral("convert"))) {
-        ADD_FAILURE() << "convert is missing: install the Debian package imagemagick";
-        return false;
-    }
-    const ProcessResult made = runProgram(QStringLiteral("convert"), arguments);
-    EXPECT_EQ(made.exitCode, 0) << made.err.constData();
-    return made.exitCode == 0;
+    return runTool(QStringLiteral("convert"), QStringLiteral("imagemagick"), arguments);
 }
 
 bool exiftool(const QStringList &arguments, QByteArray *out)
 {
-    if (!hasProgram(QStringLiteral("exiftool"))) {
-        ADD_FAILURE() << "exiftool is missing: install the Debian package libimage-exiftool-perl";
-        return false;
-    }
-    const ProcessResult made = runProgram(QStringLiteral("exiftool"), arguments);
-    if (out)
-        *out = made.out;
-    EXPECT_EQ(made.exitCode, 0) << made.err.constData();
-    return made.exitCode == 0;
+    return runTool(QStringLiteral("exiftool"), QStringLiteral("libimage-exiftool-perl"), arguments, out);
 }
 
 void InputRunFixture::SetUp()

@@ -159,8 +159,7 @@ class CameraJpeg : public ImageTags
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(qz::test::hasProgram(QStringLiteral("exiftool")))
-            << "exiftool is missing: install the Debian package libimage-exiftool-perl";
+        ASSERT_TRUE(qz::test::requireTool(QStringLiteral("exiftool"), QStringLiteral("libimage-exiftool-perl")));
         path = dir.filePath(QStringLiteral("camera.jpg"));
         QImage image(64, 48, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);

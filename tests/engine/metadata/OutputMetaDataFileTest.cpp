@@ -34,10 +34,11 @@ QJsonObject exiftoolTags(const QString &path)
 
 bool requireExiftool()
 {
-    if (test::hasProgram(QStringLiteral("exiftool")))
-        return true;
-    ADD_FAILURE() << "exiftool is missing: install the Debian package libimage-exiftool-perl";
-    return false;
+    const ::testing::AssertionResult present =
+        test::requireTool(QStringLiteral("exiftool"), QStringLiteral("libimage-exiftool-perl"));
+    if (!present)
+        ADD_FAILURE() << present.message();
+    return bool(present);
 }
 
 // Groups that describe the file itself rather than the photograph.

@@ -35,26 +35,12 @@ inline QVariantMap textWatermark(const QString &text = QStringLiteral("Quazel"))
 // Runs ImageMagick's convert; a missing tool is a failure naming its package.
 inline bool convert(const QStringList &arguments)
 {
-    if (!hasProgram(QStringLiteral("convert"))) {
-        ADD_FAILURE() << "convert is missing: install the Debian package imagemagick";
-        return false;
-    }
-    const ProcessResult made = runProgram(QStringLiteral("convert"), arguments);
-    EXPECT_EQ(made.exitCode, 0) << made.err.constData();
-    return made.exitCode == 0;
+    return runTool(QStringLiteral("convert"), QStringLiteral("imagemagick"), arguments);
 }
 
 inline bool exiftoolRun(const QStringList &arguments, QByteArray *out = nullptr)
 {
-    if (!hasProgram(QStringLiteral("exiftool"))) {
-        ADD_FAILURE() << "exiftool is missing: install the Debian package libimage-exiftool-perl";
-        return false;
-    }
-    const ProcessResult made = runProgram(QStringLiteral("exiftool"), arguments);
-    if (out)
-        *out = made.out;
-    EXPECT_EQ(made.exitCode, 0) << made.err.constData();
-    return made.exitCode == 0;
+    return runTool(QStringLiteral("exiftool"), QStringLiteral("libimage-exiftool-perl"), arguments, out);
 }
 
 class BatchRunTest : public ::testing::Test
