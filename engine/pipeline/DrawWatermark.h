@@ -211,6 +211,10 @@ public:
     // The end of one record: the counter advanced, the record's metadata dropped, and an abort ends
     // the walk (else the next record is no longer the first image).
     void endRunRecord(RunState &run);
+    // The digest of an image's resized pixels (empty, with a log line, when it cannot be made), and
+    // the duplicate check of a run: the history names the earlier input with the same digest.
+    static QString bitmapDigest(const QImage &pixels);
+    void noteRunDigest(const QString &digest, const QString &path, RunState &run);
     // The pre-pass over the watermark's items and the hidden-text rule; NO ends the run.
     bool prepareRun(RunState &run);
     // The items of the watermark drawn into the output bitmap of one image.

@@ -41,6 +41,28 @@ const QString kItemKind = QStringLiteral("watermarkType_iOS");
 
 } // namespace
 
+QString DrawWatermark::bitmapDigest(const QImage &pixels)
+{
+    try {
+        return OVKSH1hash::SH1NSDataCreate(pixels.constBits(), quint32(pixels.sizeInBytes()),
+                                           QStringLiteral("bitmap SH1 hash"));
+    } catch (const std::exception &e) {
+        QZ_LOG(lcPipeline) << QStringLiteral("exception SH1NSData: %1").arg(QString::fromUtf8(e.what()));
+        return QString();
+    }
+}
+
+void DrawWatermark::noteRunDigest(const QString &digest, const QString &path, RunState &run)
+{
+    if (digest.isEmpty())
+        return;
+    const auto found = run.digests.constFind(digest);
+    if (found != run.digests.constEnd())
+        wkmLogging::addToLog(QStringLiteral("\t\tDuplicate of:\t%1 ***\n").arg(found.value()), logfile);
+    else
+        run.digests.insert(digest, path);
+}
+
 void DrawWatermark::endRunRecord(RunState &run)
 {
     ++counter;
@@ -127,18 +149,7 @@ void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
         qz::ui::beep();
     } else {
         // H.1: the digest of the resized pixels, before any item is drawn.
-        try {
-            const QImage &pixels = bitmap->bitmap();
-            const QString digest = OVKSH1hash::SH1NSDataCreate(pixels.constBits(), quint32(pixels.sizeInBytes()),
-                                                               QStringLiteral("bitmap SH1 hash"));
-            const auto found = run.digests.constFind(digest);
-            if (found != run.digests.constEnd())
-                wkmLogging::addToLog(QStringLiteral("\t\tDuplicate of:\t%1 ***\n").arg(found.value()), logfile);
-            else
-                run.digests.insert(digest, path);
-        } catch (const std::exception &e) {
-            QZ_LOG(lcPipeline) << QStringLiteral("exception SH1NSData: %1").arg(QString::fromUtf8(e.what()));
-        }
+        noteRunDigest(bitmapDigest(bitmap->bitmap()), path, run);
 
         // H.2 to H.5: the items.
         if (s.watermarkImages())

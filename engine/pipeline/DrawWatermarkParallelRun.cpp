@@ -13,7 +13,6 @@
 
 #include "engine/metadata/OutputMetaData.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
-#include "engine/pipeline/OVKSH1hash.h"
 #include "engine/pipeline/PipelineUtilities.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "platform/core/DebugLog.h"
@@ -119,13 +118,7 @@ bool DrawWatermark::prepareImageAhead(const QVariantMap &record, RunState &run, 
     orientation = 1;
     if (!bitmap)
         return false;
-    try {
-        const QImage &pixels = bitmap->bitmap();
-        out.digest = OVKSH1hash::SH1NSDataCreate(pixels.constBits(), quint32(pixels.sizeInBytes()),
-                                                 QStringLiteral("bitmap SH1 hash"));
-    } catch (const std::exception &e) {
-        QZ_LOG(lcPipeline) << QStringLiteral("exception SH1NSData: %1").arg(QString::fromUtf8(e.what()));
-    }
+    out.digest = bitmapDigest(bitmap->bitmap());
     {
         const wkmLogging::Capture capture(&out.itemLines);
         if (s.watermarkImages())
@@ -182,13 +175,7 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         info->setURL(path, p.source.get(), mMetadata);
     p.source.reset();
 
-    if (!p.digest.isEmpty()) {
-        const auto found = run.digests.constFind(p.digest);
-        if (found != run.digests.constEnd())
-            wkmLogging::addToLog(QStringLiteral("\t\tDuplicate of:\t%1 ***\n").arg(found.value()), logfile);
-        else
-            run.digests.insert(p.digest, path);
-    }
+    noteRunDigest(p.digest, path, run);
     for (const wkmLogging::Line &line : std::as_const(p.itemLines))
         wkmLogging::addToLog(line.text, line.logFile);
     // The current image's tag groups, which the hidden text of its output reads.
