@@ -12,6 +12,7 @@
 //                     "djpeg | cjpeg" over the JPEG files among them; counters per image
 // Run: build/bin/bench_imageio [--benchmark_repetitions=5] [FOLDER]
 
+#include "bench/support/ProcessMemory.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
@@ -211,30 +212,15 @@ double thumbnailSeconds(bool progressive = false)
     return thumb.isNull() ? -1 : timer.nsecsElapsed() / 1e9;
 }
 
-qint64 statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // Peak resident memory added by one decode and encode, in bytes: the high-water mark is reset to
 // the current resident size first (Linux "clear_refs" 5).
 qint64 decodeEncodePeakBytes()
 {
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+    const qint64 before = qz::bench::resetPeakResident();
+    if (before < 0)
         return -1;
-    clear.close();
-    const qint64 before = statusKilobytes("VmRSS:");
     decodeEncodeSeconds();
-    const qint64 peak = statusKilobytes("VmHWM:");
+    const qint64 peak = qz::bench::statusKilobytes("VmHWM:");
     return (peak - before) * 1024;
 }
 

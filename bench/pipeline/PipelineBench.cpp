@@ -9,6 +9,7 @@
 // which needs imagemagick and libimage-exiftool-perl) in $QZ_BENCH_DIR/pipeline-photos, or in
 // the temporary folder, and keeps them for the next run. The floor needs libjpeg-turbo-progs.
 
+#include "bench/support/ProcessMemory.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/RunWorkers.h"
@@ -29,8 +30,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -45,29 +44,6 @@ void setFolder(const char *variable, const QString &path)
 {
     QDir().mkpath(path);
     qputenv(variable, QFile::encodeName(path));
-}
-
-qint64 statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Resets the peak resident size to the current one (Linux "clear_refs" 5); answers the current
-// resident size in kilobytes.
-qint64 resetPeak()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return statusKilobytes("VmRSS:");
 }
 
 QString defaultFolder()
@@ -163,7 +139,7 @@ Figures runOnce(const QStringList &files, const QString &work, int workers, cons
         list << QVariantMap{{QStringLiteral("path"), file}};
     QVariantMap iptc;
     qz::pipeline::setRunWorkerCount(workers);
-    const qint64 before = resetPeak();
+    const qint64 before = qz::bench::resetPeakResident();
     QElapsedTimer timer;
     timer.start();
     {
@@ -172,7 +148,7 @@ Figures runOnce(const QStringList &files, const QString &work, int workers, cons
     }
     Figures f;
     f.seconds = timer.nsecsElapsed() / 1e9;
-    f.peakMB = (statusKilobytes("VmHWM:") - before) / 1024.0;
+    f.peakMB = (qz::bench::statusKilobytes("VmHWM:") - before) / 1024.0;
     f.done = int(QDir(out).entryList(QDir::Files).size());
     qz::pipeline::setRunWorkerCount(0);
     return f;
