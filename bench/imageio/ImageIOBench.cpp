@@ -12,6 +12,7 @@
 //                     "djpeg | cjpeg" over the JPEG files among them; counters per image
 // Run: build/bin/bench_imageio [--benchmark_repetitions=5] [FOLDER]
 
+#include "bench/support/BenchWorkDir.h"
 #include "bench/support/ProcessMemory.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
@@ -28,9 +29,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-
-#include <malloc.h>
 
 namespace {
 
@@ -38,22 +36,7 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr double kQuality = 0.9;
 
-// A temporary folder, or the one QZ_BENCH_DIR names (which keeps the files for a look afterwards).
-QTemporaryDir &temporaryDir()
-{
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qz-bench-XXXXXX"));
-    return dir;
-}
-
-QDir workDir()
-{
-    const QString chosen = qEnvironmentVariable("QZ_BENCH_DIR");
-    if (!chosen.isEmpty()) {
-        QDir().mkpath(chosen);
-        return QDir(chosen);
-    }
-    return QDir(temporaryDir().path());
-}
+using qz::bench::workDir;
 
 QVariantMap cameraProperties()
 {

@@ -6,6 +6,7 @@
 //                        our output from ImageMagick's, in percent of full scale (goal under 1)
 // Run: build/bin/bench_resize [--benchmark_repetitions=5]
 
+#include "bench/support/BenchWorkDir.h"
 #include "engine/pipeline/OutputBitmap.h"
 #include "engine/pipeline/OutputSizing.h"
 #include "platform/imageio/ImageDestination.h"
@@ -22,7 +23,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -33,21 +33,7 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr int kOutputWidth = 2048;
 
-QTemporaryDir &temporaryDir()
-{
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qz-bench-XXXXXX"));
-    return dir;
-}
-
-QDir workDir()
-{
-    const QString chosen = qEnvironmentVariable("QZ_BENCH_DIR");
-    if (!chosen.isEmpty()) {
-        QDir().mkpath(chosen);
-        return QDir(chosen);
-    }
-    return QDir(temporaryDir().path());
-}
+using qz::bench::workDir;
 
 // Smooth light, hard edges, fine lines and sensor noise, as a quality-90 JPEG written once.
 QString photoPath()
