@@ -1,5 +1,6 @@
 // The drawing context on a 24-megapixel bitmap (6000 x 4000): plain fills, an image drawn with a
-// blurred shadow, and whole-bitmap compositing in each blend mode that our own code composites.
+// blurred shadow, whole-bitmap compositing in each blend mode, and a watermark-sized image
+// composited in each blend mode by our own code and, where Qt has the same formula, by QPainter.
 // Run: build/bin/bench_graphics (see bench/README.md).
 
 #include "platform/graphics/CgBlend.h"
@@ -100,6 +101,55 @@ BENCHMARK(BM_BlendWholeBitmap)
     ->Arg(int(qz::CgBlendMode::PlusDarker))
     ->Arg(int(qz::CgBlendMode::PlusLighter))
     ->Unit(benchmark::kMillisecond);
+
+// A 2000 x 1000 image of varied colour and alpha composited onto the middle of the 24-megapixel
+// backdrop in one blend mode: argument 1 is 0 for our own code, 1 for QPainter's composition mode
+// (the modes Qt composites with the W3C formula only).
+QImage variedImage()
+{
+    QImage img(2000, 1000, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            row[x] = qPremultiply(qRgba((x * 7) % 256, (y * 3) % 256, (x + 2 * y) % 256, (x / 4 + y) % 256));
+    }
+    return img;
+}
+
+void BM_BlendSideBySide(benchmark::State &state)
+{
+    const auto mode = qz::CgBlendMode(state.range(0));
+    const bool painter = state.range(1) == 1;
+    if (painter && !qz::CgBlend::compositesWithPainter(mode)) {
+        state.SkipWithError("no QPainter mode with this formula");
+        return;
+    }
+    state.SetLabel(qz::CgBlend::name(mode).toStdString() + (painter ? " QPainter" : " own"));
+    QImage dest = backdrop()->bitmap();
+    const QImage image = variedImage();
+    const QPoint at(2000, 1500);
+    for (auto _ : state) {
+        if (painter)
+            qz::CgBlend::composite(dest, at, image, nullptr, mode);
+        else
+            qz::CgBlend::compositeOwn(dest, at, image, nullptr, mode);
+        benchmark::DoNotOptimize(dest.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(image.width()) * image.height());
+}
+
+void sideBySideArgs(benchmark::internal::Benchmark *b)
+{
+    for (int m = int(qz::CgBlendMode::Multiply); m <= int(qz::CgBlendMode::PlusLighter); ++m) {
+        if (m >= int(qz::CgBlendMode::Clear) && m < int(qz::CgBlendMode::PlusDarker))
+            continue;   // the Porter-Duff operators: QPainter paints them directly
+        b->Args({m, 0});
+        if (qz::CgBlend::compositesWithPainter(qz::CgBlendMode(m)))
+            b->Args({m, 1});
+    }
+}
+// Wall time: QPainter spreads large compositing over threads of its own.
+BENCHMARK(BM_BlendSideBySide)->Apply(sideBySideArgs)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

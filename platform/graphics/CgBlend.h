@@ -41,11 +41,20 @@ public:
     // One premultiplied pixel of source composited onto one of backdrop.
     static QRgb compositePixel(QRgb source, QRgb backdrop, CgBlendMode mode);
 
+    // True for the blend modes whose QPainter composition mode has the W3C formula and rounds
+    // within one step of it: multiply, screen, overlay, darken, lighten, difference and
+    // plus-lighter (QPainter's plus).
+    // composite() hands them to QPainter; the others go through our own code.
+    static bool compositesWithPainter(CgBlendMode mode);
+
     // Composites the source image (ARGB32 premultiplied) onto dest (ARGB32 premultiplied) with its
     // top-left pixel at `at`, weighted by `coverage` (Format_Alpha8 of the source's size) when given.
     // Pixels outside dest are skipped.
     static void composite(QImage &dest, const QPoint &at, const QImage &source, const QImage *coverage,
                           CgBlendMode mode);
+    // The same through our own code in every mode (to compare it with QPainter's).
+    static void compositeOwn(QImage &dest, const QPoint &at, const QImage &source, const QImage *coverage,
+                             CgBlendMode mode);
 
     // The mode's name as the platform spells it ("kCGBlendModeMultiply" ...), for logs.
     static QString name(CgBlendMode mode);

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <map>
 
 using qz::CgBlendMode;
@@ -301,4 +302,145 @@ TEST(BlendPixel, TransparentSourceKeepsBackdropExceptReplacingOperators)
         else
             EXPECT_EQ(qAlpha(r), 0) << qz::CgBlend::name(mode).toStdString();
     }
+}
+
+// Our own code for every mode of the table, QPainter's included, against the same reference.
+TEST_P(BlendReference, OwnCodeMatchesW3CFormulaOverGradient)
+{
+    const ModeCase c = GetParam();
+    const std::vector<QRgb> &want = expected(c.w3cName);
+    ASSERT_EQ(want.size(), std::size_t(kW * kH));
+    QImage dest = backdrop();
+    qz::CgBlend::compositeOwn(dest, QPoint(0, 0), source(), nullptr, c.mode);
+    int failures = 0;
+    for (int y = 0; y < kH && failures < 5; ++y)
+        for (int x = 0; x < kW && failures < 5; ++x) {
+            const auto r = nearPixel(dest.pixel(x, y), want[std::size_t(y * kW + x)], x, y);
+            EXPECT_TRUE(r) << qz::CgBlend::name(c.mode).toStdString();
+            failures += r ? 0 : 1;
+        }
+}
+
+namespace {
+
+// Premultiplied pixels of every kind: transparent, opaque and in between, colour up to the alpha.
+QImage randomPixels(int w, int h, quint32 seed)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    quint32 state = seed;
+    const auto next = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % quint32(n));
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int pick = next(8);
+            const int a = pick == 0 ? 0 : pick == 1 ? 255 : next(256);
+            img.setPixel(x, y, qRgba(next(a + 1), next(a + 1), next(a + 1), a));
+        }
+    return img;
+}
+
+QImage randomCoverage(int w, int h, quint32 seed)
+{
+    QImage cov(w, h, QImage::Format_Alpha8);
+    const QImage values = randomPixels(w, h, seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int v = qAlpha(values.pixel(x, y));
+            cov.scanLine(y)[x] = uchar((x + y) % 5 == 0 ? 0 : (x + y) % 5 == 1 ? 255 : v);
+        }
+    return cov;
+}
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                     std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+// A source wider than the run of pixels our code works on at a time, placed partly off the
+// destination, so runs start and end anywhere in a row.
+constexpr int kDestW = 150;
+constexpr int kDestH = 4;
+constexpr int kSrcW = 211;
+constexpr int kSrcH = 6;
+const QPoint kAt(-13, -1);
+
+} // namespace
+
+// Row by row, our code gives what the one-pixel function gives for every pixel it reaches, and
+// leaves every other pixel alone; under a coverage mask, pixels without coverage keep the
+// backdrop, fully covered ones take the composite and the others lie between.
+TEST(BlendRows, EveryPixelOfARowTakesThePixelFunctionsResult)
+{
+    const QImage back = randomPixels(kDestW, kDestH, 7);
+    const QImage src = randomPixels(kSrcW, kSrcH, 11);
+    const QImage cov = randomCoverage(kSrcW, kSrcH, 13);
+    for (int m = 0; m <= int(CgBlendMode::PlusLighter); ++m) {
+        const auto mode = CgBlendMode(m);
+        const std::string name = qz::CgBlend::name(mode).toStdString();
+        QImage plain = back;
+        qz::CgBlend::compositeOwn(plain, kAt, src, nullptr, mode);
+        QImage covered = back;
+        qz::CgBlend::compositeOwn(covered, kAt, src, &cov, mode);
+        int failures = 0;
+        for (int y = 0; y < kDestH && failures < 3; ++y)
+            for (int x = 0; x < kDestW && failures < 3; ++x) {
+                const QPoint s = QPoint(x, y) - kAt;
+                const bool inside = s.x() < kSrcW && s.y() < kSrcH;
+                const QRgb d = back.pixel(x, y);
+                const QRgb full = inside ? qz::CgBlend::compositePixel(src.pixel(s), d, mode) : d;
+                const bool keep = !inside || (qz::CgBlend::keepsBackdropUnderClearSource(mode) && src.pixel(s) == 0);
+                const QRgb want = keep ? d : full;
+                const int c = inside ? cov.constScanLine(s.y())[s.x()] : 0;
+                const QRgb got = covered.pixel(x, y);
+                const bool plainOk = plain.pixel(x, y) == want;
+                const bool coveredOk = c == 0     ? got == d
+                                       : c == 255 ? got == want
+                                                  : channelDistance(got, want) + channelDistance(got, d)
+                                                        <= channelDistance(want, d) + 2;
+                EXPECT_TRUE(plainOk) << name << " at " << x << "," << y << std::hex << ": " << plain.pixel(x, y)
+                                     << " instead of " << want;
+                EXPECT_TRUE(coveredOk) << name << " at " << x << "," << y << " coverage " << c << std::hex << ": "
+                                       << got << ", composite " << want << ", backdrop " << d;
+                failures += plainOk && coveredOk ? 0 : 1;
+            }
+    }
+}
+
+// The modes handed to QPainter give our own code's result within one step, with and without a
+// coverage mask, wherever the source is placed; the other modes are never handed over.
+TEST(BlendPainter, PainterModesGiveOurOwnResult)
+{
+    const CgBlendMode handed[] = {CgBlendMode::Multiply, CgBlendMode::Screen,     CgBlendMode::Overlay,
+                                  CgBlendMode::Darken,   CgBlendMode::Lighten,    CgBlendMode::Difference,
+                                  CgBlendMode::PlusLighter};
+    for (int m = 0; m <= int(CgBlendMode::PlusLighter); ++m)
+        EXPECT_EQ(qz::CgBlend::compositesWithPainter(CgBlendMode(m)), std::ranges::count(handed, CgBlendMode(m)) == 1)
+            << qz::CgBlend::name(CgBlendMode(m)).toStdString();
+
+    const QImage back = randomPixels(kDestW, kDestH, 17);
+    const QImage src = randomPixels(kSrcW, kSrcH, 19);
+    const QImage cov = randomCoverage(kSrcW, kSrcH, 23);
+    for (const CgBlendMode mode : handed)
+        for (const QImage *coverage : {static_cast<const QImage *>(nullptr), &cov})
+            for (const QPoint at : {kAt, QPoint(40, 2)}) {
+                QImage painter = back;
+                qz::CgBlend::composite(painter, at, src, coverage, mode);
+                QImage own = back;
+                qz::CgBlend::compositeOwn(own, at, src, coverage, mode);
+                int worst = 0;
+                QPoint where;
+                for (int y = 0; y < kDestH; ++y)
+                    for (int x = 0; x < kDestW; ++x)
+                        if (const int d = channelDistance(painter.pixel(x, y), own.pixel(x, y)); d > worst) {
+                            worst = d;
+                            where = QPoint(x, y);
+                        }
+                EXPECT_LE(worst, coverage ? 2 : 1)
+                    << qz::CgBlend::name(mode).toStdString() << (coverage ? " with coverage" : "") << " at "
+                    << at.x() << "," << at.y() << ": worst pixel " << where.x() << "," << where.y() << std::hex
+                    << " " << painter.pixel(where) << " against " << own.pixel(where);
+            }
 }
