@@ -249,9 +249,13 @@ public:
     // thumbnails) with `workers` workers.
     bool canWalkInParallel(const RunState &run, int workers) const;
     void walkListInParallel(const QVariantList &list, qint64 startAt, qint64 stopAt, RunState &run, int workers);
-    // One image worked on ahead, and its turn (defined with the parallel walk).
+    // One image in two halves, the same for both walks (DrawWatermarkOneImage.cpp). The first
+    // (on the main thread or on a worker) loads, names, resizes, hashes, draws and enhances it,
+    // and with `encode` encodes the output; it keeps its history lines and reports nothing. The
+    // second (on the main thread, at the record's turn) writes those lines, checks the digest,
+    // reports a failure, writes the outputs and counts. workOnOneImage is the two in a row.
     struct PreparedImage;
-    bool prepareImageAhead(const QVariantMap &record, RunState &run, PreparedImage &prepared);
+    void prepareImage(const QVariantMap &record, RunState &run, PreparedImage &prepared, bool encode);
     void commitPreparedImage(const QVariantMap &record, RunState &run, PreparedImage &prepared);
     // The encoded output of the image whose turn it is: the next writeImage writes these bytes
     // instead of encoding the image again; empty when it encodes.

@@ -17,6 +17,7 @@
 #include "platform/core/DebugLog.h"
 #include "platform/core/MainThread.h"
 #include "platform/graphics/CgContext.h"
+#include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/text/AttributedString.h"
@@ -73,65 +74,58 @@ void DrawWatermark::endRunRecord(RunState &run)
         run.firstImage = false;
 }
 
-void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
+void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, PreparedImage &out, bool encode)
 {
+    using Outcome = PreparedImage::Outcome;
     const DrawWatermarkSettings &s = m_settings;
-    OuputProgressPanel *panel = run.panel;
-    QVariantMap working = record;
     const QString path = record.value(QStringLiteral("path")).toString();
+    out.preparedBy = this;
+    out.counter = qint64(counter);
+    out.outcome = path.isEmpty() ? Outcome::NoPath : Outcome::BadPath;
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return;
+    const wkmLogging::Capture capture(&out.lines);
+    // The renderer's per-image fields, kept with the image for its turn.
+    const auto keepFields = [&](Outcome outcome) {
+        out.outcome = outcome;
+        out.metadata = mMetadata;
+        out.outputFileName = outputFileName;
+        out.width = width;
+        out.height = height;
+        out.outputWidth = outputWidth;
+        out.outputHeigh = outputHeigh;
+        out.srcColorSpace = srcColorSpace;
+        out.compSize = compSize;
+    };
 
     // G.1 to G.3: the input and its image.
-    std::unique_ptr<qz::ImageSource> source;
-    QImage image;
-    bool readable = false;
-    if (!path.isEmpty()) {
-        wkmLogging::addToLog(QStringLiteral("\tProcessing: %1\n").arg(path), logfile);
-        if (!QDir::isAbsolutePath(path))
-            QZ_LOG(lcPipeline) << QStringLiteral("Bad input: CFURLCreateWithFileSystemPath('%1', kCFURLPOSIXPathStyle, false); failed").arg(path);
-        else
-            readable = true;
-    }
-    if (!readable) {
-        QZ_LOG(lcPipeline) << QStringLiteral("Bad input: %1").arg(path);
-        endRunRecord(run);
-        return;
-    }
+    out.working = record;
     mMetadata = record.value(QStringLiteral("metaData")).toMap();
-    QString sourceError;
-    source = qz::ImageSource::createWithFile(path, &sourceError);
-    if (source && source->count() > 0)
-        image = source->createImageAtIndex(0);
-    if (!source || (source->count() == 0 && image.isNull())) {
-        wkmLogging::addToLog(QStringLiteral("\t\tImage Source Error unreadable input: %1\n").arg(path), logfile);
-        QZ_LOG(lcPipeline) << QStringLiteral("Bad input: file://%1. CGImageSourceCreateWithURL(srcUrl, NULL); failed").arg(path);
-        qz::ui::beep();
-        endRunRecord(run);
+    out.source = qz::ImageSource::createWithFile(path);
+    QImage image;
+    if (out.source && out.source->count() > 0)
+        image = out.source->createImageAtIndex(0);
+    if (!out.source || (out.source->count() == 0 && image.isNull())) {
+        out.outcome = Outcome::Unreadable;
         return;
     }
     if (image.isNull()) {
-        wkmLogging::addToLog(QStringLiteral("\t\tImage Source Error unreadable input: %1\n").arg(path), logfile);
-        QZ_LOG(lcPipeline) << QStringLiteral("Bad input: %1. CGImageSourceCreateImageAtIndex(imageOrgSource, index, options); failed").arg(path);
-        qz::ui::beep();
-        endRunRecord(run);
+        out.outcome = Outcome::NoImage;
         return;
     }
 
     // G.4 to G.8: analysis and naming.
     const QString name = QFileInfo(path).completeBaseName();
     if (mMetadata.isEmpty())
-        mMetadata = source->propertiesAtIndex(0);
+        mMetadata = out.source->propertiesAtIndex(0);
     const int colorModel = getSrcImageData(image, mMetadata);
     const int fileOrientation = DrawWatermarkMetaData::orientation(mMetadata);
     QZ_LOG_IF(qz::DebugDrawing, lcPipeline)
         << QStringLiteral("workOnCurrentList:\n%1 qz::kCGImagePropertyOrientation %2 (1=landscape, 8= rotate 90%")
                .arg(QFileInfo(path).fileName()).arg(fileOrientation);
-    // G.6: the information panel shows the input (a widget: from the main thread only).
-    if (ImageInfoPanelTarget *info = imageInfoPanelTarget();
-        info && qz::onMainThread())
-        info->setURL(path, source.get(), mMetadata);
-    findRunFaces(image, name, working, run);
-    const QVariantMap properties = makeOutputTIFFMetaData(s, run.iptc);
-    outputFileName = runOutputName(working, run);
+    findRunFaces(image, name, out.working, run);
+    out.properties = makeOutputTIFFMetaData(s, run.iptc);
+    outputFileName = runOutputName(out.working, run);
     QZ_LOG_IF(qz::DebugOutput, lcPipeline)
         << QStringLiteral("file src: %1,  Name: %2, Output: %3").arg(path, name, outputFileName);
 
@@ -143,34 +137,111 @@ void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
     std::unique_ptr<qz::CgContext> bitmap =
         newBITMAP(rect, colorModel, s.thumbnails() ? image : std::exchange(image, QImage()));
     orientation = 1;
+    if (s.thumbnails())
+        out.thumbnailSource = image;
     if (!bitmap) {
+        out.digestAt = out.lines.size();
+        keepFields(Outcome::NoBitmap);
+        return;
+    }
+
+    // H.1: the digest of the resized pixels, before any item is drawn.
+    out.digest = bitmapDigest(bitmap->bitmap());
+    out.digestAt = out.lines.size();
+
+    // H.2 to H.5: the items.
+    if (s.watermarkImages())
+        drawRunItems(rect, bitmap.get(), out.working, run);
+    else
+        loadMetaDataForRun(run);   // the hidden text's tags still need this image's groups
+
+    // H.6 to H.9: the output image and its copies.
+    out.output = bitmap->makeImage();
+    if (!out.output.isNull())
+        out.output = enhanceRunOutput(out.output, bitmap.get(), out.properties, &out.sepia, &out.grey, run);
+    bitmap.reset();
+    if (encode && !abortNow && !out.output.isNull()) {
+        auto destination = qz::ImageDestination::createWithData(s.fileFormatUTType());
+        if (destination) {
+            destination->addImage(out.output, out.properties);
+            if (destination->finalize())
+                out.encoded = destination->data();
+        }
+    }
+    keepFields(Outcome::Drawn);
+}
+
+void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run, PreparedImage &p)
+{
+    using Outcome = PreparedImage::Outcome;
+    const DrawWatermarkSettings &s = m_settings;
+    OuputProgressPanel *panel = run.panel;
+    const QString path = record.value(QStringLiteral("path")).toString();
+
+    // G.1 to G.3: the input and its image.
+    if (p.outcome == Outcome::NoPath) {
+        QZ_LOG(lcPipeline) << QStringLiteral("Bad input: %1").arg(path);
+        endRunRecord(run);
+        return;
+    }
+    wkmLogging::addToLog(QStringLiteral("\tProcessing: %1\n").arg(path), logfile);
+    if (p.outcome == Outcome::BadPath) {
+        QZ_LOG(lcPipeline) << QStringLiteral("Bad input: CFURLCreateWithFileSystemPath('%1', kCFURLPOSIXPathStyle, false); failed").arg(path);
+        QZ_LOG(lcPipeline) << QStringLiteral("Bad input: %1").arg(path);
+        endRunRecord(run);
+        return;
+    }
+    if (p.outcome == Outcome::Unreadable || p.outcome == Outcome::NoImage) {
+        wkmLogging::addToLog(QStringLiteral("\t\tImage Source Error unreadable input: %1\n").arg(path), logfile);
+        if (p.outcome == Outcome::Unreadable)
+            QZ_LOG(lcPipeline) << QStringLiteral("Bad input: file://%1. CGImageSourceCreateWithURL(srcUrl, NULL); failed").arg(path);
+        else
+            QZ_LOG(lcPipeline) << QStringLiteral("Bad input: %1. CGImageSourceCreateImageAtIndex(imageOrgSource, index, options); failed").arg(path);
+        qz::ui::beep();
+        endRunRecord(run);
+        return;
+    }
+
+    // The renderer's per-image fields as the preparation left them.
+    mMetadata = p.metadata;
+    width = p.width;
+    height = p.height;
+    outputWidth = p.outputWidth;
+    outputHeigh = p.outputHeigh;
+    srcColorSpace = p.srcColorSpace;
+    compSize = p.compSize;
+    outputFileName = p.outputFileName;
+    // G.6: the information panel shows the input (a widget: from the main thread only).
+    if (ImageInfoPanelTarget *info = imageInfoPanelTarget(); info && qz::onMainThread())
+        info->setURL(path, p.source.get(), mMetadata);
+    p.source.reset();
+
+    const auto writeLines = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            wkmLogging::addToLog(p.lines.at(i).text, p.lines.at(i).logFile);
+    };
+    writeLines(0, p.digestAt);
+    if (p.outcome == Outcome::NoBitmap) {
         wkmLogging::addToLog(QStringLiteral("\t\tError: CGBitmapContextCreateImage failed.\n"), logfile);
         QZ_LOG(lcPipeline) << QStringLiteral("Error: File: '%1' CGBitmapContextCreateImage failed.").arg(outputFileName);
         qz::ui::beep();
     } else {
-        // H.1: the digest of the resized pixels, before any item is drawn.
-        noteRunDigest(bitmapDigest(bitmap->bitmap()), path, run);
-
-        // H.2 to H.5: the items.
-        if (s.watermarkImages())
-            drawRunItems(rect, bitmap.get(), working, run);
-        else
-            loadMetaDataForRun(run);   // the hidden text's tags still need this image's groups
-
-        // H.6 to H.9: the output image and its copies.
-        QImage output = bitmap->makeImage();
-        QImage sepia;
-        QImage grey;
-        if (!output.isNull())
-            output = enhanceRunOutput(output, bitmap.get(), properties, &sepia, &grey, run);
-        bitmap.reset();
+        // H.1: the duplicate check, then the lines of drawing the items.
+        noteRunDigest(p.digest, path, run);
+        writeLines(p.digestAt, p.lines.size());
+        // A renderer that did not draw the image needs its tag groups for the hidden text.
+        if (p.preparedBy != this)
+            loadMetaDataForRun(run);
         if (abortNow || (panel && panel->canceled())) {
             run.stopWalk = true;
             return;
         }
 
         // I: writing.
-        writeRunOutputs(output, sepia, grey, record, working, properties, run);
+        preEncodedOutput = std::exchange(p.encoded, QByteArray());
+        writeRunOutputs(std::exchange(p.output, QImage()), std::exchange(p.sepia, QImage()),
+                        std::exchange(p.grey, QImage()), record, p.working, p.properties, run);
+        preEncodedOutput.clear();
         if (abortNow || (panel && panel->canceled())) {
             run.stopWalk = true;
             return;
@@ -180,11 +251,18 @@ void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
     // G.12: the thumbnail, from the loaded source image.
     if (s.thumbnails()) {
         const QString base = s.thumbnailsSeparateFolder() ? run.thumbnailFolder : run.outputFolder;
-        if (writeRunThumbnail(outputFileName, base, image, record, run)) {
+        if (writeRunThumbnail(outputFileName, base, p.thumbnailSource, record, run)) {
             QZ_LOG(lcPipeline) << QStringLiteral("error writting thumbnail: %1").arg(base);
             run.stopWalk = true;
             return;
         }
     }
     endRunRecord(run);
+}
+
+void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
+{
+    PreparedImage prepared;
+    prepareImage(record, run, prepared, false);
+    commitPreparedImage(record, run, prepared);
 }

@@ -11,23 +11,15 @@
 
 #include "engine/pipeline/DrawWatermark.h"
 
-#include "engine/metadata/OutputMetaData.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/PipelineUtilities.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "platform/core/DebugLog.h"
-#include "platform/core/MainThread.h"
-#include "platform/graphics/CgContext.h"
 #include "platform/imageio/FramePool.h"
-#include "platform/imageio/ImageDestination.h"
-#include "platform/imageio/ImageSource.h"
 #include "platform/text/AttributedString.h"
-#include "platform/ui/ImageInfoPanelTarget.h"
 #include "platform/ui/OuputProgressPanel.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -39,27 +31,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-struct DrawWatermark::PreparedImage {
-    qint64 counter = 0;
-    std::unique_ptr<qz::ImageSource> source;
-    QVariantMap working;
-    QVariantMap metadata;
-    QVariantMap properties;
-    QString outputFileName;
-    QString digest;            // empty when it could not be made
-    quint64 width = 0;
-    quint64 height = 0;
-    double outputWidth = 0.0;
-    double outputHeigh = 0.0;
-    QColorSpace srcColorSpace;
-    quint64 compSize = 0;
-    QList<wkmLogging::Line> itemLines;   // the history lines of drawing the items
-    QImage output;
-    QImage sepia;
-    QImage grey;
-    QByteArray encoded;
-};
 
 namespace {
 
@@ -87,113 +58,6 @@ bool DrawWatermark::canWalkInParallel(const RunState &run, int workers) const
     // The face and enhancement steps change the run's additions and the thumbnails read the
     // decoded source: those runs keep the serial walk.
     return workers > 1 && !run.enhancement && !faceAndSmiles && !m_settings.thumbnails();
-}
-
-bool DrawWatermark::prepareImageAhead(const QVariantMap &record, RunState &run, PreparedImage &out)
-{
-    const DrawWatermarkSettings &s = m_settings;
-    const QString path = record.value(QStringLiteral("path")).toString();
-    if (path.isEmpty() || !QDir::isAbsolutePath(path))
-        return false;
-    out.working = record;
-    mMetadata = record.value(QStringLiteral("metaData")).toMap();
-    out.source = qz::ImageSource::createWithFile(path);
-    if (!out.source || out.source->count() == 0)
-        return false;
-    QImage image = out.source->createImageAtIndex(0);
-    if (image.isNull())
-        return false;
-    if (mMetadata.isEmpty())
-        mMetadata = out.source->propertiesAtIndex(0);
-    const int colorModel = getSrcImageData(image, mMetadata);
-    const int fileOrientation = DrawWatermarkMetaData::orientation(mMetadata);
-    findRunFaces(image, QFileInfo(path).completeBaseName(), out.working, run);
-    out.properties = makeOutputTIFFMetaData(s, run.iptc);
-    outputFileName = runOutputName(out.working, run);
-
-    orientation = fileOrientation;
-    const QRectF rect = setupResizing(QRectF(0, 0, 0, 0), s.resizingPictures(), s.resizeType(), s.resizingWidth(),
-                                      s.resizingHeight());
-    std::unique_ptr<qz::CgContext> bitmap = newBITMAP(rect, colorModel, std::exchange(image, QImage()));
-    orientation = 1;
-    if (!bitmap)
-        return false;
-    out.digest = bitmapDigest(bitmap->bitmap());
-    {
-        const wkmLogging::Capture capture(&out.itemLines);
-        if (s.watermarkImages())
-            drawRunItems(rect, bitmap.get(), out.working, run);
-        else
-            loadMetaDataForRun(run);
-    }
-    if (abortNow)
-        return false;
-    out.output = bitmap->makeImage();
-    if (out.output.isNull())
-        return false;
-    out.output = enhanceRunOutput(out.output, bitmap.get(), out.properties, &out.sepia, &out.grey, run);
-    bitmap.reset();
-    if (out.output.isNull())
-        return false;
-
-    auto destination = qz::ImageDestination::createWithData(s.fileFormatUTType());
-    if (!destination)
-        return false;
-    destination->addImage(out.output, out.properties);
-    if (!destination->finalize() || destination->data().isEmpty())
-        return false;
-    out.encoded = destination->data();
-
-    out.counter = qint64(counter);
-    out.metadata = mMetadata;
-    out.outputFileName = outputFileName;
-    out.width = width;
-    out.height = height;
-    out.outputWidth = outputWidth;
-    out.outputHeigh = outputHeigh;
-    out.srcColorSpace = srcColorSpace;
-    out.compSize = compSize;
-    mMetadata.clear();
-    return true;
-}
-
-void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run, PreparedImage &p)
-{
-    OuputProgressPanel *panel = run.panel;
-    const QString path = record.value(QStringLiteral("path")).toString();
-    wkmLogging::addToLog(QStringLiteral("\tProcessing: %1\n").arg(path), logfile);
-
-    mMetadata = p.metadata;
-    width = p.width;
-    height = p.height;
-    outputWidth = p.outputWidth;
-    outputHeigh = p.outputHeigh;
-    srcColorSpace = p.srcColorSpace;
-    compSize = p.compSize;
-    outputFileName = p.outputFileName;
-    if (ImageInfoPanelTarget *info = imageInfoPanelTarget(); info && qz::onMainThread())
-        info->setURL(path, p.source.get(), mMetadata);
-    p.source.reset();
-
-    noteRunDigest(p.digest, path, run);
-    for (const wkmLogging::Line &line : std::as_const(p.itemLines))
-        wkmLogging::addToLog(line.text, line.logFile);
-    // The current image's tag groups, which the hidden text of its output reads.
-    loadMetaDataForRun(run);
-    if (abortNow || (panel && panel->canceled())) {
-        run.stopWalk = true;
-        return;
-    }
-
-    preEncodedOutput = std::exchange(p.encoded, QByteArray());
-    writeRunOutputs(p.output, p.sepia, p.grey, record, p.working, p.properties, run);
-    preEncodedOutput.clear();
-    p.output = QImage();
-    if (abortNow || (panel && panel->canceled())) {
-        run.stopWalk = true;
-        return;
-    }
-    endRunRecord(run);
 }
 
 void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt, qint64 stopAt, RunState &run,
@@ -260,7 +124,9 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                 w.abortNow = false;
                 // A failure of any kind leaves the record to the main thread, which reports it.
                 try {
-                    ok = w.prepareImageAhead(record, *c->run, slot->prepared) && !discard.load();
+                    w.prepareImage(record, *c->run, slot->prepared, true);
+                    ok = slot->prepared.outcome == PreparedImage::Outcome::Drawn && !slot->prepared.encoded.isEmpty()
+                         && !w.abortNow && !discard.load();
                 } catch (const std::exception &e) {
                     QZ_LOG(lcPipeline) << QStringLiteral("worker: %1").arg(QString::fromUtf8(e.what()));
                     ok = false;

@@ -4,14 +4,20 @@
 
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
+#include "engine/pipeline/wkmLogging.h"
+#include "platform/imageio/ImageSource.h"
 
+#include <QByteArray>
+#include <QColorSpace>
 #include <QHash>
+#include <QList>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
+
 
 class OuputProgressPanel;
 
@@ -50,4 +56,41 @@ struct DrawWatermark::RunState {
     // every image's face keywords start again from them.
     QStringList baseKeywords;
     bool baseKeywordsTaken = false;
+};
+
+// One image between its preparation and its turn (see DrawWatermark::prepareImage).
+struct DrawWatermark::PreparedImage {
+    // How far the preparation came.
+    enum class Outcome {
+        NoPath,       // the record names no file
+        BadPath,      // the path is not absolute
+        Unreadable,   // no image source, or one without images that gave no image
+        NoImage,      // the source gave no image
+        NoBitmap,     // loaded and named, but no output bitmap could be made
+        Drawn,        // drawn (and enhanced); the output may still be null
+    };
+    Outcome outcome = Outcome::NoPath;
+    const DrawWatermark *preparedBy = nullptr;
+    qint64 counter = 0;
+    std::unique_ptr<qz::ImageSource> source;
+    QVariantMap working;
+    QVariantMap properties;
+    // The renderer's per-image fields as the preparation left them.
+    QVariantMap metadata;
+    QString outputFileName;
+    quint64 width = 0;
+    quint64 height = 0;
+    double outputWidth = 0.0;
+    double outputHeigh = 0.0;
+    QColorSpace srcColorSpace;
+    quint64 compSize = 0;
+    // The history lines of the preparation; the digest line goes before lines[digestAt].
+    QList<wkmLogging::Line> lines;
+    qsizetype digestAt = 0;
+    QString digest;            // empty when it could not be made
+    QImage output;
+    QImage sepia;
+    QImage grey;
+    QImage thumbnailSource;    // the decoded image, when the run makes thumbnails
+    QByteArray encoded;        // the output encoded ahead; empty when writing encodes it
 };
