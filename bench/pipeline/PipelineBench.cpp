@@ -4,7 +4,8 @@
 // the same figures for libjpeg-turbo's "djpeg | cjpeg -quality 85" over the same files (the floor
 // of decoding and encoding alone), then the goals as ratios.
 //
-// Run: build-bench/bin/bench_pipeline [FOLDER] [--repeat N]
+// Run: build-bench/bin/bench_pipeline [FOLDER] [--repeat N] [--workers N]
+// (--workers N: only the run with N workers, for a profiler; no floor and no goals)
 // Without a folder it makes 40 camera-like 24-megapixel JPEGs with EXIF (make-camera-photos.sh,
 // which needs imagemagick and libimage-exiftool-perl) in $QZ_BENCH_DIR/pipeline-photos, or in
 // the temporary folder, and keeps them for the next run. The floor needs libjpeg-turbo-progs.
@@ -220,12 +221,15 @@ int main(int argc, char **argv)
 {
     QString folder;
     int repeat = 1;
+    int onlyWorkers = 0;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--repeat") && i + 1 < argc)
             repeat = std::max(1, std::atoi(argv[++i]));
+        else if (arg == QLatin1String("--workers") && i + 1 < argc)
+            onlyWorkers = std::max(1, std::atoi(argv[++i]));
         else if (arg.startsWith(QLatin1String("-"))) {
-            std::fprintf(stderr, "usage: bench_pipeline [FOLDER] [--repeat N]\n");
+            std::fprintf(stderr, "usage: bench_pipeline [FOLDER] [--repeat N] [--workers N]\n");
             return 2;
         } else
             folder = QFileInfo(arg).absoluteFilePath();
@@ -262,6 +266,11 @@ int main(int argc, char **argv)
                 int(files.size()), qPrintable(folder), cores, kQuality);
 
     const int images = int(files.size());
+    if (onlyWorkers > 0) {
+        const Figures f = best(repeat, [&] { return runOnce(files, root, onlyWorkers, wtk); });
+        print(qPrintable(QStringLiteral("run, %1 workers").arg(onlyWorkers)), f, images);
+        return 0;
+    }
     const Figures one = best(repeat, [&] { return runOnce(files, root, 1, wtk); });
     print("run, 1 worker", one, images);
     const Figures all = best(repeat, [&] { return runOnce(files, root, cores, wtk); });

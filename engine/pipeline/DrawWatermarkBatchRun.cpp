@@ -6,6 +6,7 @@
 
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/PipelineUtilities.h"
+#include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/WatermarkItemKeys.h"
@@ -239,6 +240,8 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     // image become its output bitmap, which the panel may keep until the next output arrives).
     qz::FramePool framePool(2);
     const qz::FramePool::Scope framePoolScope(&framePool);
+    // The codecs' large blocks are used again from image to image too.
+    const qz::pipeline::RunMemoryScope runMemory;
     // With more than one core the per-image work runs on workers (DrawWatermarkParallelRun.cpp).
     const int workers = qz::pipeline::runWorkerCount();
     const bool parallel = canWalkInParallel(run, workers);
