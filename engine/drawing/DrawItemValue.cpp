@@ -2,6 +2,7 @@
 
 #include "engine/settings/RGBAColorString.h"
 #include "platform/core/TextFlag.h"
+#include "platform/core/VariantNumber.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -91,14 +92,7 @@ qint64 DrawItemValue::toInteger(const QVariant &value, qint64 fallback)
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? 1 : 0;
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        const double d = value.toDouble();
-        if (std::isnan(d))
-            return 0;
-        if (d >= 9.2e18)
-            return std::numeric_limits<qint64>::max();
-        if (d <= -9.2e18)
-            return std::numeric_limits<qint64>::min();
-        return qint64(std::trunc(d));
+        return qz::saturatingWholePart(value.toDouble());
     }
     if (value.typeId() == QMetaType::ULongLong)
         return qint64(value.toULongLong());

@@ -58,14 +58,7 @@ qint64 integerValue(const QVariant &number)
         return number.typeId() == QMetaType::ULongLong || number.typeId() == QMetaType::ULong
                    ? qint64(qMin(number.toULongLong(), quint64(std::numeric_limits<qint64>::max())))
                    : number.toLongLong();
-    const double d = number.toDouble();
-    if (std::isnan(d))
-        return 0;
-    if (d >= 9.2e18)
-        return std::numeric_limits<qint64>::max();
-    if (d <= -9.2e18)
-        return std::numeric_limits<qint64>::min();
-    return qint64(std::trunc(d));
+    return qz::saturatingWholePart(number.toDouble());
 }
 
 QString enumerationWord(const QString &key, qint64 value)

@@ -222,6 +222,9 @@ public:
     // The items of a preview (DrawWatermarkPreview.cpp): as a run draws them, with an alert for every
     // missing graphic and without ending anything.
     void drawPreviewItems(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &record, RunState &run);
+    // Draws one prepared item (its drawer, graphic and text set up) with the watermark's embedded
+    // vector art, as runs and previews do.
+    void drawPreparedItem(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item, const RunState &run);
     // Before an item of a run or a preview is loaded: a graphic whose file is missing, and a graphic,
     // QR code or signature item without a path, take the copy the document carries (a missing file
     // makes the item a graphic item).

@@ -232,14 +232,7 @@ void DrawWatermark::drawPreviewItems(const QRectF &rect, qz::CgContext *bitmap, 
             QZ_LOG_IF(qz::DebugDrawing, lcPipeline)
                 << QStringLiteral("copyPreviewImageForSrcImage output attributedString:\n %1\n").arg(attributedString->string());
         }
-        QVariantMap drawn = item;
-        if (run.wtk.contains(kEmbeddedVectorArtTag_iOS))
-            drawn.insert(kEmbeddedVectorArtTag_iOS, run.wtk.value(kEmbeddedVectorArtTag_iOS));
-        if (!watermarkGraphic.isNull()) {
-            watermarkGraphicWidth = quint64(watermarkGraphic.width());
-            watermarkGraphicHeight = quint64(watermarkGraphic.height());
-        }
-        processOneWMKObject(rect, bitmap, drawn);
+        drawPreparedItem(rect, bitmap, item, run);
         if (abortNow)
             break;
     }

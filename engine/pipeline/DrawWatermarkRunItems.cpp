@@ -45,6 +45,19 @@ void DrawWatermark::useEmbeddedGraphicWhereNeeded(const QVariantMap &item, RunSt
     checkAndLoadImbeddedZIP(run.wtk, item);
 }
 
+void DrawWatermark::drawPreparedItem(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item,
+                                     const RunState &run)
+{
+    QVariantMap drawn = item;
+    if (run.wtk.contains(kEmbeddedVectorArtTag_iOS))
+        drawn.insert(kEmbeddedVectorArtTag_iOS, run.wtk.value(kEmbeddedVectorArtTag_iOS));
+    if (!watermarkGraphic.isNull()) {
+        watermarkGraphicWidth = quint64(watermarkGraphic.width());
+        watermarkGraphicHeight = quint64(watermarkGraphic.height());
+    }
+    processOneWMKObject(rect, bitmap, drawn);
+}
+
 void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &workingRecord,
                                  RunState &run)
 {
@@ -97,14 +110,7 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
             QZ_LOG_IF(qz::DebugDrawing, lcPipeline) << QStringLiteral("\napplyMetaData output attributedString:\n %1\n")
                                                            .arg(attributedString->string());
         }
-        QVariantMap drawn = item;
-        if (run.wtk.contains(kEmbeddedVectorArtTag_iOS))
-            drawn.insert(kEmbeddedVectorArtTag_iOS, run.wtk.value(kEmbeddedVectorArtTag_iOS));
-        if (!watermarkGraphic.isNull()) {
-            watermarkGraphicWidth = quint64(watermarkGraphic.width());
-            watermarkGraphicHeight = quint64(watermarkGraphic.height());
-        }
-        processOneWMKObject(rect, bitmap, drawn);
+        drawPreparedItem(rect, bitmap, item, run);
         if (abortNow)
             break;
     }

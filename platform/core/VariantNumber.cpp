@@ -1,5 +1,8 @@
 #include "platform/core/VariantNumber.h"
 
+#include <cmath>
+#include <limits>
+
 namespace qz {
 
 bool isNumber(const QVariant &value)
@@ -23,6 +26,17 @@ bool isNumber(const QVariant &value)
     default:
         return false;
     }
+}
+
+qint64 saturatingWholePart(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(std::trunc(value));
 }
 
 } // namespace qz

@@ -9,4 +9,7 @@ namespace qz {
 
 bool isNumber(const QVariant &value);
 
+// The whole part of a real (toward zero), held to qint64's range; NaN gives 0.
+qint64 saturatingWholePart(double value);
+
 } // namespace qz
