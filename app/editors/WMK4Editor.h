@@ -1,0 +1,166 @@
+#pragma once
+
+// The controller of every watermark editor window. Each item kind has its own editor class
+// derived from it with its own option panel; the window holds that panel, the preview view
+// (EditorImage) with its two side buttons, and the buttons of the window.
+//
+// An editor edits one watermark document at a time (the one handed to setupWMK4ForEdit, or a new
+// document of its kind). The panel edits item 0 of it in place, through the editor's
+// EditedWatermark, and after every change calls WMK4UpdateSelectedObject, which writes the item
+// back, marks the window modified and redraws the preview: the document rendered by the shared
+// renderer onto the main window's current input image. Further items of the document pass through
+// unchanged. The preview is rendered only when the image path changes or the SHA-1 of the
+// document's XML property list differs from the last rendered one.
+//
+// Calling order: the owner makes the editor and calls awakeFromNib() (a new document of the kind),
+// then setupWMK4ForEdit() with the document to edit and loadImage() with the main window's current
+// image path. An editor is reused: the next setupWMK4ForEdit replaces its document.
+// Main thread only.
+
+#include "app/editors/EditedWatermark.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class DrawWatermark;
+class QAbstractButton;
+class QFont;
+class QWidget;
+
+namespace qz::editors {
+
+class EditorImage;
+class EditorOptionPanel;
+
+class WMK4Editor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Tags of the window's controls (the side buttons carry EditorImage's -998 and -999).
+    enum ControlTag : qint64 {
+        TagPreviousButton = 1,
+        TagNextButton = 2,
+        TagBackgroundButton = 3,
+        TagExportButton = 4,
+        TagSaveButton = 5,
+        TagRefreshButton = 6,
+    };
+
+    // The editor takes the panel's view into its window, which it makes here (not shown).
+    explicit WMK4Editor(EditorOptionPanel *panel, QObject *parent = nullptr);
+    ~WMK4Editor() override;
+
+    // ---- Set-up (WMK4Editor.cpp) -------------------------------------------------------------------
+    void awakeFromNib();
+    // Reads the property-list file at the path and edits it (a file that cannot be read: a new
+    // document).
+    virtual void setupWMK4Path(const QString &path);
+    // A new one-item document of the kind with the kind's defaults; the base logs and answers none.
+    virtual std::optional<QVariantMap> newTextSettings(const QString &name, const QString &sampleText, qint64 wmkType);
+    // Loads the document into the editor, or a new document of the editor's kind when given none.
+    virtual void setupWMK4ForEdit(const std::optional<QVariantMap> &document);
+    void forceWmkType(qint64 type);
+
+    // ---- Write-back and preview (WMK4Editor.cpp, WMK4EditorPreview.cpp) -----------------------------
+    void WMK4UpdateSelectedObject();
+    void updateImageWatermarked();
+    void loadImage(const QString &path);
+    void refreshSyncImage();
+    void syncImage();
+
+    // ---- Actions (WMK4EditorActions.cpp) ----------------------------------------------------------------
+    void saveWatermark();
+    void ExportWatermarkedPicture();
+    void nextImputImage();
+    void previousImputImage();
+    // A swipe by the deltas: positive horizontal shows the next image, negative the previous.
+    void swipeWithEvent(double deltaX, double deltaY);
+    void setEditorNextBGColor();
+    void backgroundOnOff(bool on);
+    // The shared colour panel's colour changed: redraw.
+    void changeColor();
+    // The shared font panel's font changed: handed to the panel.
+    void changeFont(const QFont &font);
+    // The keyboard viewer has no counterpart here: nothing happens.
+    void showKeyboard();
+    // Starts a character map (gnome-characters or gucharmap) when one is installed.
+    void showCharacters();
+
+    // ---- Fields ---------------------------------------------------------------------------------------
+    qint64 objIndex() const { return m_objIndex; }
+    EditorImage *imageView() const { return m_imageView; }
+    QWidget *window() const { return m_window.get(); }
+    EditorOptionPanel *wmkTextViewOptions() const { return m_panel; }
+    EditedWatermark *editedWatermark() { return &m_watermark; }
+    // The document being edited (item 0 with its current values); empty without one.
+    QVariantMap currentSettings() const { return m_watermark.document(); }
+    bool hasCurrentSettings() const { return m_watermark.hasDocument(); }
+    QString wmkPath() const { return m_wmkPath; }
+    QString previewImagePath() const { return m_previewImagePath; }
+    void setPreviewImagePath(const QString &path) { m_previewImagePath = path; }
+    QString cachedImagePath() const { return m_cachedImagePath; }
+    QImage cachedSrcImage() const { return m_cachedSrcImage; }
+    QVariantMap cachedMetadata() const { return m_cachedMetadata; }
+    QVariantMap cachedFileInfo() const { return m_cachedFileInfo; }
+    QString cachedWMKHash() const { return m_cachedWMKHash; }
+    QAbstractButton *sideButton(qint64 tag) const;
+
+    // The SHA-1 of the document's XML property list, 40 lowercase hexadecimal digits.
+    static QString documentDigest(const QVariantMap &document);
+    // The items as the write-back logs them: a hidden-text item's texts replaced by their lengths.
+    static QString itemsForLog(const QVariantList &items);
+    // The window of the active editor, for the shared colour and font panels; null when none.
+    static WMK4Editor *activeEditor();
+
+protected:
+    // What one preview render is given.
+    struct PreviewRender {
+        QString path;
+        QString fileName;
+        QVariantMap document;
+        qint64 imageNumber = 0;
+        qint64 imageCount = 0;
+        bool resize = false;
+        double resizeWidth = 0;
+        double resizeHeight = 0;
+    };
+    // Renders the document onto the cached source image; a null image when nothing came back.
+    virtual QImage renderPreview(DrawWatermark &renderer, const PreviewRender &request);
+    // Cleans up item 0 of a document being set up and answers its kind (-1 unknown).
+    virtual qint64 cleanUpItem(QVariantMap &item);
+    // The last step of the set-up: the panel's text view takes the keyboard focus.
+    virtual void finishSetup();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void placeSideButtons();
+    void setWindowTitleFromName(const QString &name);
+    bool handleWheel(QEvent *event);
+
+    EditorOptionPanel *m_panel = nullptr;
+    EditedWatermark m_watermark;
+    std::unique_ptr<QWidget> m_window;
+    EditorImage *m_imageView = nullptr;
+    QWidget *m_previewArea = nullptr;
+    qint64 m_objIndex = 0;
+    QString m_wmkPath;
+    QString m_previewImagePath;
+    QString m_cachedImagePath;
+    QImage m_cachedSrcImage;
+    QVariantMap m_cachedMetadata;
+    QVariantMap m_cachedFileInfo;
+    QString m_cachedWMKHash;
+    // Horizontal wheel scrolling not yet counted as a swipe, in eighths of a degree.
+    int m_wheelAccumulated = 0;
+};
+
+} // namespace qz::editors

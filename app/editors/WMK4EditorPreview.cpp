@@ -1,0 +1,128 @@
+// The preview of an editor: the document rendered onto the main window's current image.
+
+#include "app/editors/EditorImage.h"
+#include "app/editors/EditorMainWindowHooks.h"
+#include "app/editors/WMK4Editor.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/QuazelFiltering.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/DebugLog.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace qz::editors {
+
+namespace {
+
+// The filter that supplies the date and time formats of the file records: made on first use and
+// shared by every editor for the life of the process.
+QuazelFiltering *editorFilter()
+{
+    static const std::unique_ptr<QuazelFiltering> filter = std::make_unique<QuazelFiltering>();
+    return filter.get();
+}
+
+qint64 hookValue(const std::function<qint64()> &hook)
+{
+    return hook ? hook() : 0;
+}
+
+} // namespace
+
+void WMK4Editor::updateImageWatermarked()
+{
+    // Opening a watermark in an editor turns watermarking on for later runs too.
+    QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    if (!settings->watermarkImages())
+        settings->setWatermarkImages(true);
+    syncImage();
+    loadImage(m_previewImagePath);
+}
+
+void WMK4Editor::syncImage()
+{
+    const EditorMainWindowHooks &main = editorMainWindowHooks();
+    m_previewImagePath = main.currentImagePath ? main.currentImagePath() : QString();
+}
+
+void WMK4Editor::refreshSyncImage()
+{
+    syncImage();
+    loadImage(m_previewImagePath);
+}
+
+QImage WMK4Editor::renderPreview(DrawWatermark &renderer, const PreviewRender &request)
+{
+    QImage watermarked;
+    renderer.copyPreviewImageForSrcImage(m_cachedSrcImage, m_cachedMetadata, m_cachedFileInfo, request.fileName,
+                                         request.document, nullptr, quint64(std::max<qint64>(request.imageNumber, 0)),
+                                         quint64(std::max<qint64>(request.imageCount, 0)), QStringLiteral("public.jpeg"),
+                                         &watermarked, request.resize, 0, request.resizeWidth, request.resizeHeight);
+    return watermarked;
+}
+
+void WMK4Editor::loadImage(const QString &path)
+{
+    m_previewImagePath = path;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        QZ_LOG(lcEditors) << QStringLiteral("image file missing: %1").arg(path);
+        return;
+    }
+    QuazelFiltering *filter = editorFilter();
+    DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
+    if (!renderer) {
+        QZ_LOG(lcEditors) << QStringLiteral("Error myWMDrawing nil");
+        return;
+    }
+
+    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    const EditorMainWindowHooks &main = editorMainWindowHooks();
+    PreviewRender request;
+    request.path = path;
+    request.fileName = QFileInfo(path).completeBaseName();
+    request.document = currentSettings();
+    request.imageNumber = hookValue(main.currentImage);
+    request.imageCount = hookValue(main.totalImages);
+    request.resize = settings->resizingPictures();
+    request.resizeWidth = settings->resizingWidth();
+    request.resizeHeight = settings->resizingHeight();
+    const QString digest = documentDigest(request.document);
+
+    if (m_cachedImagePath == path) {
+        QZ_LOG_IF(DebugEditors, lcEditors) << QStringLiteral("using cached");
+    } else {
+        m_cachedImagePath = path;
+        m_cachedSrcImage = QImage();
+        QZ_LOG_IF(DebugEditors, lcEditors) << QStringLiteral("needs caching");
+        renderer->mMetadata.clear();
+        m_cachedSrcImage = renderer->createSrcCGImageAndMetaDataFor(path);
+        m_cachedMetadata = renderer->mMetadata;
+        m_cachedFileInfo = renderer->loadFileInfoForPath(path, filter);
+        m_cachedWMKHash.clear();
+    }
+
+    if (m_cachedWMKHash == digest) {
+        QZ_LOG_IF(DebugEditors, lcEditors) << QStringLiteral("watermark not changed");
+        return;
+    }
+    m_cachedWMKHash = digest;
+    if (m_cachedSrcImage.isNull())
+        return;
+    if (m_cachedFileInfo.isEmpty()) {
+        m_cachedSrcImage = QImage();
+        m_cachedMetadata.clear();
+        return;
+    }
+    // The renderer reads a copy of the settings: take it now, with watermarking as just set.
+    renderer->takeSettingsSnapshot();
+    const QImage watermarked = renderPreview(*renderer, request);
+    if (watermarked.isNull()) {
+        QZ_LOG(lcEditors) << QStringLiteral("loadImage (WMK4Editor): Error no image returned");
+        return;
+    }
+    m_imageView->setImage(watermarked);
+}
+
+} // namespace qz::editors
