@@ -117,7 +117,8 @@ void WMK4Editor::buildWindow()
 
     auto *buttons = new QHBoxLayout;
     auto addButton = [&](qint64 tag, const QString &title, void (WMK4Editor::*action)()) {
-        auto *button = new QPushButton(title);
+        // A single "&" would mark a shortcut letter.
+        auto *button = new QPushButton(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         setTag(button, tag);
         connect(button, &QPushButton::clicked, this, action);
         buttons->addWidget(button);
