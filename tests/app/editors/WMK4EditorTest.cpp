@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -499,4 +502,77 @@ TEST_F(EditorWindow, SharedFontPanelReachesTheActiveEditor)
     EXPECT_TRUE(log.contains(QStringLiteral("app changeFont: font changed")));
     EXPECT_TRUE(qz::editors::EditorSharedPanels::colorPanel()->testOption(QColorDialog::ShowAlphaChannel));
     EXPECT_EQ(qz::editors::EditorSharedPanels::colorPanel()->currentColor(), QColor(Qt::white));
+}
+
+TEST_F(EditorWindow, NativeSwipeGesturesStepThroughTheInput)
+{
+    FakeMainWindow main({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                        {QStringLiteral("gray60"), QStringLiteral("navy"), QStringLiteral("olive")});
+    ASSERT_TRUE(main.ok());
+    editor.setupWMK4ForEdit(threeItemDocument());
+    auto swipe = [&](qreal angle, QPointF delta) {
+        QNativeGestureEvent event(Qt::SwipeNativeGesture, QPointingDevice::primaryPointingDevice(), 3, QPointF(50, 50),
+                                  QPointF(50, 50), QPointF(50, 50), angle, delta);
+        QApplication::sendEvent(editor.window(), &event);
+    };
+    LogCapture log;
+    swipe(0, QPointF(2, 0));
+    EXPECT_EQ(main.index, 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("WMK4Editor swipeWithEvent 2.00 x 0.00")));
+    // Without a delta the angle tells the direction: 180 is to the left.
+    swipe(180, QPointF());
+    EXPECT_EQ(main.index, 0);
+    // An upward swipe is no step.
+    swipe(90, QPointF());
+    EXPECT_EQ(main.index, 0);
+    EXPECT_EQ(editor.previewImagePath(), main.paths.at(0));
+}
+
+TEST_F(EditorWindow, PropertyListFileIsEditedAndAnUnreadableOneGivesANewDocument)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Three.qzk4"));
+    ASSERT_TRUE(qz::plist::writeXmlFile(path, threeItemDocument()));
+    editor.setupWMK4Path(path);
+    EXPECT_EQ(editor.wmkPath(), path);
+    EXPECT_EQ(editor.currentSettings().value(QStringLiteral("Name")).toString(), QStringLiteral("Three"));
+    EXPECT_EQ(itemXml(editor.currentSettings(), 2), itemXml(threeItemDocument(), 2));
+
+    const QString junk = dir.filePath(QStringLiteral("junk.qzk4"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<plist><dict><key>Name</key>");
+    file.close();
+    editor.setupWMK4Path(junk);
+    EXPECT_EQ(editor.wmkPath(), junk);
+    EXPECT_EQ(panel->kind, 12);
+    EXPECT_EQ(editor.currentSettings().value(QStringLiteral("Name")).toString(), QString());
+}
+
+TEST_F(EditorWindow, PreviewFollowsEditsAfterThePanelGotADocumentOfItsOwn)
+{
+    FakeMainWindow main({QStringLiteral("one")}, {QStringLiteral("gray60")});
+    ASSERT_TRUE(main.ok());
+    editor.setupWMK4ForEdit(threeItemDocument());
+    editor.refreshSyncImage();
+    qz::editors::EditedWatermark *watermark = panel->current;
+    ASSERT_EQ(watermark, editor.editedWatermark());
+    EXPECT_TRUE(watermark->sharesDocument());
+
+    // The panel's Duplicate: a header of its own, the same item object.
+    watermark->setPanelDocument(QVariantMap{{QStringLiteral("Name"), QStringLiteral("Copy")}, {kItems, QVariantList{QVariantMap()}}});
+    EXPECT_FALSE(watermark->sharesDocument());
+    watermark->setHeaderValue(QStringLiteral("Name"), QStringLiteral("Copy 2"));
+    edit(kText, QStringLiteral("after duplicate"));
+
+    EXPECT_EQ(editor.renders.size(), 2);
+    EXPECT_EQ(watermark->panelDocument().value(QStringLiteral("Name")).toString(), QStringLiteral("Copy 2"));
+    EXPECT_EQ(watermark->panelDocument().value(kItems).toList().value(0).toMap().value(kText).toString(),
+              QStringLiteral("after duplicate"));
+    // The editor's own document keeps its name and its further items, and carries the edit.
+    EXPECT_EQ(editor.currentSettings().value(QStringLiteral("Name")).toString(), QStringLiteral("Three"));
+    EXPECT_EQ(editor.currentSettings().value(kItems).toList().value(0).toMap().value(kText).toString(),
+              QStringLiteral("after duplicate"));
+    EXPECT_EQ(itemXml(editor.currentSettings(), 1), itemXml(threeItemDocument(), 1));
 }
