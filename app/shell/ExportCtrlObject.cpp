@@ -1,0 +1,266 @@
+// The preview and sharing object: its host, the preview panel toggle, the dispatch of the panel's
+// buttons, the named sharing services and the information panel.
+
+#include "app/shell/ExportCtrlObject.h"
+
+#include "app/metadata/ImageInfoPanel.h"
+#include "app/metadata/QZLThumbView.h"
+#include "app/shell/FloatingPreviewPanel.h"
+#include "app/shell/ImageWatermarkApp.h"
+#include "app/shell/LightTableEditorHost.h"
+#include "app/shell/MainViewController.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/FileInfo.h"
+#include "engine/pipeline/HiddenTextCodecHook.h"
+#include "engine/pipeline/QuazelFiltering.h"
+#include "engine/settings/DocumentKeys.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/DebugLog.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace qz::shell {
+
+namespace {
+// Room kept free between the host window's edges and the preview's content.
+constexpr int kHostInset = 16;
+
+// The preview panel's buttons: title and the offset from the right of the strip.
+struct PreviewButton {
+    const char *title;
+    qint64 offset;
+};
+constexpr PreviewButton kPreviewButtons[] = {{"E-Mail", 25}, {"Save...", 75}, {"Copy", 125}};
+} // namespace
+
+ExportCtrlObject::ExportCtrlObject(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ExportCtrlObject::~ExportCtrlObject()
+{
+    delete m_previewAttachedWindow.data();
+}
+
+MainViewController *ExportCtrlObject::mainViewController() const
+{
+    if (m_mainController)
+        return m_mainController;
+    const ImageWatermarkApp *app = ImageWatermarkApp::instance();
+    return app ? app->mvCtrl() : nullptr;
+}
+
+LightTableEditorHost *ExportCtrlObject::host() const
+{
+    return dynamic_cast<LightTableEditorHost *>(m_window.data());
+}
+
+bool ExportCtrlObject::enabledMenus() const
+{
+    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    return settings->watermarkImages() ? true : settings->resizingPictures();
+}
+
+QString ExportCtrlObject::currentImagePath() const
+{
+    if (const LightTableEditorHost *lightTable = host())
+        return lightTable->currentImagePath();
+    MainViewController *controller = mainViewController();
+    return controller ? controller->currentImagePath() : QString();
+}
+
+QList<QVariantMap> ExportCtrlObject::currentBGList() const
+{
+    MainViewController *controller = mainViewController();
+    return controller ? controller->tableRecords() : QList<QVariantMap>();
+}
+
+QVariantMap ExportCtrlObject::editedWatermark() const
+{
+    if (const LightTableEditorHost *lightTable = host())
+        return lightTable->getCurrentEditorWatermark();
+    // Without an editor window the preview shows the run's watermark.
+    return QuazelGBSettings::currentSettings();
+}
+
+void ExportCtrlObject::setPreviewAttachedWindow(FloatingPreviewPanel *panel)
+{
+    if (m_previewAttachedWindow && m_previewAttachedWindow != panel)
+        closePreviewAttachedWindow();
+    m_previewAttachedWindow = panel;
+}
+
+void ExportCtrlObject::closePreviewAttachedWindow()
+{
+    FloatingPreviewPanel *panel = m_previewAttachedWindow;
+    if (!panel)
+        return;
+    const auto &names = previewPanelNames();
+    const bool blendModes = panel->windowTitle() == names[BlendModePreviewTitle];
+    panel->saveFrameUsingName(names[blendModes ? BlendModePreviewFrameName : PreviewFrameName]);
+    panel->hide();
+    m_previewAttachedWindow = nullptr;
+    panel->deleteLater();
+}
+
+QRect ExportCtrlObject::previewContentRect(const QImage &image) const
+{
+    QRect area;
+    if (m_window)
+        area = m_window->frameGeometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    area = area.adjusted(kHostInset, kHostInset, -kHostInset, -kHostInset);
+    return QRect(0, 0, std::max(0, std::min(area.width(), image.width())),
+                 std::max(0, std::min(area.height(), image.height())));
+}
+
+QString ExportCtrlObject::previewTitle(const QVariantMap &watermark, const QString &path) const
+{
+    const QString word = tr(qPrintable(previewPanelNames()[PreviewTitleWord]));
+    const QString fileName = QFileInfo(path).fileName();
+    if (QuazelGBSettings::sharedInstance()->watermarkImages())
+        return tr("%1: %2 (Using Picture: %3)").arg(word, watermark.value(kWmkDocName).toString(), fileName);
+    return tr("%1: %2 (Picture: %3)").arg(word, tr("Watermarking not enabled"), fileName);
+}
+
+void ExportCtrlObject::previewStart()
+{
+    const auto &names = previewPanelNames();
+    if (m_previewAttachedWindow && m_previewAttachedWindow->isVisible() &&
+        m_previewAttachedWindow->windowTitle() != names[BlendModePreviewTitle]) {
+        closePreviewAttachedWindow();
+        if (m_savePanel)
+            m_savePanel->reject();
+        return;
+    }
+
+    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    const bool resize = settings->resizingPictures();
+    const double width = settings->resizingWidth();
+    const double height = settings->resizingHeight();
+    const qint64 total = currentBGList().size();
+    const QVariantMap watermark = editedWatermark();
+
+    // A hidden normal preview, or the blend-mode preview, leaves the slot first.
+    closePreviewAttachedWindow();
+
+    const QString path = currentImagePath();
+    QImage image;
+    DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
+    if (renderer) {
+        QuazelFiltering filter;
+        std::optional<QVariantMap> iptc = GetIPTCDict();
+        renderer->takeSettingsSnapshot();
+        renderer->copyPreviewImageForPath(path, watermark, &filter, iptc ? &*iptc : nullptr, quint64(total),
+                                          settings->fileFormatUTType(), &image, resize, width, height);
+    }
+    if (image.isNull()) {
+        QZ_LOG(lcShell) << QStringLiteral("failed to open preview-- bad image file: %1").arg(path);
+        return;
+    }
+
+    FloatingPreviewPanel *panel = makePreviewWindowWith(image, previewContentRect(image), names[PreviewFrameName],
+                                                        previewTitle(watermark, path));
+    m_previewAttachedWindow = panel;
+    for (const PreviewButton &button : kPreviewButtons)
+        addTextButton(panel->imageView(), [this](QAbstractButton *sender) { actionFromPreview(sender); },
+                      QString::fromLatin1(button.title), button.offset);
+}
+
+void ExportCtrlObject::actionFromPreview(QAbstractButton *sender)
+{
+    if (!sender)
+        return;
+    // Without a sharing-service picker the panel goes away before the action runs.
+    if (m_previewAttachedWindow)
+        m_previewAttachedWindow->hide();
+    // The button's title key: the shown title is translated.
+    const QString title = sender->objectName().isEmpty() ? sender->text() : sender->objectName();
+    if (title == QLatin1String("E-Mail"))
+        emailWaterMarked();
+    else if (title == QLatin1String("Save..."))
+        saveImageWithWatermark();
+    else if (title == QLatin1String("Copy"))
+        copyImageWithWaterMark();
+}
+
+QObject *ExportCtrlObject::shareApplyService(const QString &serviceName)
+{
+    // This desktop has no system sharing services.
+    Q_UNUSED(serviceName)
+    QZ_LOG(lcShell) << QStringLiteral("only availiable in 10.8 or later");
+    return nullptr;
+}
+
+void ExportCtrlObject::shareOnFaceBook()
+{
+    shareApplyService(QStringLiteral("com.apple.share.Facebook.post"));
+}
+
+void ExportCtrlObject::shareOnFlicker()
+{
+    shareApplyService(QStringLiteral("com.apple.share.Flickr.post"));
+}
+
+void ExportCtrlObject::shareOnTwitter()
+{
+    shareApplyService(QStringLiteral("com.apple.share.Twitter.post"));
+}
+
+void ExportCtrlObject::showInfoPanel()
+{
+    ImageInfoPanel *panel = ImageInfoPanel::ImageInfoPanelShared();
+    if (!panel) {
+        QZ_LOG(lcShell) << QStringLiteral("showInfoPanel: there is no information panel");
+        return;
+    }
+    if (panel->isVisible()) {
+        panel->hide();
+        return;
+    }
+    panel->show();
+    panel->raise();
+    setInfoPanelPic();
+}
+
+void ExportCtrlObject::setInfoPanelPic()
+{
+    ImageInfoPanel *panel = ImageInfoPanel::ImageInfoPanelShared();
+    if (!panel || !panel->isVisible())
+        return;
+    const QString path = currentImagePath();
+    if (path.isEmpty()) {
+        panel->setImageIndex(0);
+        panel->setTotal(0);
+        panel->setURL(QUrl());
+        return;
+    }
+    const QByteArray passPhrase =
+        DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared()).toUtf8();
+    if (const std::optional<QByteArray> hidden = hiddenTextRecover(passPhrase, path); hidden && !hidden->isEmpty())
+        QZ_LOG(lcShell) << QStringLiteral("Stego Text: %1 characters").arg(QString::fromUtf8(*hidden).size());
+
+    const QList<QVariantMap> list = currentBGList();
+    qint64 index = -1;
+    if (const LightTableEditorHost *lightTable = host()) {
+        index = lightTable->inputIndex();
+    } else {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (list.at(i).value(kFileInfoPath).toString() == path) {
+                index = i;
+                break;
+            }
+    }
+    panel->setImageIndex(index + 1);
+    panel->setTotal(list.size());
+    panel->setURL(QUrl::fromLocalFile(path));
+}
+
+} // namespace qz::shell

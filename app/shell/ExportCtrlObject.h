@@ -1,0 +1,182 @@
+#pragma once
+
+// The preview and sharing object of the light-table editor window, and the small toolkit that the
+// main window's preview uses too.
+//
+// Toolkit (static): the floating preview panel with its button strip and zoom button, one image
+// rendered with the run's watermark and encoded in an output type exactly as a batch run writes
+// it, the IPTC/XMP embed data of previews, the signature text of shared items and the hand-off of
+// a file to the desktop's mail program.
+//
+// Object: toggles the preview of the watermark being edited on the host window's current image,
+// and from that preview saves, copies or mails the watermarked image; toggles the shared image
+// information panel. There are no system sharing services here: the panel offers "E-Mail",
+// "Save..." and "Copy", and the named-service actions only log.
+//
+//   ExportCtrlObject preview;
+//   preview.setWindow(lightTableWindow);   // a LightTableEditorHost, or none: the main window's image
+//   preview.previewStart();                // opens the panel; again: closes it
+//
+// Main thread only.
+
+#include "app/shell/FloatingPreviewPanel.h"
+#include "app/shell/MainViewController.h"
+
+#include <QByteArray>
+#include <QFileDialog>
+#include <QImage>
+#include <QList>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QPushButton;
+class QTextDocument;
+class QuazelGBSettings;
+
+namespace qz::shell {
+
+class LightTableEditorHost;
+
+// The fixed names of the two preview panels (shared with the blend-mode preview).
+enum PreviewPanelName : int {
+    PreviewFrameName = 0,          // "watermarkPreview": frame name of the normal preview
+    BlendModePreviewFrameName = 1, // "watermarkBlendModePreview": frame name of the blend-mode preview
+    PreviewTitleWord = 2,          // "Preview": first word of the normal preview's title
+    BlendModePreviewTitle = 3,     // "Blend Mode Preview": the blend-mode preview's whole title
+};
+const std::array<QString, 4> &previewPanelNames();
+
+class ExportCtrlObject : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool enabledMenus READ enabledMenus)
+
+public:
+    explicit ExportCtrlObject(QObject *parent = nullptr);
+    ~ExportCtrlObject() override;
+
+    // ---- Toolkit (ExportCtrlObjectToolkit.cpp) --------------------------------------------------------
+    // Creates, shows and answers a floating preview panel: content of the rectangle's size, the frame
+    // saved under the name when there is one, at least 200 by 200, the image in its image view, a
+    // zoom button in its strip. The caller owns the panel.
+    static FloatingPreviewPanel *makePreviewWindowWith(const QImage &image, const QRect &frame,
+                                                       const QString &frameUsing, const QString &title);
+    // Adds a 70 by 18 text button to the strip of the view's panel, left of the ones there; the
+    // title is translated. A press calls the action with the button. The offset is not used: each
+    // button is laid out by the strip. Null when the view is in no preview panel.
+    using PreviewAction = std::function<void(QAbstractButton *sender)>;
+    static QPushButton *addTextButton(QWidget *view, PreviewAction action, const QString &title, qint64 offset);
+    // Adds the 24 by 24 zoom button (image "TB_zoomToFit") to the strip of the view's panel; it
+    // zooms the target.
+    static QPushButton *addZoomButton2(QWidget *view, FloatingPreviewPanel *target);
+    // The image at the path with the run's watermark, resized as the settings say and encoded in the
+    // output type with the IPTC/XMP embed data: what a batch run would write. Empty when the image
+    // cannot be read or drawn on.
+    static QByteArray copyImageDataWatermarkedWithImagePath(const QString &path, const QString &fileFormat,
+                                                           qint64 total);
+    // The IPTC/XMP embed data of the IPTC panel's items while embedding is on; none otherwise.
+    static std::optional<QVariantMap> GetIPTCDict();
+    // The signature of shared items: the file name, a line break and "Created & Sent by Quazel",
+    // the product name a blue underlined link to the maker's site.
+    static std::unique_ptr<QTextDocument> newVornSign(const QString &fileName);
+    static QString makerAddress();
+
+    // ---- Mail (ExportCtrlObjectMail.cpp) -------------------------------------------------------------
+    // Opens a new message of the desktop's mail program with the file attached ("xdg-email"; the
+    // path is one argument of the command). False, with a beep and a log line, when the program
+    // cannot be started; a failure it reports later is logged the same way.
+    static bool emailviaAppleMailWaterMarkedImage(const QString &path);
+    // The program handed the mail; "xdg-email" unless changed (tests).
+    static QString mailProgram();
+    // A new private folder (mode 0700, below the per-user temporary folder) for files handed to the
+    // mail program; they stay until the application quits. Empty when none could be made.
+    static QString newMailAttachmentFolder();
+    // Deletes those folders with their files (at quit; also for tests).
+    static void removeMailAttachments();
+
+    // ---- Outlets -------------------------------------------------------------------------------------
+    QuazelGBSettings *qzl3Settings() const { return m_qzl3Settings; }
+    void setQzl3Settings(QuazelGBSettings *settings) { m_qzl3Settings = settings; }
+    // The host window: sheets attach to it; when it is a LightTableEditorHost it supplies the image,
+    // its index and the edited watermark.
+    QWidget *window() const { return m_window; }
+    void setWindow(QWidget *window) { m_window = window; }
+    QMenu *BlendMode() const { return m_blendMode; }
+    void setBlendMode(QMenu *menu) { m_blendMode = menu; }
+    // The main window controller; none: the application's.
+    void setMainViewController(MainViewController *controller) { m_mainController = controller; }
+    MainViewController *mainViewController() const;
+
+    // The one panel slot: the normal preview or the blend-mode preview; null when empty.
+    FloatingPreviewPanel *previewAttachedWindow() const { return m_previewAttachedWindow; }
+    // Saves the remembered panel's frame under the name that matches its title, hides it and
+    // forgets it (it is deleted later). Nothing when the slot is empty.
+    void closePreviewAttachedWindow();
+    // Puts a panel into the slot (the blend-mode preview); the slot's owner deletes it when it is
+    // forgotten.
+    void setPreviewAttachedWindow(FloatingPreviewPanel *panel);
+
+    // Watermarking on, else the resize switch: what the editor's menus and buttons enable by.
+    bool enabledMenus() const;
+
+    // The image to preview and export: the host's current image, else the main window's.
+    QString currentImagePath() const;
+    // The main window's input list (empty without a main window controller).
+    QList<QVariantMap> currentBGList() const;
+
+    // ---- Actions (ExportCtrlObject.cpp) ---------------------------------------------------------------
+    // Toggles the normal preview panel.
+    void previewStart();
+    // The action of the preview panel's buttons, by the sender's title.
+    void actionFromPreview(QAbstractButton *sender);
+    // Named sharing services: none exist here; logged, none answered.
+    QObject *shareApplyService(const QString &serviceName);
+    void shareOnFaceBook();
+    void shareOnFlicker();
+    void shareOnTwitter();
+    // Hides the shared information panel when it is visible, else shows it and fills it.
+    void showInfoPanel();
+    // Fills the visible information panel with the current image, its place and its list's count.
+    void setInfoPanelPic();
+
+    // ---- Export actions (ExportCtrlObjectExport.cpp) -----------------------------------------------
+    void emailWaterMarked();
+    // Asks for a file (window-modal on the host window) and writes the watermarked image there.
+    void saveImageWithWatermark();
+    // The save panel while it is open.
+    QFileDialog *savePanel() const { return m_savePanel; }
+    // Writes the watermarked current image to the file; false (logged) on failure.
+    bool saveFileImageWithWaterMark(const QString &path);
+    void copyImageWithWaterMark();
+
+private:
+    LightTableEditorHost *host() const;
+    QVariantMap editedWatermark() const;
+    QRect previewContentRect(const QImage &image) const;
+    QString previewTitle(const QVariantMap &watermark, const QString &path) const;
+
+    QuazelGBSettings *m_qzl3Settings = nullptr;
+    QPointer<QWidget> m_window;
+    QPointer<QMenu> m_blendMode;
+    QPointer<MainViewController> m_mainController;
+    QPointer<FloatingPreviewPanel> m_previewAttachedWindow;
+    QPointer<QFileDialog> m_savePanel;
+};
+
+// Kept for the barcode panels, which call it after writing a barcode image: it does nothing but
+// log "dummy - addCopyrightDescription" and answers 0.
+int addCopyrightDescription(const char *imagePath, const char *unused, const char *barcodeText,
+                            const char *optionText, const char *title);
+
+} // namespace qz::shell

@@ -1,0 +1,154 @@
+// The export actions of the preview and sharing object: save to a chosen file, copy to the
+// clipboard, and mail through the desktop's mail program.
+
+#include "app/shell/ExportCtrlObject.h"
+
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/DebugLog.h"
+#include "platform/types/TypeIdentifiers.h"
+#include "platform/ui/UserInteraction.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSaveFile>
+
+namespace qz::shell {
+
+namespace {
+
+// The file-name extension of the output type as the settings spell it, else the type's own.
+QString outputExtension(const QuazelGBSettings &settings)
+{
+    const QString extension = settings.fileFormatTypeExt();
+    return extension.isEmpty() ? types::preferredExtension(settings.fileFormatUTType()) : extension;
+}
+
+bool writeData(const QString &path, const QByteArray &data, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.write(data) != data.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ExportCtrlObject::emailWaterMarked()
+{
+    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    const QString path = currentImagePath();
+    if (!settings->watermarkImages() && !settings->resizingPictures()) {
+        QZ_LOG(lcShell) << QStringLiteral("resizing and watermarking is turned off...");
+        emailviaAppleMailWaterMarkedImage(QFileInfo(path).absoluteFilePath());
+        return;
+    }
+    QZ_LOG_IF(DebugEditors, lcShell)
+        << QStringLiteral("copyImageWithWaterMark - %1 (IPTC Meta embeded %2)").arg(path).arg(settings->mIPTCembeded());
+    const QByteArray data =
+        copyImageDataWatermarkedWithImagePath(path, settings->fileFormatUTType(), currentBGList().size());
+    if (data.isEmpty()) {
+        ui::beep();
+        QZ_LOG(lcShell) << QStringLiteral("failed to create watermark image for '%1'").arg(path);
+        return;
+    }
+    // The mail program reads the file later: it goes into a private folder of its own, named as
+    // the input with the extension of what it now holds, and stays there until the application quits.
+    const QString folder = newMailAttachmentFolder();
+    const QString file = folder + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QLatin1Char('.') +
+                         outputExtension(*settings);
+    QString error = folder.isEmpty() ? tr("no private temporary folder") : QString();
+    if (folder.isEmpty() || !writeData(file, data, &error)) {
+        QZ_LOG(lcShell) << QStringLiteral("saveImageWithWatermark '%1'error %2").arg(file, error);
+        return;
+    }
+    emailviaAppleMailWaterMarkedImage(file);
+}
+
+void ExportCtrlObject::saveImageWithWatermark()
+{
+    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    QZ_LOG_IF(DebugEditors, lcShell) << QStringLiteral("saveImageWithWatermark - %1 (IPTC Meta embeded %2) window %3")
+                                            .arg(currentImagePath())
+                                            .arg(settings->mIPTCembeded())
+                                            .arg(m_window ? m_window->windowTitle() : QString());
+    if (m_savePanel) {
+        m_savePanel->raise();
+        return;
+    }
+    const QString extension = outputExtension(*settings);
+    auto *dialog = new QFileDialog(m_window, tr("Watermarked image"));
+    dialog->setObjectName(QStringLiteral("watermarkedImageSavePanel"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(m_window ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(tr("Watermarked image (*.%1)").arg(extension));
+    dialog->setDefaultSuffix(extension);
+    dialog->selectFile(QFileInfo(currentImagePath()).completeBaseName() + QLatin1Char('.') + extension);
+    m_savePanel = dialog;
+    connect(dialog, &QFileDialog::finished, this, [this, dialog](int result) {
+        const QString chosen = dialog->selectedFiles().value(0);
+        m_savePanel = nullptr;
+        dialog->close();
+        if (result == QDialog::Accepted && !chosen.isEmpty())
+            saveFileImageWithWaterMark(chosen);
+    });
+    dialog->open();
+}
+
+bool ExportCtrlObject::saveFileImageWithWaterMark(const QString &path)
+{
+    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    const QString source = currentImagePath();
+    QZ_LOG_IF(DebugEditors, lcShell)
+        << QStringLiteral("saveFileImageWithWaterMark - %1 (IPTC Meta embeded %2)").arg(source).arg(settings->mIPTCembeded());
+    const QByteArray data =
+        copyImageDataWatermarkedWithImagePath(source, settings->fileFormatUTType(), currentBGList().size());
+    if (data.isEmpty()) {
+        QZ_LOG(lcShell) << QStringLiteral("failed to make watermark image");
+        return false;
+    }
+    QString error;
+    if (!writeData(path, data, &error)) {
+        QZ_LOG(lcShell) << QStringLiteral("saveImageWithWatermark error %1").arg(error);
+        return false;
+    }
+    return true;
+}
+
+void ExportCtrlObject::copyImageWithWaterMark()
+{
+    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    const QString path = currentImagePath();
+    QZ_LOG_IF(DebugEditors, lcShell)
+        << QStringLiteral("copyImageWithWaterMark - %1 (IPTC Meta embeded %2)").arg(path).arg(settings->mIPTCembeded());
+    const QString type = settings->fileFormatUTType();
+    const QByteArray data = copyImageDataWatermarkedWithImagePath(path, type, currentBGList().size());
+    const QString mimeType = types::preferredMimeType(type);
+    if (data.isEmpty() || mimeType.isEmpty()) {
+        ui::beep();
+        QZ_LOG(lcShell) << QStringLiteral("failed to build watermarked image.");
+        return;
+    }
+    auto *content = new QMimeData;
+    content->setData(mimeType, data);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(content);
+    const QMimeData *held = clipboard->mimeData();
+    if (held && held->hasFormat(mimeType))
+        QZ_LOG(lcShell) << QStringLiteral("Clipboard has watermarked image of type %1").arg(type);
+    else
+        QZ_LOG(lcShell) << QStringLiteral("the clipboard did not take the watermarked image of type %1").arg(type);
+}
+
+} // namespace qz::shell

@@ -1,0 +1,593 @@
+// The preview and sharing object over a stand-in light-table window: the preview toggle and its
+// panel slot, the dispatch of the panel's buttons, save, copy and mail of the watermarked image,
+// and the information panel.
+
+#include "tests/app/shell/InputRunSupport.h"
+
+#include "app/metadata/ImageInfoPanel.h"
+#include "app/metadata/QZLThumbView.h"
+#include "app/shell/ExportCtrlObject.h"
+#include "app/shell/FloatingPreviewPanel.h"
+#include "app/shell/LightTableEditorHost.h"
+#include "engine/metadata/IPTCItem.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/HiddenTextCodecHook.h"
+#include "engine/pipeline/hiddentext/HiddenTextCodec.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/Paths.h"
+#include "platform/plist/PreferenceStore.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestFiles.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPushButton>
+
+using namespace qz::shell;
+using namespace qz::test;
+
+namespace {
+
+// The light-table window as the preview object sees it.
+class StandInLightTable final : public QWidget, public LightTableEditorHost
+{
+public:
+    QString currentImagePath() const override { return path; }
+    qint64 inputIndex() const override { return index; }
+    QVariantMap getCurrentEditorWatermark() const override { return watermark; }
+
+    QString path;
+    qint64 index = 0;
+    QVariantMap watermark;
+};
+
+// Pixels of a clear colour: red (the edited watermark) or blue (the run's watermark).
+int colourPixels(const QImage &image, bool red)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int main = red ? c.red() : c.blue();
+            count += (main > 190 && c.green() < 70 && (red ? c.blue() : c.red()) < 70) ? 1 : 0;
+        }
+    return count;
+}
+
+// The stand-in mail program: writes its arguments, each ended by a NUL, to $QZ_MAIL_ARGS and
+// exits with $QZ_MAIL_EXIT (0 when unset).
+const char kMailStandIn[] = R"(#!/bin/sh
+out="$QZ_MAIL_ARGS"
+: > "$out.part"
+for a in "$@"; do printf '%s\0' "$a" >> "$out.part"; done
+mv "$out.part" "$out"
+exit "${QZ_MAIL_EXIT:-0}"
+)";
+
+QStringList mailFolders()
+{
+    return QDir(qz::paths::privateTempDir()).entryList({QStringLiteral("mail-*")}, QDir::Dirs);
+}
+
+} // namespace
+
+class PreviewSharing : public InputRunFixture
+{
+protected:
+    void SetUp() override
+    {
+        InputRunFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        settings()->setImageFormat(QStringLiteral("JPEG"));
+        host.setWindowTitle(QStringLiteral("Light table"));
+        host.setGeometry(40, 40, 1200, 900);
+        host.watermark = redTextWatermark();
+        preview.setWindow(&host);
+        preview.setMainViewController(controller.get());
+        // The run's watermark differs from the edited one: exports show the run's.
+        selectWatermark(blueTextWatermark());
+
+        const QString bin = dir(QStringLiteral("bin"));
+        const QString program = bin + QStringLiteral("/xdg-email");
+        ASSERT_TRUE(writeFile(program, kMailStandIn));
+        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_path = qgetenv("PATH");
+        qputenv("PATH", bin.toLocal8Bit() + ':' + m_path);
+        qputenv("QZ_MAIL_ARGS", mailArgumentsFile().toLocal8Bit());
+        qunsetenv("QZ_MAIL_EXIT");
+        ExportCtrlObject::removeMailAttachments();
+    }
+
+    void TearDown() override
+    {
+        qputenv("PATH", m_path);
+        qunsetenv("QZ_MAIL_ARGS");
+        qunsetenv("QZ_MAIL_EXIT");
+        ExportCtrlObject::removeMailAttachments();
+        InputRunFixture::TearDown();
+    }
+
+    static QVariantMap blueTextWatermark()
+    {
+        QVariantMap document = redTextWatermark();
+        QVariantList items = document.value(QStringLiteral("WatermarkItems")).toList();
+        QVariantMap item = items.value(0).toMap();
+        item.insert(QStringLiteral("foregroundColorRGBA"), QStringLiteral("RGBA:0.000000,0.000000,1.000000,1.000000"));
+        items[0] = item;
+        document.insert(QStringLiteral("WatermarkItems"), items);
+        document.insert(QStringLiteral("Name"), QStringLiteral("Blue"));
+        document.insert(QStringLiteral("ID"), QStringLiteral("Blue-ID"));
+        return document;
+    }
+
+    // A grey picture of the size in the input folder, in the format ("JPEG", "PNG").
+    QString picture(const QString &name, int width = 400, int height = 300, const char *format = "JPEG")
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(150, 150, 150));
+        const QString path = dir(QStringLiteral("in")) + QLatin1Char('/') + name;
+        EXPECT_TRUE(image.save(path, format)) << path.toStdString();
+        return path;
+    }
+
+    QString mailArgumentsFile() const { return tmp.filePath(QStringLiteral("mail-args")); }
+
+    // The arguments the stand-in mail program was started with; empty when it did not run in time.
+    QStringList mailArguments(int timeoutMs = 15000) const
+    {
+        if (!waitUntil([this] { return QFile::exists(mailArgumentsFile()); }, timeoutMs))
+            return {};
+        QStringList arguments = QString::fromUtf8(readFile(mailArgumentsFile())).split(QChar(0));
+        arguments.removeLast();
+        return arguments;
+    }
+
+    static QString attachedFile(const QStringList &arguments)
+    {
+        const qsizetype at = arguments.indexOf(QStringLiteral("--attach"));
+        return at >= 0 ? arguments.value(at + 1) : QString();
+    }
+
+    void setIptcTitle(const QString &title)
+    {
+        iptcPanel.items = {::IPTCItem::initWithTitle(QStringLiteral("Title"), QStringLiteral("ObjectName"), title,
+                                                       std::nullopt, std::nullopt, 64)};
+    }
+
+    StandInLightTable host;
+    ExportCtrlObject preview;
+
+private:
+    QByteArray m_path;
+};
+
+TEST_F(PreviewSharing, TheToggleShowsTheEditedWatermarkOnTheHostImageThenClosesKeepingTheFrame)
+{
+    host.path = picture(QStringLiteral("harbour.jpg"));
+
+    preview.previewStart();
+
+    FloatingPreviewPanel *panel = preview.previewAttachedWindow();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Preview: Red (Using Picture: harbour.jpg)"));
+    const QImage shown = panel->imageView()->image();
+    EXPECT_EQ(shown.size(), QSize(400, 300));
+    EXPECT_GT(colourPixels(shown, true), 500);
+    EXPECT_EQ(colourPixels(shown, false), 0);
+    EXPECT_EQ(panel->contentView()->size(), QSize(400, 300));
+    QList<QPushButton *> buttons = panel->titlebarStrip()->findChildren<QPushButton *>();
+    std::sort(buttons.begin(), buttons.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
+    QStringList order;
+    for (const QPushButton *button : buttons)
+        order.append(button->objectName());
+    EXPECT_EQ(order, (QStringList{QStringLiteral("Copy"), QStringLiteral("Save..."), QStringLiteral("E-Mail"),
+                                  QStringLiteral("zoom")}));
+
+    panel->setGeometry(70, 80, 500, 420);
+    QPointer<FloatingPreviewPanel> watched(panel);
+    preview.previewStart();
+
+    EXPECT_EQ(preview.previewAttachedWindow(), nullptr);
+    EXPECT_TRUE(!watched || !watched->isVisible());
+    EXPECT_EQ(FloatingPreviewPanel::savedFrame(QStringLiteral("watermarkPreview")), QRect(70, 80, 500, 420));
+}
+
+TEST_F(PreviewSharing, TheContentFitsBothTheImageAndTheHostWindowLess16PointsEachSide)
+{
+    struct Case {
+        QSize host;
+        QSize image;
+        QSize content;
+    };
+    const Case cases[] = {
+        {{1200, 900}, {400, 300}, {400, 300}},
+        {{500, 400}, {1200, 900}, {468, 368}},
+        {{700, 300}, {600, 500}, {600, 268}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("host %1x%2").arg(c.host.width()).arg(c.host.height()).toStdString());
+        host.resize(c.host);
+        host.path = picture(QStringLiteral("fit.jpg"), c.image.width(), c.image.height());
+        preview.previewStart();
+        ASSERT_TRUE(preview.previewAttachedWindow());
+        EXPECT_EQ(preview.previewAttachedWindow()->contentView()->size(), c.content);
+        preview.previewStart();
+        ASSERT_EQ(preview.previewAttachedWindow(), nullptr);
+        // Each opening starts from the content rectangle, not the frame the last one kept.
+        qz::PreferenceStore::application().remove(FloatingPreviewPanel::frameKey(QStringLiteral("watermarkPreview")));
+    }
+}
+
+TEST_F(PreviewSharing, APanelInTheSlotGivesWayWithItsFrameSavedUnderItsOwnName)
+{
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    struct Case {
+        QString title;
+        QString frameName;
+        bool closedByUser;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Blend Mode Preview"), QStringLiteral("watermarkBlendModePreview"), false},
+        {QStringLiteral("Preview: old"), QStringLiteral("watermarkPreview"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        auto *old = new FloatingPreviewPanel(c.title);
+        old->setGeometry(33, 44, 321, 234);
+        old->show();
+        if (c.closedByUser)
+            old->close();
+        QPointer<FloatingPreviewPanel> watched(old);
+        preview.setPreviewAttachedWindow(old);
+
+        preview.previewStart();
+
+        EXPECT_EQ(FloatingPreviewPanel::savedFrame(c.frameName), QRect(33, 44, 321, 234));
+        ASSERT_TRUE(preview.previewAttachedWindow());
+        EXPECT_NE(preview.previewAttachedWindow(), old);
+        EXPECT_TRUE(preview.previewAttachedWindow()->isVisible());
+        EXPECT_TRUE(preview.previewAttachedWindow()->windowTitle().startsWith(QStringLiteral("Preview: Red")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watched.isNull());
+        preview.previewStart();
+        ASSERT_EQ(preview.previewAttachedWindow(), nullptr);
+    }
+}
+
+TEST_F(PreviewSharing, WithWatermarkingOffThePreviewSaysSoAndDrawsNoMark)
+{
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    settings()->setWatermarkImages(false);
+
+    preview.previewStart();
+
+    ASSERT_TRUE(preview.previewAttachedWindow());
+    EXPECT_EQ(preview.previewAttachedWindow()->windowTitle(),
+              QStringLiteral("Preview: Watermarking not enabled (Picture: harbour.jpg)"));
+    EXPECT_EQ(colourPixels(preview.previewAttachedWindow()->imageView()->image(), true), 0);
+}
+
+TEST_F(PreviewSharing, AnUnreadableImageOpensNoPanel)
+{
+    host.path = dir(QStringLiteral("in")) + QStringLiteral("/broken.jpg");
+    ASSERT_TRUE(writeFile(host.path, QByteArray("\xff\xd8 not a picture")));
+    LogCapture log;
+
+    preview.previewStart();
+
+    EXPECT_EQ(preview.previewAttachedWindow(), nullptr);
+    EXPECT_EQ(log.count(QStringLiteral("failed to open preview-- bad image file: ") + host.path), 1);
+}
+
+TEST_F(PreviewSharing, PanelButtonsActByTheirTitleKeyAfterThePanelGoesAway)
+{
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    struct Case {
+        const char *key;
+        const char *shown;
+        bool saves;
+        bool copies;
+        bool mails;
+    };
+    const Case cases[] = {
+        {"E-Mail", "E-Mail", false, false, true},
+        {"Save...", "Save...", true, false, false},
+        {"Copy", "Copy", false, true, false},
+        // A translated button still acts by its key.
+        {"Copy", "Kopieren", false, true, false},
+        {"TwitPic", "TwitPic", false, false, false},
+        {"Flickr", "Flickr", false, false, false},
+        {"Share", "Share", false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " / " + c.shown);
+        QFile::remove(mailArgumentsFile());
+        QGuiApplication::clipboard()->clear();
+        const QStringList foldersBefore = mailFolders();
+        preview.previewStart();
+        ASSERT_TRUE(preview.previewAttachedWindow());
+        QPushButton button(QString::fromUtf8(c.shown));
+        button.setObjectName(QString::fromLatin1(c.key));
+
+        preview.actionFromPreview(&button);
+
+        ASSERT_TRUE(preview.previewAttachedWindow());
+        EXPECT_FALSE(preview.previewAttachedWindow()->isVisible());
+        EXPECT_EQ(preview.savePanel() != nullptr, c.saves);
+        const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
+        EXPECT_EQ(clip && clip->hasFormat(QStringLiteral("image/jpeg")), c.copies);
+        EXPECT_EQ(mailFolders().size() - foldersBefore.size(), c.mails ? 1 : 0);
+        if (c.mails)
+            EXPECT_FALSE(mailArguments().isEmpty());
+        if (QFileDialog *panel = preview.savePanel())
+            panel->reject();
+        // The hidden panel is replaced at the next toggle.
+        preview.previewStart();
+        preview.previewStart();
+        EXPECT_EQ(preview.previewAttachedWindow(), nullptr);
+    }
+}
+
+TEST_F(PreviewSharing, SavingWritesTheRunsWatermarkResizedWithTheIptcFieldsWhileEmbeddingIsOn)
+{
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    setIptcTitle(QStringLiteral("Harbour at dawn"));
+    settings()->setResizingPictures(true);
+    settings()->setResizingWidth(200);
+    settings()->setResizingHeight(150);
+    for (const bool embedding : {true, false}) {
+        SCOPED_TRACE(embedding ? "embedding on" : "embedding off");
+        settings()->setMIPTCembeded(embedding);
+        const QString target = dir(QStringLiteral("saved")) + (embedding ? QStringLiteral("/on.jpg") : QStringLiteral("/off.jpg"));
+
+        preview.saveImageWithWatermark();
+
+        QFileDialog *panel = preview.savePanel();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->parentWidget(), &host);
+        EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(panel->defaultSuffix(), QStringLiteral("jpg"));
+        EXPECT_TRUE(panel->nameFilters().value(0).contains(QStringLiteral("*.jpg")));
+        panel->selectFile(target);
+        static_cast<QDialog *>(panel)->accept();
+        ASSERT_TRUE(waitUntil([this] { return preview.savePanel() == nullptr; }, 5000));
+
+        const QImage saved(target);
+        ASSERT_FALSE(saved.isNull());
+        EXPECT_EQ(saved.size(), QSize(200, 150));
+        EXPECT_GT(colourPixels(saved, false), 50);
+        EXPECT_EQ(colourPixels(saved, true), 0);
+        QByteArray tags;
+        ASSERT_TRUE(exiftool({QStringLiteral("-s"), QStringLiteral("-IPTC:all"), target}, &tags));
+        EXPECT_EQ(QString::fromUtf8(tags).contains(QStringLiteral("ObjectName                      : Harbour at dawn")),
+                  embedding)
+            << tags.toStdString();
+    }
+}
+
+TEST_F(PreviewSharing, SavingFailuresWriteNothingAndSayWhy)
+{
+    const QString target = dir(QStringLiteral("saved")) + QStringLiteral("/out.jpg");
+    host.path = dir(QStringLiteral("in")) + QStringLiteral("/missing.jpg");
+    {
+        LogCapture log;
+        EXPECT_FALSE(preview.saveFileImageWithWaterMark(target));
+        EXPECT_EQ(log.count(QStringLiteral("failed to make watermark image")), 1);
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    {
+        LogCapture log;
+        EXPECT_FALSE(preview.saveFileImageWithWaterMark(tmp.filePath(QStringLiteral("no/such/folder/out.jpg"))));
+        EXPECT_EQ(log.count(QStringLiteral("saveImageWithWatermark error")), 1);
+    }
+    // Cancelling the panel writes nothing.
+    preview.saveImageWithWatermark();
+    ASSERT_TRUE(preview.savePanel());
+    preview.savePanel()->selectFile(target);
+    preview.savePanel()->reject();
+    ASSERT_TRUE(waitUntil([this] { return preview.savePanel() == nullptr; }, 5000));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(PreviewSharing, MailHandsAPrivateCopyNamedWithTheOutputExtensionAsOneArgument)
+{
+    struct Case {
+        QString input;
+        const char *inputFormat;
+        QString outputFormat;
+        QString attached;
+        QByteArray readAs;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a\"b$c.jpg"), "JPEG", QStringLiteral("JPEG"), QStringLiteral("a\"b$c.jpg"), "jpeg"},
+        {QStringLiteral("a\"b$c.png"), "PNG", QStringLiteral("JPEG"), QStringLiteral("a\"b$c.jpg"), "jpeg"},
+        {QStringLiteral("it's `x` & $(y).jpg"), "JPEG", QStringLiteral("PNG"), QStringLiteral("it's `x` & $(y).png"), "png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        QFile::remove(mailArgumentsFile());
+        settings()->setImageFormat(c.outputFormat);
+        host.path = picture(c.input, 400, 300, c.inputFormat);
+
+        preview.emailWaterMarked();
+
+        const QStringList arguments = mailArguments();
+        ASSERT_FALSE(arguments.isEmpty()) << "the stand-in mail program did not run";
+        const QString file = attachedFile(arguments);
+        const QFileInfo info(file);
+        EXPECT_EQ(info.fileName(), c.attached);
+        // In a folder of its own below the private temporary folder, which only the user can enter.
+        EXPECT_EQ(info.dir().absolutePath().section(QLatin1Char('/'), 0, -2), QDir(qz::paths::privateTempDir()).absolutePath());
+        EXPECT_EQ(QFileInfo(info.dir().absolutePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                  QFileDevice::Permissions());
+        EXPECT_EQ(arguments.mid(arguments.size() - 2), (QStringList{QStringLiteral("--attach"), file}));
+        // The file is there for the mail program to read, and holds the watermarked output.
+        QImageReader reader(file);
+        EXPECT_EQ(reader.format(), c.readAs);
+        const QImage mailed = reader.read();
+        EXPECT_EQ(mailed.size(), QSize(400, 300));
+        EXPECT_GT(colourPixels(mailed, false), 500);
+    }
+    // Quitting removes every mailed copy.
+    const QStringList folders = mailFolders();
+    EXPECT_EQ(folders.size(), 3);
+    ExportCtrlObject::removeMailAttachments();
+    EXPECT_TRUE(mailFolders().isEmpty());
+}
+
+TEST_F(PreviewSharing, WithWatermarkingAndResizingOffTheInputItselfIsMailed)
+{
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    settings()->setWatermarkImages(false);
+    settings()->setResizingPictures(false);
+    LogCapture log;
+
+    preview.emailWaterMarked();
+
+    EXPECT_EQ(attachedFile(mailArguments()), host.path);
+    EXPECT_EQ(log.count(QStringLiteral("resizing and watermarking is turned off...")), 1);
+    EXPECT_TRUE(mailFolders().isEmpty());
+}
+
+TEST_F(PreviewSharing, MailFailuresBeepAndSayWhy)
+{
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    {
+        // The mail program reports a failure.
+        qputenv("QZ_MAIL_EXIT", "3");
+        LogCapture log;
+        preview.emailWaterMarked();
+        ASSERT_FALSE(mailArguments().isEmpty());
+        ASSERT_TRUE(waitUntil([this] { return user.beeps() == 1; }, 15000));
+        EXPECT_EQ(log.count(QStringLiteral("Error: exit 3")), 1);
+        qunsetenv("QZ_MAIL_EXIT");
+    }
+    {
+        // No mail program at all.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", dir(QStringLiteral("empty")).toLocal8Bit());
+        LogCapture log;
+        EXPECT_FALSE(ExportCtrlObject::emailviaAppleMailWaterMarkedImage(host.path));
+        qputenv("PATH", path);
+        EXPECT_EQ(user.beeps(), 2);
+        EXPECT_EQ(log.count(QStringLiteral("install xdg-utils")), 1);
+    }
+    {
+        // Nothing to mail.
+        host.path = dir(QStringLiteral("in")) + QStringLiteral("/missing.jpg");
+        QFile::remove(mailArgumentsFile());
+        const QStringList foldersBefore = mailFolders();
+        LogCapture log;
+        preview.emailWaterMarked();
+        EXPECT_EQ(user.beeps(), 3);
+        EXPECT_EQ(log.count(QStringLiteral("failed to create watermark image for '") + host.path + QLatin1Char('\'')), 1);
+        EXPECT_EQ(mailFolders(), foldersBefore);
+        EXPECT_FALSE(QFile::exists(mailArgumentsFile()));
+    }
+}
+
+TEST_F(PreviewSharing, CopyPutsTheImageOnTheClipboardUnderTheOutputTypeOnly)
+{
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    struct Case {
+        QString format;
+        QString mimeType;
+    };
+    const Case cases[] = {{QStringLiteral("JPEG"), QStringLiteral("image/jpeg")},
+                          {QStringLiteral("PNG"), QStringLiteral("image/png")},
+                          {QStringLiteral("TIFF"), QStringLiteral("image/tiff")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format.toStdString());
+        settings()->setImageFormat(c.format);
+        QGuiApplication::clipboard()->clear();
+        LogCapture log;
+
+        preview.copyImageWithWaterMark();
+
+        const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->formats(), QStringList{c.mimeType});
+        const QImage copied = QImage::fromData(clip->data(c.mimeType));
+        EXPECT_EQ(copied.size(), QSize(400, 300));
+        EXPECT_GT(colourPixels(copied, false), 500);
+        EXPECT_EQ(log.count(QStringLiteral("Clipboard has watermarked image of type ") + settings()->fileFormatUTType()), 1);
+    }
+
+    // Nothing to copy: a beep, and the clipboard keeps what it had.
+    host.path = dir(QStringLiteral("in")) + QStringLiteral("/missing.jpg");
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    LogCapture log;
+    preview.copyImageWithWaterMark();
+    EXPECT_EQ(user.beeps(), 1);
+    EXPECT_EQ(log.count(QStringLiteral("failed to build watermarked image.")), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+class PreviewInformationPanel : public PreviewSharing
+{
+protected:
+    void SetUp() override
+    {
+        PreviewSharing::SetUp();
+        m_saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+    }
+    void TearDown() override
+    {
+        qz::setHiddenTextCodec(m_saved);
+        PreviewSharing::TearDown();
+    }
+
+    qz::HiddenTextCodecFunctions m_saved;
+};
+
+TEST_F(PreviewInformationPanel, TheToggleFillsThePanelWithTheHostImageAndNeverLogsItsHiddenText)
+{
+    ASSERT_TRUE(copiesOfOnePicture(dir(QStringLiteral("list")), {QStringLiteral("1.jpg"), QStringLiteral("2.jpg"),
+                                                                 QStringLiteral("3.jpg")}));
+    controller->openFiles({dir(QStringLiteral("list"))});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), 3);
+
+    const QString plain = picture(QStringLiteral("plain.jpg"), 640, 480);
+    host.path = dir(QStringLiteral("in")) + QStringLiteral("/hidden.jpg");
+    const QByteArray passPhrase =
+        DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared()).toUtf8();
+    ASSERT_EQ(qz::hiddenTextEmbed(passPhrase, "Secret harbour", plain, host.path, qz::hiddentext::kDefaultStrength), qz::kHiddenTextEmbedded);
+    host.index = 1;
+    ImageInfoPanel panel;
+    LogCapture log;
+
+    preview.showInfoPanel();
+
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.path(), host.path);
+    EXPECT_EQ(panel.imageIndex(), 2);
+    EXPECT_EQ(panel.total(), 3);
+    EXPECT_EQ(log.count(QStringLiteral("Stego Text: 14 characters")), 1);
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("Secret"))) << line.toStdString();
+
+    // Without an image the panel is emptied; the toggle hides it.
+    host.path.clear();
+    preview.setInfoPanelPic();
+    EXPECT_EQ(panel.imageIndex(), 0);
+    EXPECT_EQ(panel.total(), 0);
+    EXPECT_TRUE(panel.url().isEmpty());
+    preview.showInfoPanel();
+    EXPECT_FALSE(panel.isVisible());
+    // A hidden panel is left as it is.
+    host.path = plain;
+    preview.setInfoPanelPic();
+    EXPECT_TRUE(panel.url().isEmpty());
+}
