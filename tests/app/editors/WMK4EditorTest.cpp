@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -575,4 +576,25 @@ TEST_F(EditorWindow, PreviewFollowsEditsAfterThePanelGotADocumentOfItsOwn)
     EXPECT_EQ(editor.currentSettings().value(kItems).toList().value(0).toMap().value(kText).toString(),
               QStringLiteral("after duplicate"));
     EXPECT_EQ(itemXml(editor.currentSettings(), 1), itemXml(threeItemDocument(), 1));
+}
+
+TEST_F(EditorWindow, CharacterMapStartsWhenOneIsInstalled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = dir.filePath(QStringLiteral("started"));
+    const QString program = dir.filePath(QStringLiteral("gucharmap"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n/usr/bin/touch '%1'\n").arg(marker).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(QDir(dir.path()).absolutePath()));
+    editor.showCharacters();
+    qputenv("PATH", QFile::encodeName(QDir(dir.filePath(QStringLiteral("empty"))).absolutePath()));
+    editor.showCharacters();   // none installed: nothing happens
+    qputenv("PATH", path);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 10000));
 }
