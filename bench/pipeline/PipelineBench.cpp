@@ -4,7 +4,8 @@
 // the same figures for libjpeg-turbo's "djpeg | cjpeg -quality 85" over the same files (the floor
 // of decoding and encoding alone), then the goals as ratios.
 //
-// Run: build-bench/bin/bench_pipeline [FOLDER] [--repeat N] [--workers N]
+// Run: build-bench/bin/bench_pipeline [FOLDER] [--repeat N] [--workers N] [--baseline]
+// (--baseline: baseline JPEG output and floor instead of the default progressive ones)
 // (--workers N: only the run with N workers, for a profiler; no floor and no goals)
 // Without a folder it makes 40 camera-like 24-megapixel JPEGs with EXIF (make-camera-photos.sh,
 // which needs imagemagick and libimage-exiftool-perl) in $QZ_BENCH_DIR/pipeline-photos, or in
@@ -39,6 +40,9 @@
 namespace {
 
 constexpr int kQuality = 85;
+// The run writes progressive JPEG files as its settings do by default; --baseline writes baseline
+// ones. The floor encodes the same kind, so the two do the same work.
+bool g_progressive = true;
 constexpr int kDefaultCount = 40;
 
 void setFolder(const char *variable, const QString &path)
@@ -130,6 +134,7 @@ Figures runOnce(const QStringList &files, const QString &work, int workers, cons
     settings.setValue(Key::watermarkImages, true);
     settings.setValue(Key::renameExt, QStringLiteral("jpg"));
     settings.setValue(Key::imageQuality, double(kQuality));
+    settings.setValue(Key::useJPEGProgressive, g_progressive);
     settings.setValue(Key::savingEmbed, true);
     settings.setValue(Key::resizingPictures, false);
     settings.setValue(Key::thumbnails, false);
@@ -155,7 +160,7 @@ Figures runOnce(const QStringList &files, const QString &work, int workers, cons
     return f;
 }
 
-// djpeg | cjpeg -quality 85 over every file, `parallel` pipelines at a time.
+// djpeg | cjpeg -quality 85 [-progressive] over every file, `parallel` pipelines at a time.
 Figures floorOnce(const QStringList &files, const QString &work, int parallel)
 {
     const QString out = work + QStringLiteral("/floor");
@@ -173,7 +178,10 @@ Figures floorOnce(const QStringList &files, const QString &work, int parallel)
         Pipe p{std::make_unique<QProcess>(), std::make_unique<QProcess>()};
         p.djpeg->setStandardOutputProcess(p.cjpeg.get());
         p.cjpeg->setStandardOutputFile(out + QStringLiteral("/%1.jpg").arg(index));
-        p.cjpeg->start(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QString::number(kQuality)});
+        QStringList options{QStringLiteral("-quality"), QString::number(kQuality)};
+        if (g_progressive)
+            options << QStringLiteral("-progressive");
+        p.cjpeg->start(QStringLiteral("cjpeg"), options);
         p.djpeg->start(QStringLiteral("djpeg"), {files.at(index)});
         running.push_back(std::move(p));
     };
@@ -207,7 +215,7 @@ Figures best(int repeat, const std::function<Figures()> &once)
 
 void print(const char *label, const Figures &f, int images)
 {
-    std::printf("%-28s %7.2f images/s  %7.1f ms/image  %8.1f s  done %d/%d", label, images / f.seconds,
+    std::printf("%-40s %7.2f images/s  %7.1f ms/image  %8.1f s  done %d/%d", label, images / f.seconds,
                 f.seconds * 1000 / images, f.seconds, f.done, images);
     if (f.peakMB >= 0)
         std::printf("  peak +%.0f MB", f.peakMB);
@@ -226,10 +234,12 @@ int main(int argc, char **argv)
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--repeat") && i + 1 < argc)
             repeat = std::max(1, std::atoi(argv[++i]));
+        else if (arg == QLatin1String("--baseline"))
+            g_progressive = false;
         else if (arg == QLatin1String("--workers") && i + 1 < argc)
             onlyWorkers = std::max(1, std::atoi(argv[++i]));
         else if (arg.startsWith(QLatin1String("-"))) {
-            std::fprintf(stderr, "usage: bench_pipeline [FOLDER] [--repeat N] [--workers N]\n");
+            std::fprintf(stderr, "usage: bench_pipeline [FOLDER] [--repeat N] [--workers N] [--baseline]\n");
             return 2;
         } else
             folder = QFileInfo(arg).absoluteFilePath();
@@ -262,8 +272,8 @@ int main(int argc, char **argv)
     const int cores = std::max(1, QThread::idealThreadCount());
     const QString logo = makeLogo(root);
     const QVariantMap wtk = watermark(logo);
-    std::printf("%d files from %s, %d cores, JPEG quality %d, metadata kept, text item and logo\n",
-                int(files.size()), qPrintable(folder), cores, kQuality);
+    std::printf("%d files from %s, %d cores, %s JPEG quality %d, metadata kept, text item and logo\n",
+                int(files.size()), qPrintable(folder), cores, g_progressive ? "progressive" : "baseline", kQuality);
 
     const int images = int(files.size());
     if (onlyWorkers > 0) {
@@ -283,9 +293,12 @@ int main(int argc, char **argv)
         return 0;
     }
     const Figures floor1 = best(repeat, [&] { return floorOnce(files, root, 1); });
-    print("djpeg | cjpeg, 1 at a time", floor1, images);
+    print(g_progressive ? "djpeg | cjpeg -progressive, 1 at a time" : "djpeg | cjpeg, 1 at a time", floor1, images);
     const Figures floorN = best(repeat, [&] { return floorOnce(files, root, cores); });
-    print(qPrintable(QStringLiteral("djpeg | cjpeg, %1 at a time").arg(cores)), floorN, images);
+    print(qPrintable(QStringLiteral("djpeg | cjpeg%1, %2 at a time")
+                         .arg(g_progressive ? QStringLiteral(" -progressive") : QString())
+                         .arg(cores)),
+          floorN, images);
 
     const double frameMB = 6000.0 * 4000 * 4 / (1024 * 1024);
     std::printf("Goals: 1 worker / floor time per image %.2f (at most 1.3); %d workers / 1 worker rate %.2f "

@@ -50,7 +50,6 @@ struct WorkerContext {
     std::unique_ptr<DrawWatermark> renderer;
     std::unique_ptr<DrawWatermark::RunState> run;
     QVariantMap iptc;
-    qz::FramePool frames{2};
 };
 
 bool DrawWatermark::canWalkInParallel(const RunState &run, int workers) const
@@ -67,6 +66,12 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
     QThreadPool pool;
     pool.setMaxThreadCount(workers);
     std::atomic<bool> discard{false};
+    // One frame pool for the run and its workers: a frame for each image in flight (the one whose
+    // turn it is and `workers` ahead) and one for the output the panel may still show. Pools of
+    // their own would each keep a second frame mapped while it waits for its turn.
+    qz::FramePool ownFrames(2);
+    qz::FramePool *frames = qz::FramePool::current() ? qz::FramePool::current() : &ownFrames;
+    frames->setMaxFrames(workers + 2);
 
     std::vector<std::unique_ptr<WorkerContext>> contexts;
     QMutex contextMutex;
@@ -118,7 +123,7 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                     c = idle.back();
                     idle.pop_back();
                 }
-                const qz::FramePool::Scope frames(&c->frames);
+                const qz::FramePool::Scope frameScope(frames);
                 DrawWatermark &w = *c->renderer;
                 w.counter = quint64(recordCounter);
                 w.abortNow = false;
@@ -145,8 +150,8 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
         });
     };
 
-    // At most one image per worker is ahead of the one whose turn it is: with the one it works on,
-    // two decoded frames per worker, which its frame pool holds.
+    // At most `workers` images are ahead of the one whose turn it is, each in one frame of the
+    // run's pool until it is written.
     const qsizetype window = qsizetype(workers);
     qsizetype submittedUpTo = -1;
     for (qsizetype index = 0; index < list.size(); ++index) {

@@ -5,6 +5,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace qz {
@@ -90,6 +91,12 @@ int FramePool::framesMade() const
 {
     QMutexLocker lock(&m_state->mutex);
     return m_state->made;
+}
+
+void FramePool::setMaxFrames(int maxFrames)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->maxFrames = std::max(maxFrames, 1);
 }
 
 QImage FramePool::newImage(int width, int height, QImage::Format format)

@@ -11,8 +11,9 @@
 //
 // Only 32-bit frames without row padding come from the pool (RGB32 and the ARGB32 formats); other
 // formats, and a request when every frame of the pool is in use, get a plain image. Large frames
-// ask for transparent huge pages. A pool is used by one thread; its images may be passed to other
-// threads and released there. Images may outlive the pool.
+// ask for transparent huge pages. A pool may be shared by several threads (each sets it with a
+// Scope); its images may be passed to other threads and released there. Images may outlive the
+// pool.
 
 #include <QImage>
 
@@ -33,6 +34,9 @@ public:
     QImage newImage(int width, int height, QImage::Format format);
     // The frames the pool made so far (in use or free).
     int framesMade() const;
+    // Lets the pool keep up to `maxFrames` frames (it never shrinks below the frames it made); for
+    // a pool that several threads share.
+    void setMaxFrames(int maxFrames);
 
     // The pool of the current thread; none unless a Scope set one.
     static FramePool *current();
