@@ -69,7 +69,7 @@ protected:
         ASSERT_TRUE(exiftoolRun({"-q"_s, "-overwrite_original"_s, "-Orientation#=6"_s, input("p2.jpg"_s)}));
         ASSERT_TRUE(exiftoolRun({"-q"_s, "-overwrite_original"_s, "-Orientation#=3"_s, input("p5.jpg"_s)}));
         ASSERT_TRUE(QFile::copy(input("p3.jpg"_s), input("same-as-p3.jpg"_s)));
-        ASSERT_TRUE(writeFile(input("broken.jpg"_s), QByteArray("\xff\xd8\xff\xe0 not really a JPEG", 24)));
+        ASSERT_TRUE(writeFile(input("broken.jpg"_s), QByteArrayLiteral("\xff\xd8\xff\xe0 not really a JPEG")));
         ASSERT_TRUE(writeFile(input("cut.jpg"_s), readFile(input("p1.jpg"_s)).left(300)));
 
         QImage logo(60, 30, QImage::Format_ARGB32);

@@ -322,7 +322,8 @@ TEST(BsvgReader, ReadsPastTheEndGiveZerosAndMarkOverrun)
     EXPECT_EQ(reader.binpos(), reader.svgDataSize());
     EXPECT_EQ(reader.ReadFloat(), 0.0f);
     QByteArray text;
-    BsvgReader longString(BsvgWriter().int32(1000).raw("abc").bytes());
+    const QByteArray longStringBytes = BsvgWriter().int32(1000).raw("abc").bytes();
+    BsvgReader longString(longStringBytes);
     EXPECT_EQ(longString.ReadStr(text, 512), 0);
     EXPECT_EQ(text, "abc");
     EXPECT_TRUE(longString.overrun());
@@ -339,11 +340,15 @@ TEST(BsvgReader, PrimitivesAreLittleEndian)
     EXPECT_EQ(reader.ReadPointFromBuffer(), QPointF(1.5, -2.0));
     EXPECT_FALSE(reader.overrun());
 
-    BsvgReader unsignedInt(BsvgWriter().int32(-1).bytes());
+    // The reader views the bytes: they must outlive it.
+    const QByteArray allOnes = BsvgWriter().int32(-1).bytes();
+    BsvgReader unsignedInt(allOnes);
     EXPECT_EQ(unsignedInt.ReadInt32(), 0xFFFFFFFFu);
-    BsvgReader nanVersion(BsvgWriter().int32(qint32(0xABBAFEEDu)).float32(std::nanf("")).bytes());
+    const QByteArray nanVersionBytes = BsvgWriter().int32(qint32(0xABBAFEEDu)).float32(std::nanf("")).bytes();
+    BsvgReader nanVersion(nanVersionBytes);
     EXPECT_EQ(nanVersion.ReadVersion(105), -1.0f);
-    BsvgReader tooOld(BsvgWriter().int32(99).bytes());
+    const QByteArray tooOldBytes = BsvgWriter().int32(99).bytes();
+    BsvgReader tooOld(tooOldBytes);
     EXPECT_EQ(tooOld.ReadVersion(10105), -1.0f);
 }
 
