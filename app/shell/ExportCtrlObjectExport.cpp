@@ -5,6 +5,7 @@
 
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/DebugLog.h"
+#include "platform/core/Paths.h"
 #include "platform/types/TypeIdentifiers.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -94,6 +95,9 @@ void ExportCtrlObject::saveImageWithWatermark()
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(tr("Watermarked image (*.%1)").arg(extension));
     dialog->setDefaultSuffix(extension);
+    // The user's pictures, not the input's folder, where the input's name would replace the original.
+    const QString pictures = paths::picturesDir();
+    dialog->setDirectory(QFileInfo(pictures).isDir() ? pictures : paths::homeDir());
     dialog->selectFile(QFileInfo(currentImagePath()).completeBaseName() + QLatin1Char('.') + extension);
     m_savePanel = dialog;
     connect(dialog, &QFileDialog::finished, this, [this, dialog](int result) {

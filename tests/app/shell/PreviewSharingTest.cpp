@@ -344,6 +344,7 @@ TEST_F(PreviewSharing, SavingWritesTheRunsWatermarkResizedWithTheIptcFieldsWhile
     settings()->setResizingPictures(true);
     settings()->setResizingWidth(200);
     settings()->setResizingHeight(150);
+    ASSERT_TRUE(QDir().mkpath(qz::paths::picturesDir()));
     for (const bool embedding : {true, false}) {
         SCOPED_TRACE(embedding ? "embedding on" : "embedding off");
         settings()->setMIPTCembeded(embedding);
@@ -357,6 +358,7 @@ TEST_F(PreviewSharing, SavingWritesTheRunsWatermarkResizedWithTheIptcFieldsWhile
         EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
         EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(panel->defaultSuffix(), QStringLiteral("jpg"));
+        EXPECT_EQ(panel->directory().absolutePath(), QDir(qz::paths::picturesDir()).absolutePath());
         EXPECT_TRUE(panel->nameFilters().value(0).contains(QStringLiteral("*.jpg")));
         panel->selectFile(target);
         static_cast<QDialog *>(panel)->accept();
