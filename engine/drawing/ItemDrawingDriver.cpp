@@ -273,7 +273,9 @@ void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
                 for (int column = 0; column < columns; ++column) {
                     drawAt(QPointF(x, y));
                     x += tw;
-                    if (odd && x - rect.x() > aw - tw)
+                    // Measured from the area's left edge: counted from the image's edge, a row
+                    // with offsets would stop short of tiles that fit inside the area.
+                    if (odd && x - rect.x() - offset.x() > aw - tw)
                         break;
                 }
             }

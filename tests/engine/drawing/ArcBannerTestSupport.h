@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the arc and banner text drawer tests: items from key lists, plain text, drawers laid
-// out for their item's text, and where the ink of a drawing lies.
+// Helpers of the arc and banner text drawer tests: their items from key lists, plain text, drawers
+// laid out for their item's text, and where the ink of a drawing lies.
 
 #include "ItemTestSupport.h"
 
@@ -41,6 +41,33 @@ std::unique_ptr<Drawer> laidOutDrawer(const QVariantMap &values, float width, fl
     EXPECT_TRUE(d->wmk4LoadObject(values));
     d->Update(plain(values.value(QStringLiteral("string_UTF8TEXT")).toString()), width, height);
     return d;
+}
+
+// A loadable arc item in Helvetica 40 without a text shadow, with extra keys.
+inline QVariantMap arcItem(const QString &text, std::initializer_list<drawingtest::ItemValue> extra = {})
+{
+    return withValues(item({{"watermarkType_iOS", 2},
+                            {"string_UTF8TEXT", text},
+                            {"textFontName", QStringLiteral("Helvetica")},
+                            {"textFontSize", 40},
+                            {"dropshadowText", false}}),
+                      extra);
+}
+
+// Nimbus Mono PS Bold (the stand-in of Courier-Bold) at 25 points has lines exactly 40 high.
+inline const QString kFortyFont = QStringLiteral("Courier-Bold");
+inline constexpr double kFortySize = 25;
+
+// A loadable banner item in pixel units, with lines 40 high and without a text shadow, with extra keys.
+inline QVariantMap barItem(const QString &text, std::initializer_list<drawingtest::ItemValue> extra = {})
+{
+    return withValues(item({{"watermarkType_iOS", 12},
+                            {"string_UTF8TEXT", text},
+                            {"textFontName", kFortyFont},
+                            {"textFontSize", kFortySize},
+                            {"locationUnits", 1},
+                            {"dropshadowText", false}}),
+                      extra);
 }
 
 inline const QString kOpaqueRed = QStringLiteral("RGBA:1.000000,0.000000,0.000000,1.000000");

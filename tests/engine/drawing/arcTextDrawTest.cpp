@@ -1,7 +1,8 @@
 // The arc text drawer: loading and its resets, the square the layout makes, the characters set
-// along the circle (direction, orientation, lines, grapheme clusters, kerning, shadow), the ring
-// and disc, the guard against a radius without room for the text, the item writers, and drawing
-// through the item driver as the renderer does.
+// along the circle (direction, orientation, lines, emoji sequences, kerning), the ring and disc,
+// the guard against a radius without room for the text, the item writers, and drawing through the
+// item driver as the renderer does, placed once or repeated over the image. What the arc shares with
+// the banner (text shadow, grapheme clusters, percent offsets) is tested in ArcAndBannerTest.cpp.
 
 #include "ArcBannerTestSupport.h"
 
@@ -20,6 +21,8 @@
 #include <QVariantMap>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 using qz::test::LogCapture;
 using namespace arcbannertest;
@@ -27,17 +30,6 @@ using namespace arcbannertest;
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-
-// A loadable arc item in Helvetica 40 without a text shadow, with extra keys.
-QVariantMap arcItem(const QString &text, std::initializer_list<drawingtest::ItemValue> extra = {})
-{
-    return withValues(item({{"watermarkType_iOS", 2},
-                            {"string_UTF8TEXT", text},
-                            {"textFontName", QStringLiteral("Helvetica")},
-                            {"textFontSize", 40},
-                            {"dropshadowText", false}}),
-                      extra);
-}
 
 // A drawer loaded with the item and laid out for its own text on an image of the size.
 std::unique_ptr<arcTextDraw> laidOut(const QVariantMap &values, float width = 1000, float height = 1000)
@@ -400,28 +392,17 @@ TEST(arcTextDrawDrawing, FurtherLinesMoveInwardOrOutward)
     }
 }
 
-TEST(arcTextDrawDrawing, GraphemeClustersStayWhole)
+TEST(arcTextDrawDrawing, EmojiSequenceDrawsAsItsOneColourPicture)
 {
-    // A letter made of a base and a combining mark draws as the precomposed letter does, and an
-    // emoji with a skin-tone modifier (four UTF-16 units) draws as its one colour picture.
+    // An emoji with a skin-tone modifier (four UTF-16 units) is one character, and alone on the arc
+    // it leaves as much ink as the picture drawn on a straight line, in colour. (A letter with a
+    // combining mark is a case of ArcAndBanner/GraphemeClusters.)
     const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD");
-    const QString decomposed = QStringLiteral("Ae\u0301 ") + thumb + QStringLiteral("B");
-    const QString precomposed = QStringLiteral("A\u00E9 ") + thumb + QStringLiteral("B");
-    EXPECT_EQ(TextCharacterMeasure::characters(decomposed),
+    EXPECT_EQ(TextCharacterMeasure::characters(QStringLiteral("Ae\u0301 ") + thumb + QStringLiteral("B")),
               (QStringList{QStringLiteral("A"), QStringLiteral("e\u0301"), QStringLiteral(" "), thumb, QStringLiteral("B")}));
-    const auto arc = [](const QString &text) {
-        return laidOut(arcItem(text, {{"textFontName", QStringLiteral("DejaVuSans")},
-                                      {"textArcRadius_iOS", 160},
-                                      {"textArcOutward_iOS", true}}));
-    };
-    auto drawnA = drawnAlone(*arc(decomposed));
-    auto drawnB = drawnAlone(*arc(precomposed));
-    const Ink ink = inkOf(*drawnA);
-    ASSERT_GT(ink.count, 200);
-    EXPECT_LT(differingPixels(*drawnA, *drawnB), ink.count / 50);
-
-    // The emoji alone on the arc: as much ink as the picture drawn on a straight line, in colour.
-    auto emoji = drawnAlone(*arc(thumb));
+    auto emoji = drawnAlone(*laidOut(arcItem(thumb, {{"textFontName", QStringLiteral("DejaVuSans")},
+                                                     {"textArcRadius_iOS", 160},
+                                                     {"textArcOutward_iOS", true}})));
     qz::TextAttributes font;
     font.font = qz::TextFont{QStringLiteral("DejaVuSans"), 40};
     auto straight = qz::CgContext::createBitmap(100, 100);
@@ -433,25 +414,33 @@ TEST(arcTextDrawDrawing, GraphemeClustersStayWhole)
     EXPECT_GT(colouredPixels(*emoji), colouredPixels(*straight) * 8 / 10);
 }
 
-TEST(arcTextDrawDrawing, TextShadowFollowsDirectionAndSwitch)
+TEST(arcTextDrawDrawing, KernedPairOnAWideArcIsAsWideAsOnAStraightLine)
 {
-    // Direction 90 casts the shadow fontSize / 32 to the right; without "dropshadowText" none.
-    for (const bool shadow : {true, false}) {
-        SCOPED_TRACE(shadow ? "shadow" : "no shadow");
-        auto d = laidOut(arcItem(QStringLiteral("I"), {{"textArcRadius_iOS", 200},
-                                                        {"textArcOutward_iOS", true},
-                                                        {"textFontSize", 96},
-                                                        {"dropshadowText", shadow},
-                                                        {"dropshadowDirection", 90},
-                                                        {"dropshadowRadius", 0},
-                                                        {"dropshadowColorRGBA", kOpaqueRed}}));
-        auto context = drawnAlone(*d);
-        const int red = pixelCount(*context, [](QRgb p) { return p == 0xffff0000u; });
-        if (shadow)
-            EXPECT_GT(red, 100); // a strip 3 pixels wide along the letter's height
-        else
-            EXPECT_EQ(red, 0);
-    }
+    // "AV" at 100 points on a circle of radius 20000: over the pair's width the circle departs
+    // from a straight line by well under a pixel, so the pair must be as wide as the typesetter
+    // sets it on a line, its kerning included.
+    const float radius = 20000;
+    auto d = laidOut(arcItem(QStringLiteral("AV"), {{"textFontSize", 100},
+                                                     {"textArcRadius_iOS", radius},
+                                                     {"textArcOutward_iOS", true}}));
+    const float kerning = d->KerningForCharacter(QStringLiteral("V"), QStringLiteral("A"));
+    ASSERT_GT(kerning, 3.0f); // the font kerns the pair: a pair set without it is that much wider
+
+    // The top of the circle at (100, 250) of a small bitmap; the text runs to the right from there.
+    auto arc = qz::CgContext::createBitmap(400, 300);
+    arc->translateCTM(100.0 - radius, 250.0 - 2.0 * radius);
+    d->drawInContext(arc.get());
+    const Ink onArc = inkOf(*arc);
+
+    auto straight = qz::CgContext::createBitmap(400, 300);
+    straight->setTextPosition(100, 150);
+    qz::TextLine::fromAttributedString(qz::AttributedString(QStringLiteral("AV"), d->richStrAttributes())).draw(*straight);
+    const Ink onLine = inkOf(*straight);
+    ASSERT_GT(onLine.count, 500);
+
+    EXPECT_NEAR(onArc.box.left(), onLine.box.left(), 1.5);
+    EXPECT_NEAR(onArc.box.width(), onLine.box.width(), 1.5);
+    EXPECT_NEAR(onArc.count, onLine.count, onLine.count / 20);
 }
 
 TEST(arcTextDrawDrawing, RadiusWithoutRoomForTheAscentDrawsNothing)
@@ -618,3 +607,105 @@ TEST(arcTextDrawDriver, EngravedAndEmbossedArcsRenderThroughTheLayer)
         }
     }
 }
+
+// --- Repeated over the image ----------------------------------------------------------------------
+
+// A repeated arc is tiled in a brick pattern over the image less its offsets on both sides. With
+// tiles of 100 x 100 and a gap of 20 the pitch is 120: the columns are the area's width over the
+// pitch (the gap after the last tile is not counted), the rows its height over the pitch, the grid
+// is centred in the area, every second row starts half a pitch to the right and ends when the next
+// tile would start more than the area's width less one pitch into the area.
+struct TileCase : qz::test::NamedCase
+{
+    int width;
+    int height;
+    int units; // 0 percent, 1 pixels
+    int offsetX;
+    int offsetY;
+    std::vector<QPoint> origins; // the lower left corners of the copies (y up)
+};
+
+namespace {
+
+// Rows of tiles at the pitch of 120: (y, first x, count) each.
+std::vector<QPoint> brickRows(std::initializer_list<std::tuple<int, int, int>> rows)
+{
+    std::vector<QPoint> origins;
+    for (const auto &[y, x, count] : rows)
+        for (int i = 0; i < count; ++i)
+            origins.emplace_back(x + 120 * i, y);
+    return origins;
+}
+
+} // namespace
+
+class arcTextDrawTiles : public testing::TestWithParam<TileCase>
+{
+};
+
+TEST_P(arcTextDrawTiles, CopiesLandOnTheBrickGrid)
+{
+    const TileCase &c = GetParam();
+    // A ring of radius 50 with a filled disc; its text 12 pixels high (in percent units 2.4 % of
+    // the shorter side of 500).
+    const auto arc = [&c](std::initializer_list<drawingtest::ItemValue> extra) {
+        return withValues(arcItem(QStringLiteral("Quazel"), {{"textArcRadius_iOS", 50},
+                                                              {"textArcOutward_iOS", true},
+                                                              {"textFontSize", c.units == 0 ? 2.4 : 12},
+                                                              {"backgroundColorRGBA", kOpaqueBlue},
+                                                              {"color3_iOSRGBA", kOpaqueRed}}),
+                          extra);
+    };
+    const QVariantMap repeated = arc({{"repeat", true},
+                                      {"tileGap_iOS", 20},
+                                      {"location", 4},
+                                      {"locationUnits", c.units},
+                                      {"offsetX", c.offsetX},
+                                      {"offsetY", c.offsetY}});
+    auto context = qz::CgContext::createBitmap(c.width, c.height);
+    ItemDrawingDriver driver(standardDrawerFactories());
+    ASSERT_TRUE(driver.preloadSelectedWatermarkItem(repeated));
+    driver.processOneWMKObject(QRectF(0, 0, c.width, c.height), context.get(), repeated);
+    EXPECT_EQ(context->gStateDepth(), 0);
+    if (c.origins.empty()) {
+        EXPECT_EQ(inkOf(*context, 0).count, 0);
+        return;
+    }
+    ASSERT_NE(driver.arc(), nullptr);
+    ASSERT_FLOAT_EQ(driver.arc()->fontSize(), 12.0f);
+
+    // The same arc drawn by hand at every expected corner.
+    auto one = laidOut(arc({{"textFontSize", 12}}), float(c.width), float(c.height));
+    ASSERT_EQ(one->bounds(), QRectF(0, 0, 100, 100));
+    auto expected = qz::CgContext::createBitmap(c.width, c.height);
+    for (const QPoint &origin : c.origins) {
+        expected->saveGState();
+        expected->translateCTM(origin.x(), origin.y());
+        one->drawInContext(expected.get());
+        expected->restoreGState();
+    }
+    const Ink ink = inkOf(*expected);
+    ASSERT_GT(ink.count, int(c.origins.size()) * 7000); // about 7850 pixels a disc
+    EXPECT_EQ(differingPixels(*context, *expected), 0);
+    EXPECT_EQ(inkOf(*context).count, ink.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, arcTextDrawTiles,
+    testing::Values(
+        // 8 columns (1000 / 120) and 4 rows (500 / 120), 60 and 40 left over; odd rows end after
+        // the seventh tile (the next would start at 930, beyond 1000 - 120).
+        TileCase{"PixelsOnAWideImage", 1000, 500, 1, 0, 0,
+                 brickRows({{20, 30, 8}, {140, 90, 7}, {260, 30, 8}, {380, 90, 7}})},
+        // 950 / 120 gives 7 columns: the gap after the last tile does not count, so 130 are left over.
+        TileCase{"ColumnsLeaveTheLastGapOut", 950, 260, 1, 0, 0, brickRows({{20, 65, 7}, {140, 125, 6}})},
+        // 5 % of 1000 and 10 % of 500 on both sides: an area of 900 x 400, 7 columns and 3 rows
+        // from (50 + 40, 50 + 30); odd rows end after the tile at 750 (870 is beyond 900 - 120).
+        TileCase{"PercentOffsetsShrinkTheArea", 1000, 500, 0, 5, 10,
+                 brickRows({{80, 90, 7}, {200, 150, 6}, {320, 90, 7}})},
+        // Pixel offsets: an area of 1000 - 2 x 200 by 500 - 2 x 130, 5 columns and 2 rows from
+        // (200 + 10, 130 + 10). The second row ends inside the area too: after the tile at 630,
+        // whose right edge is 70 short of the area's.
+        TileCase{"PixelOffsetsShrinkTheArea", 1000, 500, 1, 200, 130, brickRows({{140, 210, 5}, {260, 270, 4}})},
+        TileCase{"AreaNarrowerThanATile", 110, 500, 1, 0, 0, {}}),
+    [](const testing::TestParamInfo<TileCase> &info) { return std::string(info.param.name); });

@@ -1,7 +1,8 @@
 // The banner text drawer: loading with its defaults, the bar the layout makes (horizontal and
 // vertical, and a bar without room inside its padding), the fill, the paragraph of a horizontal
 // bar, the characters of a vertical bar with their turn, stacking and line alignment, the item
-// writer, and drawing through the item driver as the renderer does.
+// writer, and drawing through the item driver as the renderer does. What the banner shares with
+// the arc (text shadow, grapheme clusters, percent offsets) is tested in ArcAndBannerTest.cpp.
 
 #include "ArcBannerTestSupport.h"
 
@@ -20,21 +21,6 @@ using qz::test::LogCapture;
 using namespace arcbannertest;
 
 namespace {
-
-// Nimbus Mono PS Bold (the stand-in of Courier-Bold) at 25 points has lines exactly 40 high.
-const QString kFortyFont = QStringLiteral("Courier-Bold");
-constexpr double kFortySize = 25;
-
-QVariantMap barItem(const QString &text, std::initializer_list<drawingtest::ItemValue> extra = {})
-{
-    return withValues(item({{"watermarkType_iOS", 12},
-                            {"string_UTF8TEXT", text},
-                            {"textFontName", kFortyFont},
-                            {"textFontSize", kFortySize},
-                            {"locationUnits", 1},
-                            {"dropshadowText", false}}),
-                      extra);
-}
 
 std::unique_ptr<barTextDraw> laidOut(const QVariantMap &values, float width = 800, float height = 600)
 {
@@ -286,37 +272,6 @@ TEST(barTextDrawDrawing, VerticalLineAlignment)
     EXPECT_NEAR(inkOf(*drawnAlone(*top)).box.bottom(), 600 - 16, 4);
 }
 
-TEST(barTextDrawDrawing, VerticalBarsKeepGraphemeClustersWhole)
-{
-    // A letter with a combining mark stacks as the precomposed letter does.
-    const auto drawn = [](const QString &text) {
-        return drawnAlone(*laidOut(barItem(text, {{"vertical", 1}, {"textFontName", QStringLiteral("DejaVuSans")}})));
-    };
-    auto decomposed = drawn(QStringLiteral("Ae\u0301B"));
-    auto precomposed = drawn(QStringLiteral("A\u00E9B"));
-    const Ink ink = inkOf(*decomposed);
-    ASSERT_GT(ink.count, 100);
-    EXPECT_LT(differingPixels(*decomposed, *precomposed), ink.count / 50);
-}
-
-TEST(barTextDrawDrawing, TextShadowFollowsDirectionAndSwitch)
-{
-    // The default direction 0 casts the shadow fontSize / 32 upwards.
-    for (const bool shadow : {true, false}) {
-        SCOPED_TRACE(shadow ? "shadow" : "no shadow");
-        auto d = laidOut(barItem(QStringLiteral("____"), {{"textFontSize", 96},
-                                                          {"dropshadowText", shadow},
-                                                          {"dropshadowRadius", 0},
-                                                          {"dropshadowColorRGBA", kOpaqueRed}}));
-        auto context = drawnAlone(*d);
-        const int red = pixelCount(*context, [](QRgb p) { return p == 0xffff0000u; });
-        if (shadow)
-            EXPECT_GT(red, 200); // a strip 3 pixels high along the underscores
-        else
-            EXPECT_EQ(red, 0);
-    }
-}
-
 // --- Writer -------------------------------------------------------------------------------------
 
 TEST(barTextDrawWriter, ItemCarriesTheSettingsAndLoadsBack)
@@ -375,37 +330,6 @@ TEST(barTextDrawDriver, BannerAtTheBottomSpansTheImage)
     const Ink ink = inkOf(*context);
     EXPECT_EQ(ink.box, QRect(0, 10, 800, 72));
     EXPECT_EQ(ink.count, 800 * 72);
-}
-
-// Percent offsets count away from the centre: 10 % of 600 lifts a bottom banner by 60 pixels and
-// lowers a top one by as much; the offset along the bar is ignored.
-TEST(barTextDrawDriver, PercentOffsetsMoveTheBannerFromItsEdge)
-{
-    // The ink box is counted from the bottom of the image (y up).
-    struct Case { int location; bool atBottom; };
-    for (const Case c : {Case{6, true}, Case{0, false}}) {
-        SCOPED_TRACE(c.location);
-        const QVariantMap banner = barItem(QStringLiteral("Quazel Pro"), {{"location", c.location},
-                                                                          {"locationUnits", 0},
-                                                                          {"offsetX", 30},
-                                                                          {"offsetY", 10},
-                                                                          {"textFontSize", 5},
-                                                                          {"opacity", 1},
-                                                                          {"backgroundColorRGBA", kOpaqueBlue}});
-        auto context = qz::CgContext::createBitmap(800, 600);
-        ItemDrawingDriver driver(standardDrawerFactories());
-        ASSERT_TRUE(driver.preloadSelectedWatermarkItem(banner));
-        driver.processOneWMKObject(QRectF(0, 0, 800, 600), context.get(), banner);
-        const Ink ink = inkOf(*context);
-        ASSERT_GT(ink.count, 0);
-        EXPECT_EQ(ink.box.left(), 0);
-        EXPECT_EQ(ink.box.width(), 800);
-        EXPECT_LT(ink.box.height(), 300);
-        if (c.atBottom)
-            EXPECT_EQ(ink.box.y(), 60);
-        else
-            EXPECT_EQ(ink.box.y() + ink.box.height(), 540);
-    }
 }
 
 TEST(barTextDrawDriver, RelativeBannerTakesItsSizesFromTheImageHeight)

@@ -1,0 +1,251 @@
+// What the arc and the banner text drawers have in common, one table of both kinds per behaviour:
+// the text shadow and its switch, grapheme clusters set as one character, and the percent offsets
+// that move the item away from its edge when the renderer places it.
+
+#include "ArcBannerTestSupport.h"
+
+#include "engine/drawing/ItemDrawingDriver.h"
+#include "engine/drawing/StandardDrawerFactories.h"
+#include "engine/drawing/arcTextDraw.h"
+#include "engine/drawing/barTextDraw.h"
+#include "platform/graphics/CgContext.h"
+#include "tests/support/NamedCase.h"
+
+#include <gtest/gtest.h>
+
+#include <QVariantMap>
+
+#include <optional>
+
+using namespace arcbannertest;
+
+namespace {
+
+enum class Kind { Arc, Banner };
+
+// The kind's item with the text and the extra keys put over it.
+QVariantMap itemOfKind(Kind kind, const QString &text, const QVariantMap &extra)
+{
+    QVariantMap values = kind == Kind::Arc ? arcItem(text) : barItem(text);
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        values.insert(it.key(), it.value());
+    return values;
+}
+
+// A drawer of the kind laid out for the item's own text: an arc on 1000 x 1000, a banner on 800 x 600.
+std::unique_ptr<WatermarkItemDrawer> laidOutOfKind(Kind kind, const QVariantMap &values)
+{
+    if (kind == Kind::Arc)
+        return laidOutDrawer<arcTextDraw>(values, 1000, 1000);
+    return laidOutDrawer<barTextDraw>(values, 800, 600);
+}
+
+bool isShadowRed(QRgb p)
+{
+    return p == 0xffff0000u;
+}
+
+// The mean position of the pixels that pass the test (y up).
+QPointF centreOf(const qz::CgContext &c, bool (*test)(QRgb))
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (test(c.pixelAt(x, y))) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    return n ? QPointF(sx / n, sy / n) : QPointF();
+}
+
+} // namespace
+
+// --- Text shadow ----------------------------------------------------------------------------------
+
+// The characters cast the item's shadow colour fontSize / 32 away in the item's direction (90: to
+// the right; 0: upwards); without "dropshadowText" they cast none.
+struct ShadowCase : qz::test::NamedCase
+{
+    Kind kind;
+    QString text;
+    QVariantMap extra;
+    int moreShadowThan; // red pixels; 0: none at all
+    QPointF towards;    // the side the shadow lies on, from the text's black ink (y up)
+};
+
+class ArcAndBannerShadow : public testing::TestWithParam<ShadowCase>
+{
+};
+
+TEST_P(ArcAndBannerShadow, FollowsDirectionAndSwitch)
+{
+    const ShadowCase &c = GetParam();
+    QVariantMap extra = c.extra;
+    extra.insert(QStringLiteral("textFontSize"), 96);
+    extra.insert(QStringLiteral("dropshadowRadius"), 0);
+    extra.insert(QStringLiteral("dropshadowColorRGBA"), kOpaqueRed);
+    extra.insert(QStringLiteral("dropshadowText"), c.moreShadowThan > 0);
+    auto context = drawnAlone(*laidOutOfKind(c.kind, itemOfKind(c.kind, c.text, extra)));
+    const int red = pixelCount(*context, isShadowRed);
+    if (c.moreShadowThan == 0) {
+        EXPECT_EQ(red, 0);
+        return;
+    }
+    EXPECT_GT(red, c.moreShadowThan);
+    const QPointF shadow = centreOf(*context, isShadowRed);
+    const QPointF text = centreOf(*context, [](QRgb p) { return qAlpha(p) > 128 && qRed(p) < 60; });
+    const QPointF away = shadow - text;
+    EXPECT_GT(away.x() * c.towards.x() + away.y() * c.towards.y(), 1.0) << "shadow at " << shadow.x() << ", "
+                                                                          << shadow.y() << "; text at " << text.x()
+                                                                          << ", " << text.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArcAndBannerShadow,
+    testing::Values(
+        // A strip 3 pixels wide along the letter's height.
+        ShadowCase{"ArcToTheRight", Kind::Arc, QStringLiteral("I"),
+                   QVariantMap{{QStringLiteral("textArcRadius_iOS"), 200},
+                               {QStringLiteral("textArcOutward_iOS"), true},
+                               {QStringLiteral("dropshadowDirection"), 90}},
+                   100, QPointF(1, 0)},
+        ShadowCase{"ArcWithoutTheSwitch", Kind::Arc, QStringLiteral("I"),
+                   QVariantMap{{QStringLiteral("textArcRadius_iOS"), 200},
+                               {QStringLiteral("textArcOutward_iOS"), true},
+                               {QStringLiteral("dropshadowDirection"), 90}},
+                   0, QPointF()},
+        // The default direction 0: a strip 3 pixels high along the underscores.
+        ShadowCase{"BannerUpwards", Kind::Banner, QStringLiteral("____"), QVariantMap(), 200, QPointF(0, 1)},
+        ShadowCase{"BannerWithoutTheSwitch", Kind::Banner, QStringLiteral("____"), QVariantMap(), 0, QPointF()}),
+    [](const testing::TestParamInfo<ShadowCase> &info) { return std::string(info.param.name); });
+
+// --- Grapheme clusters ----------------------------------------------------------------------------
+
+// Drawers that set their text character by character draw a letter made of a base and a combining
+// mark as they draw the precomposed letter.
+struct ClusterCase : qz::test::NamedCase
+{
+    Kind kind;
+    QVariantMap extra;
+    QString decomposed;
+    QString precomposed;
+    int moreInkThan;
+};
+
+class ArcAndBannerClusters : public testing::TestWithParam<ClusterCase>
+{
+};
+
+TEST_P(ArcAndBannerClusters, CombiningMarksStayWithTheirLetter)
+{
+    const ClusterCase &c = GetParam();
+    auto decomposed = drawnAlone(*laidOutOfKind(c.kind, itemOfKind(c.kind, c.decomposed, c.extra)));
+    auto precomposed = drawnAlone(*laidOutOfKind(c.kind, itemOfKind(c.kind, c.precomposed, c.extra)));
+    const Ink ink = inkOf(*decomposed);
+    ASSERT_GT(ink.count, c.moreInkThan);
+    EXPECT_LT(differingPixels(*decomposed, *precomposed), ink.count / 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArcAndBannerClusters,
+    testing::Values(
+        // With an emoji sequence of four UTF-16 units after the letter.
+        ClusterCase{"AlongTheArc", Kind::Arc,
+                    QVariantMap{{QStringLiteral("textFontName"), QStringLiteral("DejaVuSans")},
+                                {QStringLiteral("textArcRadius_iOS"), 160},
+                                {QStringLiteral("textArcOutward_iOS"), true}},
+                    QStringLiteral("Ae\u0301 \U0001F44D\U0001F3FDB"), QStringLiteral("A\u00E9 \U0001F44D\U0001F3FDB"), 200},
+        ClusterCase{"DownAVerticalBanner", Kind::Banner,
+                    QVariantMap{{QStringLiteral("vertical"), 1}, {QStringLiteral("textFontName"), QStringLiteral("DejaVuSans")}},
+                    QStringLiteral("Ae\u0301B"), QStringLiteral("A\u00E9B"), 100}),
+    [](const testing::TestParamInfo<ClusterCase> &info) { return std::string(info.param.name); });
+
+// --- Percent offsets through the item driver ------------------------------------------------------
+
+// Offsets in percent units are shares of the image's width (x) and height (y), counted from the edge
+// the item is placed at: on 800 x 600, 10 % across is 80 pixels and 5 % up or down 30. A banner
+// keeps only the offset across its direction. The ink box is in pixels from the bottom left (y up);
+// an edge left out is not checked.
+struct OffsetCase : qz::test::NamedCase
+{
+    Kind kind;
+    QVariantMap extra;
+    std::optional<int> left, right, bottom, top;
+    QSize atMost; // the ink box's largest size
+};
+
+class ArcAndBannerOffsets : public testing::TestWithParam<OffsetCase>
+{
+};
+
+TEST_P(ArcAndBannerOffsets, PercentOffsetsCountFromTheEdge)
+{
+    const OffsetCase &c = GetParam();
+    QVariantMap extra = c.extra;
+    extra.insert(QStringLiteral("locationUnits"), 0);
+    extra.insert(QStringLiteral("textFontSize"), 5); // 5 % of 600: 30
+    extra.insert(QStringLiteral("opacity"), 1);
+    extra.insert(QStringLiteral("backgroundColorRGBA"), kOpaqueBlue);
+    const QVariantMap values = itemOfKind(c.kind, QStringLiteral("Quazel Pro"), extra);
+    auto context = qz::CgContext::createBitmap(800, 600);
+    ItemDrawingDriver driver(standardDrawerFactories());
+    ASSERT_TRUE(driver.preloadSelectedWatermarkItem(values));
+    driver.processOneWMKObject(QRectF(0, 0, 800, 600), context.get(), values);
+    EXPECT_EQ(context->gStateDepth(), 0);
+
+    const Ink ink = inkOf(*context);
+    ASSERT_GT(ink.count, 0);
+    EXPECT_LE(ink.box.width(), c.atMost.width());
+    EXPECT_LE(ink.box.height(), c.atMost.height());
+    const int tolerance = c.kind == Kind::Arc ? 1 : 0; // the ring's edge is smoothed, the bar's is not
+    if (c.left) {
+        EXPECT_NEAR(ink.box.left(), *c.left, tolerance);
+    }
+    if (c.right) {
+        EXPECT_NEAR(ink.box.right(), *c.right, tolerance);
+    }
+    if (c.bottom) {
+        EXPECT_NEAR(ink.box.top(), *c.bottom, tolerance); // QRect's top is the lowest row here
+    }
+    if (c.top) {
+        EXPECT_NEAR(ink.box.bottom(), *c.top, tolerance);
+    }
+}
+
+namespace {
+
+// A ring of radius 100 pixels: a square of 200 x 200 on the image.
+QVariantMap ringAt(int location)
+{
+    return {{QStringLiteral("location"), location},
+            {QStringLiteral("textArcRadius_iOS"), 100},
+            {QStringLiteral("offsetX"), 10},
+            {QStringLiteral("offsetY"), 5}};
+}
+
+QVariantMap bannerAt(int location, bool vertical)
+{
+    return {{QStringLiteral("location"), location},
+            {QStringLiteral("vertical"), vertical ? 1 : 0},
+            {QStringLiteral("offsetX"), 10},
+            {QStringLiteral("offsetY"), 5}};
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArcAndBannerOffsets,
+    testing::Values(
+        OffsetCase{"ArcAtTheTopLeft", Kind::Arc, ringAt(0), 80, 279, 370, 569, QSize(201, 201)},
+        OffsetCase{"ArcAtTheTopRight", Kind::Arc, ringAt(2), 520, 719, 370, 569, QSize(201, 201)},
+        OffsetCase{"ArcAtTheBottomLeft", Kind::Arc, ringAt(6), 80, 279, 30, 229, QSize(201, 201)},
+        OffsetCase{"ArcAtTheBottomRight", Kind::Arc, ringAt(8), 520, 719, 30, 229, QSize(201, 201)},
+        // A horizontal bar spans the width whatever the x offset.
+        OffsetCase{"BannerAtTheTop", Kind::Banner, bannerAt(0, false), 0, 799, std::nullopt, 569, QSize(800, 299)},
+        OffsetCase{"BannerAtTheBottom", Kind::Banner, bannerAt(6, false), 0, 799, 30, std::nullopt, QSize(800, 299)},
+        // A vertical bar spans the height whatever the y offset.
+        OffsetCase{"VerticalBannerAtTheLeft", Kind::Banner, bannerAt(0, true), 80, std::nullopt, 0, 599, QSize(399, 600)},
+        OffsetCase{"VerticalBannerAtTheRight", Kind::Banner, bannerAt(8, true), std::nullopt, 719, 0, 599, QSize(399, 600)}),
+    [](const testing::TestParamInfo<OffsetCase> &info) { return std::string(info.param.name); });
