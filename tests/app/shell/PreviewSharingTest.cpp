@@ -194,8 +194,13 @@ TEST_F(PreviewSharing, TheToggleShowsTheEditedWatermarkOnTheHostImageThenClosesK
 
     panel->setGeometry(70, 80, 500, 420);
     QPointer<FloatingPreviewPanel> watched(panel);
+    // A sheet of the host goes with the preview.
+    preview.saveImageWithWatermark();
+    QPointer<QFileDialog> sheet(preview.savePanel());
+    ASSERT_TRUE(sheet);
     preview.previewStart();
 
+    EXPECT_TRUE(waitUntil([&sheet] { return sheet.isNull() || !sheet->isVisible(); }, 5000));
     EXPECT_EQ(preview.previewAttachedWindow(), nullptr);
     EXPECT_TRUE(!watched || !watched->isVisible());
     EXPECT_EQ(FloatingPreviewPanel::savedFrame(QStringLiteral("watermarkPreview")), QRect(70, 80, 500, 420));
