@@ -195,6 +195,9 @@ void AttachedWindow::layOut(const QPoint &globalPoint, int distance)
     }
     m_tip = tip - topLeft;
     setGeometry(QRect(topLeft, size));
+    // Without a compositing window manager a translucent window shows black where it paints
+    // nothing: the mask keeps the window to its outline there too.
+    setMask(QRegion(outline().toFillPolygon().toPolygon()));
     if (m_view)
         m_view->move(m_bubble.topLeft() + QPoint(kInset, kInset));
 }
@@ -261,8 +264,8 @@ QToolButton *AttachedWindow::addCloseButton(std::function<void()> action)
         m_closeButton->setToolTip(tr("Close"));
         m_closeButton->setAutoRaise(true);
         m_closeButton->setFocusPolicy(Qt::NoFocus);
-        m_closeButton->setFixedSize(kBorderWidth + kViewMargin - 2, kBorderWidth + kViewMargin - 2);
-        m_closeButton->move(m_bubble.topLeft() + QPoint(1, 1));
+        m_closeButton->setFixedSize(kBorderWidth + kViewMargin - 3, kBorderWidth + kViewMargin - 3);
+        m_closeButton->move(m_bubble.topLeft() + QPoint(3, 3));
         m_closeButton->show();
     }
     disconnect(m_closeButton, &QToolButton::clicked, nullptr, nullptr);
