@@ -41,7 +41,6 @@ class QuazelGBSettings;
 class QUrl;
 class QImage;
 class QPoint;
-class QRect;
 class QLineEdit;
 class QWidget;
 class ImageInfoPanel;
@@ -55,6 +54,7 @@ class OutputFolderWell;
 class StegoProcessWindow;
 class SavingViewController;
 class AttachedWindow;
+class FloatingPreviewPanel;
 class MainPreviewView;
 
 class MainViewController : public QObject
@@ -250,12 +250,7 @@ public:
     // The image the panel shows; null without a panel.
     QImage getExistingPreviewImage() const;
     // The panel while it exists.
-    QWidget *previewAttachedWindow() const;
-    // Makes the floating preview panel: image, content frame, frame name and title. The default is
-    // the preview and sharing toolkit's; tests may replace it (an empty function restores it).
-    using PreviewPanelFactory =
-        std::function<QWidget *(const QImage &image, const QRect &frame, const QString &frameName, const QString &title)>;
-    static void setPreviewPanelFactory(PreviewPanelFactory factory);
+    FloatingPreviewPanel *previewAttachedWindow() const;
 
     // ---- Image information and hidden text (MainViewControllerHiddenText.cpp) ------------------------
     // Shows the shared image-information panel when it is hidden, hides it when it is visible.
@@ -351,7 +346,7 @@ private:
     // The current image's views and the preview panel (MainViewControllerPreview*.cpp).
     MainPreviewView *m_previewView = nullptr;
     QString m_previewPathCache;
-    QPointer<QWidget> m_previewAttachedWindow;
+    QPointer<FloatingPreviewPanel> m_previewAttachedWindow;
     // The hidden-text pass phrase view, lent to the attached window while it is open.
     std::unique_ptr<QWidget> m_stegoPasswordView;
     QLineEdit *m_stegoPassword = nullptr;

@@ -5,12 +5,12 @@
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/shell/BeginAlertSheet.h"
+#include "app/shell/ExportCtrlObject.h"
+#include "app/shell/FloatingPreviewPanel.h"
 #include "app/shell/InputScan.h"
 #include "app/shell/MainPreviewView.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/PreviewPanelFallback.h"
-#include "app/shell/WindowFrameAutosave.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/FileInfo.h"
 #include "engine/pipeline/QuazelFiltering.h"
@@ -44,15 +44,9 @@ constexpr int kThumbnailSide = 512;
 // The preview panel keeps this far from the screen's edges.
 constexpr int kScreenInset = 16;
 
-MainViewController::PreviewPanelFactory &panelFactory()
+const QString &previewFrameName()
 {
-    static MainViewController::PreviewPanelFactory factory;
-    return factory;
-}
-
-QZLThumbView *panelImageView(const QWidget *panel)
-{
-    return panel ? panel->findChild<QZLThumbView *>() : nullptr;
+    return previewPanelNames()[PreviewFrameName];
 }
 
 } // namespace
@@ -93,11 +87,6 @@ void MainViewController::tearDownPreview()
 {
     tearDownHiddenTextReading();
     delete m_previewAttachedWindow.data();
-}
-
-void MainViewController::setPreviewPanelFactory(PreviewPanelFactory factory)
-{
-    panelFactory() = std::move(factory);
 }
 
 // ---- The current image -----------------------------------------------------------------------------
@@ -248,7 +237,7 @@ void MainViewController::updatePreviewCounter(qint64 count)
 
 // ---- The preview panel -------------------------------------------------------------------------------
 
-QWidget *MainViewController::previewAttachedWindow() const
+FloatingPreviewPanel *MainViewController::previewAttachedWindow() const
 {
     return m_previewAttachedWindow.data();
 }
@@ -287,7 +276,7 @@ void MainViewController::updatePreview(qint64 total, QObject *)
     if (!renderer)
         return;
     renderer->takeSettingsSnapshot();
-    std::optional<QVariantMap> iptc = previewIptcEmbedData();
+    std::optional<QVariantMap> iptc = ExportCtrlObject::GetIPTCDict();
     QImage image;
     renderer->copyPreviewImageForPath(path, watermark, m_filtering.get(), iptc ? &*iptc : nullptr,
                                       quint64(std::max<qint64>(total, 1)), m_settings->fileFormatUTType(), &image,
@@ -306,8 +295,7 @@ void MainViewController::updatePreview(qint64 total, QObject *)
 
     if (m_previewAttachedWindow) {
         m_previewAttachedWindow->setWindowTitle(title);
-        if (QZLThumbView *view = panelImageView(m_previewAttachedWindow))
-            view->setImage(image);
+        m_previewAttachedWindow->imageView()->setImage(image);
         return;
     }
     QRect frame;
@@ -315,10 +303,7 @@ void MainViewController::updatePreview(qint64 total, QObject *)
         frame = screen->availableGeometry().adjusted(kScreenInset, kScreenInset, -kScreenInset, -kScreenInset);
     frame.setWidth(std::min(frame.width(), image.width()));
     frame.setHeight(std::min(frame.height(), image.height()));
-    const PreviewPanelFactory &factory = panelFactory();
-    m_previewAttachedWindow = factory ? factory(image, frame, QStringLiteral("watermarkPreview"), title)
-                                      : makeBasicPreviewPanel(
-                                            image, frame, QStringLiteral("watermarkPreview"), title);
+    m_previewAttachedWindow = ExportCtrlObject::makePreviewWindowWith(image, frame, previewFrameName(), title);
     // No sharing-service picker on this system: the panel gets no Share button.
 }
 
@@ -341,19 +326,18 @@ void MainViewController::closePreview()
 
 void MainViewController::dropPreviewPanel()
 {
-    QWidget *panel = m_previewAttachedWindow.data();
+    FloatingPreviewPanel *panel = m_previewAttachedWindow.data();
     m_previewAttachedWindow.clear();
     if (!panel)
         return;
-    saveFrameUsingName(panel, QStringLiteral("watermarkPreview"));
+    panel->saveFrameUsingName(previewFrameName());
     panel->hide();
     panel->deleteLater();
 }
 
 QImage MainViewController::getExistingPreviewImage() const
 {
-    const QZLThumbView *view = panelImageView(m_previewAttachedWindow);
-    return view ? view->image() : QImage();
+    return m_previewAttachedWindow ? m_previewAttachedWindow->imageView()->image() : QImage();
 }
 
 } // namespace qz::shell

@@ -7,7 +7,7 @@
 #include "app/metadata/QZLThumbView.h"
 #include "app/shell/MainPreviewView.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/WindowFrameAutosave.h"
+#include "app/shell/FloatingPreviewPanel.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/plist/PreferenceStore.h"
 #include "tests/support/NamedCase.h"
@@ -75,7 +75,7 @@ protected:
     }
 
     QString counterText() const { return controller->previewView()->counter()->text(); }
-    QWidget *panel() const { return controller->previewAttachedWindow(); }
+    qz::shell::FloatingPreviewPanel *panel() const { return controller->previewAttachedWindow(); }
 };
 
 TEST_F(MainPreview, EmptyListPreviewsTheSampleAfterTheSheet)
@@ -108,7 +108,7 @@ TEST_F(MainPreview, PanelShowsTheInputAtItsSizeWithTheWatermark)
     const QImage shown = controller->getExistingPreviewImage();
     EXPECT_EQ(shown.size(), QSize(400, 300));
     EXPECT_GT(redPixels(shown), 200);
-    EXPECT_EQ(panel()->size(), QSize(400, 300));
+    EXPECT_EQ(panel()->contentView()->size(), QSize(400, 300));
     EXPECT_EQ(panel()->windowTitle(), QStringLiteral("Preview of Watermark: Red (Using Picture: 1 of 1)"));
 }
 
@@ -118,7 +118,7 @@ TEST_F(MainPreview, LargeInputFillsTheScreenLessItsMargin)
     controller->previewWatermark();
     ASSERT_NE(panel(), nullptr);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(panel()->size(), screen.adjusted(16, 16, -16, -16).size());
+    EXPECT_EQ(panel()->contentView()->size(), screen.adjusted(16, 16, -16, -16).size());
 }
 
 TEST_F(MainPreview, TitleTellsWhenWatermarkingIsOff)
@@ -140,7 +140,7 @@ TEST_F(MainPreview, TogglingClosesThePanelAndItsFrameComesBack)
     controller->previewWatermark();
     EXPECT_EQ(panel(), nullptr);
     EXPECT_TRUE(controller->getExistingPreviewImage().isNull());
-    EXPECT_EQ(qz::shell::savedFrame(QStringLiteral("watermarkPreview")), QRect(60, 70, 300, 220));
+    EXPECT_EQ(qz::shell::FloatingPreviewPanel::savedFrame(QStringLiteral("watermarkPreview")), QRect(60, 70, 300, 220));
 
     // A new panel (as after a relaunch, which reads the frame from the preference file) comes back there.
     qz::PreferenceStore::application().synchronize();
@@ -153,7 +153,7 @@ TEST_F(MainPreview, APanelHiddenByOtherMeansIsMadeAnew)
 {
     useInput({picture(400, 300)});
     controller->previewWatermark();
-    QPointer<QWidget> first = panel();
+    QPointer<qz::shell::FloatingPreviewPanel> first = panel();
     ASSERT_NE(first, nullptr);
     first->hide();   // its close button
     controller->previewWatermark();
