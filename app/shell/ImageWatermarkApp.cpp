@@ -98,13 +98,13 @@ void ImageWatermarkApp::loadMainInterface()
         controller->selectTab2Tag(tag);
     };
     // The current input image; with an empty input list the sample image.
-    hooks.currentImagePath = [controller] {
-        if (!controller->tableRecords().isEmpty())
-            return controller->currentImagePath();
-        return QDir(qz::paths::resourcesDir()).filePath(QStringLiteral("SamplePreview.JPG"));
-    };
+    hooks.currentImagePath = [controller] { return controller->currentImagePath(); };
+    hooks.getExistingPreviewImage = [controller] { return controller->getExistingPreviewImage(); };
+    hooks.wmkChangedUpdatePreview = [controller] { controller->wmkChangedUpdatePreview(); };
     m_wmkMgrDrawer->setMainWindowHooks(std::move(hooks));
     m_wmkMgrDrawer->awakeFromNib();
+    connect(controller, &MainViewController::libraryRefreshRequested, m_wmkMgrDrawer.get(),
+            &DrawerControllerWmk::tableViewSelectionDidChange);
     m_mvCtrl->setInputBookmarks(&m_appScopedInputBookmark);
     m_mvCtrl->awakeFromNib();
 

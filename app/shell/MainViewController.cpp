@@ -67,10 +67,12 @@ MainViewController::MainViewController(QObject *parent)
         connect(this, &MainViewController::inputWellToolTipChanged, well, &QWidget::setToolTip);
     }
     setUpSavingView();
+    setUpPreview();
 }
 
 MainViewController::~MainViewController()
 {
+    tearDownPreview();
     stopObserving();
     NotificationCenter::defaultCenter().removeObservers(this);
     m_scan->canceling.store(true);

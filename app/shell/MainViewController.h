@@ -39,6 +39,11 @@ class QAbstractButton;
 class QCheckBox;
 class QuazelGBSettings;
 class QUrl;
+class QImage;
+class QPoint;
+class QLineEdit;
+class QWidget;
+class ImageInfoPanel;
 
 namespace qz::shell {
 
@@ -48,6 +53,9 @@ class ImageFileWell;
 class OutputFolderWell;
 class StegoProcessWindow;
 class SavingViewController;
+class AttachedWindow;
+class FloatingPreviewPanel;
+class MainPreviewView;
 
 class MainViewController : public QObject
 {
@@ -203,12 +211,68 @@ public:
     FolderChoice *folderChoice() const { return m_folderChoice; }
     ImageFileWell *inputWell() const;
     OutputFolderWell *outputFolderImage() const;
-    // The path of the image the preview shows; empty without one.
+    // The path of the current image; with an empty list the sample image among the resources.
+    // Takes the controller's own lock, so it never sees the list in the middle of an append or a
+    // sort (MainViewControllerPreview.cpp).
     QString currentImagePath() const;
     // The output settings view on the Renaming, Resizing and Filtering pages.
     SavingViewController *savingView() const { return m_savingView; }
 
+    // ---- Current image, navigation and the preview panel (MainViewControllerPreview*.cpp) -----------
+    // The sample image shown while the input list is empty.
+    static QString samplePreviewPath();
+    // imageIndex + 1.
+    qint64 currentImage() const { return m_imageIndex + 1; }
+    qint64 totalImages() const { return m_tableRecords.size(); }
+    // A copy of the input list, taken under the controller's lock.
+    QList<QVariantMap> currentBGList() const;
+    qint64 imageIndex() const { return m_imageIndex; }
+    void setImageIndex(qint64 index) { m_imageIndex = index; }
+    // Move the current image forward or back, wrapping at the ends of the list.
+    void nextImputImage(QObject *sender = nullptr);
+    void previousImputImage(QObject *sender = nullptr);
+    // Shows the thumbnail of the image (none: clears it); the same path again does nothing.
+    void setSourceImageURL(const QUrl &url);
+    // "2 of 3" with the current position and the count; 0 clears the counter.
+    void updatePreviewCounter(qint64 count);
+    // The main page's view of the current image.
+    MainPreviewView *previewView() const { return m_previewView; }
+    QString previewPathCache() const { return m_previewPathCache; }
+    // Toggles the preview panel (the thumbnail, the Preview button, scripting, the library).
+    void previewWatermark(QObject *sender = nullptr);
+    void quickLookPreviewItems(QObject *sender = nullptr) { previewWatermark(sender); }
+    // Renders the current image with the current watermark into the panel, making it when needed.
+    void updatePreview(qint64 total, QObject *sender = nullptr);
+    // Re-renders while the panel exists (the watermark changed).
+    void wmkChangedUpdatePreview();
+    void changedWatermark(QObject *sender = nullptr);
+    void closePreview();
+    // The image the panel shows; null without a panel.
+    QImage getExistingPreviewImage() const;
+    // The panel while it exists.
+    FloatingPreviewPanel *previewAttachedWindow() const;
+
+    // ---- Image information and hidden text (MainViewControllerHiddenText.cpp) ------------------------
+    // Shows the shared image-information panel when it is hidden, hides it when it is visible.
+    void getInfoAction(QObject *sender = nullptr);
+    // Opens the pass phrase window, or reads the hidden text with the typed pass phrase.
+    void SegoPasswordChanged(ImageInfoPanel *panel);
+    // Reads the hidden text of the panel's image into its comment field; true when one was found.
+    bool updateStegoPassword(ImageInfoPanel *panel);
+    // The process-wide attached window (one at most, shared by every controller), or null.
+    static AttachedWindow *attachedWindow();
+    // Lends the view to a new attached window pointing at the point of the window from the side
+    // (AttachedWindow::Side) at 10 pixels; with includeClose its close button closes it.
+    static AttachedWindow *showAttachedWithView(QWidget *view, QWidget *window, bool includeClose, int side,
+                                                const QPoint &point);
+    static void closeAttachedWindow();
+    // The pass phrase field and the view that holds it.
+    QLineEdit *stegoPassword() const { return m_stegoPassword; }
+    QWidget *stegoPasswordView() const { return m_stegoPasswordView.get(); }
+
 signals:
+    // The current image changed: the library drawer refreshes its thumbnail.
+    void libraryRefreshRequested();
     void imagesFoundStrChanged(const QString &text);
     // Every status text set by the input list and the batch run, as shown.
     void statusTextShown(const QString &text, bool problem);
@@ -237,6 +301,11 @@ private:
     bool waitForInputScan();
     bool askForHiddenText(const QString &hidden, DrawWatermark *renderer);
     void setUpSavingView();
+    void setUpPreview();
+    void tearDownPreview();
+    void dropPreviewPanel();
+    void setUpHiddenTextReading();
+    void tearDownHiddenTextReading();
 
     QuazelGBSettings *m_settings = nullptr;
     std::unique_ptr<MainWindow> m_mainWin;
@@ -273,6 +342,14 @@ private:
     StegoProcessWindow *m_stegoProcessWin = nullptr;
     BatchRunner m_batchRunner;
     SavingViewController *m_savingView = nullptr;
+
+    // The current image's views and the preview panel (MainViewControllerPreview*.cpp).
+    MainPreviewView *m_previewView = nullptr;
+    QString m_previewPathCache;
+    QPointer<FloatingPreviewPanel> m_previewAttachedWindow;
+    // The hidden-text pass phrase view, lent to the attached window while it is open.
+    std::unique_ptr<QWidget> m_stegoPasswordView;
+    QLineEdit *m_stegoPassword = nullptr;
 };
 
 } // namespace qz::shell

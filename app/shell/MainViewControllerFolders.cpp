@@ -58,11 +58,5 @@ OutputFolderWell *MainViewController::outputFolderImage() const
     return m_folderPanel ? m_folderPanel->outputWell() : nullptr;
 }
 
-QString MainViewController::currentImagePath() const
-{
-    if (m_imageIndex < 0 || m_imageIndex >= m_tableRecords.size())
-        return QString();
-    return m_tableRecords.at(m_imageIndex).value(kFileInfoPath).toString();
-}
 
 } // namespace qz::shell

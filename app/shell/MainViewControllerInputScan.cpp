@@ -200,11 +200,6 @@ void MainViewController::rescanInput()
     openFiles(m_settings->inputFolderList());
 }
 
-void MainViewController::inputImageUpdated()
-{
-    QZ_LOG_IF(DebugScan, lcShell) << QStringLiteral("inputImageUpdated: %1 input record(s)").arg(m_tableRecords.size());
-}
-
 // ---- Reset policy ----------------------------------------------------------------------------------------
 
 void MainViewController::setupInputResetMenu()

@@ -1,0 +1,176 @@
+// The image-information panel's hidden text: the pass phrase typed in a small attached window
+// (or the default one), the text read back from the panel's image, and the attached window itself.
+
+#include "app/metadata/ImageInfoPanel.h"
+#include "app/shell/AttachedWindow.h"
+#include "app/shell/MainViewController.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/HiddenTextCodecHook.h"
+#include "platform/core/DebugLog.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringDecoder>
+
+namespace qz::shell {
+
+namespace {
+
+// The one attached window of the process.
+QPointer<AttachedWindow> &sharedAttachedWindow()
+{
+    static QPointer<AttachedWindow> window;
+    return window;
+}
+
+// A tool tip that shows the text as it is: Qt would read markup from a text that looks like it.
+QString plainToolTip(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+// Ends editing in the attached window: its focused field gives up the focus, committing its text.
+void endEditing(AttachedWindow *window)
+{
+    if (!window)
+        return;
+    if (QWidget *focused = window->focusWidget())
+        focused->clearFocus();
+}
+
+} // namespace
+
+void MainViewController::setUpHiddenTextReading()
+{
+    m_stegoPasswordView = std::make_unique<QWidget>();
+    m_stegoPasswordView->setObjectName(QStringLiteral("stegoPasswordView"));
+    auto *row = new QHBoxLayout(m_stegoPasswordView.get());
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(tr("Pass phrase:"), m_stegoPasswordView.get());
+    m_stegoPassword = new QLineEdit(m_stegoPasswordView.get());
+    m_stegoPassword->setObjectName(QStringLiteral("stegoPassword"));
+    m_stegoPassword->setEchoMode(QLineEdit::Password);
+    m_stegoPassword->setPlaceholderText(tr("default pass phrase"));
+    m_stegoPassword->setMinimumWidth(180);
+    label->setBuddy(m_stegoPassword);
+    row->addWidget(label);
+    row->addWidget(m_stegoPassword, 1);
+    // Return reads the hidden text with the typed pass phrase.
+    connect(m_stegoPassword, &QLineEdit::returnPressed, this, [this] {
+        if (ImageInfoPanel *panel = ImageInfoPanel::ImageInfoPanelShared())
+            SegoPasswordChanged(panel);
+    });
+    m_stegoPasswordView->adjustSize();
+    ImageInfoPanel::setStegoPasswordHandler([this](ImageInfoPanel *panel) { SegoPasswordChanged(panel); });
+}
+
+void MainViewController::tearDownHiddenTextReading()
+{
+    ImageInfoPanel::setStegoPasswordHandler({});
+    if (AttachedWindow *window = attachedWindow(); window && window->view() == m_stegoPasswordView.get())
+        closeAttachedWindow();
+}
+
+void MainViewController::getInfoAction(QObject *)
+{
+    ImageInfoPanel *panel = ImageInfoPanel::ImageInfoPanelShared();
+    if (!panel) {
+        QZ_LOG(lcShell) << QStringLiteral("getInfoAction: no image-information panel");
+        return;
+    }
+    // Hides a visible panel; shows a hidden one in front and has the main window fill it.
+    panel->showInfoPanel();
+}
+
+void MainViewController::SegoPasswordChanged(ImageInfoPanel *panel)
+{
+    if (!panel)
+        return;
+    panel->mComment()->clear();
+    if (AttachedWindow *window = attachedWindow()) {
+        endEditing(window);
+        if (updateStegoPassword(panel) && window->isVisible())
+            closeAttachedWindow();
+        return;
+    }
+    // At the mouse when it is over the panel, else at the comment field the text goes into.
+    QPoint point = panel->mapFromGlobal(QCursor::pos());
+    if (!panel->rect().contains(point))
+        point = panel->mComment()->mapTo(panel, panel->mComment()->rect().center());
+    showAttachedWithView(m_stegoPasswordView.get(), panel, true, AttachedWindow::SideAutomatic, point);
+}
+
+bool MainViewController::updateStegoPassword(ImageInfoPanel *panel)
+{
+    if (!panel)
+        return false;
+    QLineEdit *comment = panel->mComment();
+    if (panel->isRAW()) {
+        comment->setToolTip(QString());
+        comment->setText(tr("none."));
+        return false;
+    }
+    QByteArray passPhrase;
+    AttachedWindow *window = attachedWindow();
+    if (window && window->isVisible() && window->view() == m_stegoPasswordView.get()) {
+        endEditing(window);
+        passPhrase = m_stegoPassword->text().toUtf8();
+    }
+    if (passPhrase.isEmpty())
+        passPhrase = DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared()).toUtf8();
+
+    const QString path = panel->path();
+    const std::optional<QByteArray> recovered = path.isEmpty() ? std::nullopt : hiddenTextRecover(passPhrase, path);
+    if (recovered && !recovered->isEmpty()) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(*recovered);
+        if (!decoder.hasError()) {
+            // The hidden text itself is never written to the log.
+            QZ_LOG_IF(DebugGeneral, lcShell)
+                << QStringLiteral("%1 - Stego Text (MV): %2 characters").arg(path).arg(text.size());
+            comment->setToolTip(plainToolTip(text));
+            comment->setText(text);
+            return true;
+        }
+    }
+    comment->setToolTip(QString());
+    comment->setText(tr("none or wrong password."));
+    return false;
+}
+
+AttachedWindow *MainViewController::attachedWindow()
+{
+    return sharedAttachedWindow().data();
+}
+
+AttachedWindow *MainViewController::showAttachedWithView(QWidget *view, QWidget *window, bool includeClose, int side,
+                                                        const QPoint &point)
+{
+    closeAttachedWindow();
+    auto *attached = AttachedWindow::showAttached(view, window, point, AttachedWindow::Side(side), 10);
+    if (includeClose)
+        attached->addCloseButton([] { closeAttachedWindow(); });
+    sharedAttachedWindow() = attached;
+    return attached;
+}
+
+void MainViewController::closeAttachedWindow()
+{
+    AttachedWindow *window = sharedAttachedWindow().data();
+    sharedAttachedWindow().clear();
+    if (!window)
+        return;
+    endEditing(window);
+    window->hide();
+    // The view goes back to its owner now; the window goes once the event that closed it is done.
+    window->releaseView();
+    window->deleteLater();
+}
+
+} // namespace qz::shell

@@ -1,0 +1,343 @@
+// The current input image and the views that follow it: the locked accessors, navigation with
+// wrap-around, the main page's thumbnail and counter, and the floating preview panel that shows
+// the current image drawn with the current watermark.
+
+#include "app/metadata/ImageInfoPanel.h"
+#include "app/metadata/QZLThumbView.h"
+#include "app/shell/BeginAlertSheet.h"
+#include "app/shell/ExportCtrlObject.h"
+#include "app/shell/FloatingPreviewPanel.h"
+#include "app/shell/InputScan.h"
+#include "app/shell/MainPreviewView.h"
+#include "app/shell/MainViewController.h"
+#include "app/shell/MainWindow.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/FileInfo.h"
+#include "engine/pipeline/QuazelFiltering.h"
+#include "engine/pipeline/ScanQueues.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/Paths.h"
+#include "platform/imageio/ImageSource.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QToolButton>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace qz::shell {
+
+namespace {
+
+// The thumbnail of the main page: at most this many pixels on its longest side.
+constexpr int kThumbnailSide = 512;
+// The preview panel keeps this far from the screen's edges.
+constexpr int kScreenInset = 16;
+
+const QString &previewFrameName()
+{
+    return previewPanelNames()[PreviewFrameName];
+}
+
+} // namespace
+
+// ---- Setting up --------------------------------------------------------------------------------------
+
+void MainViewController::setUpPreview()
+{
+    m_previewView = new MainPreviewView;
+    m_mainWin->setTabPageContent(MainWindow::TabMain, m_previewView);
+    connect(m_previewView, &MainPreviewView::thumbnailClicked, this,
+            [this] { previewWatermark(m_mainWin->processButton()); });
+    connect(m_previewView->previousButton(), &QToolButton::clicked, this,
+            [this] { previousImputImage(m_previewView->previousButton()); });
+    connect(m_previewView->nextButton(), &QToolButton::clicked, this,
+            [this] { nextImputImage(m_previewView->nextButton()); });
+    connect(m_previewView->previewButton(), &QPushButton::clicked, this,
+            [this] { previewWatermark(m_previewView->previewButton()); });
+    connect(m_previewView->infoButton(), &QPushButton::clicked, this,
+            [this] { getInfoAction(m_previewView->infoButton()); });
+    connect(this, &MainViewController::previewCounterRefresh, this, &MainViewController::updatePreviewCounter);
+
+    QAction *preview = m_mainWin->viewMenu()->addAction(tr("Preview Watermark"));
+    preview->setObjectName(QStringLiteral("quickLookPreviewItems"));
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    connect(preview, &QAction::triggered, this, [this] { quickLookPreviewItems(m_mainWin->processButton()); });
+    QAction *previous = m_mainWin->viewMenu()->addAction(tr("Previous Image"));
+    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    connect(previous, &QAction::triggered, this, [this] { previousImputImage(m_previewView->previousButton()); });
+    QAction *next = m_mainWin->viewMenu()->addAction(tr("Next Image"));
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    connect(next, &QAction::triggered, this, [this] { nextImputImage(m_previewView->nextButton()); });
+
+    setUpHiddenTextReading();
+}
+
+void MainViewController::tearDownPreview()
+{
+    tearDownHiddenTextReading();
+    delete m_previewAttachedWindow.data();
+}
+
+// ---- The current image -----------------------------------------------------------------------------
+
+QString MainViewController::samplePreviewPath()
+{
+    return QDir(qz::paths::resourcesDir()).filePath(QStringLiteral("SamplePreview.JPG"));
+}
+
+QString MainViewController::currentImagePath() const
+{
+    {
+        QMutexLocker lock(&m_scan->lock);
+        if (!m_tableRecords.isEmpty()) {
+            const qint64 index = m_imageIndex >= 0 && m_imageIndex < m_tableRecords.size() ? m_imageIndex : 0;
+            return m_tableRecords.at(index).value(kFileInfoPath).toString();
+        }
+    }
+    return samplePreviewPath();
+}
+
+QList<QVariantMap> MainViewController::currentBGList() const
+{
+    QMutexLocker lock(&m_scan->lock);
+    return m_tableRecords;
+}
+
+void MainViewController::nextImputImage(QObject *)
+{
+    ++m_imageIndex;
+    if (m_imageIndex >= m_tableRecords.size())
+        m_imageIndex = 0;
+    inputImageUpdated();
+}
+
+void MainViewController::previousImputImage(QObject *)
+{
+    --m_imageIndex;
+    if (m_imageIndex < 0)
+        m_imageIndex = std::max<qint64>(0, m_tableRecords.size() - 1);
+    inputImageUpdated();
+}
+
+void MainViewController::inputImageUpdated()
+{
+    if (!m_previewView)
+        return;
+    QLabel *warning = m_previewView->slowWarning();
+    warning->show();
+    warning->repaint();
+
+    const qint64 count = m_tableRecords.size();
+    if (m_imageIndex >= count || m_imageIndex < 0)
+        m_imageIndex = 0;
+    QZ_LOG_IF(DebugGeneral | DebugEditorOpenSave, lcShell)
+        << QStringLiteral("inputImageUpdated %1 of %2").arg(m_imageIndex).arg(count);
+
+    QUrl readable;
+    if (count > 0) {
+        const QString path = currentImagePath();
+        if (QFileInfo(path).isReadable()) {
+            readable = QUrl::fromLocalFile(path);
+            setSourceImageURL(readable);
+        } else {
+            post108Notice(QStringLiteral("Error restoring input."), path, QStringLiteral("Reselect or mount server!"));
+            QZ_LOG(lcShell) << QStringLiteral("Sandboxed or server not mounted ? - %1").arg(path);
+        }
+        updatePreviewCounter(count);
+    } else {
+        setSourceImageURL(QUrl());
+    }
+
+    if (m_scan->queues->operationCount(ScanQueues::FileQueue) == 0) {
+        QStringList distinct;
+        QSet<QString> seen;
+        for (const QVariantMap &record : std::as_const(m_tableRecords)) {
+            const QString path = record.value(kFileInfoPath).toString();
+            if (!seen.contains(path)) {
+                seen.insert(path);
+                distinct.append(path);
+            }
+        }
+        emit inputWellLabelChanged(distinct, count);
+    }
+
+    if (count > 0 && m_previewAttachedWindow)
+        updatePreview(count, m_previewView->thumbView());
+
+    if (ImageInfoPanel *panel = ImageInfoPanel::ImageInfoPanelShared()) {
+        panel->setTotal(count);
+        if (count > 0) {
+            panel->setImageIndex(m_imageIndex + 1);
+            if (!readable.isEmpty() && !panel->setURL(readable))
+                updateStegoPassword(panel);
+        } else {
+            panel->setImageIndex(0);
+            panel->setURL(QUrl());
+        }
+    }
+    emit libraryRefreshRequested();
+    warning->hide();
+}
+
+void MainViewController::setSourceImageURL(const QUrl &url)
+{
+    QZ_LOG_IF(DebugFilterTiming | DebugEditorOpenSave, lcShell)
+        << QStringLiteral("setSourceImageURL %1").arg(url.toString());
+    if (!m_previewView)
+        return;
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (!path.isEmpty() && path == m_previewPathCache)
+        return;
+    QLabel *warning = m_previewView->slowWarning();
+    if (!path.isEmpty()) {
+        m_previewPathCache = path;
+        warning->show();
+        warning->repaint();
+        QString error;
+        if (std::unique_ptr<ImageSource> source = ImageSource::createWithFile(path, &error); source && source->count() > 0) {
+            ImageSource::ThumbnailOptions options;
+            options.maxPixelSize = kThumbnailSide;
+            options.createFromImageIfAbsent = true;
+            options.withTransform = true;
+            const QImage thumbnail = source->createThumbnailAtIndex(0, options);
+            if (!thumbnail.isNull()) {
+                m_previewView->thumbView()->setImage(thumbnail);
+                warning->hide();
+                return;
+            }
+        }
+        QZ_LOG(lcShell) << QStringLiteral("no thumbnail of %1 %2").arg(path, error);
+    }
+    m_previewView->thumbView()->setImage(QImage());
+    m_previewView->counter()->clear();
+    m_previewPathCache.clear();
+    warning->hide();
+}
+
+void MainViewController::updatePreviewCounter(qint64 count)
+{
+    if (!m_previewView)
+        return;
+    if (count == 0)
+        m_previewView->counter()->clear();
+    else
+        m_previewView->counter()->setText(tr("%1 of %2").arg(m_imageIndex + 1).arg(count));
+}
+
+// ---- The preview panel -------------------------------------------------------------------------------
+
+FloatingPreviewPanel *MainViewController::previewAttachedWindow() const
+{
+    return m_previewAttachedWindow.data();
+}
+
+void MainViewController::previewWatermark(QObject *sender)
+{
+    if (m_previewAttachedWindow) {
+        if (m_previewAttachedWindow->isVisible()) {
+            closePreview();
+            return;
+        }
+        dropPreviewPanel();
+    }
+    const qint64 count = m_tableRecords.size();
+    if (count > 0) {
+        updatePreview(count, sender);
+        return;
+    }
+    BeginAlertSheetWithHandler(tr("Currently only previewing built-in image."), tr("OK"), QString(), QString(),
+                               m_mainWin.get(), {},
+                               tr("To preview your own photos. Drag or select photos to input tray. Adjust "
+                                  "filtering if needed."));
+    updatePreview(1, sender);
+}
+
+void MainViewController::updatePreview(qint64 total, QObject *)
+{
+    const QString path = currentImagePath();
+    QZ_LOG_IF(DebugGeneral | DebugEditorOpenSave, lcShell) << QStringLiteral("previewAttachedWindow updated: %1").arg(path);
+    if (path.isEmpty()) {
+        QZ_LOG(lcShell) << QStringLiteral("no input images set yet - can't create preview");
+        return;
+    }
+    const QVariantMap watermark = QuazelGBSettings::currentSettings();
+    DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
+    if (!renderer)
+        return;
+    renderer->takeSettingsSnapshot();
+    std::optional<QVariantMap> iptc = ExportCtrlObject::GetIPTCDict();
+    QImage image;
+    renderer->copyPreviewImageForPath(path, watermark, m_filtering.get(), iptc ? &*iptc : nullptr,
+                                      quint64(std::max<qint64>(total, 1)), m_settings->fileFormatUTType(), &image,
+                                      m_settings->resizingPictures(), m_settings->resizingWidth(),
+                                      m_settings->resizingHeight());
+    if (image.isNull())
+        return;
+
+    const qint64 count = m_tableRecords.size();
+    const QString title = m_settings->watermarkImages()
+        ? tr("Preview of Watermark: %1 (Using Picture: %2 of %3)")
+              .arg(watermark.value(QStringLiteral("Name")).toString())
+              .arg(m_imageIndex + 1)
+              .arg(count)
+        : tr("Preview - watermarking turned off, Picture: %1 of %2").arg(m_imageIndex + 1).arg(count);
+
+    if (m_previewAttachedWindow) {
+        m_previewAttachedWindow->setWindowTitle(title);
+        m_previewAttachedWindow->imageView()->setImage(image);
+        return;
+    }
+    QRect frame;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frame = screen->availableGeometry().adjusted(kScreenInset, kScreenInset, -kScreenInset, -kScreenInset);
+    frame.setWidth(std::min(frame.width(), image.width()));
+    frame.setHeight(std::min(frame.height(), image.height()));
+    m_previewAttachedWindow = ExportCtrlObject::makePreviewWindowWith(image, frame, previewFrameName(), title);
+    // No sharing-service picker on this system: the panel gets no Share button.
+}
+
+void MainViewController::wmkChangedUpdatePreview()
+{
+    if (m_previewAttachedWindow)
+        updatePreview(std::max<qint64>(1, m_tableRecords.size()), m_mainWin->processButton());
+}
+
+void MainViewController::changedWatermark(QObject *)
+{
+    wmkChangedUpdatePreview();
+}
+
+void MainViewController::closePreview()
+{
+    if (m_previewAttachedWindow)
+        dropPreviewPanel();
+}
+
+void MainViewController::dropPreviewPanel()
+{
+    FloatingPreviewPanel *panel = m_previewAttachedWindow.data();
+    m_previewAttachedWindow.clear();
+    if (!panel)
+        return;
+    panel->saveFrameUsingName(previewFrameName());
+    panel->hide();
+    panel->deleteLater();
+}
+
+QImage MainViewController::getExistingPreviewImage() const
+{
+    return m_previewAttachedWindow ? m_previewAttachedWindow->imageView()->image() : QImage();
+}
+
+} // namespace qz::shell

@@ -1,0 +1,200 @@
+// Reading hidden text into the image-information panel: the default pass phrase when the pass
+// phrase window is closed, the typed one when it is open, RAW files never read, the text shown
+// and logged safely, and the pass phrase window itself.
+
+#include "tests/app/shell/InputRunSupport.h"
+
+#include "app/metadata/ImageInfoPanel.h"
+#include "app/shell/AttachedWindow.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/HiddenTextCodecHook.h"
+#include "engine/pipeline/hiddentext/HiddenTextCodec.h"
+#include "platform/core/DebugLog.h"
+#include "tests/engine/pipeline/hiddentext/HiddenTextFixtures.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/NamedCase.h"
+#include "tests/support/TestFiles.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
+
+using namespace qz::test;
+using qz::shell::AttachedWindow;
+using qz::shell::MainViewController;
+
+namespace {
+
+const QString kMarkupText = QStringLiteral("<b>Owner</b> & <a href='x'>Co</a> \u00a9 2026");
+
+} // namespace
+
+class HiddenTextReading : public InputRunFixture
+{
+protected:
+    void SetUp() override
+    {
+        InputRunFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+        panel = std::make_unique<ImageInfoPanel>();
+        ASSERT_EQ(ImageInfoPanel::ImageInfoPanelShared(), panel.get());
+        panel->show();
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        panel.reset();
+        qz::setHiddenTextCodec(m_saved);
+        qz::setDebugLevel(0);
+        InputRunFixture::TearDown();
+    }
+
+    static QByteArray defaultPassPhrase()
+    {
+        return DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared()).toUtf8();
+    }
+
+    // A JPEG carrying the text under the pass phrase, written by the codec.
+    QString hiddenTextPicture(const QString &name, const QByteArray &passPhrase, const QString &text)
+    {
+        const QString plain = dir(QStringLiteral("in")) + QStringLiteral("/plain-") + name;
+        const QString out = dir(QStringLiteral("in")) + QLatin1Char('/') + name;
+        EXPECT_TRUE(writePhotographLike(plain, 640, 480));
+        EXPECT_EQ(EmbedText(passPhrase.constData(), text.toUtf8().constData(), plain.toUtf8().constData(),
+                            out.toUtf8().constData(), qz::hiddentext::kDefaultStrength),
+                  qz::hiddentext::EmbedDone);
+        return out;
+    }
+
+    void useInput(const QString &path)
+    {
+        controller->handleLoadedImage({{QStringLiteral("path"), path}});
+        controller->inputImageUpdated();
+    }
+
+    QString comment() const { return panel->mComment()->text(); }
+
+    // Types into the pass phrase field and confirms with Return.
+    void typePassPhrase(const QString &text)
+    {
+        QLineEdit *field = controller->stegoPassword();
+        field->clear();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    std::unique_ptr<ImageInfoPanel> panel;
+    qz::HiddenTextCodecFunctions m_saved;
+};
+
+TEST_F(HiddenTextReading, DefaultPassPhraseShowsTheTextAsPlainTextAndLogsOnlyItsLength)
+{
+    const QString picture = hiddenTextPicture(QStringLiteral("signed.jpg"), defaultPassPhrase(), kMarkupText);
+    qz::setDebugLevel(qz::DebugGeneral);
+    LogCapture log;
+    useInput(picture);
+    EXPECT_EQ(comment(), kMarkupText);
+    // The tool tip shows the same characters, not what Qt would make of them as markup.
+    QTextDocument tip;
+    tip.setHtml(panel->mComment()->toolTip());
+    EXPECT_EQ(tip.toPlainText(), kMarkupText);
+
+    EXPECT_TRUE(log.contains(QStringLiteral("Stego Text (MV): %1 characters").arg(kMarkupText.size())))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Owner")));
+}
+
+struct NoTextCase : NamedCase {
+    const char *file;   // below tests/data; empty: a generated JPEG without hidden text
+    const char *shown;
+};
+
+class HiddenTextAbsent : public HiddenTextReading, public ::testing::WithParamInterface<NoTextCase>
+{
+};
+
+TEST_P(HiddenTextAbsent, CommentTellsWhy)
+{
+    // A text shown before must not stay in the tool tip.
+    useInput(hiddenTextPicture(QStringLiteral("before.jpg"), defaultPassPhrase(), QStringLiteral("earlier text")));
+    ASSERT_EQ(comment(), QStringLiteral("earlier text"));
+    QString path;
+    if (*GetParam().file) {
+        path = dataPath(QString::fromUtf8(GetParam().file));
+    } else {
+        path = dir(QStringLiteral("in")) + QStringLiteral("/nothing.jpg");
+        ASSERT_TRUE(writePhotographLike(path, 320, 240));
+    }
+    useInput(path);
+    controller->setImageIndex(1);
+    controller->inputImageUpdated();
+    EXPECT_EQ(comment(), QString::fromUtf8(GetParam().shown));
+    EXPECT_TRUE(panel->mComment()->toolTip().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(HiddenTextReading, HiddenTextAbsent,
+                         ::testing::Values(NoTextCase{{"RawIsNeverRead"}, "pipeline/camera-raw/DNG.dng", "none."},
+                                           NoTextCase{{"OtherRawMakers"}, "pipeline/camera-raw/Nikon.nef", "none."},
+                                           NoTextCase{{"JpegWithoutText"}, "", "none or wrong password."}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HiddenTextReading, PassPhraseWindowReadsWithTheTypedPhrase)
+{
+    const QByteArray phrase("Correct Horse Battery");
+    useInput(hiddenTextPicture(QStringLiteral("secret.jpg"), phrase, QStringLiteral("for your eyes")));
+    EXPECT_EQ(comment(), QStringLiteral("none or wrong password.")) << "read with the default phrase first";
+
+    // The panel's hidden-text control opens the pass phrase window beside the panel.
+    panel->hiddenTextPW();
+    AttachedWindow *window = MainViewController::attachedWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->view(), controller->stegoPasswordView());
+    EXPECT_EQ(window->parentWidget(), panel.get());
+    ASSERT_NE(window->closeButton(), nullptr);
+
+    typePassPhrase(QStringLiteral("Wrong Horse Battery"));
+    EXPECT_EQ(comment(), QStringLiteral("none or wrong password."));
+    EXPECT_EQ(MainViewController::attachedWindow(), window) << "a failed read leaves the window open";
+
+    typePassPhrase(QString::fromUtf8(phrase));
+    EXPECT_EQ(comment(), QStringLiteral("for your eyes"));
+    EXPECT_EQ(MainViewController::attachedWindow(), nullptr) << "a successful read closes the window";
+    EXPECT_EQ(controller->stegoPasswordView()->parent(), nullptr) << "the view is given back";
+
+    // Closed again, the default phrase is used: the typed one is not kept in force.
+    controller->updateStegoPassword(panel.get());
+    EXPECT_EQ(comment(), QStringLiteral("none or wrong password."));
+}
+
+TEST_F(HiddenTextReading, AnEmptyFieldReadsWithTheDefaultPhrase)
+{
+    useInput(hiddenTextPicture(QStringLiteral("signed.jpg"), defaultPassPhrase(), QStringLiteral("signed")));
+    panel->mComment()->clear();
+    panel->hiddenTextPW();
+    ASSERT_NE(MainViewController::attachedWindow(), nullptr);
+    typePassPhrase(QString());
+    EXPECT_EQ(comment(), QStringLiteral("signed"));
+}
+
+TEST_F(HiddenTextReading, CloseButtonClosesTheWindowAndTheNextControlOpensItAgain)
+{
+    useInput(hiddenTextPicture(QStringLiteral("signed.jpg"), defaultPassPhrase(), QStringLiteral("signed")));
+    panel->hiddenTextPW();
+    QPointer<AttachedWindow> window = MainViewController::attachedWindow();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(MainViewController::attachedWindow(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(controller->stegoPasswordView()->parent(), nullptr);
+    EXPECT_NE(controller->stegoPasswordView(), nullptr);
+
+    panel->hiddenTextPW();
+    ASSERT_NE(MainViewController::attachedWindow(), nullptr);
+    EXPECT_EQ(MainViewController::attachedWindow()->view(), controller->stegoPasswordView());
+}
