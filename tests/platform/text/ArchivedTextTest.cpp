@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, ArchiveRoundTrip, testing::ValuesIn(qz::test::
 TEST(ArchivedText, ReadsTheLayoutThePlatformWrites)
 {
     // Written by tests/data/documents/make_fixtures.py, an encoder that shares no code with ours.
-    const QByteArray data = qz::test::readFile(qz::test::dataPath(QStringLiteral("text/styled-hello.typedstream")));
+    const QByteArray data = qz::test::readFile(qz::test::dataPath(QStringLiteral("fuzz/typedstream/styled-hello.typedstream")));
     QString error;
     const std::optional<AttributedString> text = qz::typedstream::unarchiveAttributedString(data, &error);
     ASSERT_TRUE(text) << error.toStdString();
@@ -59,7 +59,7 @@ TEST(ArchivedText, ReadsTheLayoutThePlatformWrites)
 
 TEST(ArchivedText, ColoursRoundTripAndReadThePlatformLayout)
 {
-    const QByteArray platform = qz::test::readFile(qz::test::dataPath(QStringLiteral("text/grey-colour.typedstream")));
+    const QByteArray platform = qz::test::readFile(qz::test::dataPath(QStringLiteral("fuzz/typedstream/grey-colour.typedstream")));
     EXPECT_EQ(qz::typedstream::unarchiveColor(platform), RgbaColor::grey(0.25, 0.5));
 
     for (const RgbaColor &color : {RgbaColor::rgb(0.25, 0.5, 0.75, 1), RgbaColor::rgb(2, -1, 0, 0.5), RgbaColor::grey(0.125, 0)})

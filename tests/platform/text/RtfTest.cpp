@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, RtfRoundTrip, testing::ValuesIn(qz::test::text
 
 TEST(RtfReader, ReadsWhatMacTextEditorsWrite)
 {
-    const AttributedString text = readOrFail(qz::test::readFile(qz::test::dataPath(QStringLiteral("text/textedit.rtf"))));
+    const AttributedString text = readOrFail(qz::test::readFile(qz::test::dataPath(QStringLiteral("fuzz/rtf/textedit.rtf"))));
     ASSERT_EQ(text.string(), QString::fromUtf8("© Jane Doe\n€2024"));
 
     const TextAttributes first = text.attributesAt(0);

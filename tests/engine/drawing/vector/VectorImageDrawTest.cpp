@@ -244,7 +244,7 @@ TEST(VectorDraw, SubsetFileMatchesRsvg)
     constexpr int kTolerance = 48;
     constexpr int kAllowedPixels = 100;
     ASSERT_TRUE(qz::test::requireTool(QStringLiteral("rsvg-convert"), QStringLiteral("librsvg2-bin")));
-    const QString source = qz::test::dataPath(QStringLiteral("drawing/vector/subset.svg"));
+    const QString source = qz::test::dataPath(QStringLiteral("fuzz/svg/subset.svg"));
     const QString expectedPath = QDir::homePath() + QStringLiteral("/subset-rsvg.png");
     const auto run = qz::test::runProgram(QStringLiteral("rsvg-convert"),
                                           {QStringLiteral("-w"), QStringLiteral("256"), QStringLiteral("-h"),
