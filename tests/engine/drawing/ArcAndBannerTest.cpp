@@ -15,6 +15,7 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
 #include <optional>
 
 using namespace arcbannertest;
@@ -124,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Grapheme clusters ----------------------------------------------------------------------------
 
 // Drawers that set their text character by character draw a letter made of a base and a combining
-// mark as they draw the precomposed letter.
+// mark as they draw the precomposed letter, and an emoji with a skin-tone modifier in the one place
+// of the plain emoji (the same shape in another colour).
 struct ClusterCase : qz::test::NamedCase
 {
     Kind kind;
@@ -132,20 +134,41 @@ struct ClusterCase : qz::test::NamedCase
     QString decomposed;
     QString precomposed;
     int moreInkThan;
+    bool shapeOnly = false; // compare where the ink is, not its colour
 };
+
+namespace {
+
+// Pixels inked in one drawing and not in the other.
+int differingShapes(const qz::CgContext &a, const qz::CgContext &b)
+{
+    int count = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if ((qAlpha(a.pixelAt(x, y)) > 128) != (qAlpha(b.pixelAt(x, y)) > 128))
+                ++count;
+    return count;
+}
+
+} // namespace
 
 class ArcAndBannerClusters : public testing::TestWithParam<ClusterCase>
 {
 };
 
-TEST_P(ArcAndBannerClusters, CombiningMarksStayWithTheirLetter)
+TEST_P(ArcAndBannerClusters, EachClusterDrawsAsOneCharacter)
 {
     const ClusterCase &c = GetParam();
     auto decomposed = drawnAlone(*laidOutOfKind(c.kind, itemOfKind(c.kind, c.decomposed, c.extra)));
     auto precomposed = drawnAlone(*laidOutOfKind(c.kind, itemOfKind(c.kind, c.precomposed, c.extra)));
     const Ink ink = inkOf(*decomposed);
     ASSERT_GT(ink.count, c.moreInkThan);
-    EXPECT_LT(differingPixels(*decomposed, *precomposed), ink.count / 50);
+    EXPECT_EQ(decomposed->width(), precomposed->width());
+    EXPECT_EQ(decomposed->height(), precomposed->height());
+    if (c.shapeOnly)
+        EXPECT_LT(differingShapes(*decomposed, *precomposed), ink.count / 50);
+    else
+        EXPECT_LT(differingPixels(*decomposed, *precomposed), ink.count / 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Ae\u0301 \U0001F44D\U0001F3FDB"), QStringLiteral("A\u00E9 \U0001F44D\U0001F3FDB"), 200},
         ClusterCase{"DownAVerticalBanner", Kind::Banner,
                     QVariantMap{{QStringLiteral("vertical"), 1}, {QStringLiteral("textFontName"), QStringLiteral("DejaVuSans")}},
-                    QStringLiteral("Ae\u0301B"), QStringLiteral("A\u00E9B"), 100}),
+                    QStringLiteral("Ae\u0301B"), QStringLiteral("A\u00E9B"), 100},
+        ClusterCase{"SkinToneDownAVerticalBanner", Kind::Banner,
+                    QVariantMap{{QStringLiteral("vertical"), 1}, {QStringLiteral("textFontName"), QStringLiteral("DejaVuSans")}},
+                    QStringLiteral("A\U0001F44D\U0001F3FDB"), QStringLiteral("A\U0001F44DB"), 200, true}),
     [](const testing::TestParamInfo<ClusterCase> &info) { return std::string(info.param.name); });
 
 // --- Percent offsets through the item driver ------------------------------------------------------

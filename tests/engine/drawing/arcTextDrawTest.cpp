@@ -396,7 +396,7 @@ TEST(arcTextDrawDrawing, EmojiSequenceDrawsAsItsOneColourPicture)
 {
     // An emoji with a skin-tone modifier (four UTF-16 units) is one character, and alone on the arc
     // it leaves as much ink as the picture drawn on a straight line, in colour. (A letter with a
-    // combining mark is a case of ArcAndBanner/GraphemeClusters.)
+    // combining mark is a case of ArcAndBannerClusters.)
     const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD");
     EXPECT_EQ(TextCharacterMeasure::characters(QStringLiteral("Ae\u0301 ") + thumb + QStringLiteral("B")),
               (QStringList{QStringLiteral("A"), QStringLiteral("e\u0301"), QStringLiteral(" "), thumb, QStringLiteral("B")}));
