@@ -101,7 +101,7 @@ void MainViewController::applyV3Prefs()
 {
     stopObserving();
     m_tableRecords.clear();
-    QZ_LOG(lcShell) << QStringLiteral("applyV3Prefs: importing the previous version's preferences is not built yet");
+    m_settings->applyV3Prefs(this);
     startObserving();
     rescanInput();
 }

@@ -19,6 +19,8 @@
 #include "engine/settings/QuazelGBSettingsCleanup.h"
 #include "engine/settings/QuazelGBSettingsFonts.h"
 #include "engine/settings/QuazelGBSettingsTable.h"
+#include "engine/settings/V3PrefsImport.h"
+#include "engine/settings/V3WatermarkSets.h"
 
 #include <QHash>
 #include <QObject>
@@ -99,8 +101,13 @@ signals:
 };
 
 // The extra-font operations (enableFonts and the like) come from QuazelGBSettingsFonts, the document
-// clean-ups (createCleanupCopyForDefaults and the like) from QuazelGBSettingsCleanup.
-class QuazelGBSettings : public QObject, public QuazelGBSettingsFonts, public QuazelGBSettingsCleanup
+// clean-ups (createCleanupCopyForDefaults and the like) from QuazelGBSettingsCleanup, the
+// previous-version import from V3PrefsImport and V3WatermarkSets.
+class QuazelGBSettings : public QObject,
+                         public QuazelGBSettingsFonts,
+                         public QuazelGBSettingsCleanup,
+                         public V3WatermarkSets,
+                         public V3PrefsImport
 {
     Q_OBJECT
 
