@@ -16,6 +16,6 @@ inline constexpr qint64 kDocumentCap = qint64(256) << 20; // a property-list doc
 // own file systems (/proc, /sys), whose stated size says nothing of what reading them gives. At
 // most cap + 1 bytes are read, so a file that grows while being read is refused, not held whole.
 // Answers no value with a message in `error` on every failure.
-std::optional<QByteArray> readBoundedFile(const QString &path, qint64 cap, QString *error = nullptr);
+[[nodiscard]] std::optional<QByteArray> readBoundedFile(const QString &path, qint64 cap, QString *error = nullptr);
 
 } // namespace qz::files

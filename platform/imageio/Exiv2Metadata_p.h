@@ -58,7 +58,7 @@ void initExiv2();
 // Reads the metadata of encoded image data. Answers false with a message when the library does
 // not know the format or the data are damaged; the set then stays empty. The ICC profile the file
 // embeds is returned when asked for.
-bool readMetadata(const QByteArray &file, MetadataSet &set, QByteArray *iccProfile, QString &error);
+[[nodiscard]] bool readMetadata(const QByteArray &file, MetadataSet &set, QByteArray *iccProfile, QString &error);
 
 // Reads EXIF (TIFF-structured) and XMP blocks a container holds, for containers the library does
 // not read itself. Damaged blocks are left out; the others are kept as the source's blocks.
@@ -99,7 +99,7 @@ void metadataToProperties(const MetadataSet &set, QVariantMap &properties);
 // thumbnails and image-structure tags, in a compact self-describing form.
 QByteArray encodeCarrier(const MetadataSet &set);
 // Reads a carrier back; false for anything that is not one (the set then stays empty).
-bool decodeCarrier(const QByteArray &carrier, MetadataSet &set);
+[[nodiscard]] bool decodeCarrier(const QByteArray &carrier, MetadataSet &set);
 
 // The metadata to write with an image of the given pixel size: the carried metadata with every
 // entry of the properties laid over it (an entry the properties change is written, one they drop

@@ -40,7 +40,7 @@ class ImageDecoder
 public:
     virtual ~ImageDecoder() = default;
     // Reads the header; false with a message when the data are not a readable image.
-    virtual bool readInfo(ImageInfo &info, QString &error) = 0;
+    [[nodiscard]] virtual bool readInfo(ImageInfo &info, QString &error) = 0;
     // Decodes image `index`. With minLongSide > 0 the decoder may decode at a reduced size whose
     // longer side is still at least minLongSide (DCT scaling, resolution levels, half-size raw);
     // the caller scales the rest of the way. A null image with a message on failure.
@@ -76,14 +76,14 @@ struct EncodeOptions {
 };
 
 // Each encoder answers the file bytes, or false with a message.
-bool encodeJpeg(const QImage &image, const EncodeOptions &options, QByteArray &out, QString &error);
-bool encodeWithQt(const QImage &image, const char *format, const EncodeOptions &options, QByteArray &out,
+[[nodiscard]] bool encodeJpeg(const QImage &image, const EncodeOptions &options, QByteArray &out, QString &error);
+[[nodiscard]] bool encodeWithQt(const QImage &image, const char *format, const EncodeOptions &options, QByteArray &out,
                   QString &error);
-bool encodeJpeg2000(const QImage &image, const EncodeOptions &options, QByteArray &out, QString &error);
-bool encodeHeif(const QImage &image, const EncodeOptions &options, const QByteArray &exifTiff,
+[[nodiscard]] bool encodeJpeg2000(const QImage &image, const EncodeOptions &options, QByteArray &out, QString &error);
+[[nodiscard]] bool encodeHeif(const QImage &image, const EncodeOptions &options, const QByteArray &exifTiff,
                 const QByteArray &xmpPacket, QByteArray &out, QString &error);
-bool encodePsd(const QImage &image, const EncodeOptions &options, QByteArray &out, QString &error);
-bool encodePict(const QImage &image, const EncodeOptions &options, QByteArray &out, QString &error);
+[[nodiscard]] bool encodePsd(const QImage &image, const EncodeOptions &options, QByteArray &out, QString &error);
+[[nodiscard]] bool encodePict(const QImage &image, const EncodeOptions &options, QByteArray &out, QString &error);
 
 // JPEG decoding for other readers (EXIF thumbnails, raw previews), at reduced size when asked.
 QImage decodeJpegData(const QByteArray &data, int minLongSide, QString &error);

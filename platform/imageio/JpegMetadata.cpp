@@ -368,7 +368,10 @@ bool embedJpegMetadata(QByteArray &jpeg, const MetadataSet &set, const JpegMetad
     std::map<char, QList<JpegSegment>> parts;
     QList<JpegSegment> encoderSegments;
     QByteArray encoderTrailer;
-    readJpegSegments(jpeg, encoderSegments, encoderTrailer);
+    if (!readJpegSegments(jpeg, encoderSegments, encoderTrailer)) {
+        error = QStringLiteral("the encoded image is no JPEG stream to add metadata to");
+        return false;
+    }
     for (const JpegSegment &segment : std::as_const(encoderSegments))
         parts[segment.marker == 0xe2 && segment.payload.startsWith("ICC_PROFILE") ? 'C' : 'J'].append(segment);
 

@@ -42,7 +42,7 @@ SegmentFate segmentFate(const JpegSegment &segment);
 // Reads the application and comment segments before the first scan, and the bytes after the
 // end-of-image marker. False when the data are no JPEG stream (damaged streams give what could
 // be read).
-bool readJpegSegments(const QByteArray &file, QList<JpegSegment> &segments, QByteArray &trailer);
+[[nodiscard]] bool readJpegSegments(const QByteArray &file, QList<JpegSegment> &segments, QByteArray &trailer);
 
 // The part of a trailer that is metadata a JPEG keeps (AFCP, FotoStation and Photo Mechanic
 // records, read from the end); empty when the trailer ends in anything else (secondary images of

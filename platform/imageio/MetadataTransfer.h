@@ -19,6 +19,6 @@ namespace qz {
 // profile, gives target that profile. Target must be a format the metadata library writes (JPEG,
 // PNG, TIFF, WebP, JPEG 2000). False with a message when either cannot be handled; target is then
 // unchanged.
-bool copyImageMetadata(const QByteArray &source, QByteArray &target, QString *error = nullptr);
+[[nodiscard]] bool copyImageMetadata(const QByteArray &source, QByteArray &target, QString *error = nullptr);
 
 } // namespace qz

@@ -17,7 +17,7 @@ QString decodeLegacyText(const std::string &bytes);
 
 // The value of one table entry in a set: EXIF first, then IIM, then XMP. No value when the set
 // holds none of them (or holds a value that does not fit the shape).
-std::optional<QVariant> readEntry(const MetadataSet &set, const KeyMapping &entry);
+[[nodiscard]] std::optional<QVariant> readEntry(const MetadataSet &set, const KeyMapping &entry);
 
 // A double as a fraction n/d close to it ("1/250" for 0.004, "14/5" for 2.8).
 std::pair<qint64, qint64> approximateFraction(double value, qint64 maxDenominator = 1000000);

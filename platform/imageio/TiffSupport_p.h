@@ -8,7 +8,7 @@
 namespace qz::imageio {
 
 // Reads the first directory's header; `separated` tells whether its pixels are CMYK.
-bool readTiffInfo(const QByteArray &data, ImageInfo &info, bool &separated, QString &error);
+[[nodiscard]] bool readTiffInfo(const QByteArray &data, ImageInfo &info, bool &separated, QString &error);
 
 // Decodes directory `index` of an 8- or 16-bit CMYK TIFF stored in strips, through its profile.
 // A null image with a message when the layout is one this reader does not handle.

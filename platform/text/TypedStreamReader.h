@@ -82,6 +82,6 @@ struct Archive
     QList<Value> values(int objectIndex) const;
 };
 
-std::optional<Archive> read(const QByteArray &data, QString *error = nullptr);
+[[nodiscard]] std::optional<Archive> read(const QByteArray &data, QString *error = nullptr);
 
 } // namespace qz::typedstream

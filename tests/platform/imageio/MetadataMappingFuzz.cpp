@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         image.fill(0xff336699);
         QByteArray out;
         QString error;
-        encodeJpeg(image, EncodeOptions(), out, error);
+        if (!encodeJpeg(image, EncodeOptions(), out, error))
+            qFatal("the target JPEG cannot be encoded: %s", qPrintable(error));
         return out;
     }();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     MetadataSet set;
     QByteArray icc;
     QString error;
-    readMetadata(bytes, set, &icc, error);
+    // Damaged input is the point: the mapping below runs on whatever could be read.
+    static_cast<void>(readMetadata(bytes, set, &icc, error));
     QVariantMap properties;
     metadataToProperties(set, properties);
     properties.insert(qz::kQzImagePropertySourceMetadata, encodeCarrier(set));
