@@ -29,7 +29,13 @@ IPTCViewController::IPTCViewController(QWidget *parent)
     buildInterface();
 }
 
-IPTCViewController::~IPTCViewController() = default;
+IPTCViewController::~IPTCViewController()
+{
+    // The table asks the panel for cells while it goes away (hiding lays it out again): it must
+    // go before the list does.
+    delete m_table;
+    m_table = nullptr;
+}
 
 void IPTCViewController::buildInterface()
 {
