@@ -1,5 +1,6 @@
 #include "app/shell/ImageWatermarkApp.h"
 
+#include "app/metadata/IPTCViewController.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/pipeline/OVKDropBox.h"
 #include "app/pipeline/OuputProgressPanelWindow.h"
@@ -13,6 +14,7 @@
 #include "app/shell/OpenAddress.h"
 #include "app/shell/ShellValueTransformers.h"
 #include "app/shell/WidgetAlertPresenter.h"
+#include "engine/settings/ApplicationObjects.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImageDestination.h"
@@ -68,6 +70,8 @@ ImageWatermarkApp::~ImageWatermarkApp()
 {
     m_aboutWindow.reset();
     m_wmkMgrDrawer.reset();
+    if (m_mvCtrl && qz::ApplicationObjects::iptcCtrl() == m_mvCtrl->iptcPanel())
+        qz::ApplicationObjects::setIptcCtrl(nullptr);
     m_mvCtrl.reset();
     m_progressPanel.reset();
     m_infoPanel.reset();
@@ -88,6 +92,8 @@ void ImageWatermarkApp::loadMainInterface()
     // Several files dropped on a drop box become the input list, as files opened from outside do.
     OVKDropBox::setOpenFiles([this](const QStringList &paths) { openFiles(paths); });
     m_mvCtrl = std::make_unique<MainViewController>();
+    // The IPTC/XMP panel is the list that runs, previews and the library read.
+    qz::ApplicationObjects::setIptcCtrl(m_mvCtrl->iptcPanel());
     MainWindow *window = m_mvCtrl->mainWin();
     // The library drawer loads the preferences and the watermark list when it wakes.
     m_wmkMgrDrawer = std::make_unique<DrawerControllerWmk>(window);

@@ -68,6 +68,7 @@ MainViewController::MainViewController(QObject *parent)
     }
     setUpSavingView();
     setUpPreview();
+    setUpIptcPanel();
 }
 
 MainViewController::~MainViewController()

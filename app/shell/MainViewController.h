@@ -31,6 +31,7 @@ struct InputScanShared;
 } // namespace qz
 
 class DrawWatermark;
+class IPTCViewController;
 class QAction;
 class QMenu;
 class QTimer;
@@ -217,6 +218,8 @@ public:
     QString currentImagePath() const;
     // The output settings view on the Renaming, Resizing and Filtering pages.
     SavingViewController *savingView() const { return m_savingView; }
+    // The IPTC/XMP panel on the metadata page; the application registers it as the IPTC controller.
+    IPTCViewController *iptcPanel() const { return m_iptcPanel; }
 
     // ---- Current image, navigation and the preview panel (MainViewControllerPreview*.cpp) -----------
     // The sample image shown while the input list is empty.
@@ -306,6 +309,7 @@ private:
     void dropPreviewPanel();
     void setUpHiddenTextReading();
     void tearDownHiddenTextReading();
+    void setUpIptcPanel();
 
     QuazelGBSettings *m_settings = nullptr;
     std::unique_ptr<MainWindow> m_mainWin;
@@ -350,6 +354,7 @@ private:
     // The hidden-text pass phrase view, lent to the attached window while it is open.
     std::unique_ptr<QWidget> m_stegoPasswordView;
     QLineEdit *m_stegoPassword = nullptr;
+    IPTCViewController *m_iptcPanel = nullptr;
 };
 
 } // namespace qz::shell
