@@ -12,6 +12,7 @@
 // through the controller or the settings' list, never through a document that was handed out.
 
 #include <QList>
+#include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -23,6 +24,14 @@ namespace qz {
 inline constexpr qsizetype kWatermarkNotFound = std::numeric_limits<qsizetype>::max();
 // A lookup made while the application has no watermark-list controller.
 inline constexpr qsizetype kNoWatermarkListController = -1;
+
+// Where storeWatermark put a document.
+struct StoredWatermark {
+    QString identifier;         // the document's "ID" as stored
+    qsizetype listIndex = kWatermarkNotFound;   // its index in the whole list
+    qsizetype arrangedIndex = kWatermarkNotFound;   // its arranged index; kWatermarkNotFound when hidden
+    bool replaced = false;      // an entry with the "ID" was replaced (else the document was appended)
+};
 
 class WatermarkListController
 {
@@ -57,6 +66,13 @@ public:
     // The index in the whole list of the arranged document at the index; kWatermarkNotFound when
     // the arranged index is out of range.
     virtual qsizetype listIndexOfArrangedObject(qsizetype arrangedIndex) const = 0;
+
+    // Stores the document under its "ID", the save of every watermark editor: the first entry of
+    // the whole list with that "ID" (hidden by the search filter or not) is replaced where it
+    // stands, and only when no entry has it is the document appended. A document without a text
+    // "ID" gets a new one first. When the stored entry is arranged, the selection becomes exactly
+    // that entry; a hidden entry leaves the selection as it was.
+    virtual StoredWatermark storeWatermark(QVariantMap document);
 };
 
 } // namespace qz
