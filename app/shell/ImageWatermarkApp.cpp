@@ -1,5 +1,6 @@
 #include "app/shell/ImageWatermarkApp.h"
 
+#include "app/editors/EditorMainWindowHooks.h"
 #include "app/metadata/IPTCViewController.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/pipeline/OVKDropBox.h"
@@ -70,6 +71,7 @@ ImageWatermarkApp::~ImageWatermarkApp()
 {
     m_aboutWindow.reset();
     m_wmkMgrDrawer.reset();
+    qz::editors::setEditorMainWindowHooks({});
     if (m_mvCtrl && qz::ApplicationObjects::iptcCtrl() == m_mvCtrl->iptcPanel())
         qz::ApplicationObjects::setIptcCtrl(nullptr);
     m_mvCtrl.reset();
@@ -108,6 +110,18 @@ void ImageWatermarkApp::loadMainInterface()
     hooks.getExistingPreviewImage = [controller] { return controller->getExistingPreviewImage(); };
     hooks.wmkChangedUpdatePreview = [controller] { controller->wmkChangedUpdatePreview(); };
     m_wmkMgrDrawer->setMainWindowHooks(std::move(hooks));
+    // The editors show the main window's current image and move through its input list.
+    qz::editors::EditorMainWindowHooks editorHooks;
+    editorHooks.currentImagePath = [controller] { return controller->currentImagePath(); };
+    editorHooks.imageIndex = [controller] { return controller->imageIndex(); };
+    editorHooks.currentImage = [controller] { return controller->currentImage(); };
+    editorHooks.totalImages = [controller] { return controller->totalImages(); };
+    editorHooks.nextImputImage = [controller] { controller->nextImputImage(); };
+    editorHooks.previousImputImage = [controller] { controller->previousImputImage(); };
+    editorHooks.startProcessingFrom = [controller](qint64 first, qint64 last) {
+        controller->startProcessingFrom(first, last);
+    };
+    qz::editors::setEditorMainWindowHooks(std::move(editorHooks));
     m_wmkMgrDrawer->awakeFromNib();
     connect(controller, &MainViewController::libraryRefreshRequested, m_wmkMgrDrawer.get(),
             &DrawerControllerWmk::tableViewSelectionDidChange);
