@@ -1,6 +1,7 @@
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/SingleInstance.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
+#include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 #include "platform/core/LogSink.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char *argv[])
         std::fputs("Quazel Pro needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
         return 1;
     }
+    // Before any thread exists: batch runs reuse the heap's pages from image to image.
+    qz::pipeline::useOneHeapArena();
     qz::installLogSink();
     qz::shell::ImageWatermarkApp app(argc, argv);
     // The hidden-text codec is linked into the application only; the engine reaches it through this.

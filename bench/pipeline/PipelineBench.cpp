@@ -14,6 +14,7 @@
 #include "bench/support/ProcessMemory.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/QuazelGBSettings.h"
@@ -227,6 +228,8 @@ void print(const char *label, const Figures &f, int images)
 
 int main(int argc, char **argv)
 {
+    // As the application does before its first thread.
+    qz::pipeline::useOneHeapArena();
     QString folder;
     int repeat = 1;
     int onlyWorkers = 0;

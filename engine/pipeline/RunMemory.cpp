@@ -23,6 +23,14 @@ int g_depth = 0;
 
 } // namespace
 
+void useOneHeapArena()
+{
+#if defined(__GLIBC__)
+    if (mallopt(M_ARENA_MAX, 1) != 1)
+        QZ_LOG(lcPipeline) << QStringLiteral("run memory: the allocator's arena count could not be set");
+#endif
+}
+
 RunMemoryScope::RunMemoryScope()
 {
 #if defined(__GLIBC__)

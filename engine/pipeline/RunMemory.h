@@ -11,6 +11,13 @@
 
 namespace qz::pipeline {
 
+// Puts the allocations of every thread in the one main heap arena. Called by a program before it
+// starts any thread: the run's workers then give their large blocks back to the heap a
+// RunMemoryScope keeps, instead of to per-thread arenas that return them to the system after each
+// image (with progressive output, about a fifth of an 8-worker run's time went to touching
+// fresh pages).
+void useOneHeapArena();
+
 class RunMemoryScope
 {
 public:
