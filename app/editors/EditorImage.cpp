@@ -1,6 +1,7 @@
 #include "app/editors/EditorImage.h"
 
 #include "app/editors/ViewTag.h"
+#include "app/metadata/QZLThumbView.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/graphics/CgContext.h"
 
@@ -14,14 +15,6 @@
 namespace qz::editors {
 
 namespace {
-
-// The smallest rectangle with whole-number edges holding the rectangle.
-QRectF integral(const QRectF &r)
-{
-    const double left = std::floor(r.left()), top = std::floor(r.top());
-    const double right = std::ceil(r.right()), bottom = std::ceil(r.bottom());
-    return QRectF(left, top, right - left, bottom - top);
-}
 
 // The image a button shows, at the size of its frame.
 QImage buttonImage(const QWidget *button, const QSize &size)
@@ -67,22 +60,7 @@ QColor EditorImage::backgroundColor(quint64 index)
 
 QRectF EditorImage::fitImageYUp(const QSizeF &imageSize, const QRectF &bounds)
 {
-    const double w = imageSize.width(), h = imageSize.height();
-    const double W = bounds.width(), H = bounds.height();
-    if (w <= 0 || h <= 0)
-        return QRectF();
-    QRectF r;
-    if (W > w && H > h) {
-        r = QRectF(bounds.x() + (W - w) / 2, bounds.y() + (H - h) / 2, w, h);
-    } else if (W / H > w / h) {
-        // Relatively wider view: full height. The scaled side is a single-precision value.
-        const float scaled = float(w) * float(H) / float(h);
-        r = QRectF(bounds.x() + (W - double(scaled)) / 2, bounds.y(), double(scaled), H);
-    } else {
-        const float scaled = float(h) * float(W) / float(w);
-        r = QRectF(bounds.x(), bounds.y() + (H - double(scaled)) / 2, W, double(scaled));
-    }
-    return integral(r).adjusted(1, 1, -1, -1);
+    return QZLThumbView::fitImageYUp(imageSize, bounds);
 }
 
 QRectF EditorImage::yUpToWidget(const QRectF &rect, double viewHeight)

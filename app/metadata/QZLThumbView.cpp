@@ -45,29 +45,31 @@ QSizeF QZLThumbView::imageSize() const
     return m_image.isNull() ? QSizeF() : m_image.deviceIndependentSize();
 }
 
-QRectF QZLThumbView::boundsRectToFitImage() const
+QRectF QZLThumbView::fitImageYUp(const QSizeF &imageSize, const QRectF &bounds)
 {
-    const QSizeF size = imageSize();
-    if (size.isEmpty())
+    const double w = imageSize.width(), h = imageSize.height();
+    const double W = bounds.width(), H = bounds.height();
+    if (w <= 0 || h <= 0)
         return {};
-    const float imgW = float(size.width());
-    const float imgH = float(size.height());
-    const QRectF b = bounds();
-    const double x = b.x(), y = b.y(), w = b.width(), h = b.height();
     QRectF r;
-    if (w > imgW && h > imgH) {
-        r = QRectF(x + (w - imgW) / 2, y + (h - imgH) / 2, imgW, imgH);
-    } else if (h > 0 && w / h > double(imgW / imgH)) {
-        const double width = float(h * imgW / imgH);
-        r = QRectF(x + (w - width) / 2, y, width, h);
+    if (W > w && H > h) {
+        r = QRectF(bounds.x() + (W - w) / 2, bounds.y() + (H - h) / 2, w, h);
+    } else if (W / H > w / h) {
+        // Relatively wider bounds: full height.
+        const float scaled = float(w) * float(H) / float(h);
+        r = QRectF(bounds.x() + (W - double(scaled)) / 2, bounds.y(), double(scaled), H);
     } else {
-        const double height = float(w * imgH / imgW);
-        r = QRectF(x, y + (h - height) / 2, w, height);
+        const float scaled = float(h) * float(W) / float(w);
+        r = QRectF(bounds.x(), bounds.y() + (H - double(scaled)) / 2, W, double(scaled));
     }
-    // Integral (expanded to whole units), then inset by 1 on every side.
     const double left = std::floor(r.left()), bottom = std::floor(r.top());
     const double right = std::ceil(r.right()), top = std::ceil(r.bottom());
     return QRectF(left + 1, bottom + 1, right - left - 2, top - bottom - 2);
+}
+
+QRectF QZLThumbView::boundsRectToFitImage() const
+{
+    return fitImageYUp(imageSize(), bounds());
 }
 
 QRectF QZLThumbView::imageRectForFrame(const QRectF &frame) const

@@ -51,6 +51,10 @@ public:
     // Where the image is drawn in the view: its own size centred when it fits, else scaled to fit
     // keeping its aspect, made integral and inset by 1. Bottom-left origin. Empty without image.
     QRectF boundsRectToFitImage() const;
+    // An image of that size fitted into the bounds, both in y-up terms: kept at its size and
+    // centred when it fits, else scaled to the bounds with the scaled side in single precision;
+    // made integral outward and inset by 1. Empty for an empty image.
+    static QRectF fitImageYUp(const QSizeF &imageSize, const QRectF &bounds);
     // Where the image lies for mouse positions within a frame: scaled down (never up) to fit and
     // centred on whole pixels. Bottom-left origin.
     QRectF imageRectForFrame(const QRectF &frame) const;
