@@ -184,7 +184,10 @@ TEST_F(InputList, SetFilesAndWatermarkDocumentsAreRoutedAwayFromTheInput)
 
 TEST_F(InputList, CancelStopsTheScanForGoodWithoutAnEndOrARun)
 {
-    const QString root = wideTree(10, 40);
+    // Large enough that a fast machine cannot list it whole before the cancel.
+    constexpr int kFolders = 20;
+    constexpr int kPerFolder = 100;
+    const QString root = wideTree(kFolders, kPerFolder);
     ASSERT_FALSE(root.isEmpty());
     settings()->setAutoProcess(true);
     countRuns();
@@ -201,7 +204,7 @@ TEST_F(InputList, CancelStopsTheScanForGoodWithoutAnEndOrARun)
     EXPECT_FALSE(controller->isScanning());
     EXPECT_TRUE(controller->isScanIdle());
     EXPECT_EQ(controller->tableRecords().size(), atCancel);
-    EXPECT_LT(atCancel, 400);
+    EXPECT_LT(atCancel, kFolders * kPerFolder);
     EXPECT_TRUE(controller->mainWin()->processButton()->isEnabled());
 }
 
