@@ -58,6 +58,18 @@ void EditedWatermark::setHeaderValue(const QString &key, const QVariant &value)
     emit changed();
 }
 
+void EditedWatermark::setHeaderValues(const QVariantMap &values)
+{
+    QVariantMap *target = m_panelDocument ? &*m_panelDocument : (m_document ? &*m_document : nullptr);
+    if (!target)
+        return;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (it.key() != kWmkDocItems)
+            target->insert(it.key(), it.value());
+    }
+    emit changed();
+}
+
 QVariantMap EditedWatermark::panelDocument() const
 {
     return m_panelDocument ? withItem(*m_panelDocument) : document();

@@ -43,6 +43,8 @@ public:
     // A document-level value of the editor's document (the name, say); shared with the panel while
     // it has no document of its own.
     void setHeaderValue(const QString &key, const QVariant &value);
+    // setHeaderValue for every entry but "WatermarkItems", announced once.
+    void setHeaderValues(const QVariantMap &values);
 
     // The panel's document: the editor's while shared, else the panel's own (made by its New or
     // Duplicate), with the item at index 0 as for document().
