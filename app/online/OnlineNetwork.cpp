@@ -1,0 +1,86 @@
+#include "app/online/OnlineNetwork.h"
+
+#include "app/online/QuoveraRedaction.h"
+#include "app/online/QuoveraRequest.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslError>
+
+namespace qz::online {
+
+OnlineNetwork &OnlineNetwork::instance()
+{
+    static OnlineNetwork network;
+    return network;
+}
+
+QNetworkAccessManager &OnlineNetwork::manager()
+{
+    if (!m_manager) {
+        // Owned by the application object, so it ends with the event loop that serves it.
+        m_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        m_cookieJar = new OnlineCookieJar(m_manager);
+        m_manager->setCookieJar(m_cookieJar);
+        m_manager->setTransferTimeout(m_transferTimeout);
+        m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        QObject::connect(m_manager, &QNetworkAccessManager::sslErrors, m_manager,
+                         [](QNetworkReply *reply, const QList<QSslError> &errors) {
+                             for (const QSslError &error : errors)
+                                 logOnline(QStringLiteral("TLS error for %1: %2")
+                                               .arg(reply->url().host(), error.errorString()));
+                         });
+    }
+    return *m_manager;
+}
+
+OnlineCookieJar &OnlineNetwork::cookieJar()
+{
+    manager();
+    return *m_cookieJar;
+}
+
+void OnlineNetwork::addCaCertificates(const QList<QSslCertificate> &certificates)
+{
+    m_extraAuthorities += certificates;
+}
+
+QSslConfiguration OnlineNetwork::sslConfiguration() const
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    if (!m_extraAuthorities.isEmpty())
+        configuration.addCaCertificates(m_extraAuthorities);
+    return configuration;
+}
+
+void OnlineNetwork::setTransferTimeout(int milliseconds)
+{
+    m_transferTimeout = milliseconds;
+    if (m_manager)
+        m_manager->setTransferTimeout(milliseconds);
+}
+
+QNetworkReply *OnlineNetwork::send(const QuoveraRequest &request)
+{
+    QNetworkRequest networkRequest(request.url);
+    networkRequest.setSslConfiguration(sslConfiguration());
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    if (request.noCache) {
+        networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    }
+    QNetworkReply *reply = nullptr;
+    if (request.method == "GET")
+        reply = manager().get(networkRequest);
+    else if (request.method == "POST")
+        reply = manager().post(networkRequest, request.body);
+    else
+        reply = manager().sendCustomRequest(networkRequest, request.method, request.body);
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    return reply;
+}
+
+} // namespace qz::online

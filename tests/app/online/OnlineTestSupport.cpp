@@ -1,0 +1,82 @@
+#include "OnlineTestSupport.h"
+
+#include "app/online/OnlineNetwork.h"
+#include "app/online/QuoveraSettings.h"
+#include "platform/core/DebugLog.h"
+#include "platform/plist/PreferenceStore.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace qz::test {
+
+NotificationRecorder::NotificationRecorder(const QString &name)
+{
+    NotificationCenter::defaultCenter().addObserver(name, this, [this](const Notification &n) { m_seen.append(n); });
+}
+
+QStringList NotificationRecorder::methods() const
+{
+    QStringList out;
+    for (const Notification &n : m_seen)
+        out << n.userInfo.value(QStringLiteral("method")).toString();
+    return out;
+}
+
+bool NotificationRecorder::waitFor(int count, int milliseconds)
+{
+    return QTest::qWaitFor([&] { return m_seen.size() >= count; }, milliseconds);
+}
+
+void OnlineTest::SetUp()
+{
+    server = std::make_unique<LoopbackHttpsServer>();
+    ASSERT_TRUE(server->start());
+    static bool trusted = false;
+    if (!trusted) {
+        online::OnlineNetwork::instance().addCaCertificates({LoopbackHttpsServer::testAuthority()});
+        trusted = true;
+    }
+    online::OnlineNetwork::instance().setTransferTimeout(online::OnlineNetwork::defaultTransferTimeout);
+    PreferenceStore::application().setValue(online::QuoveraSettings::serviceHostKey(), server->hostPort());
+    PreferenceStore::application().setValue(online::QuoveraSettings::secondHostKey(), QString());
+    setDebugLevel(0);
+}
+
+void OnlineTest::TearDown()
+{
+    server.reset();
+}
+
+bool OnlineTest::waitForRequests(int count, int milliseconds)
+{
+    return QTest::qWaitFor([&] { return server->requests().size() >= count; }, milliseconds);
+}
+
+bool OnlineTest::nothingSent(int milliseconds)
+{
+    QTest::qWait(milliseconds);
+    return server->requests().isEmpty();
+}
+
+QString pythonMd5(const QString &text)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) {
+        ADD_FAILURE() << "python3 is missing: install the Debian package python3";
+        return QString();
+    }
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import hashlib,sys; print(hashlib.md5(sys.stdin.buffer.read()).hexdigest())")});
+    python.write(text.toUtf8());
+    python.closeWriteChannel();
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "python3 failed: " << python.readAllStandardError().toStdString();
+        return QString();
+    }
+    return QString::fromLatin1(python.readAllStandardOutput().trimmed());
+}
+
+} // namespace qz::test
