@@ -23,10 +23,10 @@ namespace {
 
 const QString kBlank = QStringLiteral("***");
 
-// "Name: value" lines, as headers are logged one a line.
+// Indented "Name: value" lines, as headers are logged one a line.
 QString redactHeaderLines(const QString &text)
 {
-    static const QRegularExpression line(QStringLiteral("(^|\\n)([ \\t]*)([A-Za-z0-9_-]+)([ \\t]*:[ \\t]*)([^\\n]*)"));
+    static const QRegularExpression line(QStringLiteral("(^|\\n)([ \\t]+)([A-Za-z0-9_-]+)([ \\t]*:[ \\t]*)([^\\n]*)"));
     QString out;
     qsizetype last = 0;
     QRegularExpressionMatchIterator it = line.globalMatch(text);

@@ -2,8 +2,9 @@
 
 // Every log line of the online services goes through here. Secrets are blanked before a line is
 // cut or written: the values of form and query pairs and of JSON members whose key names a token,
-// secret, password ("newpass" too), code or verifier, and the values of "Authorization" and cookie
-// header lines, become "***". Control characters other than line breaks and tabs are escaped.
+// secret, password ("newpass" too), code or verifier, and the values of indented header lines
+// ("\tAuthorization: ...", cookies and the like), become "***". Control characters other than
+// line breaks and tabs are escaped.
 //
 //   logOnline(QStringLiteral("--> %1: URL %2").arg(route, url));    // always written
 //   logOnlineIf(debugLog != 0, text);                              // only while logging is on

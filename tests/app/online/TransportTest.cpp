@@ -336,6 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "\n\tAuthorization: ***\n\tSet-Cookie: ***\n\tCookie: ***\n\tContent-Type: text/html"},
         RedactionCase{{"oauth_code_and_verifier"}, "code=abc&oauth_verifier=v1&state=s", "code=***&oauth_verifier=***&state=s"},
         RedactionCase{{"parameter_dump"}, "{email = a@b; secret = ***}", "{email = a@b; secret = ***}"},
+        RedactionCase{{"route_line_is_no_header"}, "getToken: the reply holds no token", "getToken: the reply holds no token"},
         RedactionCase{{"nothing_secret"}, "--> getUserAlbums userid=u1", "--> getUserAlbums userid=u1"}),
     [](const auto &info) { return std::string(info.param.name); });
 
