@@ -128,7 +128,7 @@ void ovkBasesWatermarkViewCtrl::buildControls()
     // The border and background box lives in its own floating window, opened by this button.
     m_borderAndFrame = buildBorderBox();
     m_borderAndFrame->hide();
-    auto *borderButton = new QPushButton(tr("Border & Background…"));
+    auto *borderButton = new QPushButton(tr("Border && Background…"));
     m_borderButton = borderButton;
     connect(borderButton, &QPushButton::clicked, this, [this, borderButton] { borderAndBackgroundDetails(borderButton); });
     layout->addWidget(borderButton);
@@ -370,6 +370,12 @@ void ovkBasesWatermarkViewCtrl::setWmk4Delegate(WMK4Editor *editor)
     m_watchedWindow = editorWindow;
     if (m_watchedWindow)
         m_watchedWindow->installEventFilter(this);
+}
+
+void ovkBasesWatermarkViewCtrl::setCurrentType(qint64 type)
+{
+    m_currentType = type;
+    m_textWMKType->setCurrentIndex(comboIndexOfData(m_textWMKType, type));
 }
 
 void ovkBasesWatermarkViewCtrl::setSelectedWMKObject(ObservableItem *item)

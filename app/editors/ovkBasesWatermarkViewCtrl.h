@@ -73,7 +73,8 @@ public:
     QWidget *panelView() override { return this; }
     // Also starts watching the editor window's close events.
     void setWmk4Delegate(WMK4Editor *editor) override;
-    void setCurrentType(qint64 type) override { m_currentType = type; }
+    // Also shows the kind in the kind pop-up.
+    void setCurrentType(qint64 type) override;
     void setSelectedWMKObject(ObservableItem *item) override;
     ObservableItem *selectedWMKObject() const override { return m_selectedWMKObject; }
     void setCurrentWMK4(EditedWatermark *watermark) override;

@@ -249,6 +249,8 @@ TEST_F(OptionPanelFixture, HidingTextKindsLeavesTheOthersAndComesBack)
 TEST_F(OptionPanelFixture, KindPopUpChangesTheKindAndReportsTheEdit)
 {
     QComboBox *kinds = panel->textWMKType();
+    // The pop-up shows the kind the editor set up.
+    EXPECT_EQ(kinds->currentData().toLongLong(), 1);
     const int banner = kinds->findData(qint64(12));
     ASSERT_GE(banner, 0);
     kinds->setCurrentIndex(banner);
