@@ -74,7 +74,14 @@ void ovkBasesWatermarkViewCtrl::buildControls()
     auto *header = new QFormLayout;
     m_wMKName = new QLineEdit;
     m_wMKName->setPlaceholderText(tr("Watermark name"));
-    connect(m_wMKName, &QLineEdit::editingFinished, this, [this] { updateWMKName(); });
+    connect(m_wMKName, &QLineEdit::editingFinished, this, [this] {
+        // A new name is an edit like any other: closing asks before it is lost.
+        if (m_currentWMK4 && m_wMKName->text() != m_currentWMK4->panelDocument().value(kWmkDocName).toString()) {
+            m_documentEdited = true;
+            setWindowEdited(true);
+        }
+        updateWMKName();
+    });
     header->addRow(tr("Name:"), m_wMKName);
 
     m_textWMKType = new QComboBox;

@@ -28,6 +28,7 @@
 
 #include "app/editors/EditorOptionPanel.h"
 #include "app/editors/WMK4Editor.h"
+#include "engine/settings/ObservableItem.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -76,7 +77,7 @@ public:
     // Also shows the kind in the kind pop-up.
     void setCurrentType(qint64 type) override;
     void setSelectedWMKObject(ObservableItem *item) override;
-    ObservableItem *selectedWMKObject() const override { return m_selectedWMKObject; }
+    ObservableItem *selectedWMKObject() const override { return m_selectedWMKObject.data(); }
     void setCurrentWMK4(EditedWatermark *watermark) override;
     // The base only logs; every panel replaces it.
     void changeToType(qint64 type) override;
@@ -184,7 +185,7 @@ private:
     void writeExport(const QByteArray &data, const QString &path);
 
     bool m_documentEdited = false;
-    ObservableItem *m_selectedWMKObject = nullptr;
+    QPointer<ObservableItem> m_selectedWMKObject;
     WatermarkListController *m_wmkList = nullptr;
     QPointer<WMK4Editor> m_wmk4Delegate;
     EditedWatermark *m_currentWMK4 = nullptr;

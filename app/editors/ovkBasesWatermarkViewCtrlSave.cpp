@@ -228,11 +228,12 @@ void ovkBasesWatermarkViewCtrl::saveWatermark()
 
 bool ovkBasesWatermarkViewCtrl::windowShouldClose(QWidget *closing)
 {
+    // What is still being typed counts: committing it may mark the window edited.
+    endEditing();
     if (!closing->isWindowModified()) {
         QZ_LOG(lcEditors) << QStringLiteral("Not Saved, no changes : %1").arg(windowTitleName());
         return true;
     }
-    endEditing();
     updateWMKName();
     closing->raise();
     const QString title = windowTitleName();
@@ -259,9 +260,9 @@ bool ovkBasesWatermarkViewCtrl::windowShouldClose(QWidget *closing)
 
 void ovkBasesWatermarkViewCtrl::windowWillClose(QWidget *closing)
 {
+    endEditing();
     if (!closing->isWindowModified())
         return;
-    endEditing();
     updateWMKName();
     closing->raise();
     const QString title = windowTitleName();

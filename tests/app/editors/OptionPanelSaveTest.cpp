@@ -189,6 +189,21 @@ class OptionPanelSave : public OptionPanelFixture
 {
 };
 
+TEST_F(OptionPanelSave, RenameStillBeingTypedIsAnEditClosingAsksAbout)
+{
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    panel->wMKName()->setFocus();
+    panel->wMKName()->setText(QStringLiteral("Renamed"));
+    user->queueAnswers({0});
+    window()->close();
+
+    ASSERT_EQ(user->alerts().size(), 1);
+    EXPECT_EQ(user->alerts().first().message, QStringLiteral("Save watermark: 'Renamed'?"));
+    EXPECT_EQ(documentNames(list()), (QStringList{QStringLiteral("Renamed"), QStringLiteral("Second"), QStringLiteral("Third")}));
+    EXPECT_FALSE(window()->isVisible());
+}
+
 TEST_F(OptionPanelSave, NewWatermarkHoldsOneItemOfThePanelKindWithItsTypes)
 {
     panel->newWatermark();
