@@ -1,6 +1,7 @@
 #include "app/online/OVKQuoveraBase.h"
 
 #include "app/online/GzipInflate.h"
+#include "app/online/OVKUserSession.h"
 #include "app/online/OnlineNetwork.h"
 #include "app/online/QuoveraJson.h"
 #include "app/online/QuoveraRedaction.h"
@@ -109,6 +110,16 @@ QuoveraRequest OVKQuoveraBase::requestFor(const Call &call)
     const QString path = call.path.isEmpty() ? call.route : call.path;
     return call.method == Method::Get ? quoveraGet(call.prefix, path, call.parameters, call.noCache)
                                       : quoveraPost(call.prefix, path, call.parameters, call.noCache);
+}
+
+QString OVKQuoveraBase::userIdOf(const OVKUserSession *session)
+{
+    return session ? session->userId() : QString();
+}
+
+QString OVKQuoveraBase::tokenOf(const OVKUserSession *session)
+{
+    return session ? session->access_token() : QString();
 }
 
 QString OVKQuoveraBase::parameterDump(const QuoveraParameters &parameters)

@@ -102,6 +102,10 @@ protected:
     static QuoveraRequest requestFor(const Call &call);
     bool refusesMissingParameter(const Call &call, qint64 refuseCode);
 
+    // The session's user id and token; null without a session.
+    static QString userIdOf(const OVKUserSession *session);
+    static QString tokenOf(const OVKUserSession *session);
+
     // A parameter set for a log line, secret values blanked: "{key = value; ...}".
     static QString parameterDump(const QuoveraParameters &parameters);
 
