@@ -159,7 +159,7 @@ QString HTMLOuputObject::resourcesPath(const QString &name)
 
 QString HTMLOuputObject::loadTempalte(const QString &name)
 {
-    slideName = name;
+    slideName = name.isNull() ? std::nullopt : std::optional<QString>(name);
     const auto readTemplate = [](const QString &storedPath, std::optional<QString> *text) -> QString {
         const QString path = qz::paths::expandTilde(storedPath);
         QString error;

@@ -82,7 +82,7 @@ public:
     // "Main.html", without its last 9 characters; sorted.
     static QStringList templateNames();
 
-    // Sets slideName and reads the main and then the object template. Answers an empty text, or the
+    // Sets slideName (none for a null name) and reads the main and then the object template. Answers an empty text, or the
     // read error (logged, with a beep). A template that cannot be read leaves its text unset.
     QString loadTempalte(const QString &name);
 
