@@ -15,6 +15,7 @@
 #include "app/shell/OpenAddress.h"
 #include "app/shell/ShellValueTransformers.h"
 #include "app/shell/WidgetAlertPresenter.h"
+#include "app/shell/htmlOutputEditorWinCtrl.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
@@ -137,6 +138,8 @@ void ImageWatermarkApp::loadMainInterface()
     QAction *info = window->viewMenu()->addAction(tr("Show Image Info"));
     info->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(info, &QAction::triggered, m_infoPanel.get(), &ImageInfoPanel::showInfoPanel);
+    QAction *slideShow = window->viewMenu()->addAction(tr("HTML Slide Show Settings…"));
+    connect(slideShow, &QAction::triggered, this, &ImageWatermarkApp::showHTMLOuptutEditor);
 }
 
 void ImageWatermarkApp::finishLaunching()

@@ -27,6 +27,8 @@ namespace qz::shell {
 class AboutWindow;
 class MainViewController;
 class DrawerControllerWmk;
+class Profile;
+class htmlOutputEditorWinCtrl;
 
 class ImageWatermarkApp : public QApplication
 {
@@ -77,6 +79,10 @@ public:
     static QString folderName();
     static bool supportsHEICImport();
     static bool supportsHEICExport();
+    // The installed colour profiles of the RGB, grey and CMYK data spaces.
+    static QList<Profile> RGBProfiles();
+    static QList<Profile> GrayProfiles();
+    static QList<Profile> CMYKProfiles();
 
     // Security-scoped bookmarks: no sandbox here, a bookmark is the item's absolute path.
     QMap<QString, QByteArray> &appScopedInputBookmark() { return m_appScopedInputBookmark; }
@@ -85,6 +91,8 @@ public:
 
     // ---- Actions -------------------------------------------------------------------------------------
     void orderFrontStandardAboutPanel();
+    // A new slide-show settings window in place of the previous one, in front.
+    void showHTMLOuptutEditor();
     void checkForUpdates();
     void sendGoogleFeedback();
     void openWebPage(const QString &address);
@@ -102,6 +110,7 @@ private:
     std::unique_ptr<MainViewController> m_mvCtrl;
     std::unique_ptr<DrawerControllerWmk> m_wmkMgrDrawer;
     std::unique_ptr<AboutWindow> m_aboutWindow;
+    std::unique_ptr<htmlOutputEditorWinCtrl> m_htmlOutputEditor;
     QMap<QString, QByteArray> m_appScopedInputBookmark;
     QStringList m_pendingFiles;
     QString m_currentVersion;
