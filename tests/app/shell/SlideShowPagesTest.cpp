@@ -301,3 +301,25 @@ TEST_F(SlideShow, WrittenPageShowsMarkupAsTextInABrowser)
     EXPECT_TRUE(dom.contains(QStringLiteral("<p id=\"c\">&lt;script&gt;document.title='ran'&lt;/script&gt;</p>")))
         << dom.toStdString();
 }
+
+TEST_F(SlideShow, DefaultObjectTextOnCameraFiles)
+{
+    struct Case {
+        const char *file;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"Apple.jpg", "&#402;/1.8 at 1/20 Sec. 28mm."},
+        {"Casio2.jpg", "&#402;/3.9 at 1/80 Sec. 74mm."},
+        {"NikonD70.jpg", "&#402;/5 at 1/60 Sec. 84mm."},
+    };
+    slides.slideMain = QStringLiteral("[SLIDE:Objects]");
+    slides.slideObject = QStringLiteral("<p>[SLIDE:ObjectText]</p>");
+    for (const Case &c : cases) {
+        const QString path = dataPath(QStringLiteral("camera-metadata/") + QLatin1String(c.file));
+        loadImage(path);
+        slides.slideShowObjects = QString();
+        slides.makeHtmlObject(path, nullptr, tags);
+        EXPECT_EQ(slides.slideShowObjects, QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(c.text))) << c.file;
+    }
+}
