@@ -1,0 +1,177 @@
+// The text option panel: the save and close prompts, which never store a text watermark without a
+// name or without text, and the contact-card check of the text before it is stored.
+
+#include "app/editors/ovkTextWatermarkViewCtrl.h"
+#include "app/metadata/OVKMetaDataAddressBook.h"
+#include "engine/settings/ObservableItem.h"
+#include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/DebugLog.h"
+#include "platform/ui/UserInteraction.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace qz::editors {
+
+namespace {
+
+ui::AlertRequest alertOf(const QString &message, const QStringList &buttons, const QString &informative = QString())
+{
+    ui::AlertRequest request;
+    request.message = message;
+    request.informativeText = informative;
+    request.buttons = buttons;
+    request.defaultButton = 0;
+    request.asSheet = true;
+    return request;
+}
+
+} // namespace
+
+QString ovkTextWatermarkViewCtrl::watermarkText() const
+{
+    return selectedWMKObject() ? selectedWMKObject()->value(kWmkItemTextUTF8).toString() : QString();
+}
+
+void ovkTextWatermarkViewCtrl::endTextEditing()
+{
+    endEditing();
+    if (m_typingPause->isActive()) {
+        m_typingPause->stop();
+        commitText();
+        saveSettings(m_textOfWMK);
+    }
+}
+
+void ovkTextWatermarkViewCtrl::discardChanges()
+{
+    setDocumentEdited(false);
+    setWindowEdited(false);
+    // A window closing already is not asked again.
+    if (!m_windowClosing)
+        window()->close();
+}
+
+void ovkTextWatermarkViewCtrl::saveWatermark()
+{
+    endTextEditing();
+    updateWMKName();
+    QZ_LOG(lcEditors) << QStringLiteral("saveWatermark checking Metadata AddressBook");
+    const QString title = windowTitleName();
+
+    if (title.isEmpty()) {
+        window()->raise();
+        const ui::AlertRequest request = alertOf(tr("You must specifiy the name of the watermark to save the watermark."),
+                                                 {tr("Don't Save"), tr("Set name")});
+        if (ui::runAlert(request) == 0) {
+            QZ_LOG(lcEditors) << QStringLiteral("Not Saved : %1").arg(title);
+            discardChanges();
+        } else {
+            wMKName()->setFocus(Qt::OtherFocusReason);
+            QZ_LOG(lcEditors) << QStringLiteral("Returned to Edit : %1").arg(title);
+        }
+        return;
+    }
+
+    if (watermarkText().isEmpty()) {
+        updateWMKName();
+        window()->raise();
+        const ui::AlertRequest request =
+            alertOf(tr("Text needs to be typed in the Name and Content area before saving this watermark."),
+                    {tr("Don't Save"), tr("Continue Editing")});
+        if (ui::runAlert(request) == 0) {
+            QZ_LOG(lcEditors) << QStringLiteral("Not Saved : %1").arg(title);
+            discardChanges();
+        } else {
+            QZ_LOG(lcEditors) << QStringLiteral("Returned to Edit : %1").arg(title);
+        }
+        return;
+    }
+
+    // True only when the user went to complete the contact card: the editor stays open.
+    if (OVKMetaDataAddressBook::checkABMeCard(watermarkText()))
+        return;
+    if (m_windowClosing)
+        saveWatermarkNoClose();
+    else
+        window()->close();
+}
+
+bool ovkTextWatermarkViewCtrl::windowShouldClose(QWidget *closing)
+{
+    if (!closing->isWindowModified()) {
+        QZ_LOG(lcEditors) << QStringLiteral("Not Saved, no changes : %1").arg(windowTitleName());
+        return true;
+    }
+    endTextEditing();
+    updateWMKName();
+    closing->raise();
+    const QString title = windowTitleName();
+    const QString text = watermarkText();
+    const QString informative = tr("Text: '%1'").arg(text);
+
+    if (text.isEmpty()) {
+        const ui::AlertRequest request = alertOf(tr("Text needs to be typed into the content area to save this watermark."),
+                                                 {tr("Don't Save"), tr("Continue Editing")}, informative);
+        if (ui::runAlert(request) == 0) {
+            setDocumentEdited(false);
+            closing->setWindowModified(false);
+            return true;
+        }
+        QZ_LOG(lcEditors) << QStringLiteral("Returned to Edit : %1").arg(title);
+        return false;
+    }
+
+    const ui::AlertRequest request = alertOf(tr("Save watermark: '%1'?").arg(title),
+                                             {tr("Save & Close"), tr("Don't Save"), tr("Continue Editing")}, informative);
+    switch (ui::runAlert(request)) {
+    case 0:
+        saveWatermarkNoClose();
+        QZ_LOG(lcEditors) << QStringLiteral("Saved : %1").arg(title);
+        return true;
+    case 1:
+        QZ_LOG(lcEditors) << QStringLiteral("Not Saved : %1").arg(title);
+        setDocumentEdited(false);
+        closing->setWindowModified(false);
+        return true;
+    default:
+        QZ_LOG(lcEditors) << QStringLiteral("Returned to Edit : %1").arg(title);
+        return false;
+    }
+}
+
+void ovkTextWatermarkViewCtrl::windowWillClose(QWidget *closing)
+{
+    if (!closing->isWindowModified())
+        return;
+    endTextEditing();
+    updateWMKName();
+    closing->raise();
+    const QString title = windowTitleName();
+    const bool empty = watermarkText().isEmpty();
+
+    const ui::AlertRequest request =
+        empty ? alertOf(tr("Text needs to be typed into the content area to save this watermark."), {tr("OK"), tr("Don't Save")})
+              : alertOf(tr("Closing, save Watermark: '%1'?").arg(title), {tr("Save & Close"), tr("Don't Save"), tr("Cancel")});
+    switch (ui::runAlert(request)) {
+    case 0:
+        // The save with its checks; the window is closing already and is not asked again.
+        m_windowClosing = true;
+        saveWatermark();
+        m_windowClosing = false;
+        closing->setWindowModified(false);
+        break;
+    case 1:
+        QZ_LOG(lcEditors) << QStringLiteral("windowWillClose Not Saved : %1").arg(title);
+        closing->setWindowModified(false);
+        break;
+    default:
+        QZ_LOG(lcEditors) << QStringLiteral("windowWillClose NSCancelButton: %1").arg(title);
+        closing->setWindowModified(false);
+        closing->close();
+        break;
+    }
+}
+
+} // namespace qz::editors
