@@ -16,6 +16,7 @@
 #include "engine/settings/RGBAColorString.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/core/DebugLog.h"
+#include "platform/fonts/FontResolver.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -404,8 +405,14 @@ void ovkTextWatermarkViewCtrl::selectFontInMenu()
 {
     const QString name = selectedWMKObject() ? DrawItemValue::string(selectedWMKObject()->values(), QStringLiteral("textFontName"))
                                              : QString();
+    int row = name.isEmpty() ? -1 : m_fontPopUp->findText(name, Qt::MatchExactly);
+    // A document naming a face ("Helvetica-Bold") shows the family it is drawn with.
+    if (row < 0 && !name.isEmpty()) {
+        if (const std::optional<QFont> font = qz::fonts::fontWithName(name, TextFontChoice::kFallbackSize))
+            row = m_fontPopUp->findText(font->family(), Qt::MatchExactly);
+    }
     const QSignalBlocker quiet(m_fontPopUp);
-    m_fontPopUp->setCurrentIndex(name.isEmpty() ? -1 : m_fontPopUp->findText(name, Qt::MatchExactly));
+    m_fontPopUp->setCurrentIndex(row);
 }
 
 // ---- Refresh --------------------------------------------------------------------------------------------------

@@ -664,6 +664,14 @@ TEST_F(TextPanelFixture, EveryKindLaysOutItsBoxesInsideThePanel)
         if (!shots.isEmpty())
             panel->grab().save(QDir(shots).filePath(QStringLiteral("text-panel-kind-%1.png").arg(kind)));
     }
+    if (!shots.isEmpty()) {
+        panel->saveSettings(nullptr);
+        QMenu *directions = qz::editors::findByTag<QToolButton>(panel->textOptions(), -80)->menu()->actions().constFirst()->menu();
+        directions->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        directions->grab().save(QDir(shots).filePath(QStringLiteral("text-panel-directions.png")));
+        directions->hide();
+    }
 }
 
 } // namespace
