@@ -100,11 +100,12 @@ void ovkTextWatermarkViewCtrl::saveWatermark()
 
 bool ovkTextWatermarkViewCtrl::windowShouldClose(QWidget *closing)
 {
+    // What is still being typed counts: writing it marks the window edited.
+    endTextEditing();
     if (!closing->isWindowModified()) {
         QZ_LOG(lcEditors) << QStringLiteral("Not Saved, no changes : %1").arg(windowTitleName());
         return true;
     }
-    endTextEditing();
     updateWMKName();
     closing->raise();
     const QString title = windowTitleName();
@@ -143,9 +144,9 @@ bool ovkTextWatermarkViewCtrl::windowShouldClose(QWidget *closing)
 
 void ovkTextWatermarkViewCtrl::windowWillClose(QWidget *closing)
 {
+    endTextEditing();
     if (!closing->isWindowModified())
         return;
-    endTextEditing();
     updateWMKName();
     closing->raise();
     const QString title = windowTitleName();

@@ -613,6 +613,23 @@ TEST_F(TextPanelFixture, ClosingAnEditedWindowWithoutTextOffersOnlyToDiscard)
     EXPECT_EQ(list(), before);
 }
 
+TEST_F(TextPanelFixture, TextTypedJustBeforeClosingIsAskedAboutAndSaved)
+{
+    open(itemOf({{"watermarkType_iOS", 1}, {"string_UTF8TEXT", QStringLiteral("A")}}));
+    QApplication::setActiveWindow(window());
+    panel->textView()->setFocus();
+    panel->textView()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(panel->textView(), QStringLiteral("bc"));
+    ASSERT_FALSE(window()->isWindowModified()) << "still within the typing pause";
+    user->queueAnswers({0});
+    window()->close();
+    ASSERT_EQ(user->alerts().size(), 1);
+    EXPECT_EQ(user->alerts().at(0).informativeText, QStringLiteral("Text: 'Abc'"));
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_EQ(list().value(0).toMap().value(QStringLiteral("WatermarkItems")).toList().value(0).toMap().value(QStringLiteral("string_UTF8TEXT")),
+              QStringLiteral("Abc"));
+}
+
 TEST_F(TextPanelFixture, TheLatePromptWithoutTextShowsOKAndDontSaveAndStoresNothing)
 {
     open(itemOf({{"watermarkType_iOS", 1}, {"string_UTF8TEXT", QStringLiteral("a")}}));
