@@ -4,6 +4,7 @@
 #include "tests/app/editors/TextPanelTestSupport.h"
 
 #include "app/editors/EditedWatermark.h"
+#include "app/editors/EditorMainWindowHooks.h"
 #include "app/editors/TextFontChoice.h"
 #include "app/editors/TextInsertMenus.h"
 #include "app/editors/ViewTag.h"
@@ -660,6 +661,20 @@ TEST_F(TextPanelFixture, TheLatePromptSavesAWatermarkWithText)
     EXPECT_EQ(user->alerts().at(0).message, QStringLiteral("Closing, save Watermark: 'Caption'?"));
     EXPECT_EQ(list().value(0).toMap().value(QStringLiteral("WatermarkItems")).toList().value(0).toMap().value(QStringLiteral("string_UTF8TEXT")),
               QStringLiteral("Late"));
+    EXPECT_FALSE(window()->isWindowModified());
+}
+
+TEST_F(TextPanelFixture, SuggestColorOnlyLogsTheMainWindowsImage)
+{
+    open(itemOf({{"watermarkType_iOS", 1}, {"string_UTF8TEXT", QStringLiteral("a")}}));
+    qz::editors::EditorMainWindowHooks hooks;
+    hooks.currentImagePath = [] { return QStringLiteral("/photos/IMG_0001.JPG"); };
+    const qz::editors::EditorMainWindowHooks previous = qz::editors::setEditorMainWindowHooks(hooks);
+    const QVariantMap before = item();
+    panel->suggestColor();
+    qz::editors::setEditorMainWindowHooks(previous);
+    EXPECT_TRUE(log->contains(QStringLiteral("imagePath /photos/IMG_0001.JPG")));
+    EXPECT_EQ(item(), before);
     EXPECT_FALSE(window()->isWindowModified());
 }
 
