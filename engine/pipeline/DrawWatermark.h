@@ -112,6 +112,23 @@ public:
     // Makes the run's sharpen filter on first need.
     void loadCoreEfects(const QString &resourceFolder = QString());
 
+    // ---- Item layers of the light table (DrawWatermarkLayer.cpp) ----------------------------------
+    // After preloadSelectedWatermarkItem: the size the prepared item takes on a page (its drawer's
+    // box: text or graphic, frame, padding and shadow offset), at its natural size or scaled by its
+    // scale settings against the page. Kinds without a layout of their own take the whole page.
+    // NO (with a log line) when nothing was prepared.
+    bool calulateLayout(qz::CgContext *context, const QRectF &rect);
+    bool calulateLayoutScaled(qz::CgContext *context, const QRectF &rect);
+    // The box of the last layout (empty before the first).
+    QSizeF layoutSize() const { return m_layoutSize; }
+    // Draws the prepared item alone, as its drawer draws it on the page (text, graphic, frame,
+    // outline, shadow), into a transparent image the size of its laid-out box with the outer half
+    // of its frame line (grown to hold that box when the item is turned), and keeps that image as wtmLayer. NO, with wtmLayer null, when
+    // nothing was prepared or the page is empty.
+    bool CGlayerWatermark(qz::CgContext *context, const QRectF &rect);
+    // The item drawn alone by the last CGlayerWatermark; only that operation sets it.
+    const QImage &wtmLayer() const { return m_wtmLayer; }
+
     // ---- Text tags (DrawWatermarkTextTags*.cpp) -----------------------------------------------------
     void loadMetaDataForTextSub(const QVariantMap *iptcAdditions);
     void applyMetaData(const QString &fileName, const QVariantMap *fileInfo, qz::AttributedString *text);
@@ -351,8 +368,6 @@ public:
     // Accessors under the properties' names, for callers that prefer them.
     void setWmkIOStype(qint32 kind) { wmkIOStype = kind; }
     void setWatermarkGraphic(const QImage &graphic) { watermarkGraphic = graphic; }
-    // Nothing sets the drawing layer: always none.
-    const void *wtmLayer() const { return nullptr; }
 
 private:
     // The item driver's hooks: the graphic and the text it draws are the renderer's.
@@ -370,6 +385,14 @@ private:
     // Whether the prepared item has anything to draw (an image item with its graphic, a text item
     // with its text); processOneWMKObject draws nothing otherwise.
     bool m_itemDrawable = false;
+    // The item of the last preloadSelectedWatermarkItem, the box of the last layout and the item
+    // drawn alone (item layers of the light table).
+    QVariantMap m_preparedItem;
+    bool m_hasPreparedItem = false;
+    QSizeF m_layoutSize;
+    QImage m_wtmLayer;
+    // The drawer box of the prepared item on a page of the rectangle's size.
+    bool layoutPreparedItem(qz::CgContext *context, const QRectF &rect, bool scaled);
     // The cache key of the graphic the last preparation or drawing left in watermarkGraphic.
     qint64 m_previousItemGraphic = 0;
     DrawWatermarkSettings m_settings;

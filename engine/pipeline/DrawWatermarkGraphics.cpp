@@ -194,6 +194,8 @@ void DrawWatermark::loadGraphicDrawer(const QVariantMap &item)
 bool DrawWatermark::preloadSelectedWatermarkItem(const QVariantMap &item)
 {
     const bool ready = prepareItem(item);
+    m_preparedItem = item;
+    m_hasPreparedItem = true;
     m_previousItemGraphic = watermarkGraphic.isNull() ? 0 : watermarkGraphic.cacheKey();
     return ready;
 }

@@ -1,0 +1,189 @@
+#pragma once
+
+// The light-table canvas: a widget painting one layer list, y up. Its backing layer shows the
+// background colour and image; on it lie one item layer (LTMaskLayer) per shown item, in the
+// order of the items (sublayer i is item i), and the overlay (LTOverlayLayer) last, which the
+// canvas draws itself and which is never hit.
+//
+// The canvas mirrors a slides controller bound under "slides": every change of the controller's
+// arranged items rebuilds every item layer. It observes 26 keys of every shown item and keeps the
+// item's layer in step: placement on the displayed image rectangle, effect presets, redrawing,
+// and the window's modified mark. Mouse and touch events go only to its three input trackers
+// (click, drag, two fingers), which call the canvas's actions. Main thread only.
+
+#include "app/lighttable/LTLayer.h"
+#include "app/lighttable/SlidesArrayController.h"
+#include "app/lighttable/TrackerEventAdapter.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QRectF>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace qz {
+class ObservableItem;
+}
+
+namespace qz::lighttable {
+
+class ClickTracker;
+class InputTracker;
+class LTBackingLayer;
+class LTMaskLayer;
+class LTOverlayLayer;
+
+class LTView : public QWidget, public LTLayerDelegate
+{
+    Q_OBJECT
+
+public:
+    // The keys of every shown item that the canvas follows, in the order they are registered.
+    static const QStringList &observedItemKeys();
+
+    // Builds the layer tree, the trackers and the drop types for a canvas of the frame's size.
+    explicit LTView(const QRect &frame, QWidget *parent = nullptr);
+    // Removes every slide (and with it every observation and item layer).
+    ~LTView() override;
+
+    // ---- bindings ----
+    // "slides": follows the key path ("arrangedObjects") of the controller from now on, without
+    // an initial notice. Other bindings are refused with a log line.
+    void bind(const QString &binding, SlidesArrayController *object, const QString &keyPath);
+    void unbind(const QString &binding);
+    SlidesArrayController *newObjectCreator() const { return m_newObjectCreator; }
+
+    // ---- slides ----
+    qsizetype countOfSlides() const { return m_slides.size(); }
+    ItemRef objectInSlidesAtIndex(qsizetype index) const { return m_slides.value(index); }
+    QList<ItemRef> slidesAtIndexes(const IndexSet &indexes) const;
+    // The items go to the indexes in order (first index first); each gets its layer, placed, at
+    // its index, and its 26 observed keys.
+    void insertSlides(const QList<ItemRef> &items, const IndexSet &indexes);
+    void removeSlidesAtIndexes(const IndexSet &indexes);
+
+    IndexSet selectionIndexes() const { return m_selectionIndexes; }
+    void setSelectionIndexes(const IndexSet &indexes);
+
+    // The background image's size in pixels at (0, 0); 800 x 600 without an image.
+    QRectF imageRect() const { return m_imageRect; }
+    void setImageRect(const QRectF &rect) { m_imageRect = rect; }
+    // Where the background image is shown: fitted into the backing layer, centred.
+    QRectF makeImageViewRect() const;
+
+    void adjustForInfoArea(bool infoArea);
+    void updateOverlayLayer();
+    // The background colour of the settings' editorColorIndex (another index keeps the colour).
+    void setEditorBGColor(const QVariant &sender = {});
+
+    // The layer of this very item (identity, not equal values); null when it has none.
+    LTMaskLayer *findObjectLayer(const qz::ObservableItem *item) const;
+    // Places and sizes the item's layer on the displayed image rectangle.
+    void updateWatermarkLocationScaleOffset(LTMaskLayer *layer, qz::ObservableItem &item, bool applyScale);
+
+    // ---- effect presets ----
+    // Writes the preset of the effect number into the layer's item, marks the window modified and
+    // places the layer again.
+    void applyEffect(qint64 effect, LTMaskLayer *layer);
+    // The text layer alignment of the item's "textAlignment": "center", "right" or "left".
+    static QString alignmConvert(const qz::ObservableItem *item);
+    // The layer's shadow offset from the item's shadow direction and distance; opacity 0.5.
+    static void applyDropshadow(const qz::ObservableItem *item, LTLayer *layer);
+
+    // ---- animation brackets (nothing animates; they bracket interactive changes) ----
+    static void setupCAAnimationStack();
+    static void restoreCAAnimationStack();
+    static bool transactionDisableActions();
+    static double transactionAnimationDuration();
+
+    // ---- observation ----
+    // A change of the key on the object: the controller's arranged items (the bound key path) or
+    // one item's key. context must be kLTOberserverContext.
+    void observeValueForKeyPath(const QString &keyPath, QObject *object, int changeKind, const QString &context);
+
+    // ---- events and trackers ----
+    void mouseDown(const TrackerEvent &event);
+    void mouseDragged(const TrackerEvent &event);
+    void mouseUp(const TrackerEvent &event);
+    void touchesBeganWithEvent(const TrackerEvent &event);
+    void touchesMovedWithEvent(const TrackerEvent &event);
+    void touchesEndedWithEvent(const TrackerEvent &event);
+    void touchesCancelledWithEvent(const TrackerEvent &event);
+    void disableTrackersExcluding(InputTracker *tracker);
+    void enableTrackers();
+    ClickTracker *getClickTracker() const;
+    const std::vector<std::unique_ptr<InputTracker>> &inputTrackers() const { return m_inputTrackers; }
+
+    // The trackers' actions; the selection, move, resize and gesture commands build on them.
+    virtual void clickAction(InputTracker *sender);
+    virtual void doubleClickAction(InputTracker *sender);
+    virtual void beginMouseDrag(InputTracker *sender);
+    virtual void dualTouchesBegan(InputTracker *sender);
+    // Installed on the trackers while a gesture runs.
+    virtual void dragSlides(InputTracker *sender);
+    virtual void dragSlidesEnd(InputTracker *sender);
+    virtual void resizeSlide(InputTracker *sender);
+    virtual void resizeSlideEnd(InputTracker *sender);
+    virtual void dualTouchesMoved(InputTracker *sender);
+    virtual void dualTouchesEnded(InputTracker *sender);
+
+    // ---- layers ----
+    LTBackingLayer *backingLayer() const { return m_backingLayer.get(); }
+    LTOverlayLayer *overlayLayer() const { return m_overlayLayer; }
+    LTMaskLayer *editingSlide() const { return m_editingSlide; }
+    void setEditingSlide(LTMaskLayer *layer) { m_editingSlide = layer; }
+    // Draws the overlay's contents (the overlay's delegate).
+    void drawLayer(LTLayer *layer, qz::CgContext *context) override;
+    // Marks the overlay (or a layer) for display and the widget for painting.
+    void redrawOverlay();
+    void redrawLayer(LTLayer *layer);
+    // Draws the layer now and paints the widget.
+    void displayLayerNow(LTLayer *layer);
+    // The canvas as painted: every layer composited, y up, rows from the top.
+    QImage renderCanvas();
+
+    // Marks the window as modified (what the quit question reads).
+    void setDocumentEdited(bool edited);
+
+signals:
+    void selectionIndexesChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void observeItem(const ItemRef &item);
+    void unobserveItem(const qz::ObservableItem *item);
+    void itemChanged(LTMaskLayer *layer, qz::ObservableItem &item, const QString &key);
+    void coupleScale(qz::ObservableItem &item, const QString &key);
+    void checkKnockOut(qz::ObservableItem &item);
+    void logEdited(const qz::ObservableItem &item, const QString &key) const;
+
+    std::unique_ptr<LTBackingLayer> m_backingLayer;
+    LTOverlayLayer *m_overlayLayer = nullptr;
+    QList<ItemRef> m_slides;
+    IndexSet m_selectionIndexes;
+    QPointer<SlidesArrayController> m_newObjectCreator;
+    QString m_keyPath;
+    QMetaObject::Connection m_slidesConnection;
+    std::vector<std::unique_ptr<InputTracker>> m_inputTrackers;
+    LTMaskLayer *m_editingSlide = nullptr;
+    QRectF m_imageRect{0, 0, 800, 600};
+    // One connection per shown item (an item shown twice has two).
+    QMultiHash<const qz::ObservableItem *, QMetaObject::Connection> m_observations;
+    TrackerEventAdapter m_eventAdapter;
+    bool m_mouseDown = false;
+};
+
+} // namespace qz::lighttable
