@@ -664,6 +664,18 @@ TEST_F(TextPanelFixture, TheLatePromptSavesAWatermarkWithText)
     EXPECT_FALSE(window()->isWindowModified());
 }
 
+TEST_F(TextPanelFixture, NewShowsTheNewTextReadyForTyping)
+{
+    open(itemOf({{"watermarkType_iOS", 12}, {"string_UTF8TEXT", QStringLiteral("Old banner")}}));
+    QApplication::setActiveWindow(window());
+    panel->wMKName()->setFocus();
+    panel->newWatermark(nullptr);
+    EXPECT_EQ(panel->textView()->toPlainText(), QStringLiteral("Your text "));
+    EXPECT_EQ(window()->focusWidget(), panel->textView());
+    EXPECT_EQ(item().value(QStringLiteral("watermarkType_iOS")).toLongLong(), 12);
+    EXPECT_EQ(panel->wMKName()->text(), QStringLiteral("New Watermark"));
+}
+
 TEST_F(TextPanelFixture, SuggestColorOnlyLogsTheMainWindowsImage)
 {
     open(itemOf({{"watermarkType_iOS", 1}, {"string_UTF8TEXT", QStringLiteral("a")}}));
