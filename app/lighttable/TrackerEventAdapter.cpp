@@ -103,12 +103,12 @@ TrackerEvent TrackerEventAdapter::touches(const QTouchEvent &event, const QWidge
             touch.normalizedPosition = QPointF(p.x() / surface.width(), 1.0 - p.y() / surface.height());
             touch.deviceSize = QSizeF(surface.size());
         } else {
-            const QPointF p = flipped(point.position(), view);
+            const QPointF p = flipped(view.mapFromGlobal(point.globalPosition()), view);
             touch.normalizedPosition = QPointF(p.x() / viewSize.width(), p.y() / viewSize.height());
             touch.deviceSize = viewSize;
         }
         record.touches.append(touch);
-        sum += point.position();
+        sum += view.mapFromGlobal(point.globalPosition());
     }
     // The pointer location: the middle of the touches.
     if (!record.touches.isEmpty())
