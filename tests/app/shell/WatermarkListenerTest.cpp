@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -57,13 +59,13 @@ QByteArray fetch(quint16 port, const QByteArray &send = QByteArray(), int timeou
         return kNotConnected;
     if (!send.isEmpty())
         socket.write(send);
+    // No pause between turns: a large document is read as fast as it comes.
     QByteArray received;
-    waitUntil(
-        [&] {
-            received += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        },
-        timeoutMs);
+    QDeadlineTimer deadline(timeoutMs);
+    while (socket.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        received += socket.readAll();
+    }
     received += socket.readAll();
     return received;
 }
@@ -254,8 +256,10 @@ TEST_F(ListenerTest, APeerWhoseOwnerIsUnknownOrAnotherUserIsRefused)
 
 TEST_F(ListenerTest, AClientThatNeverReadsHoldsNeitherTheMainThreadNorOtherClients)
 {
-    // A document larger than what the kernel buffers between the two ends.
-    const QByteArray big(32 * 1024 * 1024, 'w');
+    // A document larger than what the kernel buffers between the two ends: the sending side's
+    // largest buffer and the silent client's small receiving one.
+    const QByteArray big(12 * 1024 * 1024, 'w');
+    options.limits.writeTimeoutMs = 4000;
     auto listener = makeListener();
     listener->setWatermarkSource([&] { return ListenerConnection::Watermark{big, QStringLiteral("Big")}; });
     listener->startNet(nullptr);
@@ -269,6 +273,8 @@ TEST_F(ListenerTest, AClientThatNeverReadsHoldsNeitherTheMainThreadNorOtherClien
     // The silent client: a plain socket that is connected and never read.
     const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(silent, 0);
+    const int receiveBuffer = 4096;
+    ::setsockopt(silent, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(options.loopbackPort);
