@@ -10,6 +10,7 @@
 #include "app/shell/AboutWindow.h"
 #include "app/shell/DesktopNotifier.h"
 #include "app/shell/DrawerControllerWmk.h"
+#include "app/shell/LocalWatermarkListener.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OpenAddress.h"
@@ -70,6 +71,7 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
 
 ImageWatermarkApp::~ImageWatermarkApp()
 {
+    m_listener.reset();
     m_aboutWindow.reset();
     m_wmkMgrDrawer.reset();
     qz::editors::setEditorMainWindowHooks({});
@@ -149,7 +151,7 @@ void ImageWatermarkApp::finishLaunching()
     checkEditorAssignments();
     if (m_mvCtrl)
         m_mvCtrl->applicationWillFinishLaunching();
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("startNet: the local watermark listener is not built yet");
+    startNet(this);
     QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("makeScriptMenu: the Scripts menu is not built yet");
     QTimer::singleShot(0, this, &ImageWatermarkApp::applicationDidFinishLaunching);
 }
@@ -230,6 +232,19 @@ bool ImageWatermarkApp::supportsHEICImport()
 bool ImageWatermarkApp::supportsHEICExport()
 {
     return ImageDestination::typeIdentifiers().contains(QStringLiteral("public.heic"));
+}
+
+void ImageWatermarkApp::startNet(QObject *sender)
+{
+    if (!m_listener)
+        m_listener = std::make_unique<LocalWatermarkListener>();
+    m_listener->startNet(sender);
+}
+
+void ImageWatermarkApp::stopNet()
+{
+    if (m_listener)
+        m_listener->stopNet();
 }
 
 void ImageWatermarkApp::orderFrontStandardAboutPanel()

@@ -29,6 +29,7 @@ class MainViewController;
 class DrawerControllerWmk;
 class Profile;
 class htmlOutputEditorWinCtrl;
+class LocalWatermarkListener;
 
 class ImageWatermarkApp : public QApplication
 {
@@ -73,6 +74,13 @@ public:
     QString appCastURL() const { return m_appCastURL; }
     qint64 updateCheckInterval() const { return m_updateCheckInterval; }
 
+    // ---- Local watermark listener ----------------------------------------------------------------
+    // Starts the loopback listener and follows the sharing setting (the launch passes the
+    // application itself; the sharing control passes itself and gets its title set).
+    void startNet(QObject *sender);
+    void stopNet();
+    LocalWatermarkListener *watermarkListener() const { return m_listener.get(); }
+
     // ---- Queries -------------------------------------------------------------------------------------
     // The system version as a packed number above every 10.x value (callers test for old systems).
     static quint32 systemVersion();
@@ -111,6 +119,7 @@ private:
     std::unique_ptr<DrawerControllerWmk> m_wmkMgrDrawer;
     std::unique_ptr<AboutWindow> m_aboutWindow;
     std::unique_ptr<htmlOutputEditorWinCtrl> m_htmlOutputEditor;
+    std::unique_ptr<LocalWatermarkListener> m_listener;
     QMap<QString, QByteArray> m_appScopedInputBookmark;
     QStringList m_pendingFiles;
     QString m_currentVersion;

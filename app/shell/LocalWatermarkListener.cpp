@@ -1,0 +1,268 @@
+#include "app/shell/LocalWatermarkListener.h"
+
+#include "app/settings/wmkImportExport.h"
+#include "app/shell/BundleInfo.h"
+#include "app/shell/TcpPeerOwner.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/DebugLog.h"
+#include "platform/ui/UserInteraction.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace qz::shell {
+
+namespace {
+
+const QString kProductPageKey = QStringLiteral("QZProductURL");
+
+// The system error number behind a failed listen, for the log line.
+int systemErrorOf(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::AddressInUseError:
+        return EADDRINUSE;
+    case QAbstractSocket::SocketAccessError:
+        return EACCES;
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return EADDRNOTAVAIL;
+    case QAbstractSocket::SocketResourceError:
+        return EMFILE;
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return EAFNOSUPPORT;
+    default:
+        return EINVAL;
+    }
+}
+
+QString newShareKey()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
+}
+
+bool isApplicationObject(const QObject *sender)
+{
+    return sender == nullptr || sender == QCoreApplication::instance();
+}
+
+void setSenderTitle(QObject *sender, const QString &title)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(sender))
+        button->setText(title);
+    else if (auto *action = qobject_cast<QAction *>(sender))
+        action->setText(title);
+}
+
+} // namespace
+
+LocalWatermarkListener::LocalWatermarkListener(QObject *parent)
+    : LocalWatermarkListener(Options(), parent)
+{
+}
+
+LocalWatermarkListener::LocalWatermarkListener(const Options &options, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
+    , m_source(&LocalWatermarkListener::currentWatermark)
+{
+}
+
+LocalWatermarkListener::~LocalWatermarkListener()
+{
+    stopNet();
+}
+
+void LocalWatermarkListener::setWatermarkSource(ListenerConnection::WatermarkSource source)
+{
+    m_source = std::move(source);
+}
+
+ListenerConnection::Watermark LocalWatermarkListener::currentWatermark()
+{
+    const QVariantMap document = QuazelGBSettings::currentSettings();
+    ListenerConnection::Watermark watermark;
+    watermark.name = document.value(QStringLiteral("Name")).toString();
+    watermark.bytes = wmkImportExport::exportWatermarkNetworkData(document, true, true, false);
+    return watermark;
+}
+
+void LocalWatermarkListener::startNet(QObject *sender)
+{
+    if (!m_local && !startLocal())
+        return;
+
+    QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    const bool sharingWanted = settings && settings->sharingOn() != 0;
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("sharing is %1").arg(sharingWanted ? QStringLiteral("on") : QStringLiteral("off"));
+
+    if (sharingWanted) {
+        const bool started = !m_sharing;
+        if (started && !startSharing())
+            return;
+        if (!isApplicationObject(sender))
+            setSenderTitle(sender, tr("Stop Network Sharing"));
+        const QString shareText = getMyShareAddress();
+        if (started) {
+            // The key is for the user's eyes only: never in the log.
+            const QString title = tr("Network sharing is on");
+            if (isApplicationObject(sender)) {
+                ui::notifier().post({title, QString(), shareText});
+            } else {
+                ui::AlertRequest alert;
+                alert.style = ui::AlertStyle::Informational;
+                alert.message = title;
+                alert.informativeText = shareText;
+                alert.buttons = {tr("OK")};
+                ui::runAlert(alert);
+            }
+        }
+    } else {
+        if (!isApplicationObject(sender))
+            setSenderTitle(sender, tr("Start Network Sharing"));
+        stopSharing();
+    }
+}
+
+bool LocalWatermarkListener::startLocal()
+{
+    m_chosenLocalPort = m_options.loopbackPort;
+    auto server = std::make_unique<QTcpServer>();
+    server->setListenBacklogSize(1);
+    if (!server->listen(QHostAddress(QHostAddress::LocalHost), m_options.loopbackPort)) {
+        QZ_LOG(lcShell) << QStringLiteral("loopback bind failed, error %1 (reboot to clear). Effect iPhoto and Aperture plugins!")
+                               .arg(systemErrorOf(server->serverError()));
+        QZ_LOG(lcShell) << QStringLiteral("loopback listener: %1").arg(server->errorString());
+        ui::notifier().post({tr("Plugin support failed: Aperture & iPhoto!"), QString(),
+                             tr("To Fix: restart computer and then re-launch Quazel. If you are not using plugins you can "
+                                "ignore this.")});
+        return false;
+    }
+    if (server->serverPort() == 0) {
+        QZ_LOG(lcShell) << QStringLiteral("loopback getsockname failed, error %1").arg(EINVAL);
+        return false;
+    }
+    m_chosenPort = server->serverPort();
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("iPhoto and Aperture support, listening on Loopback port: %1").arg(m_chosenPort);
+    QTcpServer *raw = server.get();
+    connect(raw, &QTcpServer::newConnection, this, [this, raw] { connectionReceived(raw); });
+    m_local = std::move(server);
+    return true;
+}
+
+bool LocalWatermarkListener::startSharing()
+{
+    auto server = std::make_unique<QTcpServer>();
+    server->setListenBacklogSize(1);
+    if (!server->listen(QHostAddress(QHostAddress::AnyIPv4), 0)) {
+        QZ_LOG(lcShell) << QStringLiteral("bind failed");
+        QZ_LOG(lcShell) << QStringLiteral("sharing listener: %1").arg(server->errorString());
+        return false;
+    }
+    if (server->serverPort() == 0) {
+        QZ_LOG(lcShell) << QStringLiteral("getsockname failed");
+        return false;
+    }
+    m_chosenPort = server->serverPort();
+    m_shareKey = newShareKey();
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("listening on port: %1 for any host").arg(m_chosenPort);
+    QTcpServer *raw = server.get();
+    connect(raw, &QTcpServer::newConnection, this, [this, raw] { connectionReceived(raw); });
+    m_sharing = std::move(server);
+    return true;
+}
+
+void LocalWatermarkListener::stopSharing()
+{
+    if (!m_sharing)
+        return;
+    m_chosenPort = 0;
+    m_sharing->disconnect(this);
+    m_sharing.reset();
+    m_shareKey.clear();
+}
+
+void LocalWatermarkListener::stopNet()
+{
+    if (m_local) {
+        m_local->disconnect(this);
+        m_local.reset();
+        m_chosenLocalPort = 0;
+    }
+    stopSharing();
+}
+
+void LocalWatermarkListener::connectionReceived(QTcpServer *server)
+{
+    const bool sharing = server == m_sharing.get();
+    while (QTcpSocket *socket = server->nextPendingConnection()) {
+        if (!sharing && !peerIsSameUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto *connection = new ListenerConnection(socket, m_options.limits, m_source, this);
+        ++m_openConnections;
+        connect(connection, &ListenerConnection::finished, this, [this] { --m_openConnections; });
+        if (sharing)
+            connection->serveAfterKey(m_shareKey);
+        else
+            connection->serve();
+    }
+}
+
+bool LocalWatermarkListener::peerIsSameUser(const QTcpSocket &socket) const
+{
+    const std::optional<uint> owner = tcpPeerOwner({socket.peerAddress(), socket.peerPort()},
+                                                   {socket.localAddress(), socket.localPort()}, m_options.tcpTablePath);
+    const uint self = uint(::getuid());
+    if (owner && *owner == self)
+        return true;
+    QZ_LOG(lcShell) << QStringLiteral("loopback connection from port %1 refused: user id %2 is not %3")
+                           .arg(socket.peerPort())
+                           .arg(owner ? QString::number(*owner) : QStringLiteral("unknown"))
+                           .arg(self);
+    return false;
+}
+
+QString LocalWatermarkListener::shareHostAddress()
+{
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces) {
+        const QNetworkInterface::InterfaceFlags flags = interface.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning)
+            || flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            const QHostAddress address = entry.ip();
+            if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+                return address.toString();
+        }
+    }
+    return QStringLiteral("127.0.0.1");
+}
+
+QString LocalWatermarkListener::getMyShareAddress() const
+{
+    const QString productPage = BundleInfo::text(kProductPageKey);
+    const QString head = QStringLiteral("Quazel must be installed to access this url:\n\nquazel://shared=%1:%2\n")
+                             .arg(shareHostAddress())
+                             .arg(m_chosenPort);
+    const QString tail = QStringLiteral("\nQuazel Pro can be downloaded from %1.").arg(productPage);
+    const QString keyLine = QStringLiteral("Share key: %1\n");
+    const QString shown = head + (m_shareKey.isEmpty() ? QString() : keyLine.arg(m_shareKey)) + tail;
+    const QString logged = head + (m_shareKey.isEmpty() ? QString() : keyLine.arg(QStringLiteral("…"))) + tail;
+    QZ_LOG(lcShell) << QStringLiteral("getMyShareAddress: %1").arg(logged);
+    return shown;
+}
+
+} // namespace qz::shell

@@ -1,0 +1,436 @@
+// The local watermark listener against clients of ours on the loopback interface: the document a
+// client reads, peers of another user, the share key of the sharing listener, a client that never
+// reads, and a port that is already taken.
+
+#include "app/shell/DesktopNotifier.h"
+#include "app/shell/LocalWatermarkListener.h"
+#include "app/shell/TcpPeerOwner.h"
+#include "platform/core/DebugLog.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/shell/WatermarkListTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptedInteraction.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace qz::test;
+using qz::shell::ListenerConnection;
+using qz::shell::LocalWatermarkListener;
+using qz::shell::TcpEndpoint;
+
+namespace {
+
+// A port no one listens on at the moment.
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
+    return probe.serverPort();
+}
+
+const QByteArray kNotConnected("<not connected>");
+
+// Connects, sends the bytes, then reads until the server closes; the event loop runs meanwhile, so
+// the listener of this process serves the client.
+QByteArray fetch(quint16 port, const QByteArray &send = QByteArray(), int timeoutMs = 15000)
+{
+    QTcpSocket socket;
+    bool connected = false;
+    QObject::connect(&socket, &QAbstractSocket::connected, [&] { connected = true; });
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    if (!waitUntil([&] { return connected || socket.state() == QAbstractSocket::UnconnectedState; }, timeoutMs) || !connected)
+        return kNotConnected;
+    if (!send.isEmpty())
+        socket.write(send);
+    // No pause between turns: a large document is read as fast as it comes.
+    QByteArray received;
+    QDeadlineTimer deadline(timeoutMs);
+    while (socket.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        received += socket.readAll();
+    }
+    received += socket.readAll();
+    return received;
+}
+
+// Runs an outside program while the event loop serves its connections.
+ProcessResult runWhileServing(const QString &program, const QStringList &arguments, int timeoutMs = 15000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.closeWriteChannel();
+    ProcessResult result;
+    result.started = process.waitForStarted();
+    if (!result.started)
+        return result;
+    waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+class ListenerTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        settings()->setWatermarkTemplateList({libraryDocument(QStringLiteral("Studio Mark"), {1}),
+                                              libraryDocument(QStringLiteral("Other"), {1})});
+        list->setFilterPredicate(QString());
+        list->selectIdentifiers({QStringLiteral("Studio Mark-ID")});
+        settings()->setDebugLevel(qz::DebugGeneral);
+        options.loopbackPort = freePort();
+        options.limits.writeTimeoutMs = 1500;
+        options.limits.keyTimeoutMs = 700;
+    }
+
+    std::unique_ptr<LocalWatermarkListener> makeListener()
+    {
+        return std::make_unique<LocalWatermarkListener>(options);
+    }
+
+    LocalWatermarkListener::Options options;
+};
+
+} // namespace
+
+TEST(TcpPeerOwner, FindsTheEntryJoiningBothEnds)
+{
+    // Two connections between the same two programs' ports, a listening socket and a line cut
+    // short; addresses as the kernel prints them on a little-endian machine.
+    const QByteArray table =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+        "   0: 0100007F:E19D 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 1 1\n"
+        "   1: 0100007F:E19D 0100007F:A410 01 00000000:00000000 00:00000000 00000000     0        0 2 1\n"
+        "   2: 0100007F:A410 0100007F:E19D 01 00000000:00000000 00:00000000 00000000  1000        0 3 1\n"
+        "   3: 0100007F:A411 0100007F:E19D 01 00000000:00000000 00:00000000 00000000 65534        0 4 1\n"
+        "   4: 0100007F:A412 0100007F:E19D 01\n";
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        GTEST_FAIL() << "the fixture table is written as a little-endian kernel prints it";
+    const QHostAddress loopback(QStringLiteral("127.0.0.1"));
+    const TcpEndpoint server{loopback, 57757};
+    struct Case {
+        const char *name;
+        TcpEndpoint peer;
+        TcpEndpoint local;
+        std::optional<uint> owner;
+    } const cases[] = {
+        {"peer of port 0xA410", {loopback, 0xA410}, server, 1000u},
+        {"peer of port 0xA411", {loopback, 0xA411}, server, 65534u},
+        {"a peer of another server port", {loopback, 0xA410}, {loopback, 57758}, std::nullopt},
+        {"no entry for the port", {loopback, 0xA413}, server, std::nullopt},
+        {"a line cut short is passed over", {loopback, 0xA412}, server, std::nullopt},
+        {"another address", {QHostAddress(QStringLiteral("10.0.0.1")), 0xA410}, server, std::nullopt},
+        {"IPv6 is not in this table", {QHostAddress(QStringLiteral("::1")), 0xA410}, server, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(qz::shell::tcpPeerOwner(table, c.peer, c.local), c.owner) << c.name;
+}
+
+TEST_F(ListenerTest, LoopbackClientsReadTheSelectedWatermarkAsOnePropertyList)
+{
+    ASSERT_TRUE(requireTool(QStringLiteral("nc"), QStringLiteral("netcat-openbsd")));
+    ASSERT_TRUE(requireTool(QStringLiteral("python3"), QStringLiteral("python3")));
+    auto listener = makeListener();
+    listener->startNet(nullptr);
+    ASSERT_TRUE(listener->isListeningLocal());
+    EXPECT_EQ(listener->chosenLocalPort(), options.loopbackPort);
+    EXPECT_EQ(listener->chosenPort(), options.loopbackPort);
+    EXPECT_FALSE(listener->isSharing());
+
+    // Two clients in a row, the second one sending a request first; both get the whole document.
+    const QString port = QString::number(options.loopbackPort);
+    const ProcessResult silent = runWhileServing(QStringLiteral("nc"), {QStringLiteral("127.0.0.1"), port});
+    const ProcessResult talking = runWhileServing(
+        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf 'GET / HTTP/1.0\\r\\n\\r\\n' | nc 127.0.0.1 \"$0\""), port});
+    for (const ProcessResult *got : {&silent, &talking}) {
+        ASSERT_TRUE(got->started);
+        EXPECT_EQ(got->exitCode, 0) << got->err.constData();
+        const QString file = homePath() + QStringLiteral("/w.plist");
+        ASSERT_TRUE(writeFile(file, got->out));
+        const ProcessResult read = runPython(QStringLiteral("import plistlib, sys\n"
+                                                            "d = plistlib.load(open(sys.argv[1], 'rb'))\n"
+                                                            "print(d['Name'], len(d['WatermarkItems']), sep='|')\n"),
+                                             {file});
+        EXPECT_EQ(read.exitCode, 0) << read.err.constData();
+        EXPECT_EQ(read.out.trimmed(), QByteArray("Studio Mark|1"));
+    }
+    EXPECT_EQ(silent.out, talking.out);
+    // The listener goes on accepting.
+    EXPECT_EQ(fetch(options.loopbackPort), silent.out);
+}
+
+TEST_F(ListenerTest, APeerOfAnotherUserGetsNothingAndIsLogged)
+{
+    ASSERT_TRUE(requireTool(QStringLiteral("nc"), QStringLiteral("netcat-openbsd")));
+    ASSERT_TRUE(requireTool(QStringLiteral("setpriv"), QStringLiteral("util-linux")));
+    ASSERT_EQ(::geteuid(), 0u) << "changing the client's user with setpriv needs root (CI runs as root)";
+    auto listener = makeListener();
+    listener->startNet(nullptr);
+    ASSERT_TRUE(listener->isListeningLocal());
+
+    LogCapture log;
+    const ProcessResult other = runWhileServing(
+        QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                                    QStringLiteral("nc"), QStringLiteral("127.0.0.1"), QString::number(options.loopbackPort)});
+    ASSERT_TRUE(other.started);
+    EXPECT_TRUE(other.out.isEmpty()) << other.out.size() << " bytes reached the other user";
+    EXPECT_EQ(log.count(QStringLiteral("refused: user id 65534")), 1) << log.lines().join(u'\n').toStdString();
+    // The listener still serves this user afterwards.
+    EXPECT_FALSE(fetch(options.loopbackPort).isEmpty());
+}
+
+TEST_F(ListenerTest, APeerWhoseOwnerIsUnknownOrAnotherUserIsRefused)
+{
+    // The socket table is a file of ours: the client's port is fixed before it connects, so the
+    // table can name any owner for it.
+    const QString table = homePath() + QStringLiteral("/tcp");
+    options.tcpTablePath = table;
+    auto listener = makeListener();
+    listener->startNet(nullptr);
+    ASSERT_TRUE(listener->isListeningLocal());
+
+    struct Case {
+        const char *name;
+        QString owner;      // empty: no entry for the client
+        bool served;
+    } const cases[] = {
+        {"this user", QString::number(::getuid()), true},
+        {"another user", QStringLiteral("4242"), false},
+        {"no entry", QString(), false},
+    };
+    for (const Case &c : cases) {
+        QTcpSocket client;
+        ASSERT_TRUE(client.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        const quint16 clientPort = client.localPort();
+        QByteArray text = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
+        if (!c.owner.isEmpty()) {
+            text += QStringLiteral("   0: 0100007F:%1 0100007F:%2 01 00000000:00000000 00:00000000 00000000 %3 0 7 1\n")
+                        .arg(clientPort, 4, 16, QLatin1Char('0'))
+                        .arg(options.loopbackPort, 4, 16, QLatin1Char('0'))
+                        .arg(c.owner)
+                        .toUpper()
+                        .toLatin1();
+        }
+        ASSERT_TRUE(writeFile(table, text));
+        LogCapture log;
+        client.connectToHost(QHostAddress(QHostAddress::LocalHost), options.loopbackPort);
+        QByteArray received;
+        waitUntil([&] {
+            received += client.readAll();
+            return client.state() == QAbstractSocket::UnconnectedState;
+        });
+        received += client.readAll();
+        EXPECT_EQ(!received.isEmpty(), c.served) << c.name;
+        if (!c.served) {
+            const QString expected = QStringLiteral("loopback connection from port %1 refused: user id %2")
+                                         .arg(clientPort)
+                                         .arg(c.owner.isEmpty() ? QStringLiteral("unknown") : c.owner);
+            EXPECT_TRUE(log.contains(expected)) << c.name << ": " << log.lines().join(u'\n').toStdString();
+        }
+    }
+}
+
+TEST_F(ListenerTest, AClientThatNeverReadsHoldsNeitherTheMainThreadNorOtherClients)
+{
+    // A document larger than what the kernel buffers between the two ends: the sending side's
+    // largest buffer and the silent client's small receiving one.
+    const QByteArray big(12 * 1024 * 1024, 'w');
+    options.limits.writeTimeoutMs = 4000;
+    auto listener = makeListener();
+    listener->setWatermarkSource([&] { return ListenerConnection::Watermark{big, QStringLiteral("Big")}; });
+    listener->startNet(nullptr);
+    ASSERT_TRUE(listener->isListeningLocal());
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+
+    // The silent client: a plain socket that is connected and never read.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    const int receiveBuffer = 4096;
+    ::setsockopt(silent, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(options.loopbackPort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(silent, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    LogCapture log;
+    ASSERT_TRUE(waitUntil([&] { return listener->openConnections() == 1; }));
+
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray other = fetch(options.loopbackPort);
+    EXPECT_EQ(other.size(), big.size()) << "another client is served while the silent one waits";
+    const int ticksWhileServing = ticks;
+    EXPECT_GT(ticksWhileServing, 0);
+
+    ASSERT_TRUE(waitUntil([&] { return listener->openConnections() == 0; }, 10000));
+    EXPECT_GE(clock.elapsed(), options.limits.writeTimeoutMs - 200);
+    EXPECT_GT(ticks, ticksWhileServing) << "the main thread's timer kept firing";
+    EXPECT_EQ(log.count(QStringLiteral("dropped: the watermark was not taken within")), 1);
+
+    // The silent client gets what was in flight, then a reset: never the whole document.
+    qint64 total = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::recv(silent, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        total += n;
+    }
+    ::close(silent);
+    EXPECT_LT(total, big.size());
+}
+
+TEST_F(ListenerTest, SharingServesOnlyClientsThatPresentTheKey)
+{
+    ScriptedInteraction user;
+    settings()->setSharingOn(1);
+    auto listener = makeListener();
+    LogCapture log;
+    listener->startNet(nullptr);
+    ASSERT_TRUE(listener->isSharing());
+    const quint16 sharingPort = listener->chosenPort();
+    EXPECT_NE(sharingPort, 0);
+    EXPECT_NE(sharingPort, options.loopbackPort);
+    const QString key = listener->shareKey();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(key).hasMatch()) << key.toStdString();
+
+    // At launch the share text reaches the user in a notification, key and all; the log has it
+    // without the key.
+    ASSERT_EQ(user.notifications().size(), 1);
+    const QString shareText = user.notifications().first().informativeText;
+    EXPECT_TRUE(shareText.startsWith(QStringLiteral("Quazel must be installed to access this url:\n\nquazel://shared=")));
+    EXPECT_TRUE(shareText.contains(QStringLiteral(":%1\nShare key: %2\n").arg(sharingPort).arg(key))) << shareText.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Share key: …")));
+
+    const QByteArray loopbackBytes = fetch(options.loopbackPort);
+    ASSERT_FALSE(loopbackBytes.isEmpty());
+
+    struct Case {
+        const char *name;
+        QByteArray send;
+        bool served;
+    } const cases[] = {
+        {"the key line", key.toLatin1() + '\n', true},
+        {"the key line with CR LF and more after it", key.toLatin1() + "\r\nGET /\n", true},
+        {"the key in upper case", key.toUpper().toLatin1() + '\n', false},
+        {"nothing sent", QByteArray(), false},
+        {"the key without a line end", key.toLatin1(), false},
+        {"a wrong key", QByteArray(32, '0') + '\n', false},
+        {"the key after a blank line", '\n' + key.toLatin1() + '\n', false},
+        {"the key with a prefix", "x" + key.toLatin1() + '\n', false},
+        {"an overlong first line", QByteArray(4096, 'a') + '\n', false},
+    };
+    for (const Case &c : cases) {
+        const QByteArray got = fetch(sharingPort, c.send);
+        if (c.served)
+            EXPECT_EQ(got, loopbackBytes) << c.name;
+        else
+            EXPECT_TRUE(got.isEmpty()) << c.name << ": " << got.size() << " bytes";
+    }
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains(key)) << "the key was logged: " << line.toStdString();
+
+    // Off from the control: no sharing listener, port 0, the title offers to start again.
+    QPushButton control;
+    settings()->setSharingOn(0);
+    listener->startNet(&control);
+    EXPECT_FALSE(listener->isSharing());
+    EXPECT_EQ(listener->chosenPort(), 0);
+    EXPECT_EQ(control.text(), QStringLiteral("Start Network Sharing"));
+    EXPECT_EQ(fetch(sharingPort), kNotConnected);
+    EXPECT_TRUE(listener->isListeningLocal());
+
+    // On again from the control: a new listener and a new key, shown in an information alert.
+    settings()->setSharingOn(1);
+    listener->startNet(&control);
+    ASSERT_TRUE(listener->isSharing());
+    EXPECT_NE(listener->chosenPort(), 0);
+    EXPECT_NE(listener->shareKey(), key);
+    EXPECT_EQ(control.text(), QStringLiteral("Stop Network Sharing"));
+    ASSERT_EQ(user.alerts().size(), 1);
+    EXPECT_TRUE(user.alerts().first().informativeText.contains(QStringLiteral("Share key: ") + listener->shareKey()));
+    EXPECT_EQ(fetch(listener->chosenPort(), listener->shareKey().toLatin1() + '\n'), loopbackBytes);
+
+    listener->stopNet();
+    EXPECT_EQ(listener->chosenLocalPort(), 0);
+    EXPECT_EQ(listener->chosenPort(), 0);
+}
+
+namespace {
+
+class NotificationSink : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList summaries;
+
+public slots:
+    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &, const QStringList &,
+                const QVariantMap &, int)
+    {
+        summaries.append(summary);
+        return uint(summaries.size());
+    }
+};
+
+} // namespace
+
+TEST_F(ListenerTest, ATakenLoopbackPortIsLoggedAndNotifiedAndSharingStaysOff)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
+        << "the test runs on a private bus of dbus-run-session (package dbus-daemon)";
+    QDBusConnection serverBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("listener-notify"));
+    NotificationSink sink;
+    ASSERT_TRUE(serverBus.registerObject(qz::shell::DesktopNotifier::objectPath(), qz::shell::DesktopNotifier::serviceName(), &sink, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serverBus.registerService(qz::shell::DesktopNotifier::serviceName()));
+    auto previous = qz::ui::setNotifier(std::make_unique<qz::shell::DesktopNotifier>());
+
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress(QHostAddress::LocalHost), options.loopbackPort));
+    settings()->setSharingOn(1);
+    auto listener = makeListener();
+    LogCapture log;
+    listener->startNet(nullptr);
+
+    EXPECT_FALSE(listener->isListeningLocal());
+    EXPECT_FALSE(listener->isSharing());
+    EXPECT_TRUE(log.contains(QStringLiteral("loopback bind failed, error 98 (reboot to clear). Effect iPhoto and Aperture plugins!")));
+    EXPECT_TRUE(waitUntil([&] { return !sink.summaries.isEmpty(); }));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(sink.summaries, QStringList{QStringLiteral("Plugin support failed: Aperture & iPhoto!")});
+
+    qz::ui::setNotifier(std::move(previous));
+    serverBus.unregisterService(qz::shell::DesktopNotifier::serviceName());
+    QDBusConnection::disconnectFromBus(QStringLiteral("listener-notify"));
+}
+
+#include "WatermarkListenerTest.moc"
