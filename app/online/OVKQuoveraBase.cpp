@@ -193,7 +193,10 @@ OVKQuoveraBase::Reply OVKQuoveraBase::readReply(QNetworkReply *reply)
         return out;
     }
     out.body = reply->readAll();
-    if (reply->rawHeader("Content-Encoding").trimmed().compare("gzip", Qt::CaseInsensitive) == 0) {
+    // Qt leaves the body compressed because the request names its own Accept-Encoding; a body
+    // without the gzip magic was not compressed after all and is taken as it is.
+    if (reply->rawHeader("Content-Encoding").trimmed().compare("gzip", Qt::CaseInsensitive) == 0
+        && out.body.startsWith("\x1f\x8b")) {
         QString why;
         if (std::optional<QByteArray> inflated = gunzip(out.body, kInflatedBodyCap, &why)) {
             out.body = std::move(*inflated);

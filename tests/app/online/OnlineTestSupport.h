@@ -3,7 +3,7 @@
 // What the online clients' tests share: a fixture with a started loopback server that the service
 // host setting points at, a recorder of reply notifications, and waiting helpers.
 
-#include "LoopbackHttpsServer.h"
+#include "tests/support/LoopbackHttpsServer.h"
 
 #include "platform/notify/NotificationCenter.h"
 

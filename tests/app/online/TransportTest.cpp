@@ -187,8 +187,10 @@ TEST_F(TransportTest, GzipReplyIsInflatedBeforeParsing)
 
 TEST_F(TransportTest, DamagedGzipBodyIsAFailureNotAReply)
 {
+    // A gzip stream cut in the middle.
+    const QByteArray packed = gzipBytes("{\"status\":200,\"msg\":\"" + QByteArray(4000, 'q') + "\"}");
     ScriptedReply reply;
-    reply.body = "not gzip at all";
+    reply.body = packed.left(packed.size() / 2);
     reply.headers = {{"Content-Encoding", "gzip"}};
     server->script("GET", "/qv/quovera/API/bad", reply);
     OVKQuoveraBase client;
@@ -196,6 +198,19 @@ TEST_F(TransportTest, DamagedGzipBodyIsAFailureNotAReply)
     roundTrip(client, quoveraGet(quoveraPath::api, QStringLiteral("bad"), {}), recorder);
     ASSERT_TRUE(client.error().has_value());
     EXPECT_TRUE(client.rawResponseJSON().isUndefined());
+}
+
+TEST_F(TransportTest, BodyMarkedGzipWithoutTheMagicIsTakenAsItIs)
+{
+    ScriptedReply reply;
+    reply.body = "{\"status\":203}";
+    reply.headers = {{"Content-Encoding", "gzip"}};
+    server->script("GET", "/qv/quovera/API/plain", reply);
+    OVKQuoveraBase client;
+    NotificationRecorder recorder;
+    roundTrip(client, quoveraGet(quoveraPath::api, QStringLiteral("plain"), {}), recorder);
+    EXPECT_FALSE(client.error().has_value());
+    EXPECT_EQ(client.returnCode(), 203);
 }
 
 TEST(GzipInflate, RefusesBodiesPastTheCapAndTruncatedStreams)

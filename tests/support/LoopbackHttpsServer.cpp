@@ -1,4 +1,4 @@
-#include "LoopbackHttpsServer.h"
+#include "tests/support/LoopbackHttpsServer.h"
 
 #include <gtest/gtest.h>
 
