@@ -163,7 +163,9 @@ TEST_F(Profiles, ByPathEqualityAndKeys)
 
     EXPECT_EQ(first->valueForKey(QStringLiteral("description")).toString(), QStringLiteral("Studio Display"));
     EXPECT_EQ(first->valueForKey(QStringLiteral("path")).toString(), path);
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(first->valueForKey(QStringLiteral("colourName")), QVariant(QStringLiteral("0")));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Called\n");
 }
 
 TEST_F(Profiles, DefaultsByPreferenceKey)
