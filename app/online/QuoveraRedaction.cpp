@@ -113,7 +113,7 @@ QString cutLongText(const QString &text)
 
 void logOnline(const QString &line)
 {
-    QZ_LOG(lcOnline) << escapeControls(redactSecrets(line));
+    QZ_LOG(lcOnlineServices) << escapeControls(redactSecrets(line));
 }
 
 void logOnlineIf(bool on, const QString &line)

@@ -1,0 +1,3 @@
+#include "app/online/OnlineLog.h"
+
+Q_LOGGING_CATEGORY(lcOnlineServices, "quazel.app.online")
