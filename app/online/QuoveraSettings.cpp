@@ -46,9 +46,10 @@ const QString &QuoveraSettings::alternativeHostKey()
 
 QString QuoveraSettings::value(const QString &key)
 {
-    const PreferenceStore &prefs = PreferenceStore::application();
-    if (prefs.contains(key))
-        return prefs.value(key).toString().trimmed();
+    // An empty preference stands for no choice: the bundle's default applies.
+    const QString chosen = PreferenceStore::application().value(key).toString().trimmed();
+    if (!chosen.isEmpty())
+        return chosen;
     return bundleDefaults().value(key).toString().trimmed();
 }
 

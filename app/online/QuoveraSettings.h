@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the notarisation service lives. Each value is a top-level preference of the application's
-// domain; without one the bundle information ("Info.plist" among the resources) gives the default.
+// domain; without one (or with an empty one) the bundle information ("Info.plist" among the
+// resources) gives the default.
 //
 //   "QuoveraServiceHost"      the service's host name (with ":port" where it is not 443)
 //   "QuoveraSecondHost"       a second host of the same service; requests to it are logged.

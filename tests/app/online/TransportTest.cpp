@@ -293,6 +293,53 @@ TEST_F(TransportTest, RawReplyKeepsTheBytesAndPostsTheAddress)
               (QVariantMap{{QStringLiteral("method"), QStringLiteral("probe")}, {QStringLiteral("URL"), address.toString()}}));
 }
 
+TEST_F(TransportTest, EachObserverReadsTheReplyItIsToldAbout)
+{
+    server->script("GET", "/qv/quovera/API/first", ScriptedReply{200, "{\"status\":201,\"msg\":\"one\"}", {}, false, false});
+    server->script("GET", "/qv/quovera/API/second", ScriptedReply{200, "{\"status\":202,\"msg\":\"two\"}", {}, false, false});
+    OVKQuoveraBase client;
+    QStringList seen;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("QuoveraCommentNotification"), &context,
+                                                    [&](const Notification &n) {
+                                                        seen << n.userInfo.value(QStringLiteral("method")).toString() + QLatin1Char('=')
+                                                                    + QString::number(client.returnCode()) + QLatin1Char('/')
+                                                                    + client.rawResponseJSON()[QStringLiteral("msg")].toString();
+                                                    });
+    client.sendARequest(quoveraGet(quoveraPath::api, QStringLiteral("first"), {}), QStringLiteral("first"));
+    client.sendARequest(quoveraGet(quoveraPath::api, QStringLiteral("second"), {}), QStringLiteral("second"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 10000));
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("first=201/one"), QStringLiteral("second=202/two")}));
+}
+
+TEST_F(TransportTest, RequestsToTheSecondHostAreLoggedWithoutTheDebugFlag)
+{
+    OVKQuoveraBase client;
+    NotificationRecorder recorder;
+    {
+        LogCapture quiet;
+        roundTrip(client, quoveraGet(quoveraPath::api, QStringLiteral("probe"), {}), recorder);
+        EXPECT_FALSE(quiet.contains(QStringLiteral("DEBUG: host url")));
+    }
+    PreferenceStore::application().setValue(QuoveraSettings::secondHostKey(), server->hostPort());
+    LogCapture log;
+    roundTrip(client, quoveraGet(quoveraPath::api, QStringLiteral("probe"), {{QStringLiteral("access_token"), QStringLiteral("tk")}}),
+              recorder);
+    EXPECT_TRUE(log.contains(QStringLiteral("DEBUG: host url 127.0.0.1 = ") + server->hostPort()));
+    EXPECT_TRUE(log.contains(QStringLiteral("--> probe: Method: GET:")));
+    EXPECT_TRUE(log.contains(QStringLiteral("access_token=***")));
+    EXPECT_FALSE(log.contains(QStringLiteral("=tk")));
+}
+
+TEST_F(TransportTest, EmptyHostPreferenceFallsBackToTheBundleDefault)
+{
+    PreferenceStore::application().setValue(QuoveraSettings::serviceHostKey(), QStringLiteral(" "));
+    EXPECT_EQ(QuoveraSettings::serviceHost(), QStringLiteral("quovera.corvanta.com"));
+    EXPECT_EQ(quoveraAddress(quoveraPath::api, QStringLiteral("getUserID")).toString(),
+              QStringLiteral("https://quovera.corvanta.com/qv/quovera/API/getUserID"));
+}
+
 TEST_F(TransportTest, ReplyOfADestroyedClientIsDroppedUnannounced)
 {
     NotificationRecorder recorder;
