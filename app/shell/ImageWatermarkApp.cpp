@@ -15,6 +15,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/OpenAddress.h"
 #include "app/shell/ShellValueTransformers.h"
+#include "app/shell/VZVersionCheckObject.h"
 #include "app/shell/WidgetAlertPresenter.h"
 #include "app/shell/htmlOutputEditorWinCtrl.h"
 #include "engine/settings/ApplicationObjects.h"
@@ -254,8 +255,12 @@ void ImageWatermarkApp::orderFrontStandardAboutPanel()
 
 void ImageWatermarkApp::checkForUpdates()
 {
-    QZ_LOG(lcShell) << QStringLiteral("checkForUpdates: the update check is not built yet (feed %1, version %2)")
-                           .arg(m_appCastURL, m_currentVersion);
+    // The menu command is the sender: a failed check is shown to the user.
+    VZVersionCheckObject *checker = VZVersionCheckObject::defaultChecker();
+    checker->setMDebug(0);
+    checker->setAppCastURL(m_appCastURL);
+    checker->setCurrentVersion(m_currentVersion);
+    checker->checkforUpdates(this);
 }
 
 void ImageWatermarkApp::sendGoogleFeedback()
