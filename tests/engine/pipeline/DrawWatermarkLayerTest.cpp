@@ -1,0 +1,148 @@
+// The item drawn alone into the renderer's layer image must look like the same item drawn on a page
+// by its drawer: the image is the item's laid-out box (with the outer half of its frame line),
+// wherever on the page the item would sit.
+
+#include "RendererTestSupport.h"
+
+#include "tests/support/ImageCompare.h"
+#include "tests/support/NamedCase.h"
+
+#include <QColor>
+
+#include <cmath>
+
+namespace {
+
+using renderertest::item;
+
+struct LayerCase : qz::test::NamedCase {
+    QVariantMap values;
+    bool scaled;
+};
+
+class ItemLayerImage : public ::testing::TestWithParam<LayerCase>
+{
+};
+
+int inkedPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 0;
+    return count;
+}
+
+TEST_P(ItemLayerImage, MatchesTheItemDrawnByItsDrawerOnThePage)
+{
+    const LayerCase &c = GetParam();
+    const QRectF page(0, 0, 400, 300);
+    auto layerContext = qz::CgContext::createBitmap(40, 20);
+
+    DrawWatermark renderer;
+    ASSERT_TRUE(renderertest::prepare(renderer, c.values));
+    ASSERT_TRUE(c.scaled ? renderer.calulateLayoutScaled(layerContext.get(), page)
+                         : renderer.calulateLayout(layerContext.get(), page));
+    ASSERT_TRUE(renderer.CGlayerWatermark(layerContext.get(), page));
+    const QImage layer = renderer.wtmLayer().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(layer.isNull());
+    EXPECT_GT(inkedPixels(layer), layer.width() * layer.height() / 4) << "the layer image is mostly empty";
+
+    // The same item in the lower-left corner of the page, offsets 0: its frame's outer edge is on
+    // the page's corner, so the layer image's size cut from that corner holds the same pixels.
+    QVariantMap corner = c.values;
+    corner.insert(QStringLiteral("location"), qint64(6));
+    corner.insert(QStringLiteral("offsetX"), qint64(0));
+    corner.insert(QStringLiteral("offsetY"), qint64(0));
+    DrawWatermark reference;
+    const auto bitmap = renderertest::drawn(reference, corner, int(page.width()), int(page.height()));
+    const QImage whole = bitmap->makeImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage cut = whole.copy(0, whole.height() - layer.height(), layer.width(), layer.height());
+    EXPECT_TRUE(qz::test::imagesMatch(layer, cut, {.tolerance = 24, .allowedPixels = (layer.width() + layer.height()) / 4},
+                                      c.name));
+    // Nothing of the item lies outside that box but the part of its shadow that falls past the
+    // box's edge: strips no wider than the shadow's distance and blur.
+    const int reach = int(std::ceil(c.values.value(QStringLiteral("dropshadow")).toDouble()
+                                    + 2 * c.values.value(QStringLiteral("dropshadowRadius")).toDouble()));
+    EXPECT_LE(inkedPixels(whole) - inkedPixels(cut), reach * (layer.width() + layer.height())) << c.name;
+
+    // The renderer is left with the item as it was prepared.
+    EXPECT_EQ(renderer.location, quint64(c.values.value(QStringLiteral("location")).toULongLong()));
+}
+
+const QString kRed = QStringLiteral("RGBA:0.900000,0.100000,0.100000,1.000000");
+const QString kBlack = QStringLiteral("RGBA:0.000000,0.000000,0.000000,1.000000");
+const QString kGreen = QStringLiteral("RGBA:0.000000,0.700000,0.200000,1.000000");
+
+QVariantMap textItem()
+{
+    return item({{"watermarkType_iOS", 1},
+                 {"string", QStringLiteral("Layer")},
+                 {"textFontName", QStringLiteral("Helvetica")},
+                 {"textFontSize", 40.0},
+                 {"foregroundColorRGBA", kRed},
+                 {"opacity", 1.0},
+                 {"locationUnits", 1},
+                 {"location", 2},
+                 {"offsetX", 30},
+                 {"dropshadow", 3.0},
+                 {"dropshadowDirection", 135.0},
+                 {"dropshadowRadius", 1.0},
+                 {"dropshadowColorRGBA", kBlack}});
+}
+
+QVariantMap framedGraphic(std::initializer_list<renderertest::ItemValue> more)
+{
+    const QString path = renderertest::writeGraphic(QStringLiteral("layer-blue.png"),
+                                                    renderertest::square(60, QColor(30, 60, 200)));
+    QVariantMap values = item({{"watermarkType_iOS", 3},
+                               {"graphicsPath", path},
+                               {"frameThickness", 6.0},
+                               {"borderColorRGBA", kGreen},
+                               {"opacity", 1.0},
+                               {"locationUnits", 1},
+                               {"location", 8},
+                               {"offsetY", 12},
+                               {"dropshadow", 4.0},
+                               {"dropshadowDirection", 135.0},
+                               {"dropshadowRadius", 2.0},
+                               {"dropshadowColorRGBA", kBlack}});
+    for (const auto &[key, value] : more)
+        values.insert(QLatin1String(key), value);
+    return values;
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ItemLayerImage,
+                         ::testing::Values(LayerCase{{"text with a shadow"}, textItem(), false},
+                                           LayerCase{{"framed graphic with a shadow"}, framedGraphic({}), false},
+                                           LayerCase{{"framed graphic scaled to half the width"},
+                                                     framedGraphic({{"scale", 50}, {"scaleType", 1}}), true}),
+                         [](const auto &info) { return std::string("case") + std::to_string(info.index); });
+
+TEST(ItemLayerImageErrors, NothingPreparedOrNoPageDrawsNoImage)
+{
+    DrawWatermark renderer;
+    EXPECT_FALSE(renderer.calulateLayout(nullptr, QRectF(0, 0, 100, 100)));
+    EXPECT_FALSE(renderer.CGlayerWatermark(nullptr, QRectF(0, 0, 100, 100)));
+    EXPECT_TRUE(renderer.wtmLayer().isNull());
+    ASSERT_TRUE(renderertest::prepare(renderer, framedGraphic({})));
+    EXPECT_FALSE(renderer.CGlayerWatermark(nullptr, QRectF()));
+    EXPECT_TRUE(renderer.wtmLayer().isNull());
+}
+
+TEST(ItemLayerImageTurned, AQuarterTurnSwapsTheImageSides)
+{
+    DrawWatermark renderer;
+    const QVariantMap values = framedGraphic({{"frameThickness", 0.0}, {"dropshadow", 0.0}});
+    const QString path = renderertest::writeGraphic(QStringLiteral("wide.png"),
+                                                    renderertest::square(10, Qt::red).scaled(80, 20));
+    QVariantMap wide = values;
+    wide.insert(QStringLiteral("graphicsPath"), path);
+    wide.insert(QStringLiteral("rotation"), 90);
+    ASSERT_TRUE(renderertest::prepare(renderer, wide));
+    ASSERT_TRUE(renderer.calulateLayout(nullptr, QRectF(0, 0, 400, 300)));
+    ASSERT_TRUE(renderer.CGlayerWatermark(nullptr, QRectF(0, 0, 400, 300)));
+    EXPECT_EQ(renderer.wtmLayer().size(), QSize(20, 80));
+}
+
+} // namespace
