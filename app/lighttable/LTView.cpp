@@ -89,7 +89,7 @@ LTView::LTView(const QRect &frame, QWidget *parent)
     setAcceptDrops(true);
     setAttribute(Qt::WA_AcceptTouchEvents);
 
-    QZ_LOG_IF(qz::DebugEditors, lcLightTable)
+    QZ_LOG_IF(qz::DebugEditors, lcLightTableEditor)
         << QStringLiteral("LTView initWithFrame: %1 layer: %2")
                .arg(stringFromRect(QRectF(frame)), stringFromRect(m_backingLayer->frame()));
 }
@@ -109,7 +109,7 @@ LTView::~LTView()
 void LTView::bind(const QString &binding, SlidesArrayController *object, const QString &keyPath)
 {
     if (binding != kLTViewSlides) {
-        QZ_LOG(lcLightTable) << QStringLiteral("LTView: no binding named %1").arg(binding);
+        QZ_LOG(lcLightTableEditor) << QStringLiteral("LTView: no binding named %1").arg(binding);
         return;
     }
     if (m_slidesConnection)
@@ -156,7 +156,7 @@ void LTView::insertSlides(const QList<ItemRef> &items, const IndexSet &indexes)
         auto layer = std::make_unique<LTMaskLayer>();
         layer->setPageBounds(QRectF(geometry()));
         layer->setSource(item);
-        QZ_LOG_IF(qz::DebugEditors, lcLightTable) << QStringLiteral("LTView insert item: %1")
+        QZ_LOG_IF(qz::DebugEditors, lcLightTableEditor) << QStringLiteral("LTView insert item: %1")
                                                          .arg(QVariant(item->values()).toString());
         updateWatermarkLocationScaleOffset(layer.get(), *item, true);
         m_backingLayer->insertSublayer(std::move(layer), at[i]);
@@ -207,7 +207,7 @@ QRectF LTView::makeImageViewRect() const
     const QSizeF b = m_backingLayer ? m_backingLayer->bounds().size() : QSizeF(0, 0);
     const QSizeF i = m_imageRect.size();
     if (i.width() <= 0 || i.height() <= 0) {
-        QZ_LOG(lcLightTable) << QStringLiteral("LTView: the image rectangle is empty");
+        QZ_LOG(lcLightTableEditor) << QStringLiteral("LTView: the image rectangle is empty");
         return QRectF(QPointF(b.width() / 2, b.height() / 2), QSizeF(0, 0));
     }
     const double f = std::min(b.width() / i.width(), b.height() / i.height());

@@ -60,12 +60,12 @@ void LTView::unobserveItem(const qz::ObservableItem *item)
 void LTView::observeValueForKeyPath(const QString &keyPath, QObject *object, int changeKind, const QString &context)
 {
     if (context != kLTOberserverContext) {
-        QZ_LOG(lcLightTable) << QStringLiteral("LTView: change of %1 with a foreign context %2").arg(keyPath, context);
+        QZ_LOG(lcLightTableEditor) << QStringLiteral("LTView: change of %1 with a foreign context %2").arg(keyPath, context);
         return;
     }
     if (!m_keyPath.isEmpty() && keyPath == m_keyPath && object == m_newObjectCreator.data()) {
         if (changeKind != SlidesArrayController::kChangeSetting) {
-            QZ_LOG(lcLightTable) << QStringLiteral("LTView: %1 changed (kind %2)").arg(keyPath).arg(changeKind);
+            QZ_LOG(lcLightTableEditor) << QStringLiteral("LTView: %1 changed (kind %2)").arg(keyPath).arg(changeKind);
             return;
         }
         // Every change of the arranged items rebuilds every item layer.
@@ -95,9 +95,9 @@ void LTView::logEdited(const qz::ObservableItem &item, const QString &key) const
     if (keyIn(key, {"location", "scale", "scaleType", "offsetX", "offsetY", "opacity", "textAlignment", "textFontSize",
                     "dropshadowRadius", "dropshadowDirection", "frameThickness", "cornerRadius", "effect",
                     "CGBlendMode", "rotation"}))
-        QZ_LOG(lcLightTable) << QStringLiteral("setDocumentEdited for %1 = %2").arg(key, item.value(key).toString());
+        QZ_LOG(lcLightTableEditor) << QStringLiteral("setDocumentEdited for %1 = %2").arg(key, item.value(key).toString());
     else
-        QZ_LOG(lcLightTable) << QStringLiteral("setDocumentEdited for %1").arg(key);
+        QZ_LOG(lcLightTableEditor) << QStringLiteral("setDocumentEdited for %1").arg(key);
 }
 
 void LTView::itemChanged(LTMaskLayer *layer, qz::ObservableItem &item, const QString &key)
@@ -169,7 +169,7 @@ void LTView::checkKnockOut(qz::ObservableItem &item)
     const QString path = DrawWatermark::repairApplicationsPath(qz::paths::expandTilde(stored));
     const QImage graphic = DrawWatermark::sharedDrawWatermark()->preloadGraphicsWithCache(path);
     if (!graphic.isNull() && !DrawSepiaGrayAndOtherColors::checkIfWhiteKnockOutOK(graphic)) {
-        QZ_LOG(lcLightTable) << QStringLiteral("knockOutWhite not possible: %1 has transparency").arg(path);
+        QZ_LOG(lcLightTableEditor) << QStringLiteral("knockOutWhite not possible: %1 has transparency").arg(path);
         item.setValue(kKnockOutWhite, false);
         qz::ui::beep();
     }

@@ -97,7 +97,7 @@ void LTView::updateWatermarkLocationScaleOffset(LTMaskLayer *layer, qz::Observab
     const QPointF origin = DrawWatermarkEffects::v3getLocation(R, quint64(location), w, h,
                                                                QPointF(double(xOffset), double(yOffset)));
     layer->setFrame(QRectF(origin, QSizeF(w, h)));
-    QZ_LOG_IF(qz::DebugEditors, lcLightTable)
+    QZ_LOG_IF(qz::DebugEditors, lcLightTableEditor)
         << QStringLiteral("location %1 image %2 offsets %3, %4 layer %5 text size %6 x %7")
                .arg(location)
                .arg(stringFromRect(R))

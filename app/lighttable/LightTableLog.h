@@ -1,5 +1,8 @@
 #pragma once
 
-// The log category of the light table, lcLightTable; lines go through QZ_LOG and QZ_LOG_IF.
+// The log category of the light table, "quazel.app.lighttable"; lines go through QZ_LOG and
+// QZ_LOG_IF (platform/core/DebugLog.h).
 
 #include "platform/core/DebugLog.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcLightTableEditor)

@@ -1,0 +1,3 @@
+#include "app/lighttable/LightTableLog.h"
+
+Q_LOGGING_CATEGORY(lcLightTableEditor, "quazel.app.lighttable")
