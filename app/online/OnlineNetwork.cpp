@@ -50,8 +50,10 @@ void OnlineNetwork::addCaCertificates(const QList<QSslCertificate> &certificates
 QSslConfiguration OnlineNetwork::sslConfiguration() const
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    // Adding to the default configuration would end its on-demand loading of the system store, so
+    // the system authorities are named explicitly beside the added ones.
     if (!m_extraAuthorities.isEmpty())
-        configuration.addCaCertificates(m_extraAuthorities);
+        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_extraAuthorities);
     return configuration;
 }
 

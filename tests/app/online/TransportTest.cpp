@@ -16,6 +16,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTest>
 
@@ -338,6 +339,16 @@ TEST_F(TransportTest, EmptyHostPreferenceFallsBackToTheBundleDefault)
     EXPECT_EQ(QuoveraSettings::serviceHost(), QStringLiteral("quovera.corvanta.com"));
     EXPECT_EQ(quoveraAddress(quoveraPath::api, QStringLiteral("getUserID")).toString(),
               QStringLiteral("https://quovera.corvanta.com/qv/quovera/API/getUserID"));
+}
+
+TEST_F(TransportTest, AnAddedAuthorityKeepsTheSystemStore)
+{
+    const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    ASSERT_FALSE(system.isEmpty()) << "no system certificates: install the Debian package ca-certificates";
+    const QList<QSslCertificate> trusted = OnlineNetwork::instance().sslConfiguration().caCertificates();
+    EXPECT_TRUE(trusted.contains(LoopbackHttpsServer::testAuthority()));
+    EXPECT_TRUE(trusted.contains(system.first()));
+    EXPECT_TRUE(trusted.contains(system.last()));
 }
 
 TEST_F(TransportTest, ReplyOfADestroyedClientIsDroppedUnannounced)
