@@ -338,3 +338,44 @@ INSTANTIATE_TEST_SUITE_P(Items, KnockOut,
 
 } // namespace
 } // namespace qz::lighttable::test
+
+namespace qz::lighttable::test {
+namespace {
+
+// The same rules reached only through key writes on shown items, as the editor's commands reach
+// them: every write of a location key places the layer again with all the item's values.
+TEST_F(CanvasFixture, KeyWritesPlaceLayersByTheSameRules)
+{
+    const ItemRef text = add(values({{"string", QStringLiteral("Hello")}, {"location", 4}}));
+    text->setValue(QStringLiteral("string"), QString());
+    text->setValue(QStringLiteral("frameThickness"), 4.0);
+    text->setValue(QStringLiteral("location"), qint64(6));
+    EXPECT_EQ(layerOf(text)->frame(), QRectF(0, 0, 5, 14)) << "empty text";
+
+    const ItemRef graphic = add(values({{"graphicsPath", QStringLiteral("/nowhere/g.png")}, {"location", 4}}));
+    graphic->setValue(QStringLiteral("location"), qint64(0));
+    EXPECT_EQ(layerOf(graphic)->frame(), QRectF(0, 500, 100, 100)) << "graphic without a stored size";
+    graphic->setValue(QStringLiteral("rotation"), qint64(45));
+    const double diag = 100 * std::sqrt(2.0);
+    EXPECT_NEAR(layerOf(graphic)->frame().width(), diag, 1e-3) << "turned by 45 degrees";
+    EXPECT_NEAR(layerOf(graphic)->frame().y(), 600 - diag, 1e-3) << "still on the top row";
+
+    const ItemRef wide = add(sized(200, 100, {{"location", 4}, {"scaleType", qint64(0)}}));
+    wide->setValue(QStringLiteral("scale"), 50.0);
+    EXPECT_EQ(wide->value(QStringLiteral("scaleType")), QVariant(qint64(1)));
+    EXPECT_EQ(layerOf(wide)->frame(), QRectF(200, 200, 400, 200)) << "half the image's width";
+    wide->setValue(QStringLiteral("rotation"), qint64(90));
+    const QRectF turned = layerOf(wide)->frame();
+    EXPECT_NEAR(turned.width(), 150, 1e-3) << "a quarter turn scales the width against the image's height";
+    EXPECT_NEAR(turned.height(), 300, 1e-3);
+
+    // Offsets stay percentages of the displayed image with pixel units (not an observed key).
+    canvas->setImageRect(QRectF(0, 0, 400, 400));
+    const ItemRef offset = add(sized(100, 100, {{"location", 6}}));
+    offset->setValue(QStringLiteral("locationUnits"), qint64(1));
+    offset->setValue(QStringLiteral("offsetX"), qint64(10));
+    EXPECT_EQ(layerOf(offset)->frame(), QRectF(160, 0, 100, 100));
+}
+
+} // namespace
+} // namespace qz::lighttable::test
