@@ -163,10 +163,10 @@ TEST_F(ListenerTest, LoopbackClientsReadTheSelectedWatermarkAsOnePropertyList)
 
     // Two clients in a row, the second one sending a request first; both get the whole document.
     const QString port = QString::number(options.loopbackPort);
-    const ProcessResult silent = runWhileServing(QStringLiteral("nc"), {QStringLiteral("127.0.0.1"), port});
+    const ProcessResult plain = runWhileServing(QStringLiteral("nc"), {QStringLiteral("127.0.0.1"), port});
     const ProcessResult talking = runWhileServing(
         QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf 'GET / HTTP/1.0\\r\\n\\r\\n' | nc 127.0.0.1 \"$0\""), port});
-    for (const ProcessResult *got : {&silent, &talking}) {
+    for (const ProcessResult *got : {&plain, &talking}) {
         ASSERT_TRUE(got->started);
         EXPECT_EQ(got->exitCode, 0) << got->err.constData();
         const QString file = homePath() + QStringLiteral("/w.plist");
@@ -178,9 +178,9 @@ TEST_F(ListenerTest, LoopbackClientsReadTheSelectedWatermarkAsOnePropertyList)
         EXPECT_EQ(read.exitCode, 0) << read.err.constData();
         EXPECT_EQ(read.out.trimmed(), QByteArray("Studio Mark|1"));
     }
-    EXPECT_EQ(silent.out, talking.out);
+    EXPECT_EQ(plain.out, talking.out);
     // The listener goes on accepting.
-    EXPECT_EQ(fetch(options.loopbackPort), silent.out);
+    EXPECT_EQ(fetch(options.loopbackPort), plain.out);
 }
 
 TEST_F(ListenerTest, APeerOfAnotherUserGetsNothingAndIsLogged)
