@@ -14,6 +14,7 @@
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OpenAddress.h"
+#include "app/shell/ScriptingDBusObject.h"
 #include "app/shell/ShellValueTransformers.h"
 #include "app/shell/VZVersionCheckObject.h"
 #include "app/shell/WidgetAlertPresenter.h"
@@ -73,6 +74,7 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
 ImageWatermarkApp::~ImageWatermarkApp()
 {
     m_listener.reset();
+    m_scripting.reset();
     m_aboutWindow.reset();
     m_wmkMgrDrawer.reset();
     qz::editors::setEditorMainWindowHooks({});
@@ -195,6 +197,20 @@ void ImageWatermarkApp::openFiles(const QStringList &paths)
     // also when opening the files asks the user something.
     QMetaObject::invokeMethod(
         m_mvCtrl.get(), [controller = m_mvCtrl.get(), paths] { controller->openFiles(paths); }, Qt::QueuedConnection);
+}
+
+void ImageWatermarkApp::startScripting()
+{
+    if (m_scripting)
+        return;
+    m_scripting = std::make_unique<ScriptingDBusObject>(m_mvCtrl.get());
+    if (!m_scripting->registerOn(QDBusConnection::sessionBus()))
+        m_scripting.reset();
+}
+
+ImageWatermarkAppScripting *ImageWatermarkApp::scripting() const
+{
+    return m_scripting ? &m_scripting->properties() : nullptr;
 }
 
 void ImageWatermarkApp::activate()

@@ -30,6 +30,8 @@ class DrawerControllerWmk;
 class Profile;
 class htmlOutputEditorWinCtrl;
 class LocalWatermarkListener;
+class ImageWatermarkAppScripting;
+class ScriptingDBusObject;
 
 class ImageWatermarkApp : public QApplication
 {
@@ -64,6 +66,12 @@ public:
     void openFiles(const QStringList &paths);
     // Brings the main window to the front (a later start without arguments).
     void activate();
+
+    // ---- Scripting -----------------------------------------------------------------------------------
+    // Serves the scripting properties and commands on the session bus (after loadMainInterface).
+    void startScripting();
+    // The scripting properties (key-value access with their guards); null before startScripting.
+    ImageWatermarkAppScripting *scripting() const;
 
     // ---- Bundle information ------------------------------------------------------------------------
     // Reads "Info.plist" among the resources: version, executable, update feed and interval; fills
@@ -120,6 +128,7 @@ private:
     std::unique_ptr<AboutWindow> m_aboutWindow;
     std::unique_ptr<htmlOutputEditorWinCtrl> m_htmlOutputEditor;
     std::unique_ptr<LocalWatermarkListener> m_listener;
+    std::unique_ptr<ScriptingDBusObject> m_scripting;
     QMap<QString, QByteArray> m_appScopedInputBookmark;
     QStringList m_pendingFiles;
     QString m_currentVersion;

@@ -1,4 +1,5 @@
 #include "app/shell/MainViewController.h"
+#include "app/shell/URLHandlerCommand.h"
 
 #include "app/shell/DropboxSession.h"
 #include "app/shell/ImageFileWell.h"
@@ -215,6 +216,7 @@ void MainViewController::getUrl(const QString &url)
     const QString command = address.host().isEmpty() ? address.path().section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty)
                                                      : address.host();
     QZ_LOG(lcShell) << QStringLiteral("getUrl: scheme %1, command \"%2\"").arg(address.scheme(), command);
+    URLHandlerCommand::processURL(url);
 }
 
 } // namespace qz::shell

@@ -276,6 +276,8 @@ void MainWindow::buildBottomBar(QWidget *central)
 
     m_resultsLine = new QLabel(central);
     m_resultsLine->setObjectName(QStringLiteral("imagesFoundStr"));
+    // Scripts set this line too: their texts show as they are, never as markup.
+    m_resultsLine->setTextFormat(Qt::PlainText);
     m_resultsLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bar->addWidget(m_resultsLine, 1);
 

@@ -30,7 +30,8 @@ int main(int argc, char *argv[])
     const QStringList uris = qz::shell::SingleInstance::urisFromArguments(app.arguments().mid(1));
 
     qz::shell::SingleInstance instance;
-    switch (instance.claim()) {
+    const qz::shell::SingleInstance::Claim claim = instance.claim();
+    switch (claim) {
     case qz::shell::SingleInstance::Claim::AnotherIsRunning:
         return instance.forward(uris) ? 0 : 1;
     case qz::shell::SingleInstance::Claim::Owned:
@@ -42,6 +43,9 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &qz::shell::SingleInstance::openRequested, &app, &qz::shell::ImageWatermarkApp::openUris);
     QObject::connect(&instance, &qz::shell::SingleInstance::activateRequested, &app,
                      &qz::shell::ImageWatermarkApp::activate);
+    // Scripting is served by the copy that owns the bus name.
+    if (claim == qz::shell::SingleInstance::Claim::Owned)
+        app.startScripting();
     app.finishLaunching();
     app.openUris(uris);
     return app.exec();

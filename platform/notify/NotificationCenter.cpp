@@ -69,7 +69,16 @@ void NotificationCenter::removeObservers(QObject *context)
 
 void NotificationCenter::post(const QString &name, QObject *sender, const QVariantMap &userInfo)
 {
-    Notification notification{name, sender, userInfo};
+    dispatch(Notification{name, sender, userInfo, QVariant()});
+}
+
+void NotificationCenter::postObject(const QString &name, const QVariant &object, const QVariantMap &userInfo)
+{
+    dispatch(Notification{name, nullptr, userInfo, object});
+}
+
+void NotificationCenter::dispatch(const Notification &notification)
+{
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         deliver(notification);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <functional>
@@ -16,6 +17,8 @@ struct Notification {
     QString name;
     QPointer<QObject> sender;
     QVariantMap userInfo;
+    // A value as the notification's object, for a poster that is no object (a text, a number).
+    QVariant object;
 };
 
 class NotificationCenter
@@ -32,9 +35,12 @@ public:
     void removeObservers(QObject *context);
 
     void post(const QString &name, QObject *sender = nullptr, const QVariantMap &userInfo = QVariantMap());
+    // Posts with a value as the notification's object and no sender.
+    void postObject(const QString &name, const QVariant &object, const QVariantMap &userInfo = QVariantMap());
 
 private:
     NotificationCenter() = default;
+    void dispatch(const Notification &notification);
     void deliver(const Notification &notification);
 
     struct Entry;

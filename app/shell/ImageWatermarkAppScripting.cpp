@@ -1,0 +1,369 @@
+#include "app/shell/ImageWatermarkAppScripting.h"
+
+#include "app/shell/MainViewController.h"
+#include "engine/pipeline/FileInfo.h"
+#include "engine/settings/ApplicationObjects.h"
+#include "engine/settings/DocumentKeys.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "engine/settings/WatermarkListController.h"
+#include "platform/core/DebugLog.h"
+#include "platform/plist/PropertyList.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace qz::shell {
+
+namespace {
+
+using scripting::Kind;
+using scripting::PropertySpec;
+using SetResult = ImageWatermarkAppScripting::SetResult;
+
+// A script's number: its floating value, its integer value (none when the number has none that
+// fits 64 bits: NaN, infinities, huge values) and its truth value.
+struct ScriptNumber {
+    double floating = 0;
+    std::optional<qint64> integer;
+    bool truth = false;
+};
+
+std::optional<ScriptNumber> scriptNumber(const QVariant &value)
+{
+    ScriptNumber number;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        number.truth = value.toBool();
+        number.integer = number.truth ? 1 : 0;
+        number.floating = number.truth ? 1 : 0;
+        return number;
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        number.integer = value.toLongLong();
+        number.floating = double(*number.integer);
+        number.truth = *number.integer != 0;
+        return number;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong unsignedValue = value.toULongLong();
+        if (unsignedValue <= qulonglong(std::numeric_limits<qint64>::max()))
+            number.integer = qint64(unsignedValue);
+        number.floating = double(unsignedValue);
+        number.truth = unsignedValue != 0;
+        return number;
+    }
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        number.floating = value.toDouble();
+        number.truth = number.floating != 0;   // NaN counts as true, as any non-zero number
+        const double truncated = std::trunc(number.floating);
+        // Beyond 2^63 a double has no 64-bit integer value.
+        if (std::isfinite(truncated) && truncated >= -9223372036854775808.0 && truncated < 9223372036854775808.0)
+            number.integer = qint64(truncated);
+        return number;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// A setting's number in the D-Bus type of the signature, truncated to an integer.
+QVariant typedNumber(const char *signature, const QVariant &stored)
+{
+    const QByteArray sig(signature);
+    if (sig == "i")
+        return QVariant::fromValue(qint32(std::trunc(stored.toDouble())));
+    if (sig == "u")
+        return QVariant::fromValue(quint32(stored.toULongLong()));
+    if (sig == "t")
+        return QVariant::fromValue(qulonglong(stored.toULongLong()));
+    return QVariant::fromValue(qlonglong(stored.toLongLong()));
+}
+
+// The range of integers the setting can hold.
+std::pair<qint64, qint64> settingRange(const QString &target)
+{
+    using Type = qz::settings::SettingType;
+    const QuazelGBSettings::SettingSpec *spec = QuazelGBSettings::settingSpec(target);
+    switch (spec ? spec->type : Type::Int64) {
+    case Type::Int16: return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    case Type::Int32: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    case Type::UInt32: return {0, std::numeric_limits<quint32>::max()};
+    case Type::UInt64: return {0, std::numeric_limits<qint64>::max()};
+    default: return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    }
+}
+
+QString describe(const QVariant &value)
+{
+    return value.toString().left(80);
+}
+
+} // namespace
+
+ImageWatermarkAppScripting::ImageWatermarkAppScripting(MainViewController *controller)
+    : m_controller(controller)
+{
+}
+
+MainViewController *ImageWatermarkAppScripting::controller() const
+{
+    return m_controller.data();
+}
+
+std::optional<QVariant> ImageWatermarkAppScripting::value(const QString &key) const
+{
+    for (const PropertySpec &spec : scripting::kProperties) {
+        if (key == QLatin1String(spec.key))
+            return value(spec.id);
+    }
+    return std::nullopt;
+}
+
+QVariant ImageWatermarkAppScripting::value(scripting::Key key) const
+{
+    const PropertySpec &spec = scripting::spec(key);
+    QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    const QString target = QString::fromLatin1(spec.target);
+    switch (spec.kind) {
+    case Kind::Truth:
+        return QVariant::fromValue(qint32(settings->value(target).toBool() ? 1 : 0));
+    case Kind::Text:
+        return settings->value(target).toString();
+    case Kind::Ranged:
+    case Kind::Int16Ranged:
+    case Kind::Truncated:
+    case Kind::DpiChoice:
+        return typedNumber(spec.signature, settings->value(target));
+    case Kind::Own:
+        break;
+    }
+    return ownValue(key);
+}
+
+QVariant ImageWatermarkAppScripting::ownValue(scripting::Key key) const
+{
+    using scripting::Key;
+    QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    MainViewController *controller = m_controller.data();
+    switch (key) {
+    case Key::watermarks: {
+        QStringList documents;
+        for (const QVariant &document : settings->watermarkTemplateList())
+            documents.append(QString::fromUtf8(plist::toXml(document)));
+        return documents;
+    }
+    case Key::getCurrentStatus:
+        return controller ? controller->theStatusStr() : QString();
+    case Key::inputPaths: {
+        QStringList paths;
+        QSet<QString> seen;
+        if (controller) {
+            for (const QVariantMap &record : controller->currentBGList()) {
+                const QString path = record.value(kFileInfoPath).toString();
+                if (!seen.contains(path)) {
+                    seen.insert(path);
+                    paths.append(path);
+                }
+            }
+        }
+        return paths;
+    }
+    case Key::inputCount:
+        return QVariant::fromValue(qlonglong(controller ? controller->currentBGList().size() : 0));
+    case Key::imageIndex:
+        return QVariant::fromValue(qlonglong(controller ? controller->imageIndex() : 0));
+    case Key::inputpath: {
+        const QStringList folders = settings->inputFolderList();
+        return folders.isEmpty() ? QString() : folders.first();
+    }
+    case Key::watermarkUID: {
+        QStringList identifiers;
+        if (WatermarkListController *list = ApplicationObjects::myWatermarksArrayCtrl()) {
+            for (const QVariant &document : list->selectedObjects())
+                identifiers.append(document.toMap().value(kWmkDocID).toString());
+        }
+        return identifiers.join(QStringLiteral(", "));
+    }
+    case Key::watermarkName:
+        return settings->selectionNames();
+    case Key::watermarkNameList: {
+        QStringList names;
+        for (const QVariant &document : settings->watermarkTemplateList())
+            names.append(document.toMap().value(kWmkDocName).toString());
+        return names;
+    }
+    default:
+        QZ_LOG(lcShell) << QStringLiteral("Scripting: no value for %1").arg(scripting::spec(key).name());
+        return QVariant();
+    }
+}
+
+ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setValue(const QString &key, const QVariant &value)
+{
+    for (const PropertySpec &spec : scripting::kProperties) {
+        if (key == QLatin1String(spec.key))
+            return setValue(spec.id, value);
+    }
+    return SetResult::UnknownKey;
+}
+
+ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setValue(scripting::Key key, const QVariant &value)
+{
+    const PropertySpec &spec = scripting::spec(key);
+    if (!spec.writable())
+        return SetResult::ReadOnly;
+    const bool isText = QByteArray(spec.signature) == "s";
+    if (isText != (value.typeId() == QMetaType::QString))
+        return SetResult::WrongType;
+    if (spec.kind == Kind::Own)
+        return setOwnValue(key, value);
+
+    QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    const QString target = QString::fromLatin1(spec.target);
+    if (spec.kind == Kind::Text) {
+        settings->setValue(target, QString(value.toString()));
+        return SetResult::Stored;
+    }
+    const std::optional<ScriptNumber> number = scriptNumber(value);
+    if (!number)
+        return SetResult::WrongType;
+    if (spec.kind == Kind::Truth) {
+        settings->setValue(target, number->truth);
+        return SetResult::Stored;
+    }
+
+    std::optional<qint64> integer = number->integer;
+    bool accepted = integer.has_value();
+    if (accepted) {
+        switch (spec.kind) {
+        case Kind::Ranged:
+            accepted = *integer >= spec.low && *integer <= spec.high;
+            break;
+        case Kind::Int16Ranged:
+            integer = qint16(quint16(quint64(*integer)));
+            accepted = *integer >= spec.low && *integer <= spec.high;
+            break;
+        case Kind::DpiChoice:
+            accepted = *integer == 72 || *integer == 96 || *integer == 144 || *integer == 300 || *integer == 360;
+            break;
+        case Kind::Truncated: {
+            const auto [low, high] = settingRange(target);
+            accepted = *integer >= low && *integer <= high;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!accepted) {
+        QZ_LOG_IF(DebugGeneral, lcShell)
+            << QStringLiteral("Scripting: %1 ignores the value %2").arg(spec.name(), describe(value));
+        return SetResult::Ignored;
+    }
+    settings->setValue(target, QVariant::fromValue(*integer));
+    if (key == scripting::Key::resetInput && m_controller)
+        m_controller->updateResetMenu();
+    return SetResult::Stored;
+}
+
+ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setOwnValue(scripting::Key key, const QVariant &value)
+{
+    using scripting::Key;
+    MainViewController *controller = m_controller.data();
+    switch (key) {
+    case Key::imageIndex: {
+        const std::optional<ScriptNumber> number = scriptNumber(value);
+        if (!number)
+            return SetResult::WrongType;
+        if (!number->integer)
+            return SetResult::Ignored;
+        if (controller && *number->integer != controller->imageIndex()) {
+            controller->setImageIndex(*number->integer);
+            controller->inputImageUpdated();
+        }
+        return SetResult::Stored;
+    }
+    case Key::inputpath: {
+        // A folder or file named by a script: taken only as an absolute path, cleaned.
+        const QString path = value.toString();
+        if (!QDir::isAbsolutePath(path)) {
+            QZ_LOG(lcShell) << QStringLiteral("Scripting: the input path must be absolute, ignored: \"%1\"").arg(path);
+            return SetResult::Ignored;
+        }
+        const QStringList list{QDir::cleanPath(path)};
+        // The path replaces the input: the records of the old input go with it.
+        if (controller)
+            controller->doInputReset();
+        QuazelGBSettings::sharedInstance()->setInputFolderList(list);
+        if (controller) {
+            // As a later start hands over its files: after the script's call has been answered.
+            QMetaObject::invokeMethod(
+                controller, [controller, list] { controller->openFiles(list); }, Qt::QueuedConnection);
+        }
+        return SetResult::Stored;
+    }
+    case Key::watermarkName:
+        setWatermarkName(value.toString());
+        return SetResult::Stored;
+    default:
+        return SetResult::ReadOnly;
+    }
+}
+
+void ImageWatermarkAppScripting::setWatermarkName(const QString &name)
+{
+    const QVariantList documents = QuazelGBSettings::sharedInstance()->watermarkTemplateList();
+    qsizetype listIndex = -1;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        if (documents.at(i).toMap().value(kWmkDocName).toString() == name) {
+            listIndex = i;
+            break;
+        }
+    }
+    if (listIndex < 0) {
+        QZ_LOG(lcShell) << QStringLiteral("watermarkName: no watermark is named \"%1\"; the selection stays").arg(name);
+        return;
+    }
+    WatermarkListController *list = ApplicationObjects::myWatermarksArrayCtrl();
+    if (!list) {
+        QZ_LOG(lcShell) << QStringLiteral("watermarkName: no watermark list to select \"%1\" in").arg(name);
+        return;
+    }
+    const qsizetype arrangedCount = list->arrangedObjects().size();
+    for (qsizetype arranged = 0; arranged < arrangedCount; ++arranged) {
+        if (list->listIndexOfArrangedObject(arranged) == listIndex) {
+            list->setSelectionIndexes({arranged});
+            return;
+        }
+    }
+    QZ_LOG(lcShell) << QStringLiteral("watermarkName: \"%1\" is hidden by the library's search; the selection stays")
+                           .arg(name);
+}
+
+void ImageWatermarkAppScripting::insertInWatermarks(const QVariant &)
+{
+    QZ_LOG(lcShell) << QStringLiteral("insertInWatermarks");
+}
+
+void ImageWatermarkAppScripting::insertInWatermarks(const QVariant &, qint64 index)
+{
+    QZ_LOG(lcShell) << QStringLiteral("insertInWatermarks at %1").arg(index);
+}
+
+void ImageWatermarkAppScripting::removeFromWatermarksAtIndex(qint64 index)
+{
+    QZ_LOG(lcShell) << QStringLiteral("removeFromWatermarksAtIndex: %1").arg(index);
+}
+
+} // namespace qz::shell

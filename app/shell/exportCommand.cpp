@@ -1,0 +1,171 @@
+#include "app/shell/exportCommand.h"
+
+#include "app/metadata/FileManagerReveal.h"
+#include "app/settings/wmkImportExport.h"
+#include "app/shell/QzlkArrayController.h"
+#include "engine/settings/DocumentKeys.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/PathSanitizer.h"
+#include "platform/core/Paths.h"
+#include "platform/plist/PreferenceStore.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/ui/UserInteraction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace qz::shell {
+
+namespace {
+
+// The preference domain as stored on disk; an empty map when there is no readable file.
+QVariantMap storedPreferences()
+{
+    const QString path = PreferenceStore::application().filePath();
+    if (!QFileInfo(path).isFile())
+        return QVariantMap();
+    QString error;
+    const std::optional<QVariant> stored = plist::readFile(path, &error);
+    if (!stored) {
+        QZ_LOG(lcShell) << QStringLiteral("Cannot read the stored preferences %1: %2").arg(path, error);
+        return QVariantMap();
+    }
+    return stored->toMap();
+}
+
+// The folder with the home folder shown as "~".
+QString withTilde(const QString &folder)
+{
+    const QString home = paths::homeDir();
+    if (folder == home)
+        return QStringLiteral("~");
+    if (folder.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + folder.mid(home.size());
+    return folder;
+}
+
+} // namespace
+
+const QString &exportCommand::rootPath()
+{
+    static const QString path = QStringLiteral("~/desktop/qzk4");
+    return path;
+}
+
+QString exportCommand::expandedFolder(const QString &folder)
+{
+    if (folder.startsWith(QLatin1String("~/"))) {
+        const QString first = folder.mid(2).section(QLatin1Char('/'), 0, 0);
+        if (first.compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
+            return QDir::cleanPath(paths::desktopDir() + folder.mid(2 + first.size()));
+    }
+    return paths::expandTilde(folder);
+}
+
+std::optional<int> exportCommand::performDefaultImplementation()
+{
+    const QString given = directParameter().isEmpty() ? rootPath() : directParameter();
+    QZ_LOG(lcShell) << QStringLiteral("exporting watermarks to %1").arg(given);
+    const QString folder = expandedFolder(given);
+
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdString()), error);
+    if (error || !QFileInfo(folder).isDir()) {
+        QString description = error ? QString::fromLocal8Bit(error.message().c_str())
+                                    : QStringLiteral("%1 is not a folder").arg(folder);
+        if (description.isEmpty())
+            description = QStringLiteral("?");
+        QZ_LOG(lcShell) << QStringLiteral("showScriptFolder, createDirectoryAtPath %1, error :%2").arg(folder, description);
+        setScriptErrorString(description);
+        return std::nullopt;
+    }
+    exportAllWatermarks(folder);
+    return 0;
+}
+
+QString exportCommand::exportAllWatermarks(const QString &folder)
+{
+    const QVariant stored = storedPreferences().value(QStringLiteral("watermarkTemplateList"));
+    const QVariantList documents = stored.toList();
+    if (documents.isEmpty())
+        QZ_LOG(lcShell) << QStringLiteral("no saved watermarks");
+
+    const QDir destination(folder);
+    qsizetype failed = 0;
+    for (const QVariant &entry : documents) {
+        QVariantMap document = entry.toMap();
+        QVariantMap naming = document;
+        if (!document.contains(kWmkDocName))
+            naming.insert(kWmkDocName, document.value(kWmkDocID).toString());
+        const QString path = destination.filePath(QzlkArrayController::promisedFileName(naming));
+        if (document.isEmpty() || !wmkImportExport::exportWatermarkData(document, path, true, false, true)) {
+            QZ_LOG(lcShell) << QStringLiteral("Watermark not exported: %1").arg(path);
+            ++failed;
+        }
+    }
+
+    QString message;
+    if (failed == documents.size()) {
+        message = QStringLiteral("Failed to export watermarks to:\n\t%1").arg(withTilde(folder));
+    } else {
+        message = QStringLiteral("Exported watermarks to:\n\t %1").arg(withTilde(folder));
+        // A partly failed export says so.
+        if (failed > 0)
+            message += QStringLiteral("\n%1 of %2 watermarks could not be written.").arg(failed).arg(documents.size());
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [message] { showAlertOnMainThread(message); }, Qt::QueuedConnection);
+    qz::app::revealInFileManager(folder);
+    return message;
+}
+
+void exportCommand::showAlertOnMainThread(const QString &message)
+{
+    ui::AlertRequest request;
+    request.style = ui::AlertStyle::Informational;
+    request.message = QCoreApplication::translate("exportCommand", "Exported all watermarks");
+    request.informativeText = message;
+    request.buttons = {QCoreApplication::translate("exportCommand", "OK")};
+    request.asSheet = true;
+    ui::runAlert(request);
+}
+
+bool exportCommand::exportIPTC(const QString &path)
+{
+    const QVariant items = storedPreferences().value(QStringLiteral("IPTCItemsList"));
+    if (!items.isValid()) {
+        QZ_LOG(lcShell) << QStringLiteral("no IPTC items to save.");
+        return false;
+    }
+    const QFileInfo info(path);
+    QString folder;
+    QString fileName;
+    if (info.isDir()) {
+        folder = info.absoluteFilePath();
+        fileName = QStringLiteral("IPTC Set.qzlkMetaSet");
+    } else {
+        folder = info.absolutePath();
+        fileName = paths::safeFileName(info.completeBaseName(), QStringLiteral("IPTC Set")) + QStringLiteral(".qzlkMetaSet");
+    }
+    QZ_LOG(lcShell) << QStringLiteral("IPTC - %1 - exporting to %2").arg(fileName, folder);
+    const QByteArray data = plist::toXml(items);
+    if (data.isEmpty()) {
+        QZ_LOG(lcShell) << QStringLiteral("Export IPTC, error description %1,\nplist %2")
+                               .arg(QStringLiteral("the list cannot be written as a property list"), items.toString());
+        return false;
+    }
+    const QString target = QDir(folder).filePath(fileName);
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        QZ_LOG(lcShell) << QStringLiteral("Export IPTC failed, writing to file %1 error: %2").arg(target, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace qz::shell

@@ -1,0 +1,344 @@
+// The scripting commands through the command-line client: exporting the saved watermarks, starting
+// a run with a results text, clearing the input during a scan; the client's answers and exit status,
+// and the term file written from the same table.
+
+#include "tests/app/shell/ScriptingSupport.h"
+
+#include "app/metadata/FileManagerReveal.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/exportCommand.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/Paths.h"
+#include "platform/ui/OuputProgressPanel.h"
+#include "tests/support/LogCapture.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSet>
+#include <QXmlStreamReader>
+
+using namespace qz::test;
+
+namespace {
+
+QVariantMap textWatermark(const QString &name, const QString &identifier)
+{
+    const QVariantMap item{{QStringLiteral("watermarkType_iOS"), 1},
+                           {QStringLiteral("string_UTF8TEXT"), QStringLiteral("MARK")},
+                           {QStringLiteral("textFontSize"), 36.0}};
+    QVariantMap document{{QStringLiteral("ID"), identifier}, {QStringLiteral("WatermarkItems"), QVariantList{item}}};
+    if (!name.isNull())
+        document.insert(QStringLiteral("Name"), name);
+    return document;
+}
+
+// The "Name" of a watermark file, read with Python's plistlib.
+QString nameInFile(const QString &path)
+{
+    const ProcessResult read = runPython(
+        QStringLiteral("import plistlib, sys\nprint(plistlib.load(open(sys.argv[1], 'rb'))['Name'])"), {path});
+    return read.exitCode == 0 ? QString::fromUtf8(read.out).trimmed() : QStringLiteral("<unreadable: %1>").arg(QString::fromUtf8(read.err));
+}
+
+} // namespace
+
+class ScriptingExport : public ScriptingFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_previousRevealer = qz::app::setFileRevealer([this](const QString &path) {
+            revealed.append(path);
+            return true;
+        });
+        exportFolder = qz::paths::desktopDir() + QStringLiteral("/qzk4");
+    }
+    void TearDown() override
+    {
+        qz::app::setFileRevealer(m_previousRevealer);
+        ScriptingFixture::TearDown();
+    }
+
+    // Stores the list in the preference file, then puts another one in memory: the export reads
+    // the file.
+    void storeWatermarks(const QVariantList &documents)
+    {
+        settings()->setWatermarkTemplateList(documents);
+        ASSERT_TRUE(settings()->writePrefsAndSync());
+        settings()->setWatermarkTemplateList({textWatermark(QStringLiteral("only in memory"), QStringLiteral("M"))});
+    }
+    QString sheetText()
+    {
+        if (!waitUntil([this] { return !user.alerts().isEmpty(); }, 5000))
+            return QStringLiteral("<no sheet>");
+        EXPECT_EQ(user.alerts().last().message, QStringLiteral("Exported all watermarks"));
+        return user.alerts().last().informativeText;
+    }
+
+    QStringList revealed;
+    QString exportFolder;
+
+private:
+    qz::app::FileRevealer m_previousRevealer;
+};
+
+TEST_F(ScriptingExport, WithoutAFolderWritesCleanedNamesIntoTheDesktopFolder)
+{
+    storeWatermarks({textWatermark(QStringLiteral("a/b<c>d"), QStringLiteral("1")),
+                     textWatermark(QString(), QStringLiteral("no-name-ID")),
+                     textWatermark(QStringLiteral("x:y"), QStringLiteral("2"))});
+    LogCapture log;
+    const ProcessResult run = client({QStringLiteral("export")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.out.trimmed(), QByteArray("0"));
+    EXPECT_TRUE(log.contains(QStringLiteral("exporting watermarks to ~/desktop/qzk4")));
+
+    QStringList files = QDir(exportFolder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{QStringLiteral("a b c d.qzk4"), QStringLiteral("no-name-ID.qzk4"),
+                                  QStringLiteral("x y.qzk4")}));
+    EXPECT_EQ(nameInFile(exportFolder + QStringLiteral("/a b c d.qzk4")), QStringLiteral("a/b<c>d"));
+    EXPECT_EQ(sheetText(), QStringLiteral("Exported watermarks to:\n\t %1").arg(qz::paths::abbreviateWithTilde(exportFolder)));
+    EXPECT_EQ(revealed, QStringList{exportFolder});
+}
+
+TEST_F(ScriptingExport, NoSavedWatermarksGiveTheFailureSheet)
+{
+    storeWatermarks({});
+    const QString folder = homePath() + QStringLiteral("/exports");
+    const ProcessResult run = client({QStringLiteral("export"), folder});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(sheetText(), QStringLiteral("Failed to export watermarks to:\n\t~/exports"));
+}
+
+TEST_F(ScriptingExport, AFolderThatCannotBeMadeIsTheScriptsError)
+{
+    storeWatermarks({textWatermark(QStringLiteral("a"), QStringLiteral("1"))});
+    const QString blocker = homePath() + QStringLiteral("/plain file");
+    ASSERT_TRUE(writeFile(blocker, "not a folder"));
+    for (const QString &folder : QStringList{blocker, blocker + QStringLiteral("/below")}) {
+        LogCapture log;
+        const ProcessResult run = client({QStringLiteral("export"), folder});
+        EXPECT_EQ(run.exitCode, 1) << folder.toStdString();
+        EXPECT_TRUE(run.err.startsWith("quazel-script: ")) << run.err.constData();
+        EXPECT_GT(run.err.trimmed().size(), QByteArray("quazel-script: ").size()) << run.err.constData();
+        EXPECT_TRUE(log.contains(QStringLiteral("showScriptFolder, createDirectoryAtPath %1, error :").arg(folder)));
+    }
+    EXPECT_TRUE(user.alerts().isEmpty());
+}
+
+TEST_F(ScriptingExport, APartlyFailedExportSaysHowManyWereNotWritten)
+{
+    storeWatermarks({textWatermark(QStringLiteral("one"), QStringLiteral("1")),
+                     textWatermark(QStringLiteral("two"), QStringLiteral("2")),
+                     textWatermark(QStringLiteral("three"), QStringLiteral("3"))});
+    const QString folder = homePath() + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/two.qzk4")));
+    const ProcessResult run = client({QStringLiteral("EXPORT"), folder});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(sheetText(), QStringLiteral("Exported watermarks to:\n\t ~/out\n1 of 3 watermarks could not be written."));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/one.qzk4")).isFile());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/three.qzk4")).isFile());
+}
+
+TEST(ScriptingExportFolder, DesktopIsFoundWhateverTheCaseOfItsName)
+{
+    const QString desktop = qz::paths::desktopDir();
+    EXPECT_EQ(qz::shell::exportCommand::expandedFolder(QStringLiteral("~/desktop/qzk4")), desktop + QStringLiteral("/qzk4"));
+    EXPECT_EQ(qz::shell::exportCommand::expandedFolder(QStringLiteral("~/DESKTOP")), desktop);
+    EXPECT_EQ(qz::shell::exportCommand::expandedFolder(QStringLiteral("~/desktops/x")),
+              qz::paths::homeDir() + QStringLiteral("/desktops/x"));
+    EXPECT_EQ(qz::shell::exportCommand::expandedFolder(QStringLiteral("/abs/~/desktop")), QStringLiteral("/abs/~/desktop"));
+}
+
+namespace {
+
+// A progress panel whose Cancel poll runs a callback inside the run, as the real panel hands over
+// the events that arrive meanwhile.
+class PollingPanel final : public HeadlessProgressPanel
+{
+public:
+    PollingPanel() { setOuputProgressPanelShared(this); }
+    ~PollingPanel() override { setOuputProgressPanelShared(nullptr); }
+    void processPendingEvents() override
+    {
+        if (onPoll)
+            onPoll();
+    }
+    std::function<void()> onPoll;
+};
+
+} // namespace
+
+class ScriptingRun : public ScriptingFixture
+{
+};
+
+TEST_F(ScriptingRun, StartProcessingShowsItsTextRunsAndRefusesASecondStart)
+{
+    selectWatermark(redTextWatermark());
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("one.jpg"), QStringLiteral("two.jpg"), QStringLiteral("three.jpg")}));
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), 3);
+
+    QStringList shown;
+    QObject::connect(controller.get(), &qz::shell::MainViewController::imagesFoundStrChanged,
+                     [&shown](const QString &text) { shown.append(text); });
+    LogCapture log;
+    PollingPanel panel;
+    ProcessResult second;
+    bool asked = false;
+    panel.onPoll = [&] {
+        if (asked)
+            return;
+        asked = true;
+        second = client({QStringLiteral("start"), QStringLiteral("processing"), QStringLiteral("<b>second</b>")});
+        waitUntil([&log] { return log.contains(QStringLiteral("ignored process request, already processing")); }, 10000);
+    };
+
+    const ProcessResult first = client({QStringLiteral("start"), QStringLiteral("Processing"), QStringLiteral("from script")});
+    ASSERT_EQ(first.exitCode, 0) << first.err.constData();
+    EXPECT_EQ(first.out.trimmed(), QByteArray("0"));
+    ASSERT_TRUE(waitUntil([&] { return outputs().size() == 3 && !controller->isProcessing(); }));
+
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(second.exitCode, 0) << second.err.constData();
+    EXPECT_EQ(second.out.trimmed(), QByteArray("0"));
+    EXPECT_EQ(log.count(QStringLiteral("ignored process request, already processing")), 1);
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.first(), QStringLiteral("from script"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("<b>second</b>")));
+    // Texts from scripts show as they are, never as markup.
+    EXPECT_EQ(controller->mainWin()->resultsLine()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(controller->mainWin()->resultsLine()->text(),
+              QStringLiteral("Finished processing 3 files.\nGenerated watermarked images."));
+}
+
+TEST_F(ScriptingRun, SetStatusShowsItsTextAndNothingWithout)
+{
+    ASSERT_EQ(client({QStringLiteral("set status"), QStringLiteral("from a script")}).exitCode, 0);
+    EXPECT_EQ(controller->imagesFoundStr(), QStringLiteral("from a script"));
+    ASSERT_EQ(client({QStringLiteral("Set"), QStringLiteral("Status")}).exitCode, 0);
+    EXPECT_EQ(controller->imagesFoundStr(), QStringLiteral("from a script"));
+}
+
+TEST_F(ScriptingRun, ClearInputDuringAScanLeavesAnEmptyList)
+{
+    // Large enough that the scan is still running when the command arrives.
+    const QString root = dir(QStringLiteral("wide"));
+    QStringList names;
+    for (int i = 0; i < 100; ++i)
+        names.append(QStringLiteral("img%1.jpg").arg(i));
+    for (int folder = 0; folder < 20; ++folder)
+        ASSERT_TRUE(copiesOfOnePicture(root + QStringLiteral("/f%1").arg(folder), names));
+    controller->openFiles({root});
+    ASSERT_TRUE(waitUntil([this] { return !controller->tableRecords().isEmpty(); }));
+    ASSERT_TRUE(controller->isScanning());
+
+    const ProcessResult clear = client({QStringLiteral("clear"), QStringLiteral("input")});
+    ASSERT_EQ(clear.exitCode, 0) << clear.err.constData();
+    waitUntil([] { return false; }, 3000);
+    EXPECT_TRUE(controller->tableRecords().isEmpty());
+    EXPECT_TRUE(settings()->inputFolderList().isEmpty());
+    EXPECT_EQ(client({QStringLiteral("get"), QStringLiteral("input"), QStringLiteral("count")}).out.trimmed(), QByteArray("0"));
+}
+
+TEST_F(ScriptingRun, ClientReadsAndWritesByTermOrKeyIgnoringCase)
+{
+    ProcessResult set = client({QStringLiteral("set"), QStringLiteral("JPG QUALITY"), QStringLiteral("77")});
+    ASSERT_EQ(set.exitCode, 0) << set.err.constData();
+    EXPECT_FLOAT_EQ(settings()->imageQuality(), 77.0f);
+    EXPECT_EQ(client({QStringLiteral("get"), QStringLiteral("jpg"), QStringLiteral("quality")}).out, QByteArray("77\n"));
+    EXPECT_EQ(client({QStringLiteral("get"), QStringLiteral("quality")}).out, QByteArray("77\n"));
+
+    ASSERT_EQ(client({QStringLiteral("set"), QStringLiteral("filter comments"), QStringLiteral("true")}).exitCode, 0);
+    EXPECT_TRUE(settings()->filterComments());
+    ASSERT_EQ(client({QStringLiteral("set"), QStringLiteral("rename prefix"), QStringLiteral("$(rm -rf ~) 12")}).exitCode, 0);
+    EXPECT_EQ(settings()->renamePrefix(), QStringLiteral("$(rm -rf ~) 12"));
+
+    // Out of range: no error, nothing changed.
+    ASSERT_EQ(client({QStringLiteral("set"), QStringLiteral("jpg quality"), QStringLiteral("101")}).exitCode, 0);
+    EXPECT_FLOAT_EQ(settings()->imageQuality(), 77.0f);
+
+    struct Refused {
+        QStringList arguments;
+        const char *says;
+    };
+    for (const Refused &r : {Refused{{QStringLiteral("set"), QStringLiteral("jpg quality"), QStringLiteral("high")}, "takes a number"},
+                             Refused{{QStringLiteral("set"), QStringLiteral("input count"), QStringLiteral("3")}, "read-only"},
+                             Refused{{QStringLiteral("get"), QStringLiteral("no such term")}, "no property"},
+                             Refused{{QStringLiteral("frobnicate")}, "no command"},
+                             Refused{{QStringLiteral("clear"), QStringLiteral("input"), QStringLiteral("now")}, "takes no parameter"}}) {
+        const ProcessResult run = client(r.arguments);
+        EXPECT_EQ(run.exitCode, 1) << r.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(r.says)) << run.err.constData();
+    }
+
+    const ProcessResult listed = client({QStringLiteral("list")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.constData();
+    EXPECT_TRUE(listed.out.contains("jpg quality (quality) = 77\n")) << listed.out.constData();
+    EXPECT_TRUE(listed.out.contains("input count (inputCount, read only) = 0\n")) << listed.out.constData();
+    EXPECT_TRUE(listed.out.contains("command: start Processing [text]\n")) << listed.out.constData();
+}
+
+TEST_F(ScriptingRun, ClientWithoutTheApplicationSaysSoAndStartsNothing)
+{
+    scripting.reset();
+    QDBusConnection::sessionBus().interface()->unregisterService(qz::scripting::kServiceName);
+    const ProcessResult run = client({QStringLiteral("get"), QStringLiteral("jpg quality")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("Quazel Pro is not running")) << run.err.constData();
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(qz::scripting::kServiceName).value());
+}
+
+TEST(ScriptingTerms, TheTermFileBindsEveryPropertyAndCommandOnce)
+{
+    QFile file(qz::paths::resourcesDir() + QStringLiteral("/QuazelScripting.sdef"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+
+    // Each element's name, code and the binding of its "cocoa" child.
+    QSet<QString> codes;
+    int properties = 0;
+    QMap<QString, QString> keyByTerm;
+    QMap<QString, QString> classByCommand;
+    QString element;
+    QString term;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (xml.name() == QLatin1String("property") || xml.name() == QLatin1String("command")) {
+            element = xml.name().toString();
+            term = attributes.value(QStringLiteral("name")).toString();
+            if (element == QLatin1String("property")) {
+                ++properties;
+                codes.insert(attributes.value(QStringLiteral("code")).toString());
+            }
+        } else if (xml.name() == QLatin1String("cocoa") && element == QLatin1String("property")) {
+            keyByTerm.insert(term.toLower(), attributes.value(QStringLiteral("key")).toString());
+        } else if (xml.name() == QLatin1String("cocoa") && element == QLatin1String("command")) {
+            classByCommand.insert(term, attributes.value(QStringLiteral("class")).toString());
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(properties, 56);
+    EXPECT_EQ(codes.size(), properties) << "four-letter codes are unique";
+    ASSERT_EQ(keyByTerm.size(), properties) << "terms are unique ignoring case";
+    for (const auto &[t, key] : {std::pair{"jpg quality", "quality"}, std::pair{"input path", "inputpath"},
+                                 std::pair{"create history file", "loggingOn"}, std::pair{"current status", "getCurrentStatus"},
+                                 std::pair{"input count", "inputCount"}, std::pair{"filter other", "filterFormatOther"}})
+        EXPECT_EQ(keyByTerm.value(QString::fromLatin1(t)), QString::fromLatin1(key)) << t;
+
+    EXPECT_EQ(classByCommand.value(QStringLiteral("start Processing")), QStringLiteral("startProcessingCommand"));
+    EXPECT_EQ(classByCommand.value(QStringLiteral("clear Input")), QStringLiteral("clearInputCommand"));
+    EXPECT_EQ(classByCommand.value(QStringLiteral("export")), QStringLiteral("exportCommand"));
+    EXPECT_EQ(classByCommand.value(QStringLiteral("get URL")), QStringLiteral("URLHandlerCommand"));
+}

@@ -1,0 +1,79 @@
+// A "quazel:" address opened on the desktop reaches the running application: xdg-open finds the
+// handler the application registered at launch, a later start hands the address over and ends, and
+// the running copy routes it to the URL handler without logging the login code.
+
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+
+using namespace qz::test;
+
+namespace {
+
+constexpr int kProcessWaitMs = 60000;
+
+class URLSchemeLaunch : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
+            << "the test runs on a private bus of dbus-run-session (package dbus-daemon)";
+        ASSERT_TRUE(requireTool(QStringLiteral("xdg-open"), QStringLiteral("xdg-utils")));
+        writePrefsWithPython(R"({"I Understand and Agree": 10, "debugLevel": 1})");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        first.setProcessEnvironment(environment);
+        first.start(QStringLiteral(QZ_APP_EXECUTABLE), {});
+        ASSERT_TRUE(first.waitForStarted());
+        ASSERT_TRUE(waitUntil([this] { return log().contains("applicationDidFinishLaunching"); }, kProcessWaitMs))
+            << log().constData();
+    }
+    void TearDown() override
+    {
+        if (first.state() != QProcess::NotRunning) {
+            first.terminate();
+            if (!first.waitForFinished(5000))
+                first.kill();
+            first.waitForFinished(5000);
+        }
+        ShellFixture::TearDown();
+    }
+    const QByteArray &log()
+    {
+        m_log += first.readAllStandardError();
+        return m_log;
+    }
+
+    QProcess first;
+    QByteArray m_log;
+};
+
+} // namespace
+
+TEST_F(URLSchemeLaunch, XdgOpenHandsTheLoginRedirectToTheRunningCopy)
+{
+    RunOptions options;
+    options.timeoutMs = kProcessWaitMs;
+    options.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // xdg-open asks the desktop's handler only where a display is named; none is opened.
+    options.environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
+    const ProcessResult opened =
+        runProgram(QStringLiteral("xdg-open"), {QStringLiteral("quazel://box?code=SECRET1&state=s")}, options);
+    ASSERT_EQ(opened.exitCode, 0) << opened.err.constData();
+
+    ASSERT_TRUE(waitUntil([this] { return log().contains("box state = (1 characters)\ncode = (7 characters)"); },
+                          kProcessWaitMs))
+        << log().constData();
+    EXPECT_FALSE(log().contains("box login error"));
+    EXPECT_FALSE(log().contains("SECRET1")) << log().constData();
+    // The later start ended after handing over: only the first copy owns the name and runs.
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_FALSE(opened.err.contains("SECRET1"));
+}
