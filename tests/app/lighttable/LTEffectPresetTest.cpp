@@ -3,6 +3,7 @@
 #include "platform/plist/PropertyList.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
 
 #include <QRegularExpression>
 
@@ -153,6 +154,27 @@ TEST_F(CanvasFixture, PresetNumberTypesSurviveTheSavedList)
         << plain.toStdString();
     EXPECT_TRUE(plain.contains(QRegularExpression(QStringLiteral("<key>frameThickness</key>\\s*<real>0"))))
         << plain.toStdString();
+}
+
+// Another reader of the saved list (Python's plistlib) sees the same number types.
+TEST_F(CanvasFixture, PresetNumberTypesAsAnotherPropertyListReaderSeesThem)
+{
+    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("python3"), QStringLiteral("python3")));
+    const ItemRef item = add(values({{"string", QStringLiteral("Saved")}}));
+    item->setValue(QStringLiteral("effect"), qint64(9));
+    item->setValue(QStringLiteral("effect"), qint64(3));
+    const QString path = dir.filePath(QStringLiteral("saved.plist"));
+    ASSERT_TRUE(qz::plist::writeXmlFile(path, controller.contentAsMaps()));
+    const qz::test::ProcessResult result = qz::test::runPython(
+        QStringLiteral("import plistlib, sys\n"
+                       "item = plistlib.load(open(sys.argv[1], 'rb'))[0]\n"
+                       "for key in ('CGBlendMode', 'frameThickness', 'cornerRadius', 'dropshadow', 'dropshadowDirection'):\n"
+                       "    print(key, type(item[key]).__name__, item[key])\n"),
+        {path});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(result.out),
+              QStringLiteral("CGBlendMode int 1000\nframeThickness int 20\ncornerRadius int 5\n"
+                             "dropshadow float 2.0\ndropshadowDirection float 180.0\n"));
 }
 
 TEST_F(CanvasFixture, OutlineThicknessZeroRunsTheOutlinePresetOnceAndKeepsAStoredColour)
