@@ -342,3 +342,59 @@ TEST(ScriptingTerms, TheTermFileBindsEveryPropertyAndCommandOnce)
     EXPECT_EQ(classByCommand.value(QStringLiteral("export")), QStringLiteral("exportCommand"));
     EXPECT_EQ(classByCommand.value(QStringLiteral("get URL")), QStringLiteral("URLHandlerCommand"));
 }
+
+TEST_F(ScriptingRun, MethodsAnswerAVariantZeroAndFailuresTheScriptingError)
+{
+    const auto callMethod = [](const QString &method, const QStringList &arguments) {
+        return runServed(QStringLiteral("gdbus"),
+                         QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                     qz::scripting::kServiceName, QStringLiteral("--object-path"),
+                                     qz::scripting::kObjectPath, QStringLiteral("--method"),
+                                     qz::scripting::kInterfaceName + QLatin1Char('.') + method}
+                             + arguments);
+    };
+    const ProcessResult status = callMethod(QStringLiteral("setStatus"), {QStringLiteral("busy")});
+    ASSERT_EQ(status.exitCode, 0) << status.err.constData();
+    EXPECT_EQ(status.out.trimmed(), QByteArray("(<0>,)"));
+    EXPECT_EQ(controller->imagesFoundStr(), QStringLiteral("busy"));
+
+    const QString blocker = homePath() + QStringLiteral("/file");
+    ASSERT_TRUE(writeFile(blocker, "x"));
+    const ProcessResult failed = callMethod(QStringLiteral("exportWatermarks"), {blocker + QStringLiteral("/sub")});
+    EXPECT_NE(failed.exitCode, 0);
+    EXPECT_TRUE(failed.err.contains("com.corvanta.quazelpro.Scripting.Error")) << failed.err.constData();
+
+    const ProcessResult extra = callMethod(QStringLiteral("clearInput"), {QStringLiteral("now")});
+    EXPECT_NE(extra.exitCode, 0);
+}
+
+class ScriptingIptcExport : public SettingsFixture
+{
+};
+
+TEST_F(ScriptingIptcExport, WritesTheStoredListAsASetFile)
+{
+    writePrefsWithPython(R"({"IPTCItemsList": [{"Title": "Caption", "Value": "Harbour"}, {"Title": "City", "Value": "Nice"}]})");
+    const QString folder = homePath() + QStringLiteral("/sets");
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    const QString readBack = QStringLiteral("import plistlib, sys, json\nprint(json.dumps(plistlib.load(open(sys.argv[1], 'rb')), sort_keys=True))");
+    const QByteArray expected = R"([{"Title": "Caption", "Value": "Harbour"}, {"Title": "City", "Value": "Nice"}])";
+    // A folder gets "IPTC Set"; a file path keeps its name with the set's extension, beside it.
+    using Case = std::pair<QString, QString>;
+    for (const auto &[given, written] : {Case{folder, folder + QStringLiteral("/IPTC Set.qzlkMetaSet")},
+                                         Case{folder + QStringLiteral("/trip.v2.jpg"), folder + QStringLiteral("/trip.v2.qzlkMetaSet")}}) {
+        ASSERT_TRUE(qz::shell::exportCommand::exportIPTC(given)) << given.toStdString();
+        const ProcessResult read = runPython(readBack, QStringList{written});
+        ASSERT_EQ(read.exitCode, 0) << read.err.constData();
+        EXPECT_EQ(read.out.trimmed(), expected);
+    }
+
+    LogCapture log;
+    EXPECT_FALSE(qz::shell::exportCommand::exportIPTC(homePath() + QStringLiteral("/missing/folder/set")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Export IPTC failed, writing to file")));
+
+    writePrefsWithPython(R"({"debugLevel": 0})");
+    EXPECT_FALSE(qz::shell::exportCommand::exportIPTC(folder));
+    EXPECT_TRUE(log.contains(QStringLiteral("no IPTC items to save.")));
+}
