@@ -31,6 +31,25 @@ TEST(NotificationCenter, DeliversByNameAndSender)
     center.removeObservers(&context);
 }
 
+TEST(NotificationCenter, AValueObjectTravelsWithoutASender)
+{
+    auto &center = NotificationCenter::defaultCenter();
+    QObject context;
+    QObject sender;
+    QList<Notification> seen;
+    center.addObserver(QStringLiteral("token"), &context, [&](const Notification &n) { seen << n; });
+    // An observer of one sender does not hear a notification posted with a value object.
+    center.addObserver(QStringLiteral("token"), &context, [&](const Notification &) { seen << Notification{}; }, &sender);
+    center.postObject(QStringLiteral("token"), QStringLiteral("abc"), {{QStringLiteral("state"), QStringLiteral("s")}});
+    center.post(QStringLiteral("token"));
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen.at(0).object, QVariant(QStringLiteral("abc")));
+    EXPECT_EQ(seen.at(0).userInfo.value(QStringLiteral("state")), QVariant(QStringLiteral("s")));
+    EXPECT_TRUE(seen.at(0).sender.isNull());
+    EXPECT_FALSE(seen.at(1).object.isValid());
+    center.removeObservers(&context);
+}
+
 TEST(NotificationCenter, ObservationEndsWithItsContext)
 {
     auto &center = NotificationCenter::defaultCenter();
