@@ -215,7 +215,8 @@ void MainViewController::getUrl(const QString &url)
     const QUrl address(url);
     const QString command = address.host().isEmpty() ? address.path().section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty)
                                                      : address.host();
-    QZ_LOG(lcShell) << QStringLiteral("getUrl: scheme %1, command \"%2\"").arg(address.scheme(), command);
+    QZ_LOG(lcShell) << QStringLiteral("getUrl: scheme %1, command \"%2\"")
+                           .arg(address.scheme(), URLHandlerCommand::loggableCommand(command));
     URLHandlerCommand::processURL(url);
 }
 

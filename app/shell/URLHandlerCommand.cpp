@@ -5,6 +5,7 @@
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/UserInteraction.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <exception>
@@ -67,12 +68,13 @@ void handleRest(const QString &url, const QString &rest)
     const qsizetype mark = decoded.indexOf(QLatin1Char('?'));
     const QString command = mark < 0 ? decoded : decoded.left(mark);
     const QString query = mark < 0 ? decoded : decoded.mid(mark + 1);
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("%1, data = (%2 characters)").arg(command).arg(query.size());
+    const QString logged = URLHandlerCommand::loggableCommand(command);
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("%1, data = (%2 characters)").arg(logged).arg(query.size());
 
     Parameters values;
     for (const QString &parameter : query.split(QLatin1Char('&'))) {
         if (!takeParameter(parameter, values))
-            QZ_LOG(lcShell) << QStringLiteral("%1 : var unkown: %2").arg(command, parameter);
+            QZ_LOG(lcShell) << QStringLiteral("%1 : var unkown: %2").arg(logged, parameter);
     }
 
     if (command.startsWith(QLatin1String("//box"))) {
@@ -136,6 +138,12 @@ void URLHandlerCommand::processURL(const QString &url, const QVariantMap &bundle
     } catch (const std::exception &error) {
         QZ_LOG(lcShell) << QStringLiteral("url handler exception: %1").arg(QString::fromLocal8Bit(error.what()));
     }
+}
+
+QString URLHandlerCommand::loggableCommand(const QString &command)
+{
+    const qsizetype cut = command.indexOf(QRegularExpression(QStringLiteral("[=&]")));
+    return cut < 0 ? command : command.left(cut) + QStringLiteral("…");
 }
 
 QStringList URLHandlerCommand::getInfoSchemas(const QVariantMap &bundleInfo)

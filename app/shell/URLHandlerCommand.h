@@ -48,6 +48,10 @@ public:
     // that are no valid UTF-8, give no value.
     static std::optional<QString> percentDecoded(const QString &text);
 
+    // A command as it may be logged: cut before its first "=" or "&" (a rest without "?" is command
+    // and query at once and can carry a token).
+    static QString loggableCommand(const QString &command);
+
 private:
     QString m_directParameter;
 };

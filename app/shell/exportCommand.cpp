@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -74,7 +75,7 @@ std::optional<int> exportCommand::performDefaultImplementation()
     const QString folder = expandedFolder(given);
 
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(folder.toStdString()), error);
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
     if (error || !QFileInfo(folder).isDir()) {
         QString description = error ? QString::fromLocal8Bit(error.message().c_str())
                                     : QStringLiteral("%1 is not a folder").arg(folder);

@@ -167,7 +167,8 @@ TEST(URLHandler, TraceLinesGiveLengthsNotSecrets)
     const qint32 level = settings->debugLevel();
     settings->setDebugLevel(level | qz::DebugGeneral);
     LogCapture log;
-    for (const char *url : {"quazel://box?code=SECRET1&state=STATE22", "quazel://dbx?oauth_token=TOKEN333&uid=UID4444"})
+    for (const char *url : {"quazel://box?code=SECRET1&state=STATE22", "quazel://dbx?oauth_token=TOKEN333&uid=UID4444",
+                            "quazel:oauth_token=TOKEN333&uid=UID4444&x=1", "quazel://box&code=SECRET1&state=STATE22"})
         URLHandlerCommand::processURL(QString::fromUtf8(url), quazelBundle());
     settings->setDebugLevel(level);
 

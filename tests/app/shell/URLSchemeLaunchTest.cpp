@@ -76,4 +76,12 @@ TEST_F(URLSchemeLaunch, XdgOpenHandsTheLoginRedirectToTheRunningCopy)
     // The later start ended after handing over: only the first copy owns the name and runs.
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_FALSE(opened.err.contains("SECRET1"));
+
+    // Without "?" the whole rest is command and query: the token still stays out of the log.
+    const ProcessResult token =
+        runProgram(QStringLiteral("xdg-open"), {QStringLiteral("quazel:oauth_token=TOKEN9&uid=7")}, options);
+    ASSERT_EQ(token.exitCode, 0) << token.err.constData();
+    ASSERT_TRUE(waitUntil([this] { return log().contains("oauthToken = (6 characters)"); }, kProcessWaitMs))
+        << log().constData();
+    EXPECT_FALSE(log().contains("TOKEN9")) << log().constData();
 }
