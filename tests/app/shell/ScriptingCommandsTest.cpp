@@ -5,10 +5,12 @@
 #include "tests/app/shell/ScriptingSupport.h"
 
 #include "app/metadata/FileManagerReveal.h"
+#include "app/shell/FloatingPreviewPanel.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/exportCommand.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/Paths.h"
+#include "platform/plist/PropertyList.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "tests/support/LogCapture.h"
 
@@ -397,4 +399,38 @@ TEST_F(ScriptingIptcExport, WritesTheStoredListAsASetFile)
     writePrefsWithPython(R"({"debugLevel": 0})");
     EXPECT_FALSE(qz::shell::exportCommand::exportIPTC(folder));
     EXPECT_TRUE(log.contains(QStringLiteral("no IPTC items to save.")));
+}
+
+TEST_F(ScriptingRun, RescanFindsNewFilesAndShowPreviewTogglesThePanel)
+{
+    selectWatermark(redTextWatermark());
+    const QString folder = dir(QStringLiteral("in"));
+    ASSERT_TRUE(copiesOfOnePicture(folder, {QStringLiteral("a.jpg")}));
+    controller->openFiles({folder});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), 1);
+
+    ASSERT_TRUE(copiesOfOnePicture(folder, {QStringLiteral("b.jpg")}));
+    const ProcessResult rescan = client({QStringLiteral("rescan input")});
+    ASSERT_EQ(rescan.exitCode, 0) << rescan.err.constData();
+    ASSERT_TRUE(waitUntil([this] { return controller->tableRecords().size() == 2 && !controller->isScanning(); }));
+
+    ASSERT_EQ(client({QStringLiteral("show"), QStringLiteral("preview")}).exitCode, 0);
+    ASSERT_NE(controller->previewAttachedWindow(), nullptr);
+    EXPECT_TRUE(controller->previewAttachedWindow()->isVisible());
+    EXPECT_FALSE(controller->getExistingPreviewImage().isNull());
+    ASSERT_EQ(client({QStringLiteral("Show Preview")}).exitCode, 0);
+    EXPECT_TRUE(controller->previewAttachedWindow() == nullptr || !controller->previewAttachedWindow()->isVisible());
+}
+
+TEST_F(ScriptingRun, WatermarksAnswerEachDocumentAsPropertyListText)
+{
+    settings()->setWatermarkTemplateList({textWatermark(QStringLiteral("a <&> b"), QStringLiteral("1")),
+                                          textWatermark(QStringLiteral("second"), QStringLiteral("2"))});
+    const QStringList documents = scripting->properties().value(QStringLiteral("watermarks"))->toStringList();
+    ASSERT_EQ(documents.size(), 2);
+    const std::optional<QVariant> first = qz::plist::read(documents.first().toUtf8());
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->toMap().value(QStringLiteral("Name")), QVariant(QStringLiteral("a <&> b")));
+    EXPECT_EQ(first->toMap().value(QStringLiteral("WatermarkItems")).toList().size(), 1);
 }
