@@ -79,8 +79,9 @@ TEST_P(URLHandlerCases, PostsAtMostOneNotification)
         EXPECT_EQ(posted.received.first().object, QVariant(QString::fromUtf8(c.object)));
         EXPECT_EQ(posted.received.first().userInfo, c.userInfo);
     }
-    if (*c.logged != '\0')
+    if (*c.logged != '\0') {
         EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << log.lines().join(u'\n').toStdString();
+    }
 }
 
 const UrlCase kUrlCases[] = {
