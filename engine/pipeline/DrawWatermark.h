@@ -123,7 +123,8 @@ public:
     QSizeF layoutSize() const { return m_layoutSize; }
     // Draws the prepared item alone, as its drawer draws it on the page (text, graphic, frame,
     // outline, shadow), into a transparent image the size of its laid-out box with the outer half
-    // of its frame line (grown to hold that box when the item is turned), and keeps that image as wtmLayer. NO, with wtmLayer null, when
+    // of its frame line (grown to hold that box when the item is turned, and to take in its drop
+    // shadow where that falls outside), and keeps that image as wtmLayer. NO, with wtmLayer null, when
     // nothing was prepared or the page is empty.
     bool CGlayerWatermark(qz::CgContext *context, const QRectF &rect);
     // The item drawn alone by the last CGlayerWatermark; only that operation sets it.

@@ -11,6 +11,7 @@
 
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +28,26 @@ QSizeF turnedBox(const QSizeF &size, double degrees)
         return size;
     const QRectF turned = QTransform().rotate(degrees).mapRect(QRectF(QPointF(0, 0), size));
     return turned.size();
+}
+
+// The smallest rectangle within the area holding every pixel with any alpha; empty for none.
+QRect inkBounds(const QImage &image, const QRect &area)
+{
+    int minX = area.right() + 1, minY = area.bottom() + 1, maxX = area.left() - 1, maxY = area.top() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < minX)
+        return QRect();
+    return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
 }
 
 } // namespace
@@ -140,7 +161,14 @@ bool DrawWatermark::CGlayerWatermark(qz::CgContext *, const QRectF &rect)
     const double right = std::ceil(centre.x() + turned.width() / 2 - 1e-6);
     const double top = std::ceil(centre.y() + turned.height() / 2 - 1e-6);
     const QImage page = bitmap->makeImage();
-    const QRect crop(int(left), page.height() - int(top), int(right - left), int(top - bottom));
+    QRect crop(int(left), page.height() - int(top), int(right - left), int(top - bottom));
+    // The drop shadow falls partly outside the box: the image takes in what was drawn within the
+    // shadow's reach (its distance and blur) around the box.
+    if (shadowOffset != 0.0) {
+        const int reach = int(std::ceil(std::abs(shadowOffset) + 1.5 * dropshadowRadius)) + 1;
+        const QRect around = crop.adjusted(-reach, -reach, reach, reach).intersected(page.rect());
+        crop = crop.united(inkBounds(page, around));
+    }
     m_wtmLayer = page.copy(crop);
 
     // The renderer is left with the item as it was prepared.

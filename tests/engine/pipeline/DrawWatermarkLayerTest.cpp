@@ -20,6 +20,9 @@ struct LayerCase : qz::test::NamedCase {
     bool scaled;
 };
 
+// How far in from the page's corner the reference is drawn.
+constexpr int kMargin = 10;
+
 class ItemLayerImage : public ::testing::TestWithParam<LayerCase>
 {
 };
@@ -48,23 +51,32 @@ TEST_P(ItemLayerImage, MatchesTheItemDrawnByItsDrawerOnThePage)
     ASSERT_FALSE(layer.isNull());
     EXPECT_GT(inkedPixels(layer), layer.width() * layer.height() / 4) << "the layer image is mostly empty";
 
-    // The same item in the lower-left corner of the page, offsets 0: its frame's outer edge is on
-    // the page's corner, so the layer image's size cut from that corner holds the same pixels.
+    // The same item near the lower-left corner of the page, moved in by pixel offsets so that its
+    // shadow fits on the page: the layer image must appear there, pixel for pixel.
     QVariantMap corner = c.values;
     corner.insert(QStringLiteral("location"), qint64(6));
-    corner.insert(QStringLiteral("offsetX"), qint64(0));
-    corner.insert(QStringLiteral("offsetY"), qint64(0));
+    corner.insert(QStringLiteral("locationUnits"), qint64(1));
+    corner.insert(QStringLiteral("offsetX"), qint64(kMargin));
+    corner.insert(QStringLiteral("offsetY"), qint64(kMargin));
     DrawWatermark reference;
     const auto bitmap = renderertest::drawn(reference, corner, int(page.width()), int(page.height()));
     const QImage whole = bitmap->makeImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage cut = whole.copy(0, whole.height() - layer.height(), layer.width(), layer.height());
-    EXPECT_TRUE(qz::test::imagesMatch(layer, cut, {.tolerance = 24, .allowedPixels = (layer.width() + layer.height()) / 4},
+    QImage best;
+    qsizetype fewest = -1;
+    for (int oy = 0; oy <= 2 * kMargin; ++oy) {
+        for (int ox = 0; ox <= 2 * kMargin; ++ox) {
+            const QImage cut = whole.copy(ox, whole.height() - oy - layer.height(), layer.width(), layer.height());
+            const qsizetype differing = qz::test::compareImages(layer, cut, 24).differingPixels;
+            if (fewest < 0 || differing < fewest) {
+                fewest = differing;
+                best = cut;
+            }
+        }
+    }
+    EXPECT_TRUE(qz::test::imagesMatch(layer, best, {.tolerance = 24, .allowedPixels = (layer.width() + layer.height()) / 4},
                                       c.name));
-    // Nothing of the item lies outside that box but the part of its shadow that falls past the
-    // box's edge: strips no wider than the shadow's distance and blur.
-    const int reach = int(std::ceil(c.values.value(QStringLiteral("dropshadow")).toDouble()
-                                    + 2 * c.values.value(QStringLiteral("dropshadowRadius")).toDouble()));
-    EXPECT_LE(inkedPixels(whole) - inkedPixels(cut), reach * (layer.width() + layer.height())) << c.name;
+    // The image holds all of the item, its shadow included.
+    EXPECT_LE(inkedPixels(whole) - inkedPixels(best), (layer.width() + layer.height()) / 4) << c.name;
 
     // The renderer is left with the item as it was prepared.
     EXPECT_EQ(renderer.location, quint64(c.values.value(QStringLiteral("location")).toULongLong()));
