@@ -156,8 +156,8 @@ void LTView::insertSlides(const QList<ItemRef> &items, const IndexSet &indexes)
         auto layer = std::make_unique<LTMaskLayer>();
         layer->setPageBounds(QRectF(geometry()));
         layer->setSource(item);
-        QZ_LOG_IF(qz::DebugEditors, lcLightTableEditor) << QStringLiteral("LTView insert item: %1")
-                                                         .arg(QVariant(item->values()).toString());
+        QZ_LOG_IF(qz::DebugEditors, lcLightTableEditor)
+            << QStringLiteral("LTView insert item at %1: %2").arg(at[i]).arg(item->values().keys().join(u','));
         updateWatermarkLocationScaleOffset(layer.get(), *item, true);
         m_backingLayer->insertSublayer(std::move(layer), at[i]);
         observeItem(item);
