@@ -128,11 +128,17 @@ QImage StyledTextIcon::render(const AttributedString &text, double pointSize, qr
 
 QIcon StyledTextIcon::icon(const AttributedString &text, double pointSize)
 {
-    const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    const QImage image = render(text, pointSize, dpr);
+    // The plain image first: its size is the icon's size in the menu. A sharper one for screens
+    // with more pixels per point.
+    const QImage image = render(text, pointSize, 1.0);
     if (image.isNull())
         return {};
-    return QIcon(QPixmap::fromImage(image));
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(image));
+    const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    if (dpr > 1.0)
+        icon.addPixmap(QPixmap::fromImage(render(text, pointSize, dpr)));
+    return icon;
 }
 
 void StyledTextIcon::showIconsAtFullWidth(QMenu *menu)

@@ -34,7 +34,8 @@ public:
     // A null image for empty text.
     static QImage render(const AttributedString &text, double pointSize = kMenuPointSize, qreal dpr = 1.0);
 
-    // render() at the screen's pixel ratio, as an icon.
+    // render() as an icon, at 1 and, on a high-density screen, at the screen's pixel ratio; its
+    // first available size is its size in points.
     static QIcon icon(const AttributedString &text, double pointSize = kMenuPointSize);
 
     // Lets the menu draw its items' icons at their own size in a column as wide as the widest,
