@@ -270,6 +270,9 @@ TEST_F(ListenerTest, AClientThatNeverReadsHoldsNeitherTheMainThreadNorOtherClien
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(20);
 
+    // The clock starts before the connection, so the drop cannot come before the limit has passed.
+    QElapsedTimer clock;
+    clock.start();
     // The silent client: a plain socket that is connected and never read.
     const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(silent, 0);
@@ -283,15 +286,14 @@ TEST_F(ListenerTest, AClientThatNeverReadsHoldsNeitherTheMainThreadNorOtherClien
     LogCapture log;
     ASSERT_TRUE(waitUntil([&] { return listener->openConnections() == 1; }));
 
-    QElapsedTimer clock;
-    clock.start();
     const QByteArray other = fetch(options.loopbackPort);
     EXPECT_EQ(other.size(), big.size()) << "another client is served while the silent one waits";
     const int ticksWhileServing = ticks;
     EXPECT_GT(ticksWhileServing, 0);
 
     ASSERT_TRUE(waitUntil([&] { return listener->openConnections() == 0; }, 10000));
-    EXPECT_GE(clock.elapsed(), options.limits.writeTimeoutMs - 200);
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), options.limits.writeTimeoutMs * 95 / 100);
     EXPECT_GT(ticks, ticksWhileServing) << "the main thread's timer kept firing";
     EXPECT_EQ(log.count(QStringLiteral("dropped: the watermark was not taken within")), 1);
 
