@@ -1,6 +1,6 @@
 #include "platform/filters/HeightFieldFilter.h"
 
-#include "platform/core/DebugLog.h"
+#include "platform/filters/FiltersLog.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -19,7 +19,7 @@ QImage HeightFieldFilter::outputImage() const
     const int h = mask.height();
     QImage out(w, h, QImage::Format_RGBA32FPx4);
     if (mask.isNull() || out.isNull()) {
-        QZ_LOG(lcPlatform) << QStringLiteral("HeightFieldFilter: out of memory for %1 x %2 pixels.").arg(w).arg(h);
+        QZ_LOG(lcFilters) << QStringLiteral("HeightFieldFilter: out of memory for %1 x %2 pixels.").arg(w).arg(h);
         return QImage();
     }
     try {
@@ -56,7 +56,7 @@ QImage HeightFieldFilter::outputImage() const
             }
         }
     } catch (const cv::Exception &e) {
-        QZ_LOG(lcPlatform) << QStringLiteral("HeightFieldFilter: %1").arg(QString::fromStdString(e.what()));
+        QZ_LOG(lcFilters) << QStringLiteral("HeightFieldFilter: %1").arg(QString::fromStdString(e.what()));
         return QImage();
     }
     return out;

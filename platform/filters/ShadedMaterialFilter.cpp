@@ -1,6 +1,6 @@
 #include "platform/filters/ShadedMaterialFilter.h"
 
-#include "platform/core/DebugLog.h"
+#include "platform/filters/FiltersLog.h"
 
 #include <algorithm>
 #include <array>
@@ -51,7 +51,7 @@ QImage ShadedMaterialFilter::outputImage() const
     const int h = field.height();
     QImage out(w, h, QImage::Format_RGBA64_Premultiplied);
     if (field.isNull() || shading.isNull() || out.isNull()) {
-        QZ_LOG(lcPlatform) << QStringLiteral("ShadedMaterialFilter: out of memory for %1 x %2 pixels.").arg(w).arg(h);
+        QZ_LOG(lcFilters) << QStringLiteral("ShadedMaterialFilter: out of memory for %1 x %2 pixels.").arg(w).arg(h);
         return QImage();
     }
     const float scale = float(m_scale);

@@ -1,8 +1,8 @@
 #include "platform/fonts/FontResolver.h"
 
-#include "platform/core/DebugLog.h"
 #include "platform/fonts/FontCatalog.h"
 #include "platform/fonts/FontSubstitutes.h"
+#include "platform/fonts/FontsLog.h"
 
 #include <QFontInfo>
 
@@ -64,10 +64,10 @@ ResolvedFont resolveFont(const QString &name)
         resolved.face = std::move(*any);
         resolved.match = FontMatch::LastResort;
     } else {
-        QZ_LOG(lcPlatform) << QStringLiteral("no font installed to draw '%1' with").arg(name);
+        QZ_LOG(lcFonts) << QStringLiteral("no font installed to draw '%1' with").arg(name);
         return resolved;
     }
-    QZ_LOG_IF(DebugDrawing, lcPlatform)
+    QZ_LOG_IF(DebugDrawing, lcFonts)
         << QStringLiteral("font '%1' is not installed, drawing with '%2'").arg(name, resolved.face.postScriptName);
     return resolved;
 }

@@ -1,7 +1,7 @@
 #include "platform/graphics/CgContext.h"
 
-#include "platform/core/DebugLog.h"
 #include "platform/graphics/CgColor.h"
+#include "platform/graphics/GraphicsLog.h"
 
 #include <QPainter>
 
@@ -16,12 +16,12 @@ static constexpr qint64 kMaxPixels = qint64(400) * 1000 * 1000;
 std::unique_ptr<CgContext> CgContext::createBitmap(int width, int height)
 {
     if (width <= 0 || height <= 0 || qint64(width) * height > kMaxPixels) {
-        QZ_LOG(lcPlatform) << QStringLiteral("CgContext: cannot create a bitmap of %1 x %2.").arg(width).arg(height);
+        QZ_LOG(lcGraphics) << QStringLiteral("CgContext: cannot create a bitmap of %1 x %2.").arg(width).arg(height);
         return nullptr;
     }
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
-        QZ_LOG(lcPlatform) << QStringLiteral("CgContext: out of memory for a bitmap of %1 x %2.").arg(width).arg(height);
+        QZ_LOG(lcGraphics) << QStringLiteral("CgContext: out of memory for a bitmap of %1 x %2.").arg(width).arg(height);
         return nullptr;
     }
     image.fill(0);
@@ -31,7 +31,7 @@ std::unique_ptr<CgContext> CgContext::createBitmap(int width, int height)
 std::unique_ptr<CgContext> CgContext::createWithImage(QImage image)
 {
     if (image.isNull()) {
-        QZ_LOG(lcPlatform) << QStringLiteral("CgContext: no image to draw over.");
+        QZ_LOG(lcGraphics) << QStringLiteral("CgContext: no image to draw over.");
         return nullptr;
     }
     // A converted image has pixels of its own; an image already in the context's format is drawn
@@ -86,7 +86,7 @@ void CgContext::saveGState()
 void CgContext::restoreGState()
 {
     if (m_stateStack.empty()) {
-        QZ_LOG(lcPlatform) << QStringLiteral("CgContext: restoreGState without a saved state.");
+        QZ_LOG(lcGraphics) << QStringLiteral("CgContext: restoreGState without a saved state.");
         return;
     }
     m_state = std::move(m_stateStack.back());
@@ -258,7 +258,7 @@ void CgContext::beginTransparencyLayerWithRect(const QRectF &rect)
     if (!pixels.isEmpty()) {
         layer.image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         if (layer.image.isNull())
-            QZ_LOG(lcPlatform) << QStringLiteral("CgContext: out of memory for a transparency layer.");
+            QZ_LOG(lcGraphics) << QStringLiteral("CgContext: out of memory for a transparency layer.");
         else
             layer.image.fill(0);
     }
@@ -272,7 +272,7 @@ void CgContext::beginTransparencyLayerWithRect(const QRectF &rect)
 void CgContext::endTransparencyLayer()
 {
     if (m_layers.empty()) {
-        QZ_LOG(lcPlatform) << QStringLiteral("CgContext: endTransparencyLayer without a layer.");
+        QZ_LOG(lcGraphics) << QStringLiteral("CgContext: endTransparencyLayer without a layer.");
         return;
     }
     Layer layer = std::move(m_layers.back());

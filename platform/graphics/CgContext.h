@@ -30,7 +30,7 @@
 // in/atop) then count the antialiased edge of the drawing as part of its alpha.
 //
 // Failures never throw: an unusable argument (no current point, a restore without a save, an
-// empty image) is logged on lcPlatform and ignored.
+// empty image) is logged on lcGraphics and ignored.
 
 #include "platform/graphics/CgGraphicsState.h"
 #include "platform/graphics/CgPath.h"

@@ -5,7 +5,7 @@
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
 
-#include "platform/core/DebugLog.h"
+#include "platform/graphics/GraphicsLog.h"
 
 #include <QPainter>
 
@@ -112,7 +112,7 @@ void CgContext::paintSource(const QRectF &pixelBounds, const SourceDraw &draw)
         return;
     QImage layer(source.size(), QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) {
-        QZ_LOG(lcPlatform) << QStringLiteral("CgContext: out of memory for a drawing of %1 x %2.")
+        QZ_LOG(lcGraphics) << QStringLiteral("CgContext: out of memory for a drawing of %1 x %2.")
                                   .arg(source.width())
                                   .arg(source.height());
         return;
@@ -235,7 +235,7 @@ void CgContext::strokeDevicePath(const QPainterPath &devicePath)
     bool invertible = false;
     const QTransform inverse = m_state.ctm.inverted(&invertible);
     if (!invertible) {
-        QZ_LOG(lcPlatform) << QStringLiteral("CgContext: cannot stroke through a singular transformation.");
+        QZ_LOG(lcGraphics) << QStringLiteral("CgContext: cannot stroke through a singular transformation.");
         return;
     }
     const QPainterPath user = inverse.map(devicePath);
@@ -361,7 +361,7 @@ void CgContext::clearRect(const QRectF &rect)
 void CgContext::drawImage(const QRectF &rect, const QImage &image)
 {
     if (image.isNull()) {
-        QZ_LOG(lcPlatform) << QStringLiteral("CgContext: drawImage without an image.");
+        QZ_LOG(lcGraphics) << QStringLiteral("CgContext: drawImage without an image.");
         return;
     }
     const QRectF r = rect.normalized();
@@ -403,7 +403,7 @@ void CgContext::drawImageMask(const QRectF &rect, const QImage &mask)
 void CgContext::drawTiledImage(const QRectF &rect, const QImage &image)
 {
     if (image.isNull()) {
-        QZ_LOG(lcPlatform) << QStringLiteral("CgContext: drawTiledImage without an image.");
+        QZ_LOG(lcGraphics) << QStringLiteral("CgContext: drawTiledImage without an image.");
         return;
     }
     const QRectF r = rect.normalized();

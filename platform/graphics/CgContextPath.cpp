@@ -2,7 +2,7 @@
 
 #include "platform/graphics/CgContext.h"
 
-#include "platform/core/DebugLog.h"
+#include "platform/graphics/GraphicsLog.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -180,7 +180,7 @@ void CgContext::clipToMask(const QRectF &rect, const QImage &mask)
 {
     const QRectF r = rect.normalized();
     if (mask.isNull() || r.isEmpty()) {
-        QZ_LOG(lcPlatform) << QStringLiteral("CgContext: clipToMask with an empty mask; nothing stays paintable.");
+        QZ_LOG(lcGraphics) << QStringLiteral("CgContext: clipToMask with an empty mask; nothing stays paintable.");
         clipDevicePath(QPainterPath(), Qt::WindingFill);
         return;
     }

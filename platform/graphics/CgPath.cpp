@@ -1,6 +1,6 @@
 #include "platform/graphics/CgPath.h"
 
-#include "platform/core/DebugLog.h"
+#include "platform/graphics/GraphicsLog.h"
 
 #include <cmath>
 #include <numbers>
@@ -14,7 +14,7 @@ bool requireCurrentPoint(const QPainterPath &path, const char *operation)
 {
     if (path.elementCount() > 0)
         return true;
-    QZ_LOG(lcPlatform) << QStringLiteral("%1: no current point.").arg(QLatin1String(operation));
+    QZ_LOG(lcGraphics) << QStringLiteral("%1: no current point.").arg(QLatin1String(operation));
     return false;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/imageio/ImageDestination.h"
 
-#include "platform/imageio/ImageIOLog.h"
 #include "platform/core/DebugLog.h"
 #include "platform/imageio/Exiv2Metadata_p.h"
 #include "platform/imageio/ImageCodec_p.h"
+#include "platform/imageio/ImageIOLog.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/types/TypeIdentifiers.h"
@@ -246,7 +246,7 @@ bool ImageDestination::finalize()
     }
     if (!ok) {
         d->data.clear();
-        QZ_LOG(lcPlatform) << "image destination" << d->type << d->path << "failed:" << d->error;
+        QZ_LOG(lcImageIO) << "image destination" << d->type << d->path << "failed:" << d->error;
         return false;
     }
     if (!d->toFile)
@@ -254,7 +254,7 @@ bool ImageDestination::finalize()
     QSaveFile file(d->path);
     if (!file.open(QIODevice::WriteOnly) || file.write(d->data) != d->data.size() || !file.commit()) {
         d->error = QStringLiteral("%1 could not be written: %2").arg(d->path, file.errorString());
-        QZ_LOG(lcPlatform) << "image destination:" << d->error;
+        QZ_LOG(lcImageIO) << "image destination:" << d->error;
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The image layer's log category, "quazel.platform.imageio".
+// The log category of the image layer, "quazel.platform.imageio"; lines go through QZ_LOG and
+// QZ_LOG_IF (platform/core/DebugLog.h).
 
-#include <QLoggingCategory>
+#include "platform/core/DebugLog.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcImageIO)

@@ -1,8 +1,8 @@
 #include "platform/imageio/ImageIOSupport_p.h"
 
-#include "platform/imageio/ImageIOLog.h"
 #include "platform/core/DebugLog.h"
 #include "platform/imageio/Exiv2Metadata_p.h"
+#include "platform/imageio/ImageIOLog.h"
 
 #include <QImageReader>
 #include <QTransform>
@@ -29,7 +29,7 @@ void tiffLog(const char *kind, const char *module, const char *format, va_list a
 {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
-    QZ_LOG_IF(DebugGeneral, lcPlatform) << "TIFF" << kind << (module ? module : "") << QString::fromLocal8Bit(text);
+    QZ_LOG_IF(DebugGeneral, lcImageIO) << "TIFF" << kind << (module ? module : "") << QString::fromLocal8Bit(text);
 }
 
 void tiffError(const char *module, const char *format, va_list args)

@@ -1,6 +1,6 @@
 #include "platform/keychain/SecretFile.h"
 
-#include "platform/core/DebugLog.h"
+#include "platform/keychain/KeychainLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,13 +28,13 @@ Contents load(const QString &path)
     if (!file.exists())
         return {true, {}};
     if (!file.open(QIODevice::ReadOnly)) {
-        QZ_LOG(lcPlatform) << "keychain: cannot read" << path << file.errorString();
+        QZ_LOG(lcKeychain) << "keychain: cannot read" << path << file.errorString();
         return {};
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        QZ_LOG(lcPlatform) << "keychain: the password file" << path << "is damaged:" << error.errorString();
+        QZ_LOG(lcKeychain) << "keychain: the password file" << path << "is damaged:" << error.errorString();
         return {};
     }
     return {true, document.object()};
@@ -44,20 +44,20 @@ bool save(const QString &path, const QJsonObject &services)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        QZ_LOG(lcPlatform) << "keychain: cannot create" << folder;
+        QZ_LOG(lcKeychain) << "keychain: cannot create" << folder;
         return false;
     }
     QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ExeOwner);
     QSaveFile file(path);
     // The temporary file is made private before a password goes into it.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly)) {
-        QZ_LOG(lcPlatform) << "keychain: cannot write" << path << file.errorString();
+        QZ_LOG(lcKeychain) << "keychain: cannot write" << path << file.errorString();
         file.cancelWriting();
         return false;
     }
     file.write(QJsonDocument(services).toJson(QJsonDocument::Compact));
     if (!file.commit()) {
-        QZ_LOG(lcPlatform) << "keychain: cannot write" << path << file.errorString();
+        QZ_LOG(lcKeychain) << "keychain: cannot write" << path << file.errorString();
         return false;
     }
     return true;

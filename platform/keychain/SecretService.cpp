@@ -1,6 +1,6 @@
 #include "platform/keychain/SecretService.h"
 
-#include "platform/core/DebugLog.h"
+#include "platform/keychain/KeychainLog.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -20,7 +20,7 @@ const QString kSecretsService = QStringLiteral("org.freedesktop.secrets");
 bool runToEnd(QKeychain::Job &job)
 {
     if (!QCoreApplication::instance()) {
-        QZ_LOG(lcPlatform) << "keychain: no application object to wait for the secret service";
+        QZ_LOG(lcKeychain) << "keychain: no application object to wait for the secret service";
         return false;
     }
     job.setAutoDelete(false);
@@ -39,7 +39,7 @@ bool runToEnd(QKeychain::Job &job)
 
 void logFailure(const char *what, const QString &service, const QString &account, const QKeychain::Job &job)
 {
-    QZ_LOG(lcPlatform) << QStringLiteral("keychain: %1 of \"%2\" / \"%3\" failed: %4 (%5)")
+    QZ_LOG(lcKeychain) << QStringLiteral("keychain: %1 of \"%2\" / \"%3\" failed: %4 (%5)")
                               .arg(QLatin1String(what), service, account, job.errorString())
                               .arg(int(job.error()));
 }

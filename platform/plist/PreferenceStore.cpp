@@ -1,7 +1,7 @@
 #include "platform/plist/PreferenceStore.h"
 
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
+#include "platform/plist/PlistLog.h"
 #include "platform/plist/PropertyList.h"
 
 #include <QDir>
@@ -71,7 +71,7 @@ bool PreferenceStore::loadLocked(QString *error) const
     if (!content || content->typeId() != QMetaType::QVariantMap) {
         if (message.isEmpty())
             message = QStringLiteral("the top level is not a dictionary");
-        QZ_LOG(lcPlatform) << QStringLiteral("Preferences %1 could not be read: %2").arg(path, message);
+        QZ_LOG(lcPlist) << QStringLiteral("Preferences %1 could not be read: %2").arg(path, message);
         m_values.clear();
         m_unreadable = true;
         if (error)
@@ -149,7 +149,7 @@ bool PreferenceStore::synchronize(QString *error)
     const bool dirty = !m_pendingSets.isEmpty() || !m_pendingRemovals.isEmpty();
     if (!m_loaded || !dirty || m_readOnly) {
         if (m_readOnly && dirty)
-            QZ_LOG(lcPlatform) << QStringLiteral("Preferences %1 are read-only here; changes kept in memory").arg(path);
+            QZ_LOG(lcPlist) << QStringLiteral("Preferences %1 are read-only here; changes kept in memory").arg(path);
         const QVariantMap sets = m_pendingSets;
         const QSet<QString> removals = m_pendingRemovals;
         loadLocked(nullptr);
@@ -172,11 +172,11 @@ bool PreferenceStore::synchronize(QString *error)
         const QString aside = path + QStringLiteral(".unreadable");
         QFile::remove(aside);
         if (QFile::rename(path, aside))
-            QZ_LOG(lcPlatform) << QStringLiteral("Unreadable preferences moved to %1").arg(aside);
+            QZ_LOG(lcPlist) << QStringLiteral("Unreadable preferences moved to %1").arg(aside);
     }
     QString message;
     if (!plist::writeXmlFile(path, m_values, &message)) {
-        QZ_LOG(lcPlatform) << QStringLiteral("Preferences %1 could not be written: %2").arg(path, message);
+        QZ_LOG(lcPlist) << QStringLiteral("Preferences %1 could not be written: %2").arg(path, message);
         if (error)
             *error = message;
         return false;

@@ -1,6 +1,6 @@
 #include "platform/ui/HeadlessInteraction.h"
 
-#include "platform/core/DebugLog.h"
+#include "platform/ui/UiLog.h"
 
 namespace qz::ui {
 
@@ -8,7 +8,7 @@ AlertAnswer HeadlessAlertPresenter::runAlert(const AlertRequest &request)
 {
     const QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
     const int answer = qBound(0, request.defaultButton, int(buttons.size()) - 1);
-    QZ_LOG(lcPlatform) << QStringLiteral("Alert: %1 %2 [%3] -> %4")
+    QZ_LOG(lcUi) << QStringLiteral("Alert: %1 %2 [%3] -> %4")
                               .arg(request.message, request.informativeText,
                                    buttons.join(QStringLiteral(", ")), buttons.at(answer));
     return answer;
@@ -16,12 +16,12 @@ AlertAnswer HeadlessAlertPresenter::runAlert(const AlertRequest &request)
 
 void HeadlessAlertPresenter::beep()
 {
-    QZ_LOG_IF(DebugGeneral, lcPlatform) << QStringLiteral("beep");
+    QZ_LOG_IF(DebugGeneral, lcUi) << QStringLiteral("beep");
 }
 
 void HeadlessNotifier::post(const UserNotification &notification)
 {
-    QZ_LOG(lcPlatform) << QStringLiteral("Notification: %1 %2 %3")
+    QZ_LOG(lcUi) << QStringLiteral("Notification: %1 %2 %3")
                               .arg(notification.title, notification.subtitle, notification.informativeText);
 }
 

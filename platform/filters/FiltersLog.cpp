@@ -1,0 +1,3 @@
+#include "platform/filters/FiltersLog.h"
+
+Q_LOGGING_CATEGORY(lcFilters, "quazel.platform.filters")

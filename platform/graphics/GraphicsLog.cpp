@@ -1,0 +1,3 @@
+#include "platform/graphics/GraphicsLog.h"
+
+Q_LOGGING_CATEGORY(lcGraphics, "quazel.platform.graphics")

@@ -1,0 +1,3 @@
+#include "platform/keychain/KeychainLog.h"
+
+Q_LOGGING_CATEGORY(lcKeychain, "quazel.platform.keychain")

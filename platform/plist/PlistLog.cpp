@@ -1,0 +1,3 @@
+#include "platform/plist/PlistLog.h"
+
+Q_LOGGING_CATEGORY(lcPlist, "quazel.platform.plist")

@@ -1,0 +1,3 @@
+#include "platform/ui/UiLog.h"
+
+Q_LOGGING_CATEGORY(lcUi, "quazel.platform.ui")
