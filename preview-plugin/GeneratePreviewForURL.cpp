@@ -4,10 +4,10 @@
 #include "preview-plugin/QuickLookGeneratorPlugin.h"
 
 #include "engine/summary/HTMLSummary.h"
-#include "platform/core/DebugLog.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/quicklook/QLPreviewPropertyKeys.h"
 #include "platform/types/TypeIdentifiers.h"
+#include "preview-plugin/PreviewLog.h"
 
 QLStatus GenerateThumbnailForURL(void * /*thisInterface*/, QLThumbnailRequestRef /*thumbnail*/, QLURLRef /*url*/,
                                  QLStringRef /*contentTypeUTI*/, QLDictionaryRef /*options*/, QLSize /*maxSize*/)

@@ -1,6 +1,6 @@
 #include "app/metadata/FileManagerReveal.h"
 
-#include "platform/core/DebugLog.h"
+#include "app/metadata/AppMetadataLog.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -26,7 +26,7 @@ bool defaultReveal(const QString &path)
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [path](QDBusPendingCallWatcher *self) {
         const QDBusPendingReply<> reply = *self;
         if (reply.isError()) {
-            QZ_LOG_IF(DebugGeneral, lcShell)
+            QZ_LOG_IF(DebugGeneral, lcAppMetadata)
                 << QStringLiteral("No file manager on the session bus (%1): opening the folder").arg(reply.error().message());
             openContainingFolder(path);
         }
@@ -56,7 +56,7 @@ bool openContainingFolder(const QString &path)
     const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
         return true;
-    QZ_LOG(lcShell) << QStringLiteral("Cannot open %1 in the file manager").arg(folder);
+    QZ_LOG(lcAppMetadata) << QStringLiteral("Cannot open %1 in the file manager").arg(folder);
     return false;
 }
 

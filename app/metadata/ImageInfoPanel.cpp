@@ -1,9 +1,9 @@
 #include "app/metadata/ImageInfoPanel.h"
 
+#include "app/metadata/AppMetadataLog.h"
 #include "app/metadata/FileManagerReveal.h"
 #include "app/metadata/QZLThumbView.h"
 #include "engine/metadata/ImageIOLocalizedString.h"
-#include "platform/core/DebugLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
@@ -112,7 +112,7 @@ bool ImageInfoPanel::setURL(const QUrl &url)
         if (source && source->count() == 0)
             source.reset();
         if (!source) {
-            QZ_LOG_IF(qz::DebugMetadata, lcMetadata)
+            QZ_LOG_IF(qz::DebugMetadata, lcAppMetadata)
                 << QStringLiteral("ImageInfoPanel: '%1' is no readable image %2").arg(url.toLocalFile(), error);
         }
     }

@@ -1,9 +1,9 @@
 #include "app/metadata/OVKMetaDataAddressBook.h"
 
+#include "app/metadata/AppMetadataLog.h"
 #include "engine/metadata/ContactCard.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QDesktopServices>
@@ -74,7 +74,7 @@ bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
     const std::optional<qz::ContactCard> card = qz::ContactCard::readOwnCard(&error);
     QString informative;
     if (!card) {
-        QZ_LOG(lcMetadata) << QStringLiteral("checkABMeCard: %1").arg(error);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("checkABMeCard: %1").arg(error);
         informative = tr("Using address book tags, but Your Contact Card is not accessible. Please save your "
                          "own card as a vCard file at \"%1\", or choose its file in the settings.")
                           .arg(qz::ContactCard::ownCardPath())
@@ -101,7 +101,7 @@ bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
         return true;
     }
     if (answer != 1)
-        QZ_LOG(lcMetadata) << QStringLiteral("contine and don't show again");
+        QZ_LOG(lcAppMetadata) << QStringLiteral("contine and don't show again");
     return false;
 }
 
@@ -125,14 +125,14 @@ void OVKMetaDataAddressBook::showContactMeCard()
             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n");
         } else {
-            QZ_LOG(lcMetadata) << QStringLiteral("Error showContactMeCard: cannot make the card file %1: %2")
+            QZ_LOG(lcAppMetadata) << QStringLiteral("Error showContactMeCard: cannot make the card file %1: %2")
                                       .arg(path, file.errorString());
         }
     }
     const QUrl url = QUrl::fromLocalFile(path);
     const bool opened = cardOpener() ? cardOpener()(url) : QDesktopServices::openUrl(url);
     if (!opened)
-        QZ_LOG(lcMetadata) << QStringLiteral("Error showContactMeCard: no program opened %1").arg(path);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("Error showContactMeCard: no program opened %1").arg(path);
 }
 
 OVKMetaDataAddressBook::CardOpener OVKMetaDataAddressBook::setCardOpener(CardOpener opener)

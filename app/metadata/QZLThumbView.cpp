@@ -1,6 +1,6 @@
 #include "app/metadata/QZLThumbView.h"
 
-#include "platform/core/DebugLog.h"
+#include "app/metadata/AppMetadataLog.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,7 +93,7 @@ void QZLThumbView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (!painter.isActive()) {
-        QZ_LOG(lcMetadata) << QStringLiteral("QZLThumbView: no drawing context to draw into");
+        QZ_LOG(lcAppMetadata) << QStringLiteral("QZLThumbView: no drawing context to draw into");
         return;
     }
     if (m_backgroundClear) {

@@ -1,6 +1,6 @@
 #include "app/pipeline/OVKDropBox.h"
 
-#include "platform/core/DebugLog.h"
+#include "app/pipeline/AppPipelineLog.h"
 #include "platform/types/TypeIdentifiers.h"
 
 #include <QDragEnterEvent>
@@ -72,7 +72,7 @@ void OVKDropBox::dragEnterEvent(QDragEnterEvent *event)
     }
     m_dragging = true;
     update();
-    QZ_LOG(lcPipeline) << QStringLiteral("draggingEntered sender: %1 pb %2 types %3")
+    QZ_LOG(lcAppPipeline) << QStringLiteral("draggingEntered sender: %1 pb %2 types %3")
                               .arg(QString::number(quintptr(event), 16), QString::number(quintptr(event->mimeData()), 16),
                                    event->mimeData()->formats().join(QStringLiteral(", ")));
     event->acceptProposedAction();
@@ -102,7 +102,7 @@ void OVKDropBox::concludeDragOperation(const QMimeData &data)
 {
     m_dragging = false;
     update();
-    QZ_LOG(lcPipeline) << QStringLiteral("concludeDragOperation all pb types: %1").arg(data.formats().join(QStringLiteral(", ")));
+    QZ_LOG(lcAppPipeline) << QStringLiteral("concludeDragOperation all pb types: %1").arg(data.formats().join(QStringLiteral(", ")));
     if (data.hasUrls()) {
         QStringList paths;
         for (const QUrl &url : data.urls()) {
@@ -115,7 +115,7 @@ void OVKDropBox::concludeDragOperation(const QMimeData &data)
                 if (openFilesEntry())
                     openFilesEntry()(paths);
                 else
-                    QZ_LOG(lcPipeline) << QStringLiteral("concludeDragOperation: no open-files entry for %1 files").arg(paths.size());
+                    QZ_LOG(lcAppPipeline) << QStringLiteral("concludeDragOperation: no open-files entry for %1 files").arg(paths.size());
             }
         }
     }

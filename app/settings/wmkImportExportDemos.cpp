@@ -3,9 +3,9 @@
 
 #include "app/settings/wmkImportExport.h"
 
+#include "app/settings/AppSettingsLog.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/DebugLog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,9 +17,9 @@ const QString kWatermarkSuffix = QStringLiteral("qzk4");
 void logCreation(const QString &folder, bool created, const QString &reason)
 {
     if (created)
-        QZ_LOG(lcSettings) << QStringLiteral("Created folder: %1").arg(folder);
+        QZ_LOG(lcAppSettings) << QStringLiteral("Created folder: %1").arg(folder);
     else
-        QZ_LOG(lcSettings) << QStringLiteral("failed to create direcotry: %1 - %2").arg(folder, reason);
+        QZ_LOG(lcAppSettings) << QStringLiteral("failed to create direcotry: %1 - %2").arg(folder, reason);
 }
 
 QString creationFailure(const QString &folder)
@@ -48,18 +48,18 @@ void wmkImportExport::scanAndAddDemoWatermarks()
     const QString resources = wmkResourcePaths::resourcesFolder();
     QStringList bundled = resources.isEmpty() ? QStringList() : wmkResourcePaths::getListOfWatermarkFromDirector(resources);
     bundled.sort();
-    QZ_LOG_IF(qz::DebugGeneral, lcSettings)
+    QZ_LOG_IF(qz::DebugGeneral, lcAppSettings)
         << QStringLiteral("scanAndAddDemoWatermarks from bundle Watermarks %1").arg(bundled.join(QStringLiteral(", ")));
 
     const QStringList demos =
         QDir(demosFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    QZ_LOG_IF(qz::DebugGeneral, lcSettings)
+    QZ_LOG_IF(qz::DebugGeneral, lcAppSettings)
         << QStringLiteral("adding Demo Watermarks from: %1\n%2").arg(demosFolder, demos.join(QStringLiteral(", ")));
 
     for (const QString &path : bundled)
         importWmkAtPath(path);
 
-    QZ_LOG_IF(qz::DebugGeneral, lcSettings)
+    QZ_LOG_IF(qz::DebugGeneral, lcAppSettings)
         << QStringLiteral("adding Bundled Watermarks from: %1\n%2").arg(resources, demos.join(QStringLiteral(", ")));
 
     for (const QString &name : demos) {

@@ -3,6 +3,7 @@
 
 #include "app/settings/wmkImportExport.h"
 
+#include "app/settings/AppSettingsLog.h"
 #include "app/settings/EmbeddableGraphic.h"
 #include "app/settings/ExportPreviewRenderer.h"
 #include "app/settings/OptionKey.h"
@@ -13,7 +14,6 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/summary/HTMLSummary.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/plist/PropertyList.h"
@@ -71,7 +71,7 @@ QString plugInVersion(const QString &bundleName)
         QString error;
         const std::optional<QVariant> plist = qz::plist::readFile(info, &error);
         if (!plist)
-            QZ_LOG(lcSettings) << QStringLiteral("%1 unreadable: %2").arg(info, error);
+            QZ_LOG(lcAppSettings) << QStringLiteral("%1 unreadable: %2").arg(info, error);
         const QVariant version = plist ? plist->toMap().value(QStringLiteral("CFBundleVersion")) : QVariant();
         if (version.typeId() == QMetaType::QString)
             return version.toString();
@@ -90,16 +90,16 @@ std::optional<QString> embedGraphics(QVariantMap &copy, const QVariantMap &docum
         const std::optional<QString> error = wmkImportExport::processGraphics(paths, name, graphics, supressAlerts);
         copy.insert(kWmkDocImbedded, graphics);
         if (networkForm) {
-            QZ_LOG_IF(qz::DebugGeneral, lcSettings)
+            QZ_LOG_IF(qz::DebugGeneral, lcAppSettings)
                 << QStringLiteral("Exported watermark: %1 imbedding the following graphics: %2, ERROR: %3")
                        .arg(name, describeList(paths), error.value_or(QStringLiteral("(null)")));
         } else {
-            QZ_LOG_IF(qz::DebugGeneral, lcSettings)
+            QZ_LOG_IF(qz::DebugGeneral, lcAppSettings)
                 << QStringLiteral("Exported watermark: %1 imbedding the following graphics: %2").arg(name, describeList(paths));
         }
         return error;
     }
-    QZ_LOG_IF(qz::DebugGeneral, lcSettings)
+    QZ_LOG_IF(qz::DebugGeneral, lcAppSettings)
         << QStringLiteral("Exported watermark: %1 (%2, no graphics exported)\n").arg(name).arg(paths.size());
     return std::nullopt;
 }
@@ -112,7 +112,7 @@ std::optional<QString> wmkImportExport::processGraphics(const QStringList &graph
     for (const QString &path : graphicPaths) {
         if (wmkResourcePaths::isInApplicationResources(path)) {
             // The importing copy of the application has its own.
-            QZ_LOG(lcSettings) << QStringLiteral("fix application path: %1").arg(path);
+            QZ_LOG(lcAppSettings) << QStringLiteral("fix application path: %1").arg(path);
             continue;
         }
 
@@ -130,17 +130,17 @@ std::optional<QString> wmkImportExport::processGraphics(const QStringList &graph
             error = file.errorString();
 
         if (!error.isEmpty()) {
-            QZ_LOG(lcSettings) << QStringLiteral("Error reading %1:\nDescription: %2").arg(fullPath, error);
+            QZ_LOG(lcAppSettings) << QStringLiteral("Error reading %1:\nDescription: %2").arg(fullPath, error);
             qz::ui::beep();
             if (!supressAlerts && missingGraphicAlert(name, fullPath)) {
-                QZ_LOG(lcSettings) << QStringLiteral("Discarded - User aborted export misisng graphic.");
+                QZ_LOG(lcAppSettings) << QStringLiteral("Discarded - User aborted export misisng graphic.");
                 return error;
             }
             continue;
         }
 
         if (!qz::isEmbeddableGraphic(fullPath, data)) {
-            QZ_LOG(lcSettings) << QStringLiteral("Not embedded: %1 is neither an image nor vector art").arg(fullPath);
+            QZ_LOG(lcAppSettings) << QStringLiteral("Not embedded: %1 is neither an image nor vector art").arg(fullPath);
             continue;
         }
         graphicListWithData.append(qz::paths::abbreviateWithTilde(fullPath));
@@ -168,7 +168,7 @@ bool wmkImportExport::missingGraphicAlert(const QString &name, const QString &gr
     case 1:
         return true;
     default:
-        QZ_LOG(lcSettings) << QStringLiteral("not implemented yet");
+        QZ_LOG(lcAppSettings) << QStringLiteral("not implemented yet");
         return false;
     }
 }
@@ -202,7 +202,7 @@ bool wmkImportExport::exportWatermarkData(const QVariantMap &document, const QSt
     const QString name = nameOf(document);
 
     if (const std::optional<QString> error = embedGraphics(copy, document, name, imbedGraphics, supressAlerts, false)) {
-        QZ_LOG(lcSettings) << QStringLiteral("Export of watermark %1 abandoned at a missing graphic: %2").arg(name, *error);
+        QZ_LOG(lcAppSettings) << QStringLiteral("Export of watermark %1 abandoned at a missing graphic: %2").arg(name, *error);
         return false;
     }
 
@@ -228,7 +228,7 @@ bool wmkImportExport::exportWatermarkData(const QVariantMap &document, const QSt
         if (preview)
             copy.insert(kWmkEmbeddedPreview, *preview);
         else
-            QZ_LOG(lcSettings) << QStringLiteral("Watermark Export: failed to include preview");
+            QZ_LOG(lcAppSettings) << QStringLiteral("Watermark Export: failed to include preview");
     }
 
     if (qz::optionKeyDown()) {
@@ -238,7 +238,7 @@ bool wmkImportExport::exportWatermarkData(const QVariantMap &document, const QSt
 
     const QByteArray xml = qz::plist::toXml(copy);
     if (xml.isEmpty()) {
-        QZ_LOG(lcSettings) << QStringLiteral("Export Watarmark error description %1,\nplist %2")
+        QZ_LOG(lcAppSettings) << QStringLiteral("Export Watarmark error description %1,\nplist %2")
                                   .arg(QStringLiteral("the document has no property-list form"), QStringLiteral("(null)"));
         return false;
     }
@@ -246,7 +246,7 @@ bool wmkImportExport::exportWatermarkData(const QVariantMap &document, const QSt
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size() && file.commit();
     if (!written) {
-        QZ_LOG(lcSettings) << QStringLiteral("Export Watarmark failed writing to file %1 error: %2").arg(path, file.errorString());
+        QZ_LOG(lcAppSettings) << QStringLiteral("Export Watarmark failed writing to file %1 error: %2").arg(path, file.errorString());
         return false;
     }
     return true;
@@ -265,7 +265,7 @@ std::optional<QByteArray> wmkImportExport::exportWatermarkNetworkData(const QVar
     const QString name = nameOf(document, QStringLiteral("Watermark"));
 
     if (const std::optional<QString> error = embedGraphics(copy, document, name, imbedGraphics, supressAlerts, true)) {
-        QZ_LOG(lcSettings) << QStringLiteral("Export of watermark %1 abandoned at a missing graphic: %2").arg(name, *error);
+        QZ_LOG(lcAppSettings) << QStringLiteral("Export of watermark %1 abandoned at a missing graphic: %2").arg(name, *error);
         return std::nullopt;
     }
 
@@ -278,7 +278,7 @@ std::optional<QByteArray> wmkImportExport::exportWatermarkNetworkData(const QVar
 
     const QByteArray xml = qz::plist::toXml(copy);
     if (xml.isEmpty()) {
-        QZ_LOG(lcSettings) << QStringLiteral("Export Watarmark error description %1,\nplist %2")
+        QZ_LOG(lcAppSettings) << QStringLiteral("Export Watarmark error description %1,\nplist %2")
                                   .arg(QStringLiteral("the document has no property-list form"), QStringLiteral("(null)"));
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "app/settings/wmkImportExport.h"
 
+#include "app/settings/AppSettingsLog.h"
 #include "app/settings/wmkImportExport_p.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
@@ -10,7 +11,6 @@
 #include "engine/settings/WatermarkListController.h"
 #include "engine/settings/wmkFormatUtils.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/DebugLog.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -74,7 +74,7 @@ void logImportSummary(const QVariantMap &document, const QVariantList &items)
                               "Contains:  %5 text object and no graphics.")
                    .arg(name, uid, format, modified, QString::number(texts.size()));
     }
-    QZ_LOG(lcSettings) << line;
+    QZ_LOG(lcAppSettings) << line;
 }
 
 } // namespace
@@ -110,12 +110,12 @@ std::optional<QVariantMap> wmkImportExport::loadWmkFile(const QString &path, QSt
         const std::optional<QVariant> root = qz::plist::read(text.toUtf8(), &parseError, &format);
         if (!root) {
             reason = parseError;
-            QZ_LOG(lcSettings) << QStringLiteral("Error reading plist: %1, format: %2").arg(parseError).arg(kFormatUnknown);
+            QZ_LOG(lcAppSettings) << QStringLiteral("Error reading plist: %1, format: %2").arg(parseError).arg(kFormatUnknown);
             return;
         }
         if (root->typeId() != QMetaType::QVariantMap) {
             reason = tr("The file holds no watermark.");
-            QZ_LOG(lcSettings) << QStringLiteral("Error reading plist: %1, format: %2")
+            QZ_LOG(lcAppSettings) << QStringLiteral("Error reading plist: %1, format: %2")
                                       .arg(QStringLiteral("the root is no dictionary"))
                                       .arg(format == qz::plist::Format::Xml ? kFormatXml : kFormatBinary);
             return;
@@ -130,7 +130,7 @@ std::optional<QVariantMap> wmkImportExport::loadWmkFile(const QString &path, QSt
 
 void wmkImportExport::importWmkAtPath(const QString &path)
 {
-    QZ_LOG_IF(qz::DebugImportPrefs, lcSettings) << QStringLiteral("importing watarmark at path: %1").arg(path);
+    QZ_LOG_IF(qz::DebugImportPrefs, lcAppSettings) << QStringLiteral("importing watarmark at path: %1").arg(path);
 
     QString error;
     if (const std::optional<QVariantMap> document = loadWmkFile(path, &error)) {
@@ -138,14 +138,14 @@ void wmkImportExport::importWmkAtPath(const QString &path)
         return;
     }
 
-    QZ_LOG(lcSettings) << QStringLiteral("error %1").arg(error);
+    QZ_LOG(lcAppSettings) << QStringLiteral("error %1").arg(error);
     qz::ui::beep();
     qz::ui::AlertRequest request;
     request.message = tr("Unable to read watermark (%1)").arg(QFileInfo(path).fileName());
     request.informativeText = tr("Sorry, Watermark may be corrupt or incompatible with this version.\n\n(Error:%1)").arg(error);
     request.buttons = {tr("ok")};
     qz::ui::runAlert(request);
-    QZ_LOG(lcSettings) << QStringLiteral("wkImport error reading: %1").arg(path);
+    QZ_LOG(lcAppSettings) << QStringLiteral("wkImport error reading: %1").arg(path);
 }
 
 QString wmkImportExport::processWmkForImport(const QVariantMap *document)
@@ -154,7 +154,7 @@ QString wmkImportExport::processWmkForImport(const QVariantMap *document)
         return QString();
     qz::WatermarkListController *controller = qz::ApplicationObjects::myWatermarksArrayCtrl();
     if (!controller) {
-        QZ_LOG(lcSettings) << QStringLiteral("processWmkForImport: no watermark list to import %1 into")
+        QZ_LOG(lcAppSettings) << QStringLiteral("processWmkForImport: no watermark list to import %1 into")
                                   .arg(textOf(document->value(kWmkDocName)));
         return QString();
     }
@@ -166,7 +166,7 @@ QString wmkImportExport::processWmkForImport(const QVariantMap *document)
     // The clean-up gives every document an identifier; one that is no text cannot find its place.
     const QVariant identifier = copy.value(kWmkDocID);
     if (identifier.typeId() != QMetaType::QString || identifier.toString().isEmpty()) {
-        QZ_LOG(lcSettings) << QStringLiteral("uid missing in %1 (%2 import)").arg(name, system);
+        QZ_LOG(lcAppSettings) << QStringLiteral("uid missing in %1 (%2 import)").arg(name, system);
         copy.insert(kWmkDocID, wmkFormatUtils::copyUIDString());
     }
     const QString uid = copy.value(kWmkDocID).toString();
@@ -174,21 +174,21 @@ QString wmkImportExport::processWmkForImport(const QVariantMap *document)
     const QVariantList items = copy.value(kWmkDocItems).toList();
     if (items.isEmpty()) {
         qz::ui::beep();
-        QZ_LOG(lcSettings) << QStringLiteral("no object not exported. In %1 (%2 import)").arg(name, system);
+        QZ_LOG(lcAppSettings) << QStringLiteral("no object not exported. In %1 (%2 import)").arg(name, system);
         return QString();
     }
 
     const QVariantMap first = items.first().toMap();
     const qint64 kind = first.value(kWmkItemWatermarkType).toLongLong();
     if (kind == WatermarkTypeCrop || kind == WatermarkTypeFilter) {
-        QZ_LOG(lcSettings) << QStringLiteral("ios wartermark Format not supported in OS X yet: CROP, Filter");
+        QZ_LOG(lcAppSettings) << QStringLiteral("ios wartermark Format not supported in OS X yet: CROP, Filter");
         qz::ui::beep();
         return QString();
     }
     if (first.contains(kWmkItemWatermarkType)) {
         wmkFormatUtils::addMissingHeader(copy);
     } else if (wmkFormatUtils::needUpgrade(copy)) {
-        QZ_LOG(lcSettings) << QStringLiteral("Imported & upgrading watermark: %1").arg(name);
+        QZ_LOG(lcAppSettings) << QStringLiteral("Imported & upgrading watermark: %1").arg(name);
         wmkFormatUtils::updateHeaderDefaults(copy);
     }
 
@@ -199,11 +199,11 @@ QString wmkImportExport::processWmkForImport(const QVariantMap *document)
 
     for (const QString &graphic : distinctGraphicPaths(copy)) {
         if (!QFileInfo(wmkResourcePaths::myFixPathToFullOSPath(graphic)).isFile()) {
-            QZ_LOG(lcSettings) << QStringLiteral("Missing graphics: %1.").arg(graphic);
+            QZ_LOG(lcAppSettings) << QStringLiteral("Missing graphics: %1.").arg(graphic);
             if (missingGraphicAlert(name, graphic))
                 return QString();
         } else {
-            QZ_LOG_IF(qz::DebugGeneral, lcSettings)
+            QZ_LOG_IF(qz::DebugGeneral, lcAppSettings)
                 << QStringLiteral("imported watermark '%1', using existing graphics: %2").arg(name, graphic);
         }
     }
@@ -211,10 +211,10 @@ QString wmkImportExport::processWmkForImport(const QVariantMap *document)
     // Looked up in the whole list, so that a watermark the search field hides is replaced too.
     const qsizetype listIndex = QuazelGBSettings::findWktListIndex(uid);
     if (listIndex == qz::kWatermarkNotFound) {
-        QZ_LOG_IF(qz::DebugGeneral, lcSettings) << QStringLiteral("Importing, Adding new uid");
+        QZ_LOG_IF(qz::DebugGeneral, lcAppSettings) << QStringLiteral("Importing, Adding new uid");
         controller->addObject(copy);
     } else {
-        QZ_LOG_IF(qz::DebugGeneral, lcSettings) << QStringLiteral("Importing, Replacing uid: %1").arg(uid);
+        QZ_LOG_IF(qz::DebugGeneral, lcAppSettings) << QStringLiteral("Importing, Replacing uid: %1").arg(uid);
         controller->replaceObjectAtListIndex(listIndex, copy);
     }
 
@@ -222,8 +222,8 @@ QString wmkImportExport::processWmkForImport(const QVariantMap *document)
     if (arrangedIndex >= 0 && arrangedIndex != qz::kWatermarkNotFound)
         controller->setSelectionIndexes({arrangedIndex});
     else
-        QZ_LOG(lcSettings) << QStringLiteral("imported watermark %1 is hidden by the search filter; selection unchanged").arg(name);
-    QZ_LOG_IF(qz::DebugImportPrefs | qz::DebugGeneral, lcSettings)
+        QZ_LOG(lcAppSettings) << QStringLiteral("imported watermark %1 is hidden by the search filter; selection unchanged").arg(name);
+    QZ_LOG_IF(qz::DebugImportPrefs | qz::DebugGeneral, lcAppSettings)
         << QStringLiteral("%1 processWmkForImport: %2 - %3")
                .arg(QStringLiteral("WatermarkListController"), uid, describeIndexes(controller->selectionIndexes()));
     return uid;

@@ -3,13 +3,13 @@
 
 #include "app/settings/wmkImportExport.h"
 
+#include "app/settings/AppSettingsLog.h"
 #include "app/settings/wmkImportExport_p.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/WatermarkListController.h"
 #include "engine/settings/wmkFormatUtils.h"
-#include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ std::optional<QVariantMap> arrangedAt(const qz::WatermarkListController &list, q
 {
     const QVariantList arranged = list.arrangedObjects();
     if (index < 0 || index >= arranged.size()) {
-        QZ_LOG(lcSettings) << QStringLiteral("%1: no watermark at index %2 of %3")
+        QZ_LOG(lcAppSettings) << QStringLiteral("%1: no watermark at index %2 of %3")
                                   .arg(QLatin1String(operation))
                                   .arg(index)
                                   .arg(arranged.size());
@@ -98,10 +98,10 @@ bool wmkImportExport::deleteWatermarkCheckReadOnly(qsizetype index)
     confirm.buttons = {tr("Cancel"), tr("Remove")};
     confirm.defaultButton = 0;
     if (qz::ui::runAlert(confirm) != 1) {
-        QZ_LOG(lcSettings) << QStringLiteral("canceled delete");
+        QZ_LOG(lcAppSettings) << QStringLiteral("canceled delete");
         return false;
     }
-    QZ_LOG(lcSettings) << QStringLiteral("deleted Watermark named %1").arg(name);
+    QZ_LOG(lcAppSettings) << QStringLiteral("deleted Watermark named %1").arg(name);
     deleteWatermarks({index});
     return true;
 }
@@ -174,6 +174,6 @@ QVariantList wmkImportExport::getSharedWatermarks()
                 shared.append(entry);
         }
     }
-    QZ_LOG_IF(qz::DebugGeneral, lcSettings) << QStringLiteral("wmk shared %1").arg(shared.size());
+    QZ_LOG_IF(qz::DebugGeneral, lcAppSettings) << QStringLiteral("wmk shared %1").arg(shared.size());
     return shared;
 }

@@ -1,7 +1,7 @@
 #include "app/shell/ApplicationDBusAdaptor.h"
 
+#include "app/shell/ShellLog.h"
 #include "app/shell/SingleInstance.h"
-#include "platform/core/DebugLog.h"
 
 namespace qz::shell {
 

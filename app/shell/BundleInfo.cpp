@@ -1,6 +1,6 @@
 #include "app/shell/BundleInfo.h"
 
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PropertyList.h"
 

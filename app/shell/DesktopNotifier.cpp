@@ -1,6 +1,6 @@
 #include "app/shell/DesktopNotifier.h"
 
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -6,6 +6,7 @@
 #include "app/shell/DrawerThumbView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QzlkArrayController.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/WatermarkArrangedProxy.h"
 #include "app/shell/WatermarkDropTable.h"
 #include "app/shell/WatermarkTableModel.h"
@@ -14,7 +15,6 @@
 #include "engine/settings/StandardValueTransformers.h"
 #include "engine/settings/ValueTransformer.h"
 #include "engine/settings/WatermarkListController.h"
-#include "platform/core/DebugLog.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/plist/PreferenceStore.h"
 

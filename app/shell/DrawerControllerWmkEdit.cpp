@@ -4,11 +4,11 @@
 
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/QzlkArrayController.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/WatermarkDropTable.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/WatermarkListController.h"
-#include "platform/core/DebugLog.h"
 
 #include <QItemSelectionModel>
 #include <QWidget>

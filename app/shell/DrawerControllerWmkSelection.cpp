@@ -6,6 +6,7 @@
 #include "app/shell/BeginAlertSheet.h"
 #include "app/shell/DrawerThumbView.h"
 #include "app/shell/QzlkArrayController.h"
+#include "app/shell/ShellLog.h"
 #include "engine/metadata/IPTCItem.h"
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/pipeline/DrawWatermark.h"
@@ -14,7 +15,6 @@
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/summary/HTMLSummary.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 
 #include <QDir>

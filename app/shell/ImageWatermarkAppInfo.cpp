@@ -5,7 +5,7 @@
 #include "app/shell/AboutWindow.h"
 #include "app/shell/BundleInfo.h"
 #include "app/shell/SchemeHandlerRegistration.h"
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 #include "platform/core/SystemInfo.h"
 
 #include <QFileInfo>

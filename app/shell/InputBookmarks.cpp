@@ -1,6 +1,6 @@
 #include "app/shell/InputBookmarks.h"
 
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 #include "platform/plist/PreferenceStore.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "app/shell/InputScan.h"
 
+#include "app/shell/ShellLog.h"
 #include "engine/pipeline/GetPathsOperation.h"
 #include "engine/pipeline/LoadOperation.h"
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/pipeline/ScanQueues.h"
 #include "engine/pipeline/ScanSession.h"
-#include "platform/core/DebugLog.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>

@@ -3,7 +3,7 @@
 #include "app/shell/BundleInfo.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OpenAddress.h"
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 
 #include <QHash>
 #include <QTabWidget>

@@ -7,6 +7,7 @@
 #include "app/shell/InputBookmarks.h"
 #include "app/shell/InputScan.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ShellLog.h"
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/pipeline/FileInfo.h"
 #include "engine/pipeline/QuazelFiltering.h"
@@ -14,7 +15,6 @@
 #include "engine/pipeline/ScanSession.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QDateTime>

@@ -6,11 +6,11 @@
 #include "app/shell/InputBookmarks.h"
 #include "app/shell/InputScan.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ShellLog.h"
 #include "engine/pipeline/FileInfo.h"
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/pipeline/ScanQueues.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/OuputProgressPanel.h"
 

@@ -3,9 +3,9 @@
 #include "app/metadata/FileManagerReveal.h"
 #include "app/shell/LoggingOptionsBox.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ShellLog.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 
 #include <QCheckBox>
 #include <QDateTime>

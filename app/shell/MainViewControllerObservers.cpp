@@ -1,8 +1,8 @@
 #include "app/shell/MainViewController.h"
 
 #include "app/shell/OutputFolderStatus.h"
+#include "app/shell/ShellLog.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 
 #include <QFileInfo>
 

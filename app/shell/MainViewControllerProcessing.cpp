@@ -7,6 +7,7 @@
 #include "app/shell/BeginAlertSheet.h"
 #include "app/shell/InputScan.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/StegoProcessWindow.h"
 #include "engine/metadata/IPTCItem.h"
 #include "engine/metadata/IPTCItemsListController.h"
@@ -16,7 +17,6 @@
 #include "engine/pipeline/ScanQueues.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "platform/ui/UserInteraction.h"
 

@@ -2,10 +2,10 @@
 
 #include "app/shell/EditedWatermarkWindow.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ShellLog.h"
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/shell/MainViewController.h"
 
 #include "app/shell/MainWindow.h"
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 
 #include <QAbstractButton>
 #include <QToolButton>

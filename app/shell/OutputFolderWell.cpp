@@ -1,8 +1,8 @@
 #include "app/shell/OutputFolderWell.h"
 
+#include "app/shell/ShellLog.h"
 #include "app/shell/WellLabel.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "app/shell/QzlkArrayController.h"
 
+#include "app/shell/ShellLog.h"
 #include "app/shell/TypeToICONTransformer.h"
 #include "app/shell/WatermarkArrangedProxy.h"
 #include "app/shell/WatermarkTableModel.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QItemSelectionModel>

@@ -8,9 +8,9 @@
 #include "app/shell/QzlkArrayController.h"
 
 #include "app/settings/wmkImportExport.h"
+#include "app/shell/ShellLog.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/PathSanitizer.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/UserInteraction.h"

@@ -1,10 +1,10 @@
 #include "app/shell/SavingViewController.h"
 
 #include "app/shell/BundleInfo.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/TokenEditor.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
 
 #include "ui_SavingViewController.h"

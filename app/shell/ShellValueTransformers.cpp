@@ -1,6 +1,6 @@
 #include "app/shell/ShellValueTransformers.h"
 
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 
 namespace qz::shell {
 

@@ -1,7 +1,7 @@
 #include "app/shell/SingleInstance.h"
 
 #include "app/shell/ApplicationDBusAdaptor.h"
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,8 +1,8 @@
 #include "app/shell/WellLabel.h"
 
+#include "app/shell/ShellLog.h"
 #include "engine/pipeline/FolderCheckMsg.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/text/AttributedString.h"
 #include "platform/typesetter/Framesetter.h"

@@ -1,6 +1,6 @@
 #include "app/shell/WellLabelView.h"
 
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

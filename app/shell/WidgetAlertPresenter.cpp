@@ -1,6 +1,6 @@
 #include "app/shell/WidgetAlertPresenter.h"
 
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "engine/drawing/DrawWatermarkAttrText.h"
 
 #include "engine/drawing/DrawItemValue.h"
+#include "engine/drawing/DrawingLog.h"
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
 #include "engine/settings/WMKCGColor.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/fonts/FontResolver.h"
 #include "platform/text/ArchivedText.h"
 #include "platform/text/HtmlImport.h"

@@ -1,7 +1,7 @@
 #include "engine/drawing/DrawWatermarkEffects.h"
 
+#include "engine/drawing/DrawingLog.h"
 #include "engine/settings/WatermarkLocation.h"
-#include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // The drawers' assertion handler: a programming error (a missing context, an unsupported
 // serialiser) is logged with its description and the caller recovers.
 
-#include "platform/core/DebugLog.h"
+#include "engine/drawing/DrawingLog.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawingAssertion.h"
 #include "engine/drawing/DrawerItemKeys.h"
+#include "engine/drawing/DrawingLog.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
 
 #include <cmath>

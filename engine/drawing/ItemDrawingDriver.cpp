@@ -5,9 +5,9 @@
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawingAssertion.h"
 #include "engine/drawing/DrawerItemKeys.h"
+#include "engine/drawing/DrawingLog.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/graphics/CgImage.h"
 

@@ -1,8 +1,8 @@
 #include "engine/drawing/ZUPTextLayer.h"
 
 #include "engine/drawing/DrawingAssertion.h"
+#include "engine/drawing/DrawingLog.h"
 #include "engine/drawing/ZUPLayerDelegate.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"

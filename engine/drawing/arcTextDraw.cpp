@@ -3,8 +3,8 @@
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawerItemKeys.h"
 #include "engine/drawing/DrawingAssertion.h"
+#include "engine/drawing/DrawingLog.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
 

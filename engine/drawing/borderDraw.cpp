@@ -2,11 +2,11 @@
 
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawWatermarkEffects.h"
+#include "engine/drawing/DrawingLog.h"
 #include "engine/drawing/ImageTransform.h"
 #include "engine/drawing/vector/VectorImage.h"
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/fonts/FontResolver.h"
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"

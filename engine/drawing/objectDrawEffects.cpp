@@ -4,7 +4,7 @@
 
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawingAssertion.h"
-#include "platform/core/DebugLog.h"
+#include "engine/drawing/DrawingLog.h"
 #include "platform/core/Paths.h"
 #include "platform/filters/HeightFieldFilter.h"
 #include "platform/filters/ShadedMaterialFilter.h"

@@ -3,7 +3,7 @@
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
 
 #include "engine/metadata/DrawWatermarkMetaDataTags.h"
-#include "platform/core/DebugLog.h"
+#include "engine/metadata/MetadataLog.h"
 
 #include <exception>
 

@@ -6,7 +6,7 @@
 
 #include "engine/metadata/DrawWatermarkMetaDataTags.h"
 #include "engine/metadata/MetadataDisplayText.h"
-#include "platform/core/DebugLog.h"
+#include "engine/metadata/MetadataLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 
 #include <QDebug>

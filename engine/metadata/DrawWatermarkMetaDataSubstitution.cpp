@@ -1,7 +1,7 @@
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
 
+#include "engine/metadata/MetadataLog.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 
 QDateTime DrawWatermarkMetaDataSubstitution::currentDateTime() const
 {

@@ -3,7 +3,7 @@
 #include "engine/metadata/DrawWatermarkMetaDataTags.h"
 
 #include "engine/metadata/ImageIOLocalizedString.h"
-#include "platform/core/DebugLog.h"
+#include "engine/metadata/MetadataLog.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QDebug>

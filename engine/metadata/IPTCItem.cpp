@@ -4,8 +4,8 @@
 #include "platform/core/VariantNumber.h"
 
 #include "engine/metadata/ImageIOLocalizedString.h"
+#include "engine/metadata/MetadataLog.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 
 #include <QDebug>
 

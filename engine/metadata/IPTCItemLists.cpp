@@ -3,9 +3,9 @@
 #include "engine/metadata/IPTCItem.h"
 
 #include "engine/metadata/ContactCard.h"
+#include "engine/metadata/MetadataLog.h"
 #include "engine/metadata/VCardReader.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 
 #include <QCoreApplication>
 #include <QFile>

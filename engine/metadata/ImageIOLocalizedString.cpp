@@ -1,6 +1,6 @@
 #include "engine/metadata/ImageIOLocalizedString.h"
 
-#include "platform/core/DebugLog.h"
+#include "engine/metadata/MetadataLog.h"
 #include "platform/core/Paths.h"
 
 #include <QCoreApplication>

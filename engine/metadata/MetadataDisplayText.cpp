@@ -1,7 +1,7 @@
 #include "engine/metadata/MetadataDisplayText.h"
 #include "platform/core/VariantNumber.h"
 
-#include "platform/core/DebugLog.h"
+#include "engine/metadata/MetadataLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "engine/metadata/OutputMetaData.h"
 
+#include "engine/metadata/MetadataLog.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/types/TypeIdentifiers.h"
 

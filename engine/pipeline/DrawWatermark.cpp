@@ -1,7 +1,7 @@
 #include "engine/pipeline/DrawWatermark.h"
 
 #include "engine/drawing/StandardDrawerFactories.h"
-#include "platform/core/DebugLog.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "platform/text/AttributedString.h"
 
 DrawWatermark::DrawWatermark()

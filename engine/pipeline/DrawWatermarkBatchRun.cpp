@@ -5,12 +5,12 @@
 #include "engine/pipeline/DrawWatermark.h"
 
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/PipelineUtilities.h"
 #include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/imageio/FramePool.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/OuputProgressPanel.h"

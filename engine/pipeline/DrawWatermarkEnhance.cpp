@@ -7,7 +7,7 @@
 
 #include "engine/pipeline/DrawSepiaGrayAndOtherColors.h"
 #include "engine/pipeline/EnhancementChain.h"
-#include "platform/core/DebugLog.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "platform/filters/AutoAdjustment.h"
 #include "platform/filters/FaceDetector.h"
 #include "platform/filters/UnsharpMask.h"

@@ -9,7 +9,7 @@
 #include "engine/pipeline/DrawWatermarkNames.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/FileInfo.h"
-#include "platform/core/DebugLog.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "platform/filters/FaceDetector.h"
 #include "platform/imageio/ImageOrientation.h"
 #include "platform/imageio/ImagePropertyKeys.h"

@@ -8,8 +8,8 @@
 #include "engine/drawing/borderDraw.h"
 #include "engine/drawing/objectDraw.h"
 #include "engine/drawing/vector/VectorImage.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
 
 #include <cmath>

@@ -6,8 +6,8 @@
 
 #include "engine/metadata/DrawWatermarkMetaDataTags.h"
 #include "engine/metadata/OutputMetaData.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/ui/UserInteraction.h"
 

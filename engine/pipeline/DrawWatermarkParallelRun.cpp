@@ -12,9 +12,9 @@
 #include "engine/pipeline/DrawWatermark.h"
 
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/PipelineUtilities.h"
 #include "engine/pipeline/wkmLogging.h"
-#include "platform/core/DebugLog.h"
 #include "platform/imageio/FramePool.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/OuputProgressPanel.h"

@@ -5,8 +5,8 @@
 
 #include "WatermarkPrepass.h"
 
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/MainThread.h"
 
 void DrawWatermark::lookForAndProcessIOSMetaData(QVariantMap *iptcAdditions, const QVariantList &objectList)

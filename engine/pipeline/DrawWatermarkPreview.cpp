@@ -5,6 +5,7 @@
 
 #include "engine/pipeline/DrawWatermark.h"
 
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/settings/WatermarkItemKind.h"
 #include "engine/drawing/DrawLocationNames.h"
 #include "engine/metadata/OutputMetaData.h"
@@ -15,7 +16,6 @@
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageSource.h"

@@ -7,7 +7,7 @@
 #include "OutputSizing.h"
 #include "PipelineUtilities.h"
 
-#include "platform/core/DebugLog.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "platform/graphics/CgContext.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include "engine/drawing/DrawLocationNames.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/WatermarkItemKind.h"
-#include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/OuputProgressPanel.h"

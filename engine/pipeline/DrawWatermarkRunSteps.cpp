@@ -6,11 +6,11 @@
 
 #include "engine/pipeline/DrawWatermarkNames.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/WatermarkPrepass.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "platform/ui/UserInteraction.h"
 #include "engine/pipeline/wkmLogging.h"
-#include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
 
 #include <QDir>

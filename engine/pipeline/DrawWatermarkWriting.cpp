@@ -4,11 +4,11 @@
 #include "engine/pipeline/DrawWatermark.h"
 
 #include "engine/pipeline/DuplicateBackups.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/PipelineUtilities.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/types/TypeIdentifiers.h"
 #include "platform/ui/OuputProgressPanel.h"

@@ -1,8 +1,8 @@
 #include "engine/pipeline/FolderCheckMsg.h"
 
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/DebugLog.h"
 #include "platform/plist/PreferenceStore.h"
 #include "platform/ui/UserInteraction.h"
 

@@ -1,6 +1,6 @@
 #include "engine/pipeline/OVKFileMove.h"
 
-#include "platform/core/DebugLog.h"
+#include "engine/pipeline/PipelineLog.h"
 
 #include <QFile>
 #include <QFileInfo>

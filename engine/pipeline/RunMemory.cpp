@@ -1,6 +1,6 @@
 #include "engine/pipeline/RunMemory.h"
 
-#include "platform/core/DebugLog.h"
+#include "engine/pipeline/PipelineLog.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -4,7 +4,7 @@
 // are (no quotes, no spaces between them). Names and paths come from the disk, so control
 // characters in them are written escaped.
 
-#include "platform/core/DebugLog.h"
+#include "engine/pipeline/PipelineLog.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "WatermarkPrepass.h"
 
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/types/TypeIdentifiers.h"
 

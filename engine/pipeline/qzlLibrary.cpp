@@ -2,10 +2,10 @@
 
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/settings/wmkFormatUtils.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/DebugLog.h"
 #include "platform/imageio/ImageSource.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "engine/settings/PrefsKeys.h"
 #include "engine/settings/RGBAColorString.h"
-#include "platform/core/DebugLog.h"
+#include "engine/settings/SettingsLog.h"
 #include "platform/plist/PreferenceStore.h"
 
 #include <QMetaProperty>

@@ -1,7 +1,7 @@
 #include "engine/settings/PSTemplates.h"
 
+#include "engine/settings/SettingsLog.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "platform/core/VariantNumber.h"
 
 #include "engine/settings/QuazelGBSettings_p.h"
-#include "platform/core/DebugLog.h"
+#include "engine/settings/SettingsLog.h"
 #include "platform/core/TextFlag.h"
 
 #include <QMutex>

@@ -1,5 +1,6 @@
 #include "engine/settings/QuazelGBSettingsCleanup.h"
 
+#include "engine/settings/SettingsLog.h"
 #include "engine/settings/WatermarkLocation.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettingsBoth_RGBAColor.h"
@@ -7,7 +8,6 @@
 #include "engine/settings/RGBAColorString.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/wmkFormatUtils.h"
-#include "platform/core/DebugLog.h"
 #include "platform/text/ArchivedText.h"
 #include "platform/text/HtmlImport.h"
 #include "platform/text/Rtf.h"

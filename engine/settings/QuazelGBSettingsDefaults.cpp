@@ -4,8 +4,8 @@
 
 #include "engine/settings/PSTemplates.h"
 #include "engine/settings/PrefsKeys.h"
+#include "engine/settings/SettingsLog.h"
 #include "engine/settings/wmkDemoCreate.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
 

@@ -1,8 +1,8 @@
 #include "engine/settings/QuazelGBSettingsFonts.h"
 
 #include "engine/settings/QuazelGBSettingsFonts_p.h"
+#include "engine/settings/SettingsLog.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/fonts/FontManager.h"
 

@@ -5,7 +5,7 @@
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/PrefsKeys.h"
 #include "engine/settings/QuazelGBSettings_p.h"
-#include "platform/core/DebugLog.h"
+#include "engine/settings/SettingsLog.h"
 
 using qz::settings::describe;
 

@@ -8,10 +8,10 @@
 #include "engine/settings/OutputFormatNames.h"
 #include "engine/settings/PrefsKeys.h"
 #include "engine/settings/QuazelGBSettings_p.h"
+#include "engine/settings/SettingsLog.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/WatermarkListController.h"
 #include "engine/settings/wmkFormatUtils.h"
-#include "platform/core/DebugLog.h"
 #include "platform/plist/PreferenceStore.h"
 #include "platform/ui/UserInteraction.h"
 

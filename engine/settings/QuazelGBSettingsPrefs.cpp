@@ -10,7 +10,7 @@
 #include "engine/settings/PSTemplates.h"
 #include "engine/settings/PrefsKeys.h"
 #include "engine/settings/QuazelGBSettings_p.h"
-#include "platform/core/DebugLog.h"
+#include "engine/settings/SettingsLog.h"
 #include "platform/plist/PreferenceStore.h"
 
 #include <QMutexLocker>

@@ -5,7 +5,7 @@
 #include "engine/settings/QuazelGBSettings.h"
 
 #include "engine/settings/QuazelGBSettings_p.h"
-#include "platform/core/DebugLog.h"
+#include "engine/settings/SettingsLog.h"
 #include "platform/core/Paths.h"
 #include "platform/types/TypeIdentifiers.h"
 

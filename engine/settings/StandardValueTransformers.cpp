@@ -1,8 +1,8 @@
 #include "engine/settings/StandardValueTransformers.h"
 
+#include "engine/settings/SettingsLog.h"
 #include "engine/settings/WatermarkLocation.h"
 #include "engine/settings/RGBAColorString.h"
-#include "platform/core/DebugLog.h"
 #include "platform/plist/PreferenceStore.h"
 
 #include <QCoreApplication>

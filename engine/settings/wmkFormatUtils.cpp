@@ -1,8 +1,8 @@
 #include "engine/settings/wmkFormatUtils.h"
 
 #include "engine/settings/DocumentKeys.h"
+#include "engine/settings/SettingsLog.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PathSanitizer.h"
 #include "platform/core/SystemInfo.h"

@@ -1,6 +1,6 @@
 #include "engine/settings/wmkResourcePaths.h"
 
-#include "platform/core/DebugLog.h"
+#include "engine/settings/SettingsLog.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/UserInteraction.h"
 

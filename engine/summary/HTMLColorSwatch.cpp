@@ -1,7 +1,7 @@
 #include "engine/summary/HTMLColorSwatch.h"
 
 #include "engine/settings/RGBAColorString.h"
-#include "platform/core/DebugLog.h"
+#include "engine/summary/SummaryLog.h"
 #include "platform/text/ArchivedText.h"
 
 #include <cmath>
@@ -68,7 +68,7 @@ std::optional<QString> getHTMLColorSpanVStr(const QString &colorName, const QVar
     if (plain->typeId() == QMetaType::QByteArray)
         color = qz::typedstream::unarchiveColor(plain->toByteArray(), &error);
     if (!color) {
-        QZ_LOG(lcSettings) << QStringLiteral("Colour \"%1\" could not be read: %2").arg(colorName, error);
+        QZ_LOG(lcSummary) << QStringLiteral("Colour \"%1\" could not be read: %2").arg(colorName, error);
         return std::nullopt;
     }
     const double alpha = color->alpha();

@@ -1,5 +1,6 @@
 #include "engine/summary/HTMLSummary.h"
 
+#include "engine/summary/SummaryLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "engine/drawing/DrawerItemKeys.h"
 #include "engine/drawing/DrawItemValue.h"
@@ -14,7 +15,6 @@
 #include "engine/summary/SummaryPlacement.h"
 #include "engine/summary/SummaryValues_p.h"
 #include "platform/core/BoundedFile.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/fonts/FontCatalog.h"
 #include "platform/text/ArchivedText.h"
@@ -66,7 +66,7 @@ QVariantList documentItems(const QVariantMap &document)
 {
     const QVariant items = document.value(kWmkDocItems);
     if (items.isValid() && items.typeId() != QMetaType::QVariantList) {
-        QZ_LOG(lcSettings) << QStringLiteral("Summary: \"%1\" is not a list; no items shown").arg(kWmkDocItems);
+        QZ_LOG(lcSummary) << QStringLiteral("Summary: \"%1\" is not a list; no items shown").arg(kWmkDocItems);
         return {};
     }
     return items.toList();
@@ -126,7 +126,7 @@ QString SummaryPage::build()
         m_samplePicture = m_document.value(kWmkEmbeddedPreview).toByteArray();
     // The sample picture travels with the page like any attachment: only when it is a picture.
     if (!m_samplePicture.isEmpty() && !qz::summary::decodesAsImage(m_samplePicture)) {
-        QZ_LOG(lcSettings) << QStringLiteral("Summary: \"%1\" is not a picture; not attached").arg(kWmkEmbeddedPreview);
+        QZ_LOG(lcSummary) << QStringLiteral("Summary: \"%1\" is not a picture; not attached").arg(kWmkEmbeddedPreview);
         m_samplePicture.clear();
     }
     if (!m_samplePicture.isEmpty()) {
@@ -211,7 +211,7 @@ void SummaryPage::appendItem(const QVariant &entry)
 {
     m_page += QStringLiteral("<li> ");
     if (entry.typeId() != QMetaType::QVariantMap) {
-        QZ_LOG(lcSettings) << QStringLiteral("Summary: an entry of \"%1\" is not a dictionary").arg(kWmkDocItems);
+        QZ_LOG(lcSummary) << QStringLiteral("Summary: an entry of \"%1\" is not a dictionary").arg(kWmkDocItems);
         return;
     }
     const QVariantMap item = entry.toMap();
@@ -284,14 +284,14 @@ void SummaryPage::appendGraphicLine(const QVariantMap &item)
             QString readError;
             const std::optional<QByteArray> read = qz::files::readBoundedFile(filePath, qz::files::kGraphicCap, &readError);
             if (!read) {
-                QZ_LOG(lcSettings) << QStringLiteral("Summary: %1").arg(readError);
+                QZ_LOG(lcSummary) << QStringLiteral("Summary: %1").arg(readError);
                 m_page += pathLine;
                 return;
             }
             const QByteArray &data = *read;
             // Only pictures travel with the page: a path in a received document may name any file.
             if (!qz::summary::decodesAsImage(data)) {
-                QZ_LOG(lcSettings) << QStringLiteral("Summary: \"%1\" is not a picture; not attached").arg(filePath);
+                QZ_LOG(lcSummary) << QStringLiteral("Summary: \"%1\" is not a picture; not attached").arg(filePath);
                 m_page += pathLine;
                 return;
             }
@@ -302,7 +302,7 @@ void SummaryPage::appendGraphicLine(const QVariantMap &item)
             return;
         }
     } else if (storedPath.isValid()) {
-        QZ_LOG(lcSettings) << QStringLiteral("Summary: \"%1\" is not a path").arg(kWmkItemGraphicsPath);
+        QZ_LOG(lcSummary) << QStringLiteral("Summary: \"%1\" is not a path").arg(kWmkItemGraphicsPath);
     }
 
     if (m_embedded) {
@@ -332,7 +332,7 @@ void SummaryPage::appendTextLine(const QVariantMap &item)
         text = styled->string();
         m_lastText = text;
     } else {
-        QZ_LOG(lcSettings) << QStringLiteral("ios? - badly encoded text");
+        QZ_LOG(lcSummary) << QStringLiteral("ios? - badly encoded text");
     }
 
     if (!m_lastText) {
@@ -544,7 +544,7 @@ QSet<QString> fontsMissing(const QSet<QString> &fontNames)
 QString QzkExtractText(const QVariant &value, QStringList &fonts)
 {
     if (!value.isValid() || value.isNull()) {
-        QZ_LOG_IF(qz::DebugGeneral, lcSettings) << QStringLiteral("QzkExtractText: no text");
+        QZ_LOG_IF(qz::DebugGeneral, lcSummary) << QStringLiteral("QzkExtractText: no text");
         return QString();
     }
     if (value.typeId() == QMetaType::QString)
@@ -555,17 +555,17 @@ QString QzkExtractText(const QVariant &value, QStringList &fonts)
         QString error;
         text = qz::typedstream::unarchiveAttributedString(value.toByteArray(), &error);
         if (!text) {
-            QZ_LOG(lcSettings) << QStringLiteral("QzkExtractText: unreadable text data: %1").arg(error);
+            QZ_LOG(lcSummary) << QStringLiteral("QzkExtractText: unreadable text data: %1").arg(error);
             return QString();
         }
     } else if (value.canConvert<qz::AttributedString>()) {
         text = value.value<qz::AttributedString>();
     } else {
-        QZ_LOG(lcSettings) << QStringLiteral("QzkExtractText: %1 is not text").arg(QString::fromLatin1(value.typeName()));
+        QZ_LOG(lcSummary) << QStringLiteral("QzkExtractText: %1 is not text").arg(QString::fromLatin1(value.typeName()));
         return QString();
     }
     fonts += fontList(*text);
-    QZ_LOG_IF(qz::DebugGeneral, lcSettings) << QStringLiteral("QzkExtractText: %1").arg(text->description());
+    QZ_LOG_IF(qz::DebugGeneral, lcSummary) << QStringLiteral("QzkExtractText: %1").arg(text->description());
     return text->string();
 }
 

@@ -3,7 +3,7 @@
 #include "platform/imageio/ImageSource.h"
 
 #include "engine/summary/HTMLEscaping.h"
-#include "platform/core/DebugLog.h"
+#include "engine/summary/SummaryLog.h"
 #include "platform/core/PathSanitizer.h"
 
 #include <QFileInfo>
@@ -27,7 +27,7 @@ QVariantMap AddCIDImageData(const QByteArray &data, const QString &name)
     if (!mimeType.isEmpty())
         entry.insert(kQLPreviewPropertyMIMETypeKey, mimeType);
     entry.insert(kQLPreviewPropertyAttachmentDataKey, data);
-    QZ_LOG(lcSettings) << QStringLiteral("imgProps %1")
+    QZ_LOG(lcSummary) << QStringLiteral("imgProps %1")
                               .arg(QStringLiteral("{ %1 = %2; %3 = <%4 bytes>; }")
                                        .arg(kQLPreviewPropertyMIMETypeKey,
                                             mimeType.isEmpty() ? QStringLiteral("(none)") : mimeType,

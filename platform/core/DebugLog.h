@@ -1,7 +1,9 @@
 #pragma once
 
-// Diagnostic logging switched by the bits of the "debugLevel" setting, on one logging category per
-// subsystem so that QT_LOGGING_RULES can narrow it further.
+// Diagnostic logging switched by the bits of the "debugLevel" setting. The mechanism only: every
+// library declares its own category in its <Module>Log.h ("quazel.<layer>.<module>", such as
+// lcDrawing in engine/drawing/DrawingLog.h), so that QT_LOGGING_RULES can narrow a layer or a
+// module.
 
 #include <QLoggingCategory>
 #include <QtGlobal>
@@ -31,22 +33,11 @@ inline bool debugOn(quint32 bits) { return (debugLevel() & bits) != 0; }
 
 } // namespace qz
 
-Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
-Q_DECLARE_LOGGING_CATEGORY(lcSettings)
-Q_DECLARE_LOGGING_CATEGORY(lcDrawing)
-Q_DECLARE_LOGGING_CATEGORY(lcMetadata)
-Q_DECLARE_LOGGING_CATEGORY(lcPipeline)
-Q_DECLARE_LOGGING_CATEGORY(lcShell)
-Q_DECLARE_LOGGING_CATEGORY(lcEditors)
-Q_DECLARE_LOGGING_CATEGORY(lcLightTable)
-Q_DECLARE_LOGGING_CATEGORY(lcOnline)
-Q_DECLARE_LOGGING_CATEGORY(lcPreview)
-
-// A log line that is always written: QZ_LOG(lcSettings) << text;
+// A log line that is always written: QZ_LOG(lcDrawing) << text;
 #define QZ_LOG(category) qCInfo(category).noquote()
 
 // A log line written only while one of the given debugLevel bits is on:
-// QZ_LOG_IF(qz::DebugCleanUp, lcSettings) << text;
+// QZ_LOG_IF(qz::DebugCleanUp, lcDrawing) << text;
 #define QZ_LOG_IF(bits, category) \
     if (!::qz::debugOn(bits)) {    \
     } else                         \
@@ -56,7 +47,8 @@ namespace qz::detail {
 void assertionFailed(const char *condition, const char *file, int line);
 }
 
-// An invariant check that logs file and line and recovers in every build:
+// An invariant check that logs file and line (on "quazel.platform.core") and recovers in every
+// build:
 // QZ_ASSERT(context, return false);
 #define QZ_ASSERT(cond, action)                                         \
     if (Q_LIKELY(cond)) {                                               \

@@ -2,8 +2,8 @@
 
 #include "engine/drawing/vector/DaText.h"
 #include "engine/drawing/vector/OVKUnZip.h"
+#include "engine/drawing/vector/VectorArtLog.h"
 #include "engine/drawing/vector/VectorImage.h"
-#include "platform/core/DebugLog.h"
 
 #include <QPainterPath>
 #include <QtEndian>
@@ -169,7 +169,7 @@ std::optional<QColor> BsvgReader::ReadColorFromBuffer()
 
 int BsvgReader::truncated(const VectorImage &image) const
 {
-    QZ_LOG(lcDrawing) << QStringLiteral("%1: vector data ends early (%2 bytes)").arg(image.fileName()).arg(svgDataSize());
+    QZ_LOG(lcVectorArt) << QStringLiteral("%1: vector data ends early (%2 bytes)").arg(image.fileName()).arg(svgDataSize());
     return VectorImage::kTruncated;
 }
 
@@ -184,7 +184,7 @@ int BsvgReader::ReadFromBuffer(VectorImage &image)
         return truncated(image);
     const int version = int(storedVersion);
     if (version < kFirstStreamVersion || version > kLastStreamVersion) {
-        QZ_LOG(lcDrawing) << QString::asprintf("bad version %d (expected %d)", version, kFirstStreamVersion);
+        QZ_LOG(lcVectorArt) << QString::asprintf("bad version %d (expected %d)", version, kFirstStreamVersion);
         return -4;
     }
 
@@ -263,7 +263,7 @@ int BsvgReader::readPathRecord(VectorImage &image, int version)
             ended = true;
             break;
         default:
-            QZ_LOG(lcDrawing) << QStringLiteral("%1: Unknown command: %2").arg(image.fileName(), QChar(char16_t(command)));
+            QZ_LOG(lcVectorArt) << QStringLiteral("%1: Unknown command: %2").arg(image.fileName(), QChar(char16_t(command)));
             return -5;
         }
     }
@@ -303,7 +303,7 @@ int BsvgReader::extractFromBuffertClipar(VectorImage &image)
 
     const qint32 payloadLength = ReadInt();
     if (m_overrun) {
-        QZ_LOG(lcDrawing) << QStringLiteral("Invalud file size.");
+        QZ_LOG(lcVectorArt) << QStringLiteral("Invalud file size.");
         return -6;
     }
     if (payloadLength == 0)
@@ -311,14 +311,14 @@ int BsvgReader::extractFromBuffertClipar(VectorImage &image)
 
     QByteArray name;
     if (ReadStr(name, kFileNameCapacity) != 0 || name.isEmpty() || !isUtf8Text(name)) {
-        QZ_LOG(lcDrawing) << QStringLiteral("The buffer shall contain a file name, but it does not.");
+        QZ_LOG(lcVectorArt) << QStringLiteral("The buffer shall contain a file name, but it does not.");
         return -7;
     }
     image.m_fileName = QString::fromUtf8(name);
 
     // The payload follows a one-byte separator.
     if (payloadLength < 0 || payloadLength > remaining() - 1) {
-        QZ_LOG(lcDrawing) << QStringLiteral("Invalud file size.");
+        QZ_LOG(lcVectorArt) << QStringLiteral("Invalud file size.");
         return -6;
     }
     skip(1);
@@ -327,7 +327,7 @@ int BsvgReader::extractFromBuffertClipar(VectorImage &image)
     if (OVKIsZipBuffer(payload)) {
         QByteArray inflated;
         const qsizetype inflatedSize = OVKUnZip(payload, inflated, kVectorArtMaxSize);
-        QZ_LOG(lcDrawing) << QStringLiteral("Filename:  %1, svgDataSize %2").arg(image.m_fileName).arg(inflatedSize);
+        QZ_LOG(lcVectorArt) << QStringLiteral("Filename:  %1, svgDataSize %2").arg(image.m_fileName).arg(inflatedSize);
         if (inflatedSize >= 0) {
             // The container counts as read whatever the stream inside gives; callers check
             // IsValid() on the picture.
@@ -335,7 +335,7 @@ int BsvgReader::extractFromBuffertClipar(VectorImage &image)
             stream.ReadFromBuffer(image);
         }
     } else {
-        QZ_LOG(lcDrawing) << QStringLiteral("extract not zip");
+        QZ_LOG(lcVectorArt) << QStringLiteral("extract not zip");
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "engine/drawing/vector/DaText.h"
 
-#include "platform/core/DebugLog.h"
+#include "engine/drawing/vector/VectorArtLog.h"
 
 #include <QStringDecoder>
 
@@ -40,7 +40,7 @@ locale_t cLocale()
 void DaLog(char level, const char *sourceFile, const char *function, const QString &message)
 {
     Q_UNUSED(level)
-    QZ_LOG(lcDrawing) << QString::fromUtf8(sourceFile) + QStringLiteral(" - ") + QString::fromUtf8(function)
+    QZ_LOG(lcVectorArt) << QString::fromUtf8(sourceFile) + QStringLiteral(" - ") + QString::fromUtf8(function)
             + QStringLiteral(" - ") + message;
 }
 

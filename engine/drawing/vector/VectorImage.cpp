@@ -3,9 +3,9 @@
 #include "engine/drawing/vector/BsvgReader.h"
 #include "engine/drawing/vector/DaText.h"
 #include "engine/drawing/vector/OVKUnZip.h"
+#include "engine/drawing/vector/VectorArtLog.h"
 #include "engine/drawing/vector/VectorParseError.h"
 #include "platform/core/BoundedFile.h"
-#include "platform/core/DebugLog.h"
 
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
@@ -27,7 +27,7 @@ bool VectorImage::Load(const QString &path, const QString &cachePath)
     QString error;
     const std::optional<QByteArray> read = qz::files::readBoundedFile(path, qz::files::kGraphicCap, &error);
     if (!read) {
-        QZ_LOG(lcDrawing) << QStringLiteral("error loading file, %1").arg(error);
+        QZ_LOG(lcVectorArt) << QStringLiteral("error loading file, %1").arg(error);
         return false;
     }
     const QByteArray &bytes = *read;
@@ -35,18 +35,18 @@ bool VectorImage::Load(const QString &path, const QString &cachePath)
     if (path.endsWith(QLatin1String(".bsvg"))) {
         const int result = parseBSVGData(bytes);
         if (result != 0) {
-            QZ_LOG(lcDrawing) << QStringLiteral("loading binary SVG: %1, ReadFromBuffer %2").arg(m_fileName).arg(result);
+            QZ_LOG(lcVectorArt) << QStringLiteral("loading binary SVG: %1, ReadFromBuffer %2").arg(m_fileName).arg(result);
             return false;
         }
         // A container is accepted whatever the stream inside it gave; a picture that did not
         // come through whole is no success.
         if (!IsValid()) {
-            QZ_LOG(lcDrawing) << QStringLiteral("loading binary SVG: %1, no valid picture inside").arg(m_fileName);
+            QZ_LOG(lcVectorArt) << QStringLiteral("loading binary SVG: %1, no valid picture inside").arg(m_fileName);
             return false;
         }
     } else {
         if (!isUtf8Text(bytes)) {
-            QZ_LOG(lcDrawing) << QStringLiteral("error loading file, %1").arg(QStringLiteral("not UTF-8 text"));
+            QZ_LOG(lcVectorArt) << QStringLiteral("error loading file, %1").arg(QStringLiteral("not UTF-8 text"));
             return false;
         }
         try {
@@ -158,7 +158,7 @@ void VectorImage::Draw(qz::CgContext *context, double x, double y, float width, 
     if (!IsValid())
         return;
     if (!context) {
-        QZ_LOG(lcDrawing) << QStringLiteral("VectorImage: no context to draw %1 into").arg(m_fileName);
+        QZ_LOG(lcVectorArt) << QStringLiteral("VectorImage: no context to draw %1 into").arg(m_fileName);
         return;
     }
     const VectorDrawing drawing = prepareDrawing(x, y, width, height);

@@ -2,9 +2,9 @@
 // stroke colours, and the viewBox. Everything else in the text is passed over.
 
 #include "engine/drawing/vector/DaText.h"
+#include "engine/drawing/vector/VectorArtLog.h"
 #include "engine/drawing/vector/VectorImage.h"
 #include "engine/drawing/vector/VectorParseError.h"
-#include "platform/core/DebugLog.h"
 
 #include <cctype>
 #include <cstring>
@@ -388,7 +388,7 @@ QPainterPath VectorImage::parsePathData(const char *data) const
             break;
         case 'A':
         case 'a':
-            QZ_LOG(lcDrawing) << QStringLiteral("Unknown 'Arc' command... Skip.");
+            QZ_LOG(lcVectorArt) << QStringLiteral("Unknown 'Arc' command... Skip.");
             eachGroup([&] {
                 for (int i = 0; i < 7; ++i)
                     ParseFloat(p);

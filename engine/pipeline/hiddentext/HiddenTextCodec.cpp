@@ -2,7 +2,7 @@
 
 #include "engine/pipeline/hiddentext/HiddenTextBlocks_p.h"
 #include "engine/pipeline/hiddentext/HiddenTextKey.h"
-#include "platform/core/DebugLog.h"
+#include "engine/pipeline/hiddentext/HiddenTextLog.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -63,7 +63,7 @@ cv::Mat readColourImage(const char *path)
                               const_cast<char *>(bytes.constData()));
         return cv::imdecode(encoded, cv::IMREAD_COLOR);
     } catch (const cv::Exception &error) {
-        QZ_LOG(lcPipeline).quote() << "hidden text: cannot read" << file << QString::fromStdString(error.what());
+        QZ_LOG(lcHiddenText).quote() << "hidden text: cannot read" << file << QString::fromStdString(error.what());
         return {};
     }
 }
@@ -118,7 +118,7 @@ bool writeImage(const cv::Mat &image, const char *outputPath)
     const QString path = pathText(outputPath);
     const QString suffix = QFileInfo(path).suffix();
     if (path.isEmpty() || suffix.isEmpty()) {
-        QZ_LOG(lcPipeline).quote() << "hidden text: no image format for" << path;
+        QZ_LOG(lcHiddenText).quote() << "hidden text: no image format for" << path;
         return false;
     }
     std::vector<std::uint8_t> encoded;
@@ -126,11 +126,11 @@ bool writeImage(const cv::Mat &image, const char *outputPath)
         // The compression level applies to PNG; JPEG keeps the encoder's quality 95.
         const std::vector<int> parameters{cv::IMWRITE_PNG_COMPRESSION, 9};
         if (!cv::imencode("." + suffix.toStdString(), image, encoded, parameters) || encoded.empty()) {
-            QZ_LOG(lcPipeline).quote() << "hidden text: cannot encode" << path;
+            QZ_LOG(lcHiddenText).quote() << "hidden text: cannot encode" << path;
             return false;
         }
     } catch (const cv::Exception &error) {
-        QZ_LOG(lcPipeline).quote() << "hidden text: cannot encode" << path << QString::fromStdString(error.what());
+        QZ_LOG(lcHiddenText).quote() << "hidden text: cannot encode" << path << QString::fromStdString(error.what());
         return false;
     }
     QSaveFile file(path);
@@ -138,7 +138,7 @@ bool writeImage(const cv::Mat &image, const char *outputPath)
         || file.write(reinterpret_cast<const char *>(encoded.data()), static_cast<qint64>(encoded.size()))
                != static_cast<qint64>(encoded.size())
         || !file.commit()) {
-        QZ_LOG(lcPipeline).quote() << "hidden text: cannot write" << path << file.errorString();
+        QZ_LOG(lcHiddenText).quote() << "hidden text: cannot write" << path << file.errorString();
         file.cancelWriting();
         return false;
     }
@@ -182,12 +182,12 @@ extern "C" char *RecoverText(const char *passPhrase, const char *imagePath)
     const QByteArrayView phrase = view(passPhrase);
     if (phrase.size() < kMinimumPassPhraseBytes) {
         // The pass phrase itself is never logged.
-        QZ_LOG(lcPipeline) << "error: password too short";
+        QZ_LOG(lcHiddenText) << "error: password too short";
         return nullptr;
     }
     const cv::Mat image = readColourImage(imagePath);
     if (image.empty()) {
-        QZ_LOG(lcPipeline).quote() << "error: bad path" << pathText(imagePath);
+        QZ_LOG(lcHiddenText).quote() << "error: bad path" << pathText(imagePath);
         return nullptr;
     }
     const std::int32_t seed = passPhraseSeed(phrase);
@@ -202,7 +202,7 @@ extern "C" char *RecoverText(const char *passPhrase, const char *imagePath)
     if (n > capacity(image) || !walk.fits(textBlocks(n)))
         return nullptr;
     if (n == 0) {
-        QZ_LOG(lcPipeline) << "message null";
+        QZ_LOG(lcHiddenText) << "message null";
         return nullptr;
     }
 

@@ -1,6 +1,6 @@
 #include "engine/settings/QuazelGBSettingsFonts.h"
 #include "engine/settings/QuazelGBSettingsFonts_p.h"
-#include "platform/core/DebugLog.h"
+#include "engine/settings/SettingsLog.h"
 #include "platform/core/Paths.h"
 #include "platform/fonts/FontManager.h"
 #include "platform/fonts/FontResolver.h"

@@ -19,7 +19,9 @@ int g_recorders = 0;
 
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (context.category && QLatin1String(context.category) == QLatin1String("quazel.engine.settings")) {
+    // The settings object's lines and those of the import, export and list operations on top of it.
+    const QLatin1String category(context.category ? context.category : "");
+    if (category == QLatin1String("quazel.engine.settings") || category == QLatin1String("quazel.app.settings")) {
         QMutexLocker lock(&g_logMutex);
         g_lines.append(message);
     }

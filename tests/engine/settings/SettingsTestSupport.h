@@ -35,7 +35,8 @@ inline QStringList documentNames(const QVariantList &list)
     return result;
 }
 
-// Records the messages of the "quazel.settings" log category while it lives.
+// Records the messages of the "quazel.engine.settings" and "quazel.app.settings" log categories
+// while it lives.
 class SettingsLog
 {
 public:

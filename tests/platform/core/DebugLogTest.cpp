@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 namespace {
+Q_LOGGING_CATEGORY(lcTest, "quazel.test.core")
+
 QStringList g_lines;
 void capture(QtMsgType, const QMessageLogContext &, const QString &message)
 {
@@ -28,10 +30,10 @@ TEST(DebugLog, LinesFollowTheDebugLevelBits)
     g_lines.clear();
     const auto previous = qInstallMessageHandler(capture);
     qz::setDebugLevel(qz::DebugCleanUp);
-    QZ_LOG_IF(qz::DebugCleanUp, lcSettings) << QStringLiteral("on");
-    QZ_LOG_IF(qz::DebugDrawing, lcSettings) << QStringLiteral("off");
-    QZ_LOG_IF(qz::DebugDrawing | qz::DebugCleanUp, lcSettings) << QStringLiteral("either");
-    QZ_LOG(lcSettings) << QStringLiteral("always");
+    QZ_LOG_IF(qz::DebugCleanUp, lcTest) << QStringLiteral("on");
+    QZ_LOG_IF(qz::DebugDrawing, lcTest) << QStringLiteral("off");
+    QZ_LOG_IF(qz::DebugDrawing | qz::DebugCleanUp, lcTest) << QStringLiteral("either");
+    QZ_LOG(lcTest) << QStringLiteral("always");
     qz::setDebugLevel(0);
     qInstallMessageHandler(previous);
     EXPECT_EQ(g_lines, (QStringList{QStringLiteral("on"), QStringLiteral("either"), QStringLiteral("always")}));
@@ -66,7 +68,7 @@ TEST(DebugLog, SinkEscapesControlCharacters)
     ASSERT_GE(::dup2(file.handle(), 2), 0);
     const auto previous = qInstallMessageHandler(nullptr);
     qz::installLogSink();
-    QZ_LOG(lcSettings) << QStringLiteral("font ") + hostile;
+    QZ_LOG(lcTest) << QStringLiteral("font ") + hostile;
     qInstallMessageHandler(previous);
     std::fflush(stderr);
     ::dup2(saved, 2);

@@ -1,0 +1,3 @@
+#include "app/editors/EditorsLog.h"
+
+Q_LOGGING_CATEGORY(lcEditors, "quazel.app.editors")

@@ -1,0 +1,3 @@
+#include "app/settings/AppSettingsLog.h"
+
+Q_LOGGING_CATEGORY(lcAppSettings, "quazel.app.settings")
