@@ -81,7 +81,9 @@ DrawerControllerWmk::DrawerControllerWmk(MainWindow *parentWindow, QObject *pare
     if (QCoreApplication *application = QCoreApplication::instance()) {
         connect(application, &QCoreApplication::aboutToQuit, this, [this] {
             PreferenceStore::application().setValue(kPrefsWatermarkDrawerWidth, qint64(m_contentWidth));
-            PreferenceStore::application().synchronize();
+            QString error;
+            if (!PreferenceStore::application().synchronize(&error))
+                QZ_LOG(lcShell) << QStringLiteral("The drawer width could not be saved: %1").arg(error);
         });
     }
 }

@@ -86,10 +86,11 @@ void MainViewController::openFiles(const QStringList &paths)
         if (ext == QLatin1String("qzlkmetaset")) {
             QZ_LOG(lcShell) << QStringLiteral("Imported qzlkMetaSet: %1").arg(path);
             setStatusText(QStringLiteral("Ready..."));
-            if (IPTCItemsListController *panel = ApplicationObjects::iptcCtrl())
-                panel->loadqzlkMetaSet(path);
-            else
+            IPTCItemsListController *panel = ApplicationObjects::iptcCtrl();
+            if (!panel)
                 QZ_LOG(lcShell) << QStringLiteral("No IPTC/XMP panel to load %1 into").arg(path);
+            else if (!panel->loadqzlkMetaSet(path))
+                QZ_LOG(lcShell) << QStringLiteral("%1 holds no IPTC/XMP items; the list is kept").arg(path);
         } else if (ext == QLatin1String("qzlkpro") || ext == QLatin1String("qzk4")) {
             watermarks.append(path);
         } else {

@@ -27,6 +27,13 @@ void saveIptcList()
     }
 }
 
+// The store has logged why the file could not be written; this says what was lost.
+void writePrefsOrLog(QuazelGBSettings &settings, const char *when)
+{
+    if (!settings.writePrefs())
+        QZ_LOG(lcShell) << QStringLiteral("%1: the settings could not be saved").arg(QLatin1String(when));
+}
+
 // A bookmark records the absolute path of its item. Answers the path, or an error for data that
 // names none.
 bool resolveBookmark(const QByteArray &data, QString *path, QString *error)
@@ -70,7 +77,7 @@ void MainViewController::applicationDidResignActive()
         QZ_LOG(lcShell) << QStringLiteral("applicationDidResignActive: Not main thread");
         return;
     }
-    m_settings->writePrefs();
+    writePrefsOrLog(*m_settings, "applicationDidResignActive");
     saveIptcList();
 }
 
@@ -126,14 +133,14 @@ bool MainViewController::applicationShouldTerminate()
     // Commits a pending edit of the focused field.
     if (QWidget *focus = QApplication::focusWidget())
         focus->clearFocus();
-    m_settings->writePrefs();
+    writePrefsOrLog(*m_settings, "applicationShouldTerminate");
     saveIptcList();
 
     bool savedAny = false;
     const bool quit = askAboutEditedWindows(&savedAny);
     // A saved watermark changed the list after it was written above: write it again.
     if (savedAny)
-        m_settings->writePrefs();
+        writePrefsOrLog(*m_settings, "applicationShouldTerminate");
     return quit;
 }
 

@@ -118,7 +118,8 @@ bool QzlkArrayController::acceptDrop(const QMimeData *data, bool fromThisTable)
         QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("importing dropped watarmark at path: %1").arg(url.toString());
         wmkImportExport::importWmkAtPath(url.toLocalFile());
     }
-    QuazelGBSettings::sharedInstance()->writePrefs();
+    if (!QuazelGBSettings::sharedInstance()->writePrefs())
+        QZ_LOG(lcShell) << QStringLiteral("acceptDrop: the settings could not be saved after the import");
     return false;
 }
 

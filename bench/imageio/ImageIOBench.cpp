@@ -105,7 +105,8 @@ QString photoPath()
                 properties.insert(qz::kCGImagePropertyJFIFDictionary,
                                   QVariantMap{{qz::kCGImagePropertyJFIFIsProgressive, true}});
             destination->addImage(image, properties);
-            destination->finalize();
+            if (!destination->finalize())
+                qFatal("the benchmark photograph cannot be written: %s", qPrintable(destination->errorString()));
         }
         return file;
     }();

@@ -63,7 +63,8 @@ QString photoPath()
         painter.end();
         auto destination = qz::ImageDestination::createWithFile(file, qz::kUTTypeJPEG);
         destination->addImage(image, {{qz::kCGImageDestinationLossyCompressionQuality, 0.9}});
-        destination->finalize();
+        if (!destination->finalize())
+            qFatal("the benchmark photograph cannot be written: %s", qPrintable(destination->errorString()));
         return file;
     }();
     return path;

@@ -51,14 +51,14 @@ struct ContactCard
 
     // The first card of a vCard file. No value, and the reason in *error, when the path names no
     // regular file, the file is larger than maxFileSize, cannot be read or holds no card.
-    static std::optional<ContactCard> readFile(const QString &path, QString *error = nullptr);
+    [[nodiscard]] static std::optional<ContactCard> readFile(const QString &path, QString *error = nullptr);
 
     // The local path of the user's card: the setting, or the default.
     static QString ownCardPath();
     // "~/Library/Application Support/Corvanta/Quazel Pro/Contact Card.vcf", expanded.
     static QString ownCardDefaultPath();
     // readFile(ownCardPath()).
-    static std::optional<ContactCard> readOwnCard(QString *error = nullptr);
+    [[nodiscard]] static std::optional<ContactCard> readOwnCard(QString *error = nullptr);
 };
 
 } // namespace qz

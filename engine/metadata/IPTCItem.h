@@ -91,7 +91,7 @@ public:
     static QList<IPTCItem> loadIPTCList(const std::optional<IPTCOwnCard> &card, const QDate &today, qint64 listSet);
 
     // The user's own card as loadIPTCList reads it; none when there is no readable card.
-    static std::optional<IPTCOwnCard> readOwnCard();
+    [[nodiscard]] static std::optional<IPTCOwnCard> readOwnCard();
 
     // Items from stored dictionaries completed for the current set value; none gives loadIPTCList.
     static QList<IPTCItem> copyIPTCList(const std::optional<QVariantList> &dictionaries);
@@ -128,8 +128,8 @@ public:
     static QVariantList dictionaryArrayForIPTCItems(const QList<IPTCItem> &items);
 
     // The panel's tool tip and empty-value placeholder for a key; none for other keys.
-    static std::optional<QString> loadHelpTextForIPTCItem(const QString &key);
-    static std::optional<QString> loadPlaceHolderTextForIPTCItem(const QString &key);
+    [[nodiscard]] static std::optional<QString> loadHelpTextForIPTCItem(const QString &key);
+    [[nodiscard]] static std::optional<QString> loadPlaceHolderTextForIPTCItem(const QString &key);
 
     // The genre vocabulary: 44 genres, each as its name followed by its description.
     static QStringList genderQuickText();

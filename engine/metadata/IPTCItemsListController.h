@@ -28,7 +28,7 @@ public:
     virtual void startObserving() = 0;
     // Replaces the list by the items of an IPTC/XMP set file (a property-list array); false, with
     // the list kept, when the file holds none. A panel without set files answers false.
-    virtual bool loadqzlkMetaSet(const QString &path)
+    [[nodiscard]] virtual bool loadqzlkMetaSet(const QString &path)
     {
         Q_UNUSED(path)
         return false;

@@ -229,8 +229,8 @@ public:
     void loadPrefs(qz::PreferenceStore &defaults);
     // Writes the settings and the watermark list and synchronises the preference file. Refused
     // (false, with a log line) until the preferences were loaded in this process.
-    bool writePrefs();
-    bool writePrefsAndSync();
+    [[nodiscard]] bool writePrefs();
+    [[nodiscard]] bool writePrefsAndSync();
     void writeWMKPrefs(qz::PreferenceStore &defaults);
     // The group dictionaries, ready to store.
     QVariantMap filterSettingsValuesDictionary() const;
@@ -247,7 +247,7 @@ public:
     void validateReadPrefs();
     // Reads and writes the groups directly in the preference domain.
     void loadPrefsQuazelPro();
-    bool writePrefsQuazelPro();
+    [[nodiscard]] bool writePrefsQuazelPro();
     // True once the preferences were loaded in this process.
     bool prefsLoaded() const { return m_prefsLoaded; }
     // The lock that preference loads and writes hold (re-entrant).

@@ -209,8 +209,8 @@ bool QuazelGBSettings::writePrefs()
 bool QuazelGBSettings::writePrefsAndSync()
 {
     const bool written = writePrefs();
-    qz::PreferenceStore::application().synchronize();
-    return written;
+    const bool synchronized = qz::PreferenceStore::application().synchronize();
+    return written && synchronized;
 }
 
 void QuazelGBSettings::writeWMKPrefs(qz::PreferenceStore &defaults)
@@ -266,7 +266,10 @@ void QuazelGBSettings::readTopLevelKeys(qz::PreferenceStore &defaults)
 void QuazelGBSettings::loadPrefs()
 {
     qz::PreferenceStore &defaults = qz::PreferenceStore::application();
-    defaults.load();   // a file replaced from outside the process is seen
+    // A file replaced from outside the process is seen. An unreadable one was logged by the store
+    // and reads as empty, so every setting keeps its default.
+    if (!defaults.load())
+        QZ_LOG(lcSettings) << QStringLiteral("loadPrefs: the stored preferences are unreadable; defaults are used");
     loadPrefs(defaults);
 }
 
@@ -345,7 +348,8 @@ void QuazelGBSettings::runSampleUpgrade(qz::PreferenceStore &defaults)
     PSTemplates::extraBSVGGraphics();
     doScanForDemos();
     addDefaultWatermarksIfListHoldsAny();
-    writePrefs();
+    if (!writePrefs())
+        QZ_LOG(lcSettings) << QStringLiteral("runSampleUpgrade: the upgraded settings could not be saved");
 }
 
 void QuazelGBSettings::validateReadPrefs()
@@ -408,7 +412,8 @@ void QuazelGBSettings::validateReadPrefs()
 void QuazelGBSettings::loadPrefsQuazelPro()
 {
     qz::PreferenceStore &domain = qz::PreferenceStore::application();
-    domain.load();
+    if (!domain.load())
+        QZ_LOG(lcSettings) << QStringLiteral("loadPrefsQuazelPro: the stored preferences are unreadable; defaults are used");
     setDebugLevel(static_cast<qint32>(domain.value(QStringLiteral("debugLevel")).toLongLong()));
 
     if (domain.contains(kPrefsWatermarkTemplateList)) {

@@ -29,5 +29,5 @@ public:
 
     // The colour stored under the name: the "RGBA" key, else the plain key read as colour text. No
     // colour when both are absent or the key found does not hold text.
-    static std::optional<qz::RgbaColor> read(const QString &colorName, const QVariantMap &settings);
+    [[nodiscard]] static std::optional<qz::RgbaColor> read(const QString &colorName, const QVariantMap &settings);
 };

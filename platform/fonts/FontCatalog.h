@@ -28,10 +28,10 @@ QList<FontFace> installedFaces();
 
 // The face that a document's font name names, without any substitution: the face with that
 // PostScript name, else the face with that full name, else the regular face of that family.
-std::optional<FontFace> installedFace(const QString &name);
+[[nodiscard]] std::optional<FontFace> installedFace(const QString &name);
 
 // The face that fontconfig itself would choose for the name after its own substitution rules.
-std::optional<FontFace> fontconfigBestMatch(const QString &name);
+[[nodiscard]] std::optional<FontFace> fontconfigBestMatch(const QString &name);
 
 // The PostScript names of every installed face, sorted and without repeats.
 QStringList installedPostScriptNames();

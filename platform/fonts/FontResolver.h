@@ -51,7 +51,7 @@ QFont fontForFace(const FontFace &face, qreal pointSize);
 QRawFont rawFontForFace(const FontFace &face, qreal pixelSize);
 
 // The resolved font at the size; no value only when no font at all is available.
-std::optional<QFont> fontWithName(const QString &name, qreal pointSize);
+[[nodiscard]] std::optional<QFont> fontWithName(const QString &name, qreal pointSize);
 // The resolved face at the pixel size; an invalid QRawFont only when no font at all is available.
 QRawFont rawFontWithName(const QString &name, qreal pixelSize);
 

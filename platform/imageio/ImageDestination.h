@@ -61,7 +61,7 @@ public:
 
     // Encodes the image with its metadata and writes the file (or keeps the data). False with a
     // message when no image was added, the encoder fails or the file cannot be written.
-    bool finalize();
+    [[nodiscard]] bool finalize();
 
     // The encoded bytes after a successful finalize().
     QByteArray data() const;

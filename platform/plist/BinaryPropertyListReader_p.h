@@ -10,6 +10,6 @@ namespace qz::plist::detail {
 
 // Reads a binary property list ("bplist00"). Every offset, count and reference is checked against
 // the data, object graphs with cycles are refused, and damaged data answers no value with a message.
-std::optional<QVariant> readBinary(const QByteArray &data, QString *error);
+[[nodiscard]] std::optional<QVariant> readBinary(const QByteArray &data, QString *error);
 
 } // namespace qz::plist::detail

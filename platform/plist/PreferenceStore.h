@@ -34,7 +34,7 @@ public:
     // Reads the file now (a missing file is an empty domain). Answers false with a message when the
     // file exists but cannot be read as a property list; its content is then kept on disk and the
     // first write moves it aside as "<name>.unreadable" before writing.
-    bool load(QString *error = nullptr);
+    [[nodiscard]] bool load(QString *error = nullptr);
 
     QVariant value(const QString &key) const;
     QVariantMap values() const;
@@ -45,7 +45,7 @@ public:
     void remove(const QString &key);
 
     // Writes pending changes over the current file content, then re-reads the file.
-    bool synchronize(QString *error = nullptr);
+    [[nodiscard]] bool synchronize(QString *error = nullptr);
 
     // Forgets every value and pending change and points the store at another file; for the cloud
     // synchronisation that replaces the file, and for tests.

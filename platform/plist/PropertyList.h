@@ -26,8 +26,8 @@ struct ReadOptions {
 
 // Parses XML or binary property-list data. Answers no value, with a message in *error, when the
 // data is empty, truncated, malformed or not a property list.
-std::optional<QVariant> read(const QByteArray &data, QString *error = nullptr, Format *format = nullptr);
-std::optional<QVariant> readFile(const QString &path, QString *error = nullptr, Format *format = nullptr);
+[[nodiscard]] std::optional<QVariant> read(const QByteArray &data, QString *error = nullptr, Format *format = nullptr);
+[[nodiscard]] std::optional<QVariant> readFile(const QString &path, QString *error = nullptr, Format *format = nullptr);
 
 // XML property list of the value. Values without a property-list form (an invalid QVariant, say)
 // are left out of their container.
@@ -37,6 +37,6 @@ QByteArray toXml(const QVariant &value);
 QByteArray toBinary(const QVariant &value);
 
 // Writes the XML form atomically: the file is replaced only when the whole content was written.
-bool writeXmlFile(const QString &path, const QVariant &value, QString *error = nullptr);
+[[nodiscard]] bool writeXmlFile(const QString &path, const QVariant &value, QString *error = nullptr);
 
 } // namespace qz::plist

@@ -26,9 +26,9 @@ namespace qz::typedstream {
 QByteArray archiveAttributedString(const AttributedString &text);
 // No value, with a message in *error, for data that is truncated, malformed or holds no attributed
 // string (a plain archived string reads as text without attributes).
-std::optional<AttributedString> unarchiveAttributedString(const QByteArray &data, QString *error = nullptr);
+[[nodiscard]] std::optional<AttributedString> unarchiveAttributedString(const QByteArray &data, QString *error = nullptr);
 
 QByteArray archiveColor(const RgbaColor &color);
-std::optional<RgbaColor> unarchiveColor(const QByteArray &data, QString *error = nullptr);
+[[nodiscard]] std::optional<RgbaColor> unarchiveColor(const QByteArray &data, QString *error = nullptr);
 
 } // namespace qz::typedstream

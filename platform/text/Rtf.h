@@ -24,6 +24,6 @@ QByteArray write(const AttributedString &text);
 
 // Reads RTF. Answers no value, with a message in *error, when the data is not RTF (it must start with
 // "{\rtf") or nests groups deeper than the reader follows.
-std::optional<AttributedString> read(const QByteArray &data, QString *error = nullptr);
+[[nodiscard]] std::optional<AttributedString> read(const QByteArray &data, QString *error = nullptr);
 
 } // namespace qz::rtf

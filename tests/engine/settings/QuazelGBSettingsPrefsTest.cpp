@@ -233,6 +233,23 @@ TEST_F(SettingsPrefs, StoredRealsOutsideAnIntegerSettingsRangeKeepTheDefaults)
     EXPECT_FALSE(log.contains(QStringLiteral("resizingHeight")));
 }
 
+// A damaged preference file: the settings start from their defaults, the log says so, and the
+// damaged content stays on disk (beside the new file once one is written).
+TEST_F(SettingsPrefs, AnUnreadableFileLoadsTheDefaultsAndSaysWhy)
+{
+    const QByteArray damaged("<plist><dict><key>resizingWidth</key><integer>333");
+    ASSERT_TRUE(qz::test::writeFile(qz::test::prefsPath(), damaged));
+    SettingsLog log;
+    QuazelGBSettings *s = settings();
+    s->loadPrefs();
+
+    EXPECT_EQ(s->resizingWidth(), 1024u);
+    EXPECT_TRUE(log.contains(QStringLiteral("loadPrefs: the stored preferences are unreadable; defaults are used")))
+        << log.lines().join(u'\n').toStdString();
+    const QString path = qz::test::prefsPath();
+    EXPECT_TRUE(qz::test::readFile(path) == damaged || qz::test::readFile(path + QStringLiteral(".unreadable")) == damaged);
+}
+
 TEST_F(SettingsPrefs, AbsentTopLevelNumbersReadBackTheirFallbacks)
 {
     writePrefsWithPython(upgradedDomain(R"("sepiaSave": true)"));
