@@ -41,7 +41,7 @@ QLStatus GeneratePreviewForURL(void * /*thisInterface*/, QLPreviewRequestRef pre
         {kQLPreviewPropertyTextEncodingNameKey, QStringLiteral("UTF-8")},
         {kQLPreviewPropertyMIMETypeKey, QStringLiteral("text/html")},
     };
-    const QString html = createHTML(document->toMap(), &properties, false);
+    const QString html = qz::createHTML(document->toMap(), &properties, false);
     QLPreviewRequestSetDataRepresentation(preview, html.toUtf8(), qz::kUTTypeHTML, properties);
     return kQLStatusNoErr;
 }

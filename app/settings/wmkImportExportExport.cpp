@@ -206,7 +206,7 @@ bool wmkImportExport::exportWatermarkData(const QVariantMap &document, const QSt
         return false;
     }
 
-    const QString summary = createHTML(document, nullptr, true);
+    const QString summary = qz::createHTML(document, nullptr, true);
     if (!summary.isEmpty())
         copy.insert(kWmkDocEmbeddedHTMLSummary, summary);
 

@@ -174,7 +174,7 @@ void DrawerControllerWmk::updateSummary(const QVariantMap &watermark)
         m_previewDetails->setPlainText(tr("Not watermarking"));
         return;
     }
-    const QString html = createHTML(watermark, nullptr, true);
+    const QString html = qz::createHTML(watermark, nullptr, true);
     if (!html.isEmpty())
         m_previewDetails->setHtml(html);
 }

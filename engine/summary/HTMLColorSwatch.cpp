@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace qz {
+
 namespace {
 
 // The whole part of a scaled component kept to its low 8 bits, as an integer conversion to a byte
@@ -82,3 +84,5 @@ std::optional<QString> getHTMLColorSpanStr(const QString &colorName, const QVari
 {
     return getHTMLColorSpanVStr(colorName, dict, false);
 }
+
+} // namespace qz

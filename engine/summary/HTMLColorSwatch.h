@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qz {
+
 // The swatch of the colour named colorName in dict:
 // - a colour string under colorName + "RGBA" (or colour text under the plain name) gives the span
 //   with "#rrggbb", the opacity and "RGB: r, g, b, Opacity a"; a transparent one gives
@@ -19,3 +21,5 @@ std::optional<QString> getHTMLColorSpanVStr(const QString &colorName, const QVar
 
 // getHTMLColorSpanVStr with the horizontal layout.
 std::optional<QString> getHTMLColorSpanStr(const QString &colorName, const QVariantMap &dict);
+
+} // namespace qz

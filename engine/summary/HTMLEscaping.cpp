@@ -2,6 +2,8 @@
 
 #include <QList>
 
+namespace qz {
+
 QString textToHTMLEntity(const QString &text)
 {
     if (text.isNull())
@@ -18,8 +20,6 @@ QString textToHTMLEntity(const QString &text)
     escaped.replace(QChar(0x2019), QStringLiteral("&#39;"));
     return escaped;
 }
-
-namespace qz {
 
 QString htmlAttributeText(const QString &text)
 {

@@ -4,12 +4,12 @@
 
 #include <QString>
 
+namespace qz {
+
 // Plain text as HTML text, replacing in this order (each step on the result of the one before):
 // "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;", line feed -> "<br>\n", '"' -> "  &quot;",
 // "©" -> "&copy;\n", "®" -> "&reg;\n", U+2018 and U+2019 -> "&#39;". A null text stays null.
 QString textToHTMLEntity(const QString &text);
-
-namespace qz {
 
 // A value for a quoted attribute (either quote): "&", "<", ">", '"' and "'" as character references.
 QString htmlAttributeText(const QString &text);

@@ -27,8 +27,10 @@
 #include <algorithm>
 #include <optional>
 
-using qz::summary::describeObject;
-using qz::summary::kMissingObject;
+namespace qz {
+
+using summary::describeObject;
+using summary::kMissingObject;
 
 namespace {
 
@@ -125,14 +127,14 @@ QString SummaryPage::build()
     if (previewWithProperties() && m_document.value(kWmkEmbeddedPreview).typeId() == QMetaType::QByteArray)
         m_samplePicture = m_document.value(kWmkEmbeddedPreview).toByteArray();
     // The sample picture travels with the page like any attachment: only when it is a picture.
-    if (!m_samplePicture.isEmpty() && !qz::summary::decodesAsImage(m_samplePicture)) {
+    if (!m_samplePicture.isEmpty() && !summary::decodesAsImage(m_samplePicture)) {
         QZ_LOG(lcSummary) << QStringLiteral("Summary: \"%1\" is not a picture; not attached").arg(kWmkEmbeddedPreview);
         m_samplePicture.clear();
     }
     if (!m_samplePicture.isEmpty()) {
         m_page += QString::asprintf("<br><img src='%ls' style='padding=5px; vertical-align:middle; display: block; "
                                     "margin-left: auto;  margin-right: auto;'  ><br>\n",
-                                    qUtf16Printable(qz::summary::cidReference(kPreviewAttachmentName)));
+                                    qUtf16Printable(summary::cidReference(kPreviewAttachmentName)));
     }
     appendHeader(m_document, m_page, m_technical);
 
@@ -290,7 +292,7 @@ void SummaryPage::appendGraphicLine(const QVariantMap &item)
             }
             const QByteArray &data = *read;
             // Only pictures travel with the page: a path in a received document may name any file.
-            if (!qz::summary::decodesAsImage(data)) {
+            if (!summary::decodesAsImage(data)) {
                 QZ_LOG(lcSummary) << QStringLiteral("Summary: \"%1\" is not a picture; not attached").arg(filePath);
                 m_page += pathLine;
                 return;
@@ -298,7 +300,7 @@ void SummaryPage::appendGraphicLine(const QVariantMap &item)
             attach(data, attachmentName);
             m_page += QString::asprintf("<br>Graphic: %ls %ls<br><img src='%ls' width=600>",
                                         qUtf16Printable(textToHTMLEntity(shownPath)), qUtf16Printable(knockout),
-                                        qUtf16Printable(qz::summary::cidReference(attachmentName)));
+                                        qUtf16Printable(summary::cidReference(attachmentName)));
             return;
         }
     } else if (storedPath.isValid()) {
@@ -584,7 +586,9 @@ QString htmlWithAttachmentFiles(const QString &html, const QList<HTMLSummaryAtta
     for (const HTMLSummaryAttachment &attachment : attachments) {
         // The file name becomes a relative address: percent-encoded, so "#", "?" or "%" stay part of it.
         const QString address = QString::fromLatin1(QUrl::toPercentEncoding(attachment.fileName));
-        page.replace(u'\'' + qz::summary::cidReference(attachment.name) + u'\'', u'\'' + address + u'\'');
+        page.replace(u'\'' + summary::cidReference(attachment.name) + u'\'', u'\'' + address + u'\'');
     }
     return page;
 }
+
+} // namespace qz

@@ -23,7 +23,6 @@
 
 namespace qz {
 class AttributedString;
-}
 
 // The page. With properties (the preview service's reply properties) in the preview form the
 // document's embedded preview picture is shown and, once the item list is written, the attachments
@@ -57,3 +56,5 @@ HTMLSummaryPage createHTMLPreviewPage(const QVariantMap &document);
 // The page with every "cid:" address of an attachment replaced by the attachment's file name, for
 // a page written into a folder beside its attachment files.
 QString htmlWithAttachmentFiles(const QString &html, const QList<HTMLSummaryAttachment> &attachments);
+
+} // namespace qz

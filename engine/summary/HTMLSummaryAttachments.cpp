@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+namespace qz {
+
 QVariantMap AddCIDImageData(const QByteArray &data, const QString &name)
 {
     const QString lower = name.toLower();
@@ -98,7 +100,7 @@ QList<HTMLSummaryAttachment> attachmentsFromProperties(const QVariantMap &proper
     return attachments;
 }
 
-namespace qz::summary {
+namespace summary {
 
 bool decodesAsImage(const QByteArray &data)
 {
@@ -130,4 +132,6 @@ QString cidReference(const QString &attachmentName)
     return QStringLiteral("cid:") + qz::htmlAttributeText(attachmentName);
 }
 
-} // namespace qz::summary
+} // namespace summary
+
+} // namespace qz

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace qz {
+
 // A new attachment entry: the data under kQLPreviewPropertyAttachmentDataKey and, when the name
 // (compared in lower case) ends in ".svg", ".tiff", ".png", ".jpg" or ".jpeg", its MIME type under
 // kQLPreviewPropertyMIMETypeKey. Logs "imgProps %@" with the entry.
@@ -27,7 +29,7 @@ struct HTMLSummaryAttachment {
 // The attachments stored in reply properties, sorted by name, with safe unique file names.
 QList<HTMLSummaryAttachment> attachmentsFromProperties(const QVariantMap &properties);
 
-namespace qz::summary {
+namespace summary {
 
 // True when the bytes decode as a picture: a raster image that Qt's image readers decode, or an
 // SVG document (well-formed XML whose root element is "svg").
@@ -37,4 +39,6 @@ bool decodesAsImage(const QByteArray &data);
 // written inside a quoted attribute.
 QString cidReference(const QString &attachmentName);
 
-} // namespace qz::summary
+} // namespace summary
+
+} // namespace qz

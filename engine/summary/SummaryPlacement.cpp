@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace qz {
+
 namespace {
 
 struct Placement {
@@ -51,7 +53,7 @@ Placement readPlacement(const QVariantMap &item)
     p.pixels = DrawItemValue::integer(item, kLTViewWmkPropertyLocationUnits) != 0;
     p.vertical = DrawItemValue::boolean(item, bartextkeys::vertical);
     if (item.contains(kWmkItemTextboxPadding))
-        p.padding = textToHTMLEntity(qz::summary::describeObject(item.value(kWmkItemTextboxPadding)));
+        p.padding = textToHTMLEntity(summary::describeObject(item.value(kWmkItemTextboxPadding)));
 
     // The centred positions show their centred offset as 0; the item itself keeps its values.
     p.shownOffsetX = DrawItemValue::integer(item, kLTViewWmkPropertyOffsetX);
@@ -192,3 +194,5 @@ void appendSummary(const QVariantMap &item, QString &page, bool technical, int k
         appendPreviewVariant(item, page, placement, kind, location);
     page += QStringLiteral("<br>");
 }
+
+} // namespace qz

@@ -4,7 +4,9 @@
 #include <QLocale>
 #include <QTimeZone>
 
-namespace qz::summary {
+namespace qz {
+
+namespace summary {
 
 QString describeObject(const QVariant &value)
 {
@@ -44,4 +46,6 @@ QString describeObject(const QVariant &value)
     }
 }
 
-} // namespace qz::summary
+} // namespace summary
+
+} // namespace qz

@@ -6,13 +6,15 @@
 #include <QString>
 #include <QVariant>
 
+namespace qz {
+
 namespace summarykeys {
 
 inline const QString textPadding = QStringLiteral("textPadding");
 
 } // namespace summarykeys
 
-namespace qz::summary {
+namespace summary {
 
 // What "%@" prints for an absent value.
 inline const QString kMissingObject = QStringLiteral("(null)");
@@ -22,4 +24,6 @@ inline const QString kMissingObject = QStringLiteral("(null)");
 // dictionaries by their element count; an absent value as "(null)".
 QString describeObject(const QVariant &value);
 
-} // namespace qz::summary
+} // namespace summary
+
+} // namespace qz

@@ -93,7 +93,7 @@ int runPreviewCommand(const QStringList &arguments, QTextStream &out, QTextStrea
     const QString html = decoder.decode(request.replyData());
 
     PreviewFolderWriter writer(folder);
-    if (!writer.write(html, attachmentsFromProperties(properties), &error))
+    if (!writer.write(html, qz::attachmentsFromProperties(properties), &error))
         return failWith(err, PreviewExitCannotWrite, error);
     out << writer.pagePath() << Qt::endl;
     return PreviewExitDone;

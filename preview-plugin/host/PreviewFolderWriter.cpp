@@ -16,7 +16,7 @@ const QString PreviewFolderWriter::kPageName = QStringLiteral("index.html");
 
 PreviewFolderWriter::PreviewFolderWriter(QString folder) : m_folder(std::move(folder)) {}
 
-bool PreviewFolderWriter::write(const QString &html, QList<HTMLSummaryAttachment> attachments, QString *error)
+bool PreviewFolderWriter::write(const QString &html, QList<qz::HTMLSummaryAttachment> attachments, QString *error)
 {
     if (!QDir().mkpath(m_folder) || !QFileInfo(m_folder).isDir()) {
         *error = QStringLiteral("cannot create the folder %1").arg(m_folder);
@@ -26,9 +26,9 @@ bool PreviewFolderWriter::write(const QString &html, QList<HTMLSummaryAttachment
 
     // The page keeps its name: an attachment of the same name moves aside.
     QSet<QString> taken{kPageName};
-    for (const HTMLSummaryAttachment &attachment : std::as_const(attachments))
+    for (const qz::HTMLSummaryAttachment &attachment : std::as_const(attachments))
         taken.insert(attachment.fileName.toLower());
-    for (HTMLSummaryAttachment &attachment : attachments) {
+    for (qz::HTMLSummaryAttachment &attachment : attachments) {
         if (attachment.fileName.compare(kPageName, Qt::CaseInsensitive) != 0)
             continue;
         const QFileInfo name(attachment.fileName);
@@ -39,11 +39,11 @@ bool PreviewFolderWriter::write(const QString &html, QList<HTMLSummaryAttachment
         attachment.fileName = candidate;
     }
 
-    for (const HTMLSummaryAttachment &attachment : std::as_const(attachments)) {
+    for (const qz::HTMLSummaryAttachment &attachment : std::as_const(attachments)) {
         if (!writeFile(attachment.fileName, attachment.data, error))
             return false;
     }
-    return writeFile(kPageName, htmlWithAttachmentFiles(html, attachments).toUtf8(), error);
+    return writeFile(kPageName, qz::htmlWithAttachmentFiles(html, attachments).toUtf8(), error);
 }
 
 bool PreviewFolderWriter::writeFile(const QString &name, const QByteArray &bytes, QString *error)

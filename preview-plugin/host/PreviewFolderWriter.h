@@ -24,7 +24,7 @@ public:
 
     // Creates the folder when needed and writes the attachments and the page. False, with the reason
     // in *error, when anything cannot be written; files written before the failure stay.
-    bool write(const QString &html, QList<HTMLSummaryAttachment> attachments, QString *error);
+    bool write(const QString &html, QList<qz::HTMLSummaryAttachment> attachments, QString *error);
 
     // The page's path once written.
     QString pagePath() const { return m_pagePath; }

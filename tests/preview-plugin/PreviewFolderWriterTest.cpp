@@ -15,9 +15,9 @@ using qz::preview::PreviewFolderWriter;
 
 namespace {
 
-HTMLSummaryAttachment attachment(const QString &name, const QString &fileName, const QByteArray &data)
+qz::HTMLSummaryAttachment attachment(const QString &name, const QString &fileName, const QByteArray &data)
 {
-    return HTMLSummaryAttachment{name, fileName, QStringLiteral("image/png"), data};
+    return qz::HTMLSummaryAttachment{name, fileName, QStringLiteral("image/png"), data};
 }
 
 } // namespace

@@ -88,7 +88,7 @@ TEST_F(WatermarkExport, FileReadsInPlistlibWithEveryGraphicEmbeddedOnce)
     for (const char *key : {"Name", "ID", "WatermarkItems", "version", "Software", "SoftwareOS", "EmbeddedHTMLSummary"})
         EXPECT_TRUE(file.value(QStringLiteral("keys")).toArray().contains(QString::fromLatin1(key))) << key;
     // The summary in its technical form, of the document as it was handed in.
-    EXPECT_EQ(readBack(path).value(kWmkDocEmbeddedHTMLSummary).toString(), createHTML(document, nullptr, true));
+    EXPECT_EQ(readBack(path).value(kWmkDocEmbeddedHTMLSummary).toString(), qz::createHTML(document, nullptr, true));
     EXPECT_TRUE(user.alerts().isEmpty());
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+using qz::getHTMLColorSpanStr;
+using qz::getHTMLColorSpanVStr;
+
 namespace {
 
 QVariantMap colourString(const char *text)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using qz::textToHTMLEntity;
+
 namespace {
 
 struct EscapeCase {

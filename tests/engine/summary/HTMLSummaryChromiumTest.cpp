@@ -13,6 +13,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+using qz::HTMLSummaryAttachment;
+using qz::HTMLSummaryPage;
+using qz::createHTML;
+using qz::createHTMLPreviewPage;
+using qz::htmlWithAttachmentFiles;
+
 namespace {
 
 const QString kHostileName = QStringLiteral("<b>x</b><script>alert(1)</script>");

@@ -18,6 +18,17 @@
 #include <QDir>
 #include <QFile>
 
+using qz::AddCIDImageData;
+using qz::HTMLSummaryAttachment;
+using qz::HTMLSummaryPage;
+using qz::QzkExtractText;
+using qz::appendHeader;
+using qz::attachmentsFromProperties;
+using qz::createHTML;
+using qz::createHTMLPreviewPage;
+using qz::fontList;
+using qz::fontsMissing;
+using qz::htmlWithAttachmentFiles;
 using qz::test::LogCapture;
 using summarytest::kHead;
 using summarytest::listEntries;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using qz::appendSummary;
+
 namespace {
 
 struct PlacementCase : qz::test::NamedCase {
