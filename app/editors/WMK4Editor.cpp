@@ -3,13 +3,13 @@
 #include "app/editors/EditorImage.h"
 #include "app/editors/EditorOptionPanel.h"
 #include "app/editors/EditorSharedPanels.h"
+#include "app/editors/EditorsLog.h"
 #include "app/editors/ViewTag.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
 #include "engine/settings/RGBAColorString.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/WatermarkItemKind.h"
-#include "platform/core/DebugLog.h"
 #include "platform/plist/PropertyList.h"
 
 #include <QColorDialog>

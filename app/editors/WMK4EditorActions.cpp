@@ -5,12 +5,12 @@
 #include "app/editors/EditorImage.h"
 #include "app/editors/EditorMainWindowHooks.h"
 #include "app/editors/EditorOptionPanel.h"
+#include "app/editors/EditorsLog.h"
 #include "app/editors/WMK4Editor.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
 #include "engine/settings/RGBAColorString.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QFont>

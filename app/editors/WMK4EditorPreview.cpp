@@ -2,11 +2,11 @@
 
 #include "app/editors/EditorImage.h"
 #include "app/editors/EditorMainWindowHooks.h"
+#include "app/editors/EditorsLog.h"
 #include "app/editors/WMK4Editor.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "app/metadata/IPTCCompletion.h"
 
-#include "platform/core/DebugLog.h"
+#include "app/metadata/AppMetadataLog.h"
 #include "platform/plist/PropertyList.h"
 
 #include <QFile>
@@ -51,7 +51,7 @@ std::optional<QStringList> completionResource(const QString &name)
     QString error;
     const std::optional<QVariant> value = plist::read(file.readAll(), &error);
     if (!value || value->typeId() != QMetaType::QVariantList) {
-        QZ_LOG(lcMetadata) << QStringLiteral("The completion list %1 is no array of texts %2").arg(name, error);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("The completion list %1 is no array of texts %2").arg(name, error);
         return std::nullopt;
     }
     QStringList texts;

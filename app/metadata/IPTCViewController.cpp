@@ -1,13 +1,13 @@
 // The IPTC/XMP panel: its widgets, the list and its storage, the field-set rule and the table's
 // answers. The set files and imports are in IPTCViewControllerFiles.cpp.
 
+#include "app/metadata/AppMetadataLog.h"
 #include "app/metadata/IPTCViewController.h"
 
 #include "app/metadata/IPTCCompletion.h"
 #include "app/metadata/IPTCItemsTableModel.h"
 #include "app/metadata/IPTCValueDelegate.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/plist/PreferenceStore.h"
 
@@ -97,16 +97,16 @@ void IPTCViewController::loadIPTCList()
     PreferenceStore &store = PreferenceStore::application();
     QString error;
     if (!store.synchronize(&error))
-        QZ_LOG(lcMetadata) << QStringLiteral("loadIPTCList: the preferences cannot be read: %1").arg(error);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("loadIPTCList: the preferences cannot be read: %1").arg(error);
     std::optional<QVariantList> stored;
     const QVariant value = store.value(kPrefsIPTCItemsList);
     if (value.typeId() == QMetaType::QVariantList) {
         stored = value.toList();
     } else {
         if (value.isValid())
-            QZ_LOG(lcMetadata) << QStringLiteral("The stored IPTC items are no list; the default list is used");
+            QZ_LOG(lcAppMetadata) << QStringLiteral("The stored IPTC items are no list; the default list is used");
         else if (m_debug)
-            QZ_LOG(lcMetadata) << QStringLiteral("no saved IPTC items");
+            QZ_LOG(lcAppMetadata) << QStringLiteral("no saved IPTC items");
     }
     loadIPTCList(stored);
 }
@@ -116,7 +116,7 @@ void IPTCViewController::loadIPTCList(const std::optional<QVariantList> &diction
     m_items = IPTCItem::copyIPTCList(dictionaries);
     m_hasList = true;
     if (m_debug)
-        QZ_LOG(lcMetadata) << QStringLiteral("loadIPTCList %1").arg(m_items.size());
+        QZ_LOG(lcAppMetadata) << QStringLiteral("loadIPTCList %1").arg(m_items.size());
     reloadTable();
 }
 
@@ -127,10 +127,10 @@ void IPTCViewController::saveIPTC()
     QString error;
     // Read the file first, so that the write keeps what is stored there.
     if (!store.isLoaded() && !store.load(&error))
-        QZ_LOG(lcMetadata) << QStringLiteral("saveIPTC: the preferences could not be read: %1").arg(error);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("saveIPTC: the preferences could not be read: %1").arg(error);
     store.setValue(kPrefsIPTCItemsList, IPTCItem::dictionaryArrayForIPTCItems(m_items));
     if (!store.synchronize(&error))
-        QZ_LOG(lcMetadata) << QStringLiteral("saveIPTC: the IPTC items could not be stored: %1").arg(error);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("saveIPTC: the IPTC items could not be stored: %1").arg(error);
 }
 
 void IPTCViewController::endEditing()
@@ -186,7 +186,7 @@ QVariant IPTCViewController::objectValue(int column, int row) const
 {
     if (row < 0 || row >= m_items.size()) {
         if (m_debug)
-            QZ_LOG(lcMetadata) << QStringLiteral("%1 - N/A").arg(row);
+            QZ_LOG(lcAppMetadata) << QStringLiteral("%1 - N/A").arg(row);
         return QStringLiteral("N/A");
     }
     const IPTCItem &item = m_items.at(row);
@@ -200,7 +200,7 @@ QVariant IPTCViewController::objectValue(int column, int row) const
     default:
         break;
     }
-    QZ_LOG(lcMetadata) << QStringLiteral("IPTC Table error %1").arg(column);
+    QZ_LOG(lcAppMetadata) << QStringLiteral("IPTC Table error %1").arg(column);
     return QStringLiteral("N/A");
 }
 
@@ -285,7 +285,7 @@ QStringList IPTCViewController::completionCandidates(const QString &key, const Q
     }
     if (key == kCGImagePropertyIPTCObjectAttributeReference)
         return IPTCItem::genderQuickText();
-    QZ_LOG(lcMetadata) << QStringLiteral("rowItem.IPTCcoreKey %1").arg(key);
+    QZ_LOG(lcAppMetadata) << QStringLiteral("rowItem.IPTCcoreKey %1").arg(key);
     return {};
 }
 

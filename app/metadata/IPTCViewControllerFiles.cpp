@@ -1,10 +1,10 @@
 // The IPTC/XMP panel's files: export to a metadata-set file, loading a set file, and the import of
 // a set file, a metadata preset or the IPTC data of an image.
 
+#include "app/metadata/AppMetadataLog.h"
 #include "app/metadata/IPTCViewController.h"
 
 #include "platform/core/BoundedFile.h"
-#include "platform/core/DebugLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/plist/PropertyList.h"
@@ -81,7 +81,7 @@ bool IPTCViewController::writeMetaSetFile(const QString &path)
 {
     QString error;
     if (!plist::writeXmlFile(path, IPTCItem::dictionaryArrayForIPTCItems(m_items), &error)) {
-        QZ_LOG(lcMetadata) << QStringLiteral("ITPCexport error writting file: %1 (%2)").arg(path, error);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("ITPCexport error writting file: %1 (%2)").arg(path, error);
         ui::beep();
         return false;
     }
@@ -95,16 +95,16 @@ bool IPTCViewController::loadqzlkMetaSet(const QString &path)
     QString error;
     const std::optional<QVariant> content = readPropertyListFile(path, &error);
     if (!content || content->typeId() != QMetaType::QVariantList) {
-        QZ_LOG(lcMetadata) << QStringLiteral("Failed to load IPTC Metadata from: %1").arg(path);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("Failed to load IPTC Metadata from: %1").arg(path);
         if (!error.isEmpty()) {
-            QZ_LOG_IF(DebugMetadata, lcMetadata) << error;
+            QZ_LOG_IF(DebugMetadata, lcAppMetadata) << error;
         }
         return false;
     }
     const QVariantList dictionaries = content->toList();
     m_items = IPTCItem::iptcArrayForDictionaryItems(dictionaries);
     m_hasList = true;
-    QZ_LOG_IF(DebugMetadata, lcMetadata) << QStringLiteral("imported %1").arg(valueText(dictionaries));
+    QZ_LOG_IF(DebugMetadata, lcAppMetadata) << QStringLiteral("imported %1").arg(valueText(dictionaries));
     reloadTable();
     return true;
 }
@@ -138,7 +138,7 @@ bool IPTCViewController::importPreset(const QString &path)
     QString error;
     const std::optional<QVariant> content = readPropertyListFile(path, &error);
     if (!content || content->typeId() != QMetaType::QVariantMap) {
-        QZ_LOG(lcMetadata) << QStringLiteral("ITPCimport error: %1").arg(path);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("ITPCimport error: %1").arg(path);
         ui::beep();
         return false;
     }
@@ -149,13 +149,13 @@ bool IPTCViewController::importPreset(const QString &path)
     const bool numeric = version.typeId() == QMetaType::LongLong || version.typeId() == QMetaType::Int
         || version.typeId() == QMetaType::Double;
     if (!version.isValid() || !numeric || !isNumber || versionNumber != 1) {
-        QZ_LOG(lcMetadata) << QStringLiteral("Aperture preset export unknown verison");
+        QZ_LOG(lcAppMetadata) << QStringLiteral("Aperture preset export unknown verison");
         ui::beep();
         return false;
     }
     const QVariant presets = preset.value(QStringLiteral("presets"));
     if (presets.typeId() != QMetaType::QVariantMap) {
-        QZ_LOG(lcMetadata) << QStringLiteral("Corrupt Aperture preset file");
+        QZ_LOG(lcAppMetadata) << QStringLiteral("Corrupt Aperture preset file");
         ui::beep();
         return false;
     }
@@ -164,11 +164,11 @@ bool IPTCViewController::importPreset(const QString &path)
         const QStringList components = entry.key().split(QLatin1Char('.'));
         if (components.size() < 2 || components.at(1).isEmpty()) {
             // A key without a second component names no field.
-            QZ_LOG(lcMetadata) << QStringLiteral("preset key '%1' names no IPTC field - ignored").arg(entry.key());
+            QZ_LOG(lcAppMetadata) << QStringLiteral("preset key '%1' names no IPTC field - ignored").arg(entry.key());
             continue;
         }
         const QString key = components.at(1);
-        QZ_LOG_IF(DebugMetadata, lcMetadata) << QStringLiteral("iptckey %1\tvalue %2").arg(key, valueText(entry.value()));
+        QZ_LOG_IF(DebugMetadata, lcAppMetadata) << QStringLiteral("iptckey %1\tvalue %2").arg(key, valueText(entry.value()));
         loadIPTCitemWithMetaData(key, entry.value(), 1);
     }
     return true;
@@ -177,22 +177,22 @@ bool IPTCViewController::importPreset(const QString &path)
 void IPTCViewController::importImage(const QString &path)
 {
     if (m_debug)
-        QZ_LOG(lcMetadata) << QStringLiteral("trying IPTC data from Image file...");
+        QZ_LOG(lcAppMetadata) << QStringLiteral("trying IPTC data from Image file...");
     QString error;
     const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(path, &error);
     if (!source || source->count() < 1) {
-        QZ_LOG(lcMetadata) << QStringLiteral("unable read metadata from %1").arg(path);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("unable read metadata from %1").arg(path);
         if (source)
             error = source->errorString();
         if (!error.isEmpty()) {
-            QZ_LOG_IF(DebugMetadata, lcMetadata) << error;
+            QZ_LOG_IF(DebugMetadata, lcAppMetadata) << error;
         }
         return;
     }
     const QVariantMap properties = source->propertiesAtIndex(0);
     const QVariantMap iptc = properties.value(kCGImagePropertyIPTCDictionary).toMap();
     if (properties.isEmpty() || iptc.isEmpty()) {
-        QZ_LOG(lcMetadata) << QStringLiteral("No IPTC data in %1").arg(path);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("No IPTC data in %1").arg(path);
         return;
     }
     for (auto entry = iptc.cbegin(); entry != iptc.cend(); ++entry) {
@@ -200,7 +200,7 @@ void IPTCViewController::importImage(const QString &path)
         if (value.typeId() == QMetaType::QString && value.toString() == QStringLiteral("AppleMark\n"))
             continue;
         if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
-            QZ_LOG(lcMetadata) << QStringLiteral("Converted Array for data for key %1").arg(entry.key());
+            QZ_LOG(lcAppMetadata) << QStringLiteral("Converted Array for data for key %1").arg(entry.key());
             value = valueText(value);
         }
         loadIPTCitemWithMetaData(entry.key(), value, -1);
@@ -211,10 +211,10 @@ void IPTCViewController::loadIPTCitemWithMetaData(const QString &key, const QVar
 {
     const QString text = valueText(value);
     if (m_debug)
-        QZ_LOG(lcMetadata) << QStringLiteral("key '%1' for data '%2'").arg(key, text);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("key '%1' for data '%2'").arg(key, text);
     const qsizetype index = IPTCItem::indexOfKey(key, m_items);
     if (index < 0) {
-        QZ_LOG(lcMetadata) << QStringLiteral("key '%1' not found - ignored data '%2'").arg(key, text);
+        QZ_LOG(lcAppMetadata) << QStringLiteral("key '%1' not found - ignored data '%2'").arg(key, text);
         return;
     }
     IPTCItem &item = m_items[index];

@@ -9,6 +9,7 @@
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/LightTableEditorHost.h"
 #include "app/shell/MainViewController.h"
+#include "app/shell/ShellLog.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/FileInfo.h"
@@ -16,7 +17,6 @@
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

@@ -3,8 +3,8 @@
 
 #include "app/shell/ExportCtrlObject.h"
 
+#include "app/shell/ShellLog.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/types/TypeIdentifiers.h"
 #include "platform/ui/UserInteraction.h"

@@ -2,7 +2,7 @@
 
 #include "app/shell/ExportCtrlObject.h"
 
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/UserInteraction.h"
 

@@ -6,6 +6,7 @@
 #include "app/metadata/QZLThumbView.h"
 #include "app/shell/FloatingPreviewPanel.h"
 #include "app/shell/LRTitlebarAccessoryViewController.h"
+#include "app/shell/ShellLog.h"
 #include "engine/metadata/IPTCItem.h"
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/pipeline/DrawWatermark.h"
@@ -13,7 +14,6 @@
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/DebugLog.h"
 
 #include <QApplication>
 #include <QFile>

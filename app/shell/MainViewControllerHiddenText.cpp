@@ -4,10 +4,10 @@
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/shell/AttachedWindow.h"
 #include "app/shell/MainViewController.h"
+#include "app/shell/ShellLog.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
-#include "platform/core/DebugLog.h"
 
 #include <QCursor>
 #include <QHBoxLayout>

@@ -11,12 +11,12 @@
 #include "app/shell/MainPreviewView.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ShellLog.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/FileInfo.h"
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/pipeline/ScanQueues.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImageSource.h"
 

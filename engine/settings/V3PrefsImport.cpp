@@ -4,8 +4,8 @@
 
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/QuazelGBSettings_p.h"
+#include "engine/settings/SettingsLog.h"
 #include "platform/core/BoundedFile.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/plist/PropertyList.h"

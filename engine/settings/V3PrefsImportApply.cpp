@@ -1,6 +1,7 @@
 // The previous-version import: the sets into the watermark list, the old preferences into the
 // settings, and the report.
 
+#include "engine/settings/SettingsLog.h"
 #include "engine/settings/V3PrefsImport.h"
 
 #include "engine/settings/DocumentKeys.h"
@@ -8,7 +9,6 @@
 #include "engine/settings/QuazelGBSettings_p.h"
 #include "engine/settings/V3WatermarkSetsKeys_p.h"
 #include "engine/settings/WatermarkListController.h"
-#include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QCoreApplication>

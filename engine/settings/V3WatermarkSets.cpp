@@ -4,9 +4,9 @@
 
 #include "engine/settings/MacRomanText.h"
 #include "engine/settings/QuazelGBSettings_p.h"
+#include "engine/settings/SettingsLog.h"
 #include "engine/settings/V3WatermarkSetsKeys_p.h"
 #include "platform/core/BoundedFile.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/text/RgbaColor.h"
 #include "platform/ui/UserInteraction.h"
