@@ -143,7 +143,8 @@ TEST_F(MainPreview, TogglingClosesThePanelAndItsFrameComesBack)
     EXPECT_EQ(qz::shell::FloatingPreviewPanel::savedFrame(QStringLiteral("watermarkPreview")), QRect(60, 70, 300, 220));
 
     // A new panel (as after a relaunch, which reads the frame from the preference file) comes back there.
-    qz::PreferenceStore::application().synchronize();
+    QString error;
+    ASSERT_TRUE(qz::PreferenceStore::application().synchronize(&error)) << error.toStdString();
     controller->previewWatermark();
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(panel()->geometry(), QRect(60, 70, 300, 220));
