@@ -5,6 +5,7 @@
 
 #include "app/editors/EditedWatermark.h"
 #include "app/editors/EditorSharedPanels.h"
+#include "app/editors/EditorsLog.h"
 #include "app/editors/ViewTag.h"
 #include "app/editors/WMK4Editor.h"
 #include "engine/settings/ApplicationObjects.h"
@@ -12,7 +13,6 @@
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
 #include "engine/settings/RGBAColorString.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

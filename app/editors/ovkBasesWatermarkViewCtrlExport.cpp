@@ -1,12 +1,12 @@
 // The option panel base: export as a watermark file, the effect presets and the floating border
 // and background window.
 
+#include "app/editors/EditorsLog.h"
 #include "app/editors/EffectPresets.h"
 #include "app/editors/ViewTag.h"
 #include "app/editors/ovkBasesWatermarkViewCtrl.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/ObservableItem.h"
-#include "platform/core/DebugLog.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/ui/UserInteraction.h"
 

@@ -2,13 +2,13 @@
 // closing, and the prompts of a window closed with unsaved changes.
 
 #include "app/editors/EditedWatermark.h"
+#include "app/editors/EditorsLog.h"
 #include "app/editors/ovkBasesWatermarkViewCtrl.h"
 #include "engine/settings/ObservableItem.h"
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/WatermarkListController.h"
 #include "engine/settings/wmkFormatUtils.h"
-#include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QDateTime>
