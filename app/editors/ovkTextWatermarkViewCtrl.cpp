@@ -4,6 +4,7 @@
 
 #include "app/editors/EditorMainWindowHooks.h"
 #include "app/editors/EditorSharedPanels.h"
+#include "app/editors/EditorsLog.h"
 #include "app/editors/StyledTextIcon.h"
 #include "app/editors/TextFontChoice.h"
 #include "app/editors/TextInsertMenus.h"
@@ -15,7 +16,6 @@
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
 #include "engine/settings/RGBAColorString.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/fonts/FontResolver.h"
 
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 // The text option panel: fonts through the font menu and the shared font panel, and insertions of
 // characters and text tags into the watermark text.
 
+#include "app/editors/EditorsLog.h"
 #include "app/editors/TextFontChoice.h"
 #include "app/editors/TextInsertMenus.h"
 #include "app/editors/WMK4Editor.h"
 #include "app/editors/ovkTextWatermarkViewCtrl.h"
 #include "engine/settings/ObservableItem.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -2,6 +2,7 @@
 // into the item, and the clean-up before a text watermark is stored.
 
 #include "app/editors/EditedWatermark.h"
+#include "app/editors/EditorsLog.h"
 #include "app/editors/StyledTextIcon.h"
 #include "app/editors/ViewTag.h"
 #include "app/editors/WMK4Editor.h"
@@ -12,7 +13,6 @@
 #include "engine/drawing/barTextDraw.h"
 #include "engine/settings/ObservableItem.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,11 +1,11 @@
 // The text option panel: the save and close prompts, which never store a text watermark without a
 // name or without text, and the contact-card check of the text before it is stored.
 
+#include "app/editors/EditorsLog.h"
 #include "app/editors/ovkTextWatermarkViewCtrl.h"
 #include "app/metadata/OVKMetaDataAddressBook.h"
 #include "engine/settings/ObservableItem.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QLineEdit>

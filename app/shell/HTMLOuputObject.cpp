@@ -2,8 +2,8 @@
 
 #include "app/shell/HTMLOuputObject.h"
 
+#include "app/shell/ShellLog.h"
 #include "platform/core/BoundedFile.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/PathSanitizer.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"

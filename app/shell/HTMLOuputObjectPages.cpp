@@ -4,8 +4,8 @@
 #include "app/shell/HTMLOuputObject.h"
 
 #include "app/shell/OpenAddress.h"
+#include "app/shell/ShellLog.h"
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/ui/UserInteraction.h"

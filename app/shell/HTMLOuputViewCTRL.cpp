@@ -1,7 +1,7 @@
 #include "app/shell/HTMLOuputViewCTRL.h"
 
+#include "app/shell/ShellLog.h"
 #include "engine/metadata/DrawWatermarkMetaDataTags.h"
-#include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QAbstractButton>

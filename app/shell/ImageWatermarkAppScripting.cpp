@@ -1,12 +1,12 @@
 #include "app/shell/ImageWatermarkAppScripting.h"
 
 #include "app/shell/MainViewController.h"
+#include "app/shell/ShellLog.h"
 #include "engine/pipeline/FileInfo.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/WatermarkListController.h"
-#include "platform/core/DebugLog.h"
 #include "platform/plist/PropertyList.h"
 
 #include <QDir>

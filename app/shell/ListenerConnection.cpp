@@ -1,6 +1,6 @@
 #include "app/shell/ListenerConnection.h"
+#include "app/shell/ShellLog.h"
 
-#include "platform/core/DebugLog.h"
 
 #include <QTcpSocket>
 

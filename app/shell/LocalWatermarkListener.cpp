@@ -2,9 +2,9 @@
 
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/BundleInfo.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/TcpPeerOwner.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QAbstractButton>

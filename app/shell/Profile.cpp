@@ -1,8 +1,8 @@
 #include "app/shell/Profile.h"
 
 #include "app/shell/LinearRGBProfile.h"
+#include "app/shell/ShellLog.h"
 #include "platform/core/BoundedFile.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
 

@@ -1,8 +1,8 @@
 #include "app/shell/ScriptCommand.h"
 
 #include "app/shell/MainViewController.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/exportCommand.h"
-#include "platform/core/DebugLog.h"
 
 namespace qz::shell {
 

@@ -1,7 +1,7 @@
 #include "app/shell/ScriptingDBusObject.h"
 
 #include "app/shell/ScriptCommand.h"
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 
 #include <QDBusArgument>
 #include <QDBusError>

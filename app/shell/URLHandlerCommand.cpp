@@ -1,7 +1,7 @@
 #include "app/shell/URLHandlerCommand.h"
 
 #include "app/shell/BundleInfo.h"
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/UserInteraction.h"
 

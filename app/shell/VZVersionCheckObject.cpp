@@ -2,8 +2,8 @@
 
 #include "app/shell/BoundedFetch.h"
 #include "app/shell/OpenAddress.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/VersionComparison.h"
-#include "platform/core/DebugLog.h"
 #include "platform/plist/PreferenceStore.h"
 #include "platform/ui/UserInteraction.h"
 

@@ -2,8 +2,8 @@
 // plain text.
 
 #include "app/shell/BoundedFetch.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/VZVersionCheckObject.h"
-#include "platform/core/DebugLog.h"
 
 #include <QStringDecoder>
 #include <QTextBlock>

@@ -5,8 +5,8 @@
 
 #include "engine/drawing/GraphicDraw.h"
 #include "engine/drawing/TextDraw.h"
+#include "engine/pipeline/PipelineLog.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
 
 #include <QTransform>
