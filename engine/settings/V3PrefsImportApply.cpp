@@ -179,8 +179,9 @@ void PrefsMapping::apply()
         decodeReference(at(outputFolder), outputFolder);
     flag("WatchInputFolder", &QuazelGBSettings::setWatchFolderEnabled);
 
-    if (const auto input = foundPath(inputItems + QStringLiteral(" 1")))
+    if (const auto input = foundPath(inputItems + QStringLiteral(" 1"))) {
         QZ_LOG_IF(qz::DebugImportPrefs | qz::DebugPreviousVersion, lcSettings) << QStringLiteral("v3 input folder: %1").arg(*input);
+    }
     if (const auto output = foundPath(outputFolder)) {
         QZ_LOG_IF(qz::DebugImportPrefs | qz::DebugPreviousVersion, lcSettings) << QStringLiteral("v3 output folder: %1").arg(*output);
         s.setOutputFolder(folderFromPath(*output));

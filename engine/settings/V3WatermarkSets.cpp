@@ -232,8 +232,9 @@ private:
             m_raw.remove(key);
             return true;
         }
-        if (key != kRawID && key != kRawName && key != kRawCreator)
+        if (key != kRawID && key != kRawName && key != kRawCreator) {
             QZ_LOG_IF(qz::DebugPreviousVersion, lcSettings) << QStringLiteral("%1 - str '%2'").arg(key, *text);
+        }
         m_raw.insert(key, *text);
         m_lastText = *text;
         return true;

@@ -331,8 +331,9 @@ TEST_F(PreviewSharing, PanelButtonsActByTheirTitleKeyAfterThePanelGoesAway)
         const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
         EXPECT_EQ(clip && clip->hasFormat(QStringLiteral("image/jpeg")), c.copies);
         EXPECT_EQ(mailFolders().size() - foldersBefore.size(), c.mails ? 1 : 0);
-        if (c.mails)
+        if (c.mails) {
             EXPECT_FALSE(mailArguments().isEmpty());
+        }
         if (QFileDialog *panel = preview.savePanel())
             panel->reject();
         // The hidden panel is replaced at the next toggle.
