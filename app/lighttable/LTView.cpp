@@ -13,6 +13,7 @@
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/graphics/CgContext.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTouchEvent>
@@ -96,6 +97,8 @@ LTView::LTView(const QRect &frame, QWidget *parent)
 
 LTView::~LTView()
 {
+    if (m_cursorOverridden)
+        QGuiApplication::restoreOverrideCursor();
     if (m_slidesConnection)
         disconnect(m_slidesConnection);
     IndexSet all;
@@ -352,16 +355,7 @@ ClickTracker *LTView::getClickTracker() const
     return m_inputTrackers.empty() ? nullptr : dynamic_cast<ClickTracker *>(m_inputTrackers.front().get());
 }
 
-void LTView::clickAction(InputTracker *) {}
 void LTView::doubleClickAction(InputTracker *) {}
-void LTView::beginMouseDrag(InputTracker *) {}
-void LTView::dualTouchesBegan(InputTracker *) {}
-void LTView::dragSlides(InputTracker *) {}
-void LTView::dragSlidesEnd(InputTracker *) {}
-void LTView::resizeSlide(InputTracker *) {}
-void LTView::resizeSlideEnd(InputTracker *) {}
-void LTView::dualTouchesMoved(InputTracker *) {}
-void LTView::dualTouchesEnded(InputTracker *) {}
 
 void LTView::mousePressEvent(QMouseEvent *event)
 {
@@ -382,6 +376,12 @@ void LTView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void LTView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_cursorHiddenUntilMove) {
+        // The cursor hidden after a two-finger gesture shows again at the first move.
+        m_cursorHiddenUntilMove = false;
+        unsetCursor();
+        setMouseTracking(false);
+    }
     if (event->buttons() != Qt::NoButton)
         mouseDragged(m_eventAdapter.move(*event, *this));
     event->accept();
@@ -427,12 +427,6 @@ bool LTView::event(QEvent *event)
 }
 
 // ---- drawing ----
-
-void LTView::drawLayer(LTLayer *, qz::CgContext *)
-{
-    // The overlay shows nothing of its own yet: selection handles, arrows and the details text
-    // are drawn by the selection commands.
-}
 
 void LTView::redrawOverlay()
 {

@@ -11,6 +11,8 @@
 // and the window's modified mark. Mouse and touch events go only to its three input trackers
 // (click, drag, two fingers), which call the canvas's actions. Main thread only.
 
+#include "app/lighttable/LTDetailsSink.h"
+#include "app/lighttable/LTHandles.h"
 #include "app/lighttable/LTLayer.h"
 #include "app/lighttable/SlidesArrayController.h"
 #include "app/lighttable/TrackerEventAdapter.h"
@@ -150,6 +152,28 @@ public:
     // Marks the window as modified (what the quit question reads).
     void setDocumentEdited(bool edited);
 
+    // ---- overlay: handles, arrows, details ----
+    // Fills the eight handles in one go with the fill colour, then strokes each (width 1).
+    void drawDragHandleFrames(const HandleRects &rects, qz::CgContext *context);
+    // The arrows from the item's frame to the displayed image's edges with their percentages.
+    void drawLocationInfoInContext(qz::CgContext *context, const QRectF &frame, const QVariantMap &item);
+    // One label in "Arial", filled, outlined and shadowed, at the origin turned by degrees.
+    static void clipText(const QString &text, double size, const QPointF &origin, double angle,
+                         qz::CgContext *context);
+    // The HTML summary of one item for the details view.
+    static QString makeInfoTip(const QVariantMap &item);
+    // Not owned; null sends the details nowhere.
+    void setDetailsSink(LTDetailsSink *sink) { m_detailsSink = sink; }
+    LTDetailsSink *detailsSink() const { return m_detailsSink; }
+    // Not owned; null when the window has no toolbar.
+    void setToolbarLink(LTToolbarLink *link) { m_toolbarLink = link; }
+
+    // ---- commits of moves and resizes ----
+    // dragOnly: writes the layer's place as corner location and offsets into its item; otherwise
+    // only redraws the overlay. scaleCustom has no effect.
+    void commitFrameChangeOfLayerResetCtrls(LTMaskLayer *layer, bool dragOnly, bool scaleCustom);
+    void commitFrameChangeOfLayer(LTMaskLayer *layer);
+
 signals:
     void selectionIndexesChanged();
 
@@ -169,6 +193,12 @@ private:
     void coupleScale(qz::ObservableItem &item, const QString &key);
     void checkKnockOut(qz::ObservableItem &item);
     void logEdited(const qz::ObservableItem &item, const QString &key) const;
+    // The item layer still on the canvas, or null (a rebuild may have dropped it mid-gesture).
+    LTMaskLayer *liveItemLayer(void *layer) const;
+    LTMaskLayer *itemLayerAt(qsizetype index) const;
+    void commitResize(LTMaskLayer *layer, int handle, const QRectF &initialFrame);
+    void showDetails(const QString &text, Qt::TextFormat format);
+    void showCursorHiddenUntilMouseMoves();
 
     std::unique_ptr<LTBackingLayer> m_backingLayer;
     LTOverlayLayer *m_overlayLayer = nullptr;
@@ -184,6 +214,10 @@ private:
     QMultiHash<const qz::ObservableItem *, QMetaObject::Connection> m_observations;
     TrackerEventAdapter m_eventAdapter;
     bool m_mouseDown = false;
+    LTDetailsSink *m_detailsSink = nullptr;
+    LTToolbarLink *m_toolbarLink = nullptr;
+    bool m_cursorOverridden = false;
+    bool m_cursorHiddenUntilMove = false;
 };
 
 } // namespace qz::lighttable
