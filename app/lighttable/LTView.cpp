@@ -380,7 +380,7 @@ void LTView::mouseMoveEvent(QMouseEvent *event)
         // The cursor hidden after a two-finger gesture shows again at the first move.
         m_cursorHiddenUntilMove = false;
         unsetCursor();
-        setMouseTracking(false);
+        setMouseTracking(m_trackedMouseBefore);
     }
     if (event->buttons() != Qt::NoButton)
         mouseDragged(m_eventAdapter.move(*event, *this));

@@ -218,6 +218,7 @@ private:
     LTToolbarLink *m_toolbarLink = nullptr;
     bool m_cursorOverridden = false;
     bool m_cursorHiddenUntilMove = false;
+    bool m_trackedMouseBefore = false;
 };
 
 } // namespace qz::lighttable

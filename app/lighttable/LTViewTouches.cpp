@@ -96,6 +96,8 @@ void LTView::showCursorHiddenUntilMouseMoves()
         m_cursorOverridden = false;
     }
     // Shown again, but blank over the canvas until the mouse next moves.
+    if (!m_cursorHiddenUntilMove)
+        m_trackedMouseBefore = hasMouseTracking();
     m_cursorHiddenUntilMove = true;
     setCursor(Qt::BlankCursor);
     setMouseTracking(true);
