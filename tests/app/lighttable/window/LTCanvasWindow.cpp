@@ -42,7 +42,7 @@ int main(int argc, char **argv)
 
     SlidesArrayController controller;
     LTView canvas(QRect(0, 0, 400, 300));
-    canvas.setWindowTitle(QStringLiteral("Light table"));
+    canvas.setWindowTitle(QStringLiteral("Light table[*]"));
     canvas.setFixedSize(400, 300);
     QImage background(400, 300, QImage::Format_RGB32);
     background.fill(QColor(128, 128, 128));
