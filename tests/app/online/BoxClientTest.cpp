@@ -702,6 +702,20 @@ TEST_F(BoxClientTest, NoConnectionIsATransportError)
     EXPECT_EQ(delegate->error.code, QNetworkReply::ConnectionRefusedError);
 }
 
+TEST_F(BoxClientTest, ClientEndedWhileARequestRunsTellsNobody)
+{
+    ScriptedReply hang;
+    hang.hang = true;
+    server->script("GET", "/2.0/users/me", hang);
+    session->getUserInfo();
+    session->getFolder(1);
+    ASSERT_TRUE(waitForRequests(1));
+    session.reset();
+    QTest::qWait(200);
+    EXPECT_TRUE(delegate->events.isEmpty());
+    EXPECT_EQ(server->requests().size(), 1) << "the queued request must not go out after its client ended";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Secrets
 
