@@ -68,4 +68,10 @@ QString QuoveraSettings::alternativeHostAddress()
     return value(alternativeHostKey());
 }
 
+QString QuoveraSettings::bundleName()
+{
+    const QString name = bundleDefaults().value(QStringLiteral("CFBundleName")).toString();
+    return name.isEmpty() ? QStringLiteral("Quazel Pro") : name;
+}
+
 } // namespace qz::online

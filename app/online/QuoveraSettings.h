@@ -26,6 +26,8 @@ public:
     static QString serviceHost();
     static QString secondServiceHost();
     static QString alternativeHostAddress();
+    // The application's name from the bundle information ("CFBundleName"), "Quazel Pro" without it.
+    static QString bundleName();
 
 private:
     static QString value(const QString &key);
