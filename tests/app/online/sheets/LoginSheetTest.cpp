@@ -1,7 +1,7 @@
 // The sign-in sheet against the loopback service: field checks, the sign-in chain with the
 // account details and the user's picture, the reply table, and what the sheet shows for each.
 
-#include "OnlineTestSupport.h"
+#include "tests/app/online/OnlineTestSupport.h"
 
 #include "app/online/OVKUserSession.h"
 #include "app/online/QVLoginMacController.h"
