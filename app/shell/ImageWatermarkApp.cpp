@@ -10,6 +10,7 @@
 #include "app/shell/AboutWindow.h"
 #include "app/shell/DesktopNotifier.h"
 #include "app/shell/DrawerControllerWmk.h"
+#include "app/shell/ImageWatermarkAppScripts.h"
 #include "app/shell/LocalWatermarkListener.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
@@ -28,6 +29,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QSessionManager>
@@ -74,6 +76,7 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
 ImageWatermarkApp::~ImageWatermarkApp()
 {
     m_listener.reset();
+    m_scripts.reset();
     m_scripting.reset();
     m_aboutWindow.reset();
     m_wmkMgrDrawer.reset();
@@ -155,7 +158,7 @@ void ImageWatermarkApp::finishLaunching()
     if (m_mvCtrl)
         m_mvCtrl->applicationWillFinishLaunching();
     startNet(this);
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("makeScriptMenu: the Scripts menu is not built yet");
+    makeScriptMenu();
     QTimer::singleShot(0, this, &ImageWatermarkApp::applicationDidFinishLaunching);
 }
 
@@ -206,6 +209,16 @@ void ImageWatermarkApp::startScripting()
     m_scripting = std::make_unique<ScriptingDBusObject>(m_mvCtrl.get());
     if (!m_scripting->registerOn(QDBusConnection::sessionBus()))
         m_scripting.reset();
+}
+
+void ImageWatermarkApp::makeScriptMenu()
+{
+    if (m_scripts || !m_mvCtrl)
+        return;
+    MainWindow *window = m_mvCtrl->mainWin();
+    m_scripts = std::make_unique<ImageWatermarkAppScripts>(window->menuBar(), window, m_mvCtrl.get());
+    m_scripts->setActivate([this] { activate(); });
+    m_scripts->makeScriptMenu();
 }
 
 ImageWatermarkAppScripting *ImageWatermarkApp::scripting() const

@@ -32,6 +32,7 @@ class htmlOutputEditorWinCtrl;
 class LocalWatermarkListener;
 class ImageWatermarkAppScripting;
 class ScriptingDBusObject;
+class ImageWatermarkAppScripts;
 
 class ImageWatermarkApp : public QApplication
 {
@@ -72,6 +73,9 @@ public:
     void startScripting();
     // The scripting properties (key-value access with their guards); null before startScripting.
     ImageWatermarkAppScripting *scripting() const;
+    // The Scripts menu in the main window's menu bar (made at the end of the launch); null before.
+    void makeScriptMenu();
+    ImageWatermarkAppScripts *scripts() const { return m_scripts.get(); }
 
     // ---- Bundle information ------------------------------------------------------------------------
     // Reads "Info.plist" among the resources: version, executable, update feed and interval; fills
@@ -129,6 +133,7 @@ private:
     std::unique_ptr<htmlOutputEditorWinCtrl> m_htmlOutputEditor;
     std::unique_ptr<LocalWatermarkListener> m_listener;
     std::unique_ptr<ScriptingDBusObject> m_scripting;
+    std::unique_ptr<ImageWatermarkAppScripts> m_scripts;
     QMap<QString, QByteArray> m_appScopedInputBookmark;
     QStringList m_pendingFiles;
     QString m_currentVersion;

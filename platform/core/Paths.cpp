@@ -32,10 +32,11 @@ struct FolderMapping {
     QString (*local)();   // this machine's folder
 };
 
-const std::array<FolderMapping, 7> &folderMap()
+const std::array<FolderMapping, 8> &folderMap()
 {
-    static const std::array<FolderMapping, 7> map{{
+    static const std::array<FolderMapping, 8> map{{
         {QStringLiteral("Library/Application Support"), &dataHome},
+        {QStringLiteral("Library/Application Scripts"), &applicationScriptsDir},
         {QStringLiteral("Library/Logs"), &stateHome},
         {QStringLiteral("Library/Preferences"), &configHome},
         {QStringLiteral("Library/Caches"), &cacheHome},
@@ -59,6 +60,7 @@ QString homeDir()
 }
 
 QString dataHome() { return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")); }
+QString applicationScriptsDir() { return dataHome() + QStringLiteral("/Application Scripts"); }
 QString configHome() { return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")); }
 QString stateHome() { return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state")); }
 QString cacheHome() { return xdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache")); }

@@ -5,6 +5,7 @@
 // "~/Pictures/...") so that files stay portable; they are mapped when they are used.
 //
 //   "~/Library/Application Support" -> $XDG_DATA_HOME   (~/.local/share)
+//   "~/Library/Application Scripts" -> $XDG_DATA_HOME/Application Scripts
 //   "~/Library/Logs"                -> $XDG_STATE_HOME  (~/.local/state)
 //   "~/Library/Preferences"         -> $XDG_CONFIG_HOME (~/.config)
 //   "~/Library/Caches"              -> $XDG_CACHE_HOME  (~/.cache)
@@ -18,6 +19,7 @@ namespace qz::paths {
 
 QString homeDir();
 QString dataHome();
+QString applicationScriptsDir();
 QString configHome();
 QString stateHome();
 QString cacheHome();
