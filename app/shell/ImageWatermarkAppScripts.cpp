@@ -6,7 +6,7 @@
 #include "app/shell/MainViewController.h"
 #include "app/shell/ScriptInterpreter.h"
 #include "app/shell/SettingsScript.h"
-#include "platform/core/DebugLog.h"
+#include "app/shell/ShellLog.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/UserInteraction.h"
 
