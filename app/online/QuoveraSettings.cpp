@@ -1,30 +1,8 @@
 #include "app/online/QuoveraSettings.h"
 
-#include "app/online/QuoveraRedaction.h"
-#include "platform/core/Paths.h"
-#include "platform/plist/PreferenceStore.h"
-#include "platform/plist/PropertyList.h"
-
-#include <QVariantMap>
+#include "app/online/OnlineBundleDefaults.h"
 
 namespace qz::online {
-
-namespace {
-
-const QVariantMap &bundleDefaults()
-{
-    static const QVariantMap info = [] {
-        const QString path = paths::resourcesDir() + QStringLiteral("/Info.plist");
-        QString error;
-        if (const std::optional<QVariant> read = plist::readFile(path, &error))
-            return read->toMap();
-        logOnline(QStringLiteral("No notarisation service defaults in %1: %2").arg(path, error));
-        return QVariantMap();
-    }();
-    return info;
-}
-
-} // namespace
 
 const QString &QuoveraSettings::serviceHostKey()
 {
@@ -46,11 +24,7 @@ const QString &QuoveraSettings::alternativeHostKey()
 
 QString QuoveraSettings::value(const QString &key)
 {
-    // An empty preference stands for no choice: the bundle's default applies.
-    const QString chosen = PreferenceStore::application().value(key).toString().trimmed();
-    if (!chosen.isEmpty())
-        return chosen;
-    return bundleDefaults().value(key).toString().trimmed();
+    return preferenceOrBundleDefault(key);
 }
 
 QString QuoveraSettings::serviceHost()
@@ -70,7 +44,7 @@ QString QuoveraSettings::alternativeHostAddress()
 
 QString QuoveraSettings::bundleName()
 {
-    const QString name = bundleDefaults().value(QStringLiteral("CFBundleName")).toString();
+    const QString name = onlineBundleInfo().value(QStringLiteral("CFBundleName")).toString();
     return name.isEmpty() ? QStringLiteral("Quazel Pro") : name;
 }
 
