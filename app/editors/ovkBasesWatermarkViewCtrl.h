@@ -171,6 +171,12 @@ protected:
     // Writes one value of the item (invalid: removes it) and calls saveSettings with the sender.
     void writeItemValue(const QString &key, const QVariant &value, QObject *sender);
 
+    // The close prompt "Save watermark: '%1'?" (Save & Close, Don't Save, Continue Editing) with
+    // its answers carried out; answers whether the window may close.
+    bool askSaveAndClose(QWidget *closing, const QString &title, const QString &informative = QString());
+    // The Don't Save (1) and Cancel (other) answers of the late "Closing, save Watermark" prompt.
+    static void answerLateCloseWithoutSaving(QWidget *closing, const QString &title, int answer);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -236,9 +236,37 @@ bool ovkBasesWatermarkViewCtrl::windowShouldClose(QWidget *closing)
     }
     updateWMKName();
     closing->raise();
+    return askSaveAndClose(closing, windowTitleName());
+}
+
+void ovkBasesWatermarkViewCtrl::windowWillClose(QWidget *closing)
+{
+    endEditing();
+    if (!closing->isWindowModified())
+        return;
+    updateWMKName();
+    closing->raise();
     const QString title = windowTitleName();
     ui::AlertRequest request;
+    request.message = tr("Closing, save Watermark: '%1'?").arg(title);
+    request.buttons = QStringList{tr("Save & Close"), tr("Don't Save"), tr("Cancel")};
+    request.defaultButton = 0;
+    request.asSheet = true;
+    const int answer = ui::runAlert(request);
+    if (answer == 0) {
+        // The window is already going: the save stores without asking to close it again.
+        saveWatermarkNoClose();
+        closing->setWindowModified(false);
+        return;
+    }
+    answerLateCloseWithoutSaving(closing, title, answer);
+}
+
+bool ovkBasesWatermarkViewCtrl::askSaveAndClose(QWidget *closing, const QString &title, const QString &informative)
+{
+    ui::AlertRequest request;
     request.message = tr("Save watermark: '%1'?").arg(title);
+    request.informativeText = informative;
     request.buttons = QStringList{tr("Save & Close"), tr("Don't Save"), tr("Continue Editing")};
     request.defaultButton = 0;
     request.asSheet = true;
@@ -258,35 +286,16 @@ bool ovkBasesWatermarkViewCtrl::windowShouldClose(QWidget *closing)
     }
 }
 
-void ovkBasesWatermarkViewCtrl::windowWillClose(QWidget *closing)
+void ovkBasesWatermarkViewCtrl::answerLateCloseWithoutSaving(QWidget *closing, const QString &title, int answer)
 {
-    endEditing();
-    if (!closing->isWindowModified())
-        return;
-    updateWMKName();
-    closing->raise();
-    const QString title = windowTitleName();
-    ui::AlertRequest request;
-    request.message = tr("Closing, save Watermark: '%1'?").arg(title);
-    request.buttons = QStringList{tr("Save & Close"), tr("Don't Save"), tr("Cancel")};
-    request.defaultButton = 0;
-    request.asSheet = true;
-    switch (ui::runAlert(request)) {
-    case 0:
-        // The window is already going: the save stores without asking to close it again.
-        saveWatermarkNoClose();
-        closing->setWindowModified(false);
-        break;
-    case 1:
+    if (answer == 1) {
         QZ_LOG(lcEditors) << QStringLiteral("windowWillClose Not Saved : %1").arg(title);
         closing->setWindowModified(false);
-        break;
-    default:
-        QZ_LOG(lcEditors) << QStringLiteral("windowWillClose NSCancelButton: %1").arg(title);
-        closing->setWindowModified(false);
-        closing->close();
-        break;
+        return;
     }
+    QZ_LOG(lcEditors) << QStringLiteral("windowWillClose NSCancelButton: %1").arg(title);
+    closing->setWindowModified(false);
+    closing->close();
 }
 
 } // namespace qz::editors

@@ -124,22 +124,7 @@ bool ovkTextWatermarkViewCtrl::windowShouldClose(QWidget *closing)
         return false;
     }
 
-    const ui::AlertRequest request = alertOf(tr("Save watermark: '%1'?").arg(title),
-                                             {tr("Save & Close"), tr("Don't Save"), tr("Continue Editing")}, informative);
-    switch (ui::runAlert(request)) {
-    case 0:
-        saveWatermarkNoClose();
-        QZ_LOG(lcEditors) << QStringLiteral("Saved : %1").arg(title);
-        return true;
-    case 1:
-        QZ_LOG(lcEditors) << QStringLiteral("Not Saved : %1").arg(title);
-        setDocumentEdited(false);
-        closing->setWindowModified(false);
-        return true;
-    default:
-        QZ_LOG(lcEditors) << QStringLiteral("Returned to Edit : %1").arg(title);
-        return false;
-    }
+    return askSaveAndClose(closing, title, informative);
 }
 
 void ovkTextWatermarkViewCtrl::windowWillClose(QWidget *closing)
@@ -155,24 +140,16 @@ void ovkTextWatermarkViewCtrl::windowWillClose(QWidget *closing)
     const ui::AlertRequest request =
         empty ? alertOf(tr("Text needs to be typed into the content area to save this watermark."), {tr("OK"), tr("Don't Save")})
               : alertOf(tr("Closing, save Watermark: '%1'?").arg(title), {tr("Save & Close"), tr("Don't Save"), tr("Cancel")});
-    switch (ui::runAlert(request)) {
-    case 0:
+    const int answer = ui::runAlert(request);
+    if (answer == 0) {
         // The save with its checks; the window is closing already and is not asked again.
         m_windowClosing = true;
         saveWatermark();
         m_windowClosing = false;
         closing->setWindowModified(false);
-        break;
-    case 1:
-        QZ_LOG(lcEditors) << QStringLiteral("windowWillClose Not Saved : %1").arg(title);
-        closing->setWindowModified(false);
-        break;
-    default:
-        QZ_LOG(lcEditors) << QStringLiteral("windowWillClose NSCancelButton: %1").arg(title);
-        closing->setWindowModified(false);
-        closing->close();
-        break;
+        return;
     }
+    answerLateCloseWithoutSaving(closing, title, answer);
 }
 
 } // namespace qz::editors
