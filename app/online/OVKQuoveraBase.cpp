@@ -210,27 +210,24 @@ OVKQuoveraBase::Reply OVKQuoveraBase::readReply(QNetworkReply *reply)
 
 void OVKQuoveraBase::sendARequest(const QuoveraRequest &request, const QString &routine)
 {
-    QNetworkReply *reply = dispatch(request, routine);
-    const QPointer<OVKQuoveraBase> self(this);
-    connect(reply, &QNetworkReply::finished, reply, [self, reply, routine] {
-        if (!self) {
-            logOnline(QStringLiteral("%1: the reply arrived after its client was gone").arg(routine));
-            return;
-        }
-        self->completeJson(routine, readReply(reply));
-    });
+    sendRequest(request, routine, &OVKQuoveraBase::completeJson);
 }
 
 void OVKQuoveraBase::sendADataRequest(const QuoveraRequest &request, const QString &routine)
 {
+    sendRequest(request, routine, &OVKQuoveraBase::completeData);
+}
+
+void OVKQuoveraBase::sendRequest(const QuoveraRequest &request, const QString &routine, Completion complete)
+{
     QNetworkReply *reply = dispatch(request, routine);
     const QPointer<OVKQuoveraBase> self(this);
-    connect(reply, &QNetworkReply::finished, reply, [self, reply, routine] {
+    connect(reply, &QNetworkReply::finished, reply, [self, reply, routine, complete] {
         if (!self) {
             logOnline(QStringLiteral("%1: the reply arrived after its client was gone").arg(routine));
             return;
         }
-        self->completeData(routine, readReply(reply));
+        (self.data()->*complete)(routine, readReply(reply));
     });
 }
 

@@ -129,6 +129,9 @@ protected:
     void evaluateJsonBody(const QString &routine, const QByteArray &body);
 
 private:
+    using Completion = void (OVKQuoveraBase::*)(const QString &routine, const Reply &reply);
+    // Dispatches the request and hands its reply to `complete`, unless the client is gone by then.
+    void sendRequest(const QuoveraRequest &request, const QString &routine, Completion complete);
     void completeJson(const QString &routine, const Reply &reply);
     void completeData(const QString &routine, const Reply &reply);
     bool loggingOn(const QUrl &url) const;
