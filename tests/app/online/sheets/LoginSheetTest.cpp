@@ -155,7 +155,11 @@ TEST_F(LoginSheetTest, SignInEndsTheModalSheetOnTheUserIdAndShowsNameAndPicture)
     sheet->userPassword()->setText(kPassword);
     bool timedOut = false;
     QTimer::singleShot(0, sheet, [this] { sheet->login(sheet); });
-    QTimer::singleShot(15000, sheet, [&] { timedOut = true; sheet->closeSheet(); });
+    // The guard dies with the test: the sheet lives on for the whole process.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, sheet, [&] { timedOut = true; sheet->closeSheet(); });
+    guard.start(15000);
     sheet->showLoginSheet();   // returns when the user-id reply closes the sheet
     ASSERT_FALSE(timedOut);
     EXPECT_FALSE(sheet->loginWindow()->isVisible());
