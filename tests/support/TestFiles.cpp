@@ -23,6 +23,52 @@ QString homePath()
     return QDir::homePath();
 }
 
+namespace {
+// True when the folder is the other path or holds it.
+bool holds(const QString &folder, const QString &other)
+{
+    return other == folder || other.startsWith(folder + QLatin1Char('/'));
+}
+} // namespace
+
+::testing::AssertionResult removeTestFolder(const QString &path)
+{
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return ::testing::AssertionFailure() << "refused to remove a folder given by an empty or relative path: \""
+                                             << path.toStdString() << '"';
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return ::testing::AssertionSuccess();
+    const QString target = info.isSymLink() ? QDir::cleanPath(info.absoluteFilePath()) : info.canonicalFilePath();
+    const QString temp = QFileInfo(QDir::tempPath()).canonicalFilePath();
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    const bool inside = (!temp.isEmpty() && target.startsWith(temp + QLatin1Char('/')))
+                        || (!home.isEmpty() && target.startsWith(home + QLatin1Char('/')));
+    if (target == home)
+        return ::testing::AssertionFailure() << "refused to remove the test home " << target.toStdString();
+    if (!inside)
+        return ::testing::AssertionFailure() << "refused to remove " << target.toStdString()
+                                             << ": it is outside the temporary folder and the test home";
+    QStringList kept{QFileInfo(QStringLiteral(QZ_TEST_DATA_DIR)).canonicalFilePath(),
+                     QFileInfo(QDir::currentPath()).canonicalFilePath()};
+#ifdef QZ_BINARY_DIR
+    kept << QFileInfo(QStringLiteral(QZ_BINARY_DIR)).canonicalFilePath();
+#endif
+    for (const QString &other : std::as_const(kept)) {
+        if (!other.isEmpty() && holds(target, other))
+            return ::testing::AssertionFailure() << "refused to remove " << target.toStdString() << ": it holds "
+                                                 << other.toStdString();
+    }
+    if (info.isSymLink() || !info.isDir()) {
+        if (!QFile::remove(path))
+            return ::testing::AssertionFailure() << "cannot remove " << path.toStdString();
+        return ::testing::AssertionSuccess();
+    }
+    if (!QDir(target).removeRecursively())
+        return ::testing::AssertionFailure() << "cannot remove all of " << target.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -54,6 +54,12 @@ bool runTool(const QString &program, const QString &package, const QStringList &
 // Success when the file exists; otherwise a failure naming what it is and the Debian package.
 ::testing::AssertionResult requireFile(const QString &path, const QString &what, const QString &package);
 
+// Removes a folder a test made, with everything in it. Refused, as a test failure that removes
+// nothing: an empty or relative path, a folder outside the temporary folder and the test home, the
+// temporary folder or the home itself, and any folder holding the source or build tree. A folder
+// that does not exist is a success. Tests remove folders only through this.
+::testing::AssertionResult removeTestFolder(const QString &path);
+
 // Runs a Python 3 snippet with the arguments (sys.argv[1:]); answers its standard output.
 ProcessResult runPython(const QString &script, const QStringList &arguments = QStringList());
 

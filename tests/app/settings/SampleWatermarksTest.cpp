@@ -48,7 +48,7 @@ class SampleWatermarks : public ImportExportFixture
 protected:
     void TearDown() override
     {
-        QDir(wmkResourcePaths::proVersionFolderExpanded()).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(wmkResourcePaths::proVersionFolderExpanded()));
         ImportExportFixture::TearDown();
     }
 };

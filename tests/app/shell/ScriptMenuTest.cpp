@@ -2,6 +2,7 @@
 // call back over D-Bus), their failures shown as sheets, Alt opening instead of running, and the
 // settings saved as a script and run back from the menu.
 
+#include "tests/support/TestFiles.h"
 #include "app/shell/ImageWatermarkAppScripting.h"
 #include "app/shell/ImageWatermarkAppScripts.h"
 #include "platform/core/Paths.h"
@@ -39,7 +40,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         folder = ImageWatermarkAppScripts::scriptFolder();
-        QDir(folder).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(folder));
         ASSERT_TRUE(QDir().mkpath(folder));
         window = std::make_unique<QMainWindow>();
         for (const char *title : {"File", "View", "Help"})
@@ -55,7 +56,8 @@ protected:
         scripts.reset();
         window.reset();
         properties.reset();
-        QDir(folder).removeRecursively();
+        if (!folder.isEmpty())
+            EXPECT_TRUE(qz::test::removeTestFolder(folder));
         ScriptingFixture::TearDown();
     }
 
@@ -160,7 +162,7 @@ TEST_F(ScriptMenu, ScriptFolderLivesUnderTheDataFolder)
 {
     EXPECT_EQ(folder, qz::paths::dataHome() + QStringLiteral("/Application Scripts/com.corvanta.quazelpro"));
     EXPECT_FALSE(ImageWatermarkAppScripts::isSandboxed());
-    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(qz::test::removeTestFolder(folder));
     // A plain file where the folder goes: the setup sheet and no script items.
     ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
     QFile blocker(folder);
@@ -400,7 +402,7 @@ TEST_F(ScriptMenu, SavePanelStartsInTheLinkedScriptsFolderAndRebuildsTheMenu)
     EXPECT_NE(scripts->browsePanel(), nullptr);
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     scripts->browsePanel()->reject();
-    QDir(link).removeRecursively();
+    EXPECT_TRUE(qz::test::removeTestFolder(link));
 }
 
 } // namespace

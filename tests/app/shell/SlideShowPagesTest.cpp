@@ -62,7 +62,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        QDir(templatesFolder()).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(templatesFolder()));
         tags.tagEnvironment.iptcEmbedded = [] { return false; };
         tags.tagEnvironment.renameCounterStart = [] { return qint64(1); };
         tags.tagEnvironment.ownCard = [] { return std::optional<qz::ContactCard>(); };
@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        QDir(templatesFolder()).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(templatesFolder()));
         ShellFixture::TearDown();
     }
 

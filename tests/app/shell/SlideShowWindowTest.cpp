@@ -42,13 +42,13 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        QDir(templatesFolder()).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(templatesFolder()));
         QDir().mkpath(templatesFolder());
     }
     void TearDown() override
     {
         window.reset();
-        QDir(templatesFolder()).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(templatesFolder()));
         ShellFixture::TearDown();
     }
 

@@ -49,7 +49,7 @@ void writePiece(const QString &path, const QList<std::pair<QPainterPath, QColor>
 QString setFolder(const QString &name)
 {
     const QString folder = qz::test::homePath() + QStringLiteral("/borders/") + name;
-    QDir(folder).removeRecursively();
+    EXPECT_TRUE(qz::test::removeTestFolder(folder));
     QDir().mkpath(folder);
     return folder;
 }

@@ -3,6 +3,7 @@
 // over folders with duplicates, name collisions answered Replace, Don't Replace and Stop, a
 // missing graphic, unreadable files, turned camera pictures and a Cancel.
 
+#include "tests/support/TestFiles.h"
 #include "BatchRunSupport.h"
 
 #include "engine/pipeline/RunWorkers.h"
@@ -98,7 +99,7 @@ protected:
 
     RunResult runWith(int workers, const Case &c)
     {
-        QDir(outputFolder()).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(outputFolder()));
         EXPECT_TRUE(QDir().mkpath(outputFolder()));
         for (const QString &name : c.existingOutputs)
             EXPECT_TRUE(writeFile(output(name), QByteArray("an earlier output")));

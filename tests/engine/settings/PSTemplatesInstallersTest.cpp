@@ -79,9 +79,9 @@ protected:
         // Targets and archives of an earlier test of this process.
         const QString corvanta = QFileInfo(wmkResourcePaths::proVersionFolderExpanded()).absolutePath();
         QFile::remove(corvanta);
-        QDir(corvanta).removeRecursively();
-        QDir(qz::paths::picturesDir()).removeRecursively();
-        QDir(resources()).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(corvanta));
+        EXPECT_TRUE(qz::test::removeTestFolder(qz::paths::picturesDir()));
+        EXPECT_TRUE(qz::test::removeTestFolder(resources()));
     }
     // A resources folder whose name the shell would expand if it ever saw it.
     QString resources() const

@@ -1,3 +1,4 @@
+#include "tests/support/TestFiles.h"
 #include "engine/settings/QuazelGBSettingsFonts.h"
 #include "engine/settings/QuazelGBSettingsFonts_p.h"
 #include "engine/settings/SettingsLog.h"
@@ -47,7 +48,7 @@ protected:
         qz::FontManager::unregisterFonts(QuazelGBSettingsFonts::fontURLArrayGoogle(), nullptr);
         qz::detail::extraFontLists() = {};
         // Leave the home folder as it was: the support folders go too when nothing else is in them.
-        QDir(fontsFolder).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(fontsFolder));
         QDir support(QFileInfo(fontsFolder).path());
         for (int level = 0; level < 2 && support.rmdir(support.path()); ++level)
             support.setPath(QFileInfo(support.path()).path());

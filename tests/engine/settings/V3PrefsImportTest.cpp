@@ -39,12 +39,12 @@ protected:
         SettingsFixture::SetUp();
         QDir().mkpath(QFileInfo(prefsFile()).path());
         QFile::remove(prefsFile());
-        QDir(setsFolder()).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(setsFolder()));
     }
     void TearDown() override
     {
         QFile::remove(prefsFile());
-        QDir(setsFolder()).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(setsFolder()));
         SettingsFixture::TearDown();
     }
 

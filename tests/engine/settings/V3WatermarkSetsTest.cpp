@@ -56,13 +56,13 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        QDir(setsFolder()).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(setsFolder()));
         m_boundaries = qz::test::v3::writeSetFolder(setsFolder());
         ASSERT_FALSE(m_boundaries.isEmpty());
     }
     void TearDown() override
     {
-        QDir(setsFolder()).removeRecursively();
+        EXPECT_TRUE(qz::test::removeTestFolder(setsFolder()));
         SettingsFixture::TearDown();
     }
 
@@ -484,7 +484,7 @@ TEST_F(V3WatermarkSetsTest, FolderWalkSkipsBadFilesAndGoesOn)
     EXPECT_EQ(media, qz::test::strings({"Upper.QZLK", "notes.txt"}));
     EXPECT_TRUE(QuazelGBSettings::version3SetsFolderExist());
 
-    QDir(setsFolder()).removeRecursively();
+    EXPECT_TRUE(qz::test::removeTestFolder(setsFolder()));
     EXPECT_TRUE(QuazelGBSettings::qzlkSetList().isEmpty());
     EXPECT_TRUE(QuazelGBSettings::mediaSetList().isEmpty());
     EXPECT_FALSE(QuazelGBSettings::version3SetsFolderExist());

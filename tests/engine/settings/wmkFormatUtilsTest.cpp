@@ -187,5 +187,5 @@ TEST_F(ImbeddedGraphics, HostileNamesAreSkipped)
     EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/y.png")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/w.png")));
     EXPECT_EQ(qz::test::readFile(pictures() + QStringLiteral("/fine.png")), QByteArray("ok"));
-    QDir(outside).removeRecursively();
+    EXPECT_TRUE(qz::test::removeTestFolder(outside));
 }

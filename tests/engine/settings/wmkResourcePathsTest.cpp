@@ -29,7 +29,7 @@ TEST(ResourcePaths, BackupFolderFailureBeepsAndAnswersNone)
 {
     qz::test::ScriptedInteraction user;
     // A file where the support folder should be makes the folder impossible.
-    QDir(home() + QStringLiteral("/.local/share/Corvanta")).removeRecursively();
+    EXPECT_TRUE(qz::test::removeTestFolder(home() + QStringLiteral("/.local/share/Corvanta")));
     ASSERT_TRUE(qz::test::writeFile(home() + QStringLiteral("/.local/share/Corvanta"), "file"));
     EXPECT_TRUE(wmkResourcePaths::pathToBackUpFiles().isNull());
     EXPECT_EQ(user.beeps(), 1);
