@@ -117,6 +117,8 @@ private:
     void fillAlbumList();
     // Shows the current album's name, access and type in the sheet's fields.
     void showCurrentAlbum();
+    // Empties the current album's name, ID and item count.
+    void clearCurrentAlbum();
     void setStatus(const QString &text);
     bool debugOn() const;
 
