@@ -35,8 +35,10 @@ public:
         const int extra = qMax(0, icons.width() - copy.maxIconWidth);
         copy.maxIconWidth = qMax(copy.maxIconWidth, icons.width());
         QSize result = QProxyStyle::sizeFromContents(type, &copy, size + QSize(extra, 0), widget);
-        if (item->menuItemType != QStyleOptionMenuItem::Separator)
-            result.setHeight(qMax(result.height(), icons.height() + 4));
+        // Each item as high as its own icon: a menu of pictures of different heights would
+        // otherwise give every item the tallest one's height.
+        if (item->menuItemType != QStyleOptionMenuItem::Separator && !item->icon.isNull())
+            result.setHeight(qMax(result.height(), naturalSize(item->icon).height() + 4));
         return result;
     }
 
