@@ -246,8 +246,10 @@ void qzProcessSupportMenus::processFolderForText(const QString &folder, QMenu *m
             const QSizeF measured = measuredSize(text);
             size = QSize(int(measured.width()), int(measured.height()));
             action->setData(QVariant::fromValue(text));
-            // The styled text at its own sizes stands for the attributed title.
-            action->setIcon(editors::StyledTextIcon::icon(firstLine(text), 0));
+            // The styled text at its own sizes and colours stands for the attributed title.
+            AttributedString look = firstLine(text);
+            look.modifyAttributes(0, look.length(), [](TextAttributes &a) { a.drawingColor = a.foregroundColor; });
+            action->setIcon(editors::StyledTextIcon::icon(look, 0));
         }
         action->setToolTip(tr("%1\n(%2 x %3)").arg(path).arg(size.width()).arg(size.height()));
         connectText(action, target);

@@ -126,7 +126,7 @@ def main():
     logo("Sample Logo", "Sample", "#2e7d32", (320, 320))
 
     write_text("Copyright Notice.rtf",
-               rtf("Helvetica", 36, (255, 255, 255), "\u00a9 2024 My Studio", bold=True))
+               rtf("Helvetica", 36, (31, 95, 168), "\u00a9 2024 My Studio", bold=True))
     write_text("All Rights Reserved.rtf",
                rtf("Times-Roman", 28, (200, 30, 30), "All Rights Reserved", italic=True))
     write_text("Photo Credit.txt", "Photo: My Studio\n")
