@@ -540,20 +540,32 @@ TEST_F(AlbumCreatePopoverTest, PointsAtTheSenderRightEdgeAndCreatesFromTheForm)
 
 TEST_F(AlbumCreatePopoverTest, ClickOutsideOrEscapeClosesIt)
 {
-    for (const bool byKey : {false, true}) {
-        SCOPED_TRACE(byKey ? "Escape" : "outside click");
+    enum Close { OutsideClick, BesideTheArrow, Escape };
+    for (const Close how : {OutsideClick, BesideTheArrow, Escape}) {
+        SCOPED_TRACE(int(how));
         sheet->showCreateAlbumView(button);
         shell::AttachedWindow *window = popoverWindow();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        if (byKey)
-            QTest::keyClick(sheet->albumCreateName(), Qt::Key_Escape);
+        ASSERT_EQ(window->side(), shell::AttachedWindow::SideRight);
+        // While a popup is open, the application hands every press to it, mapped to its own
+        // coordinates, wherever it happened.
+        if (how == OutsideClick)
+            QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(host.mapToGlobal(QPoint(10, 10))));
+        else if (how == BesideTheArrow)
+            QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(1, 1));   // left of the bubble, above the arrow
         else
-            QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::keyClick(sheet->albumCreateName(), Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return popoverWindow() == nullptr; }, 2000));
         EXPECT_EQ(sheet->albumCreateView()->parentWidget(), nullptr);
         EXPECT_FALSE(sheet->albumCreateView()->isVisible());
     }
+    // A press on the form itself keeps it open.
+    sheet->showCreateAlbumView(button);
+    ASSERT_NE(popoverWindow(), nullptr);
+    QTest::mouseClick(popoverWindow(), Qt::LeftButton, {}, popoverWindow()->bubbleRect().center());
+    QTest::qWait(50);
+    EXPECT_NE(popoverWindow(), nullptr);
     EXPECT_TRUE(nothingSent());
 }
 
@@ -613,7 +625,8 @@ QStringList registerSources()
     QXmlStreamReader xml(&file);
     QString context;
     while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
+        xml.readNext();
+        if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("name"))
             context = xml.readElementText();
