@@ -163,6 +163,8 @@ void QVAlbumMacController::buildWindow()
     auto *albumRow = new QHBoxLayout();
     albumRow->addWidget(m_albumList, 1);
     albumRow->addWidget(refresh);
+    // At the right end, so that the creation popover opens beside the sheet's controls.
+    albumRow->addWidget(create);
     auto *nameRow = new QHBoxLayout();
     nameRow->addWidget(m_albumName, 1);
     nameRow->addWidget(rename);
@@ -184,7 +186,6 @@ void QVAlbumMacController::buildWindow()
     buttons->addWidget(site);
     buttons->addStretch(1);
     buttons->addWidget(remove);
-    buttons->addWidget(create);
     buttons->addWidget(done);
 
     auto *layout = new QVBoxLayout(window);
