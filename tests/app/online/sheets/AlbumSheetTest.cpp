@@ -161,6 +161,18 @@ TEST_F(AlbumSheetTest, ListReplyFillsThePopupAndMakesTheChosenEntryTheCurrentAlb
     EXPECT_EQ(sheet->albumName()->text(), QStringLiteral("Logos"));
     EXPECT_EQ(sheet->albumType()->currentData().toInt(), 2);
     EXPECT_EQ(sheet->albumAccess()->currentData().toInt(), 2);
+
+    // Changed elsewhere (the sharing view shares the object), the access follows; a name being
+    // typed stays.
+    sheet->albumName()->setText(QStringLiteral("Logos (typing)"));
+    album.setAccess(QStringLiteral("1"));
+    EXPECT_EQ(sheet->albumType()->currentData().toInt(), 1);
+    EXPECT_EQ(sheet->albumName()->text(), QStringLiteral("Logos (typing)"));
+    // An album object no longer current is not followed.
+    OVKQuoveraAlbums other;
+    sheet->setCurrentAlbum(&other);
+    album.setAccess(QStringLiteral("2"));
+    EXPECT_EQ(sheet->albumType()->currentIndex(), -1);
 }
 
 TEST_F(AlbumSheetTest, DeletionReplyRemovesTheAskedAlbumWhateverIsSelected)
