@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -474,6 +475,31 @@ TEST_F(AlbumSheetTest, ReopeningAsksForTheListOnceAndHandlesEachReplyOnce)
     EXPECT_FALSE(shot.isNull());
     if (!qEnvironmentVariableIsEmpty("QZ_SCREENSHOT_DIR"))
         shot.save(qEnvironmentVariable("QZ_SCREENSHOT_DIR") + QStringLiteral("/album-sheet.png"));
+}
+
+TEST_F(AlbumSheetTest, SheetIsShownOverTheMainWindowAndOutlivesIt)
+{
+    loadThreeAlbums();
+    QPointer<QDialog> window = sheet->albumWindow();
+    {
+        QWidget main;
+        main.show();
+        online::QVLoginMacController::setMainWindow(&main);
+        QWidget *shownOver = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        QTimer::singleShot(0, sheet, [&] {
+            shownOver = window->parentWidget();
+            modality = window->windowModality();
+            sheet->closeSheet();
+        });
+        sheet->showAlbumSheet();
+        EXPECT_EQ(shownOver, &main);
+        EXPECT_EQ(modality, Qt::WindowModal);
+    }
+    online::QVLoginMacController::setMainWindow(nullptr);
+    // Closing the main window did not take the shared sheet (and its one observer) with it.
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(QVAlbumMacController::sharedWindowCtrl(&session)->albumWindow(), window.data());
 }
 
 TEST_F(AlbumSheetTest, WebSiteIsTheServiceHomePageOverHttps)
