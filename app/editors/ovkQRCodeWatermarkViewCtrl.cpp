@@ -5,6 +5,7 @@
 
 #include "app/editors/EditedWatermark.h"
 #include "app/editors/EditorsLog.h"
+#include "app/editors/HeaderKindCleanUp.h"
 #include "app/editors/ViewTag.h"
 #include "app/editors/WMK4Editor.h"
 #include "engine/drawing/DrawerItemKeys.h"
@@ -322,31 +323,24 @@ void ovkQRCodeWatermarkViewCtrl::saveSettings(QObject *sender)
 
 QVariantMap ovkQRCodeWatermarkViewCtrl::cleanedupWMKDictionary()
 {
-    QVariantMap document = cleanUpHeader();
+    const QVariantMap document = cleanUpHeader();
     if (document.isEmpty())
         return document;
-    // This kind also writes its kind into the document header.
-    document.insert(kWmkDocWatermarkType, currentType());
-    currentWMK4()->setHeaderValue(kWmkDocWatermarkType, currentType());
-    ObservableItem *item = selectedWMKObject();
-    if (!item)
-        return document;
-    QVariantMap values{{kWmkItemWatermarkType, currentType()}};
-    for (const QString &key : {kAuthorTag_iOSMetaData, kCopyrightTag_iOSMetaData, kKeywordTag_iOSMetaData,
-                               kCommentTag_iOSMetaData, kNameTag_iOSMetaData, QStringLiteral("textArcSizeToFit_iOS"),
-                               QStringLiteral("textArcAngle0_iOS"), QStringLiteral("textArcRadius_iOS"),
-                               RGBAColorString::keyFor(kLTViewWmkPropertyOutlineColor),
-                               kLTViewWmkPropertyOutlineThickness, kLTViewWmkPropertyTextFontName,
-                               kLTViewWmkPropertyTextFontSize, kWmkItemTextAlignmentIOS,
-                               kLTViewWmkPropertyTextAlignment})
-        values.insert(key, QVariant());
-    item->setValuesForKeys(values);
-    QVariantList items = document.value(kWmkDocItems).toList();
-    if (items.isEmpty())
-        items.append(QVariantMap());
-    items[0] = item->values();
-    document.insert(kWmkDocItems, items);
-    return document;
+    static const QStringList removed{kAuthorTag_iOSMetaData,
+                                     kCopyrightTag_iOSMetaData,
+                                     kKeywordTag_iOSMetaData,
+                                     kCommentTag_iOSMetaData,
+                                     kNameTag_iOSMetaData,
+                                     QStringLiteral("textArcSizeToFit_iOS"),
+                                     QStringLiteral("textArcAngle0_iOS"),
+                                     QStringLiteral("textArcRadius_iOS"),
+                                     RGBAColorString::keyFor(kLTViewWmkPropertyOutlineColor),
+                                     kLTViewWmkPropertyOutlineThickness,
+                                     kLTViewWmkPropertyTextFontName,
+                                     kLTViewWmkPropertyTextFontSize,
+                                     kWmkItemTextAlignmentIOS,
+                                     kLTViewWmkPropertyTextAlignment};
+    return cleanUpWithHeaderKind(document, *currentWMK4(), selectedWMKObject(), currentType(), removed);
 }
 
 } // namespace qz::editors

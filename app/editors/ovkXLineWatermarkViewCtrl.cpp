@@ -4,6 +4,7 @@
 #include "app/editors/ovkXLineWatermarkViewCtrl.h"
 
 #include "app/editors/EditedWatermark.h"
+#include "app/editors/HeaderKindCleanUp.h"
 #include "app/editors/PlacementBoxes.h"
 #include "app/editors/ViewTag.h"
 #include "app/editors/WMK4Editor.h"
@@ -13,7 +14,6 @@
 #include "engine/settings/WatermarkItemKeys.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -165,7 +165,7 @@ void ovkXLineWatermarkViewCtrl::buildXLineControls()
                                            std::pair{kLineColorEnd, tr("End Colour…")}}) {
         auto *button = new QPushButton(title);
         const QString name = colorName;
-        connect(button, &QPushButton::clicked, this, [this, name, button] { pickLineColor(name, button); });
+        connect(button, &QPushButton::clicked, this, [this, name, button] { pickColor(name, button); });
         colors->addWidget(button);
     }
     colors->addStretch(1);
@@ -179,21 +179,6 @@ void ovkXLineWatermarkViewCtrl::writeLineValue(const QString &key, const QVarian
     if (!selectedWMKObject())
         return;
     selectedWMKObject()->setValue(key, value);
-    saveSettings(sender);
-}
-
-void ovkXLineWatermarkViewCtrl::pickLineColor(const QString &colorName, QObject *sender)
-{
-    if (!selectedWMKObject())
-        return;
-    const std::optional<RgbaColor> current = RGBAColorString::read(colorName, selectedWMKObject()->values());
-    const QColor chosen = QColorDialog::getColor(current ? current->toQColor() : QColor(Qt::yellow), window(),
-                                                 tr("Line Colour"), QColorDialog::ShowAlphaChannel);
-    if (!chosen.isValid() || !selectedWMKObject())
-        return;
-    QVariantMap values;
-    QuazelGBSettings_RGBAColor::addRGBAColor(colorName, RgbaColor::fromQColor(chosen), values);
-    selectedWMKObject()->setValuesForKeys(values);
     saveSettings(sender);
 }
 
@@ -282,25 +267,10 @@ void ovkXLineWatermarkViewCtrl::saveSettings(QObject *)
 
 QVariantMap ovkXLineWatermarkViewCtrl::cleanedupWMKDictionary()
 {
-    QVariantMap document = cleanUpHeader();
+    const QVariantMap document = cleanUpHeader();
     if (document.isEmpty())
         return document;
-    // This kind also writes its kind into the document header.
-    document.insert(kWmkDocWatermarkType, currentType());
-    currentWMK4()->setHeaderValue(kWmkDocWatermarkType, currentType());
-    ObservableItem *item = selectedWMKObject();
-    if (!item)
-        return document;
-    QVariantMap values{{kWmkItemWatermarkType, currentType()}};
-    for (const QString &key : foreignKeys())
-        values.insert(key, QVariant());
-    item->setValuesForKeys(values);
-    QVariantList items = document.value(kWmkDocItems).toList();
-    if (items.isEmpty())
-        items.append(QVariantMap());
-    items[0] = item->values();
-    document.insert(kWmkDocItems, items);
-    return document;
+    return cleanUpWithHeaderKind(document, *currentWMK4(), selectedWMKObject(), currentType(), foreignKeys());
 }
 
 // ---- Crop twin -----------------------------------------------------------------------------------------------

@@ -58,7 +58,6 @@ protected:
 private:
     void buildXLineControls();
     void writeLineValue(const QString &key, const QVariant &value, QObject *sender);
-    void pickLineColor(const QString &colorName, QObject *sender);
 
     QGroupBox *m_xLineBox = nullptr;
     QCheckBox *m_xLines = nullptr;

@@ -17,7 +17,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 using qz::editors::findByTag;
 using qz::editors::ovkQRCodeWatermarkViewCtrl;
@@ -55,21 +54,6 @@ QByteArray embeddedPng(const QVariantMap &document)
     return pair.at(1).toByteArray();
 }
 
-QByteArray zbarRead(const QByteArray &png)
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("qr.png"));
-    if (!qz::test::writeFile(path, png))
-        return {};
-    QByteArray out;
-    if (!qz::test::runTool(QStringLiteral("zbarimg"), QStringLiteral("zbar-tools"),
-                           {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), path}, &out))
-        return {};
-    if (out.endsWith('\n'))
-        out.chop(1);
-    return out;
-}
-
 class QRCodePanelTest : public qz::test::HostedPanelFixture<ovkQRCodeWatermarkViewCtrl>
 {
 protected:
@@ -89,7 +73,7 @@ TEST_F(QRCodePanelTest, theEmbeddedPngReadsBackAsTheTextsUtf8Bytes)
 
     const QByteArray png = embeddedPng(saved);
     ASSERT_FALSE(png.isEmpty());
-    EXPECT_EQ(zbarRead(png), kAddress.toUtf8());
+    EXPECT_EQ(qz::test::readBarcodeWithZbar(png), kAddress.toUtf8());
 
     // Two pixels a module, quiet zone included.
     const QImage picture = QImage::fromData(png, "PNG");
@@ -177,7 +161,7 @@ TEST_F(QRCodePanelTest, typingPreviewsWithoutEmbeddingAndEndingEmbeds)
 
     QTest::keyClick(panel->qrText(), Qt::Key_Return);
     EXPECT_EQ(item()->value(QStringLiteral("string_UTF8TEXT")), QVariant(QStringLiteral("HELLO")));
-    EXPECT_EQ(zbarRead(embeddedPng(document())), QByteArray("HELLO"));
+    EXPECT_EQ(qz::test::readBarcodeWithZbar(embeddedPng(document())), QByteArray("HELLO"));
     EXPECT_TRUE(editor->window()->isWindowModified());
 }
 
