@@ -2,6 +2,7 @@
 
 #include "app/editors/ovkMetadataWatermarkViewCtrl.h"
 #include "app/editors/ovkQRCodeWatermarkViewCtrl.h"
+#include "app/editors/ovkTextWatermarkViewCtrl.h"
 #include "app/editors/ovkXLineWatermarkViewCtrl.h"
 #include "engine/settings/WatermarkItemKeys.h"
 
@@ -11,6 +12,8 @@ namespace qz::editors {
 
 void registerStandardOptionPanels()
 {
+    for (const qint64 kind : {WatermarkTypeText, WatermarkTypeArcText, WatermarkTypeHiddenText, WatermarkTypeBannerText})
+        registerOptionPanel(kind, [] { return new ovkTextWatermarkViewCtrl; });
     registerOptionPanel(WatermarkTypeQRCode, [] { return new ovkQRCodeWatermarkViewCtrl; });
     registerOptionPanel(WatermarkTypePhotoTags, [] { return new ovkMetadataWatermarkViewCtrl; });
     registerOptionPanel(WatermarkTypeCrossingLines, [] { return new ovkXLineWatermarkViewCtrl; });
