@@ -273,6 +273,11 @@ std::optional<QByteArray> ovkQRCodeWatermarkViewCtrl::pngData(const QImage &symb
     return destination->data();
 }
 
+void ovkQRCodeWatermarkViewCtrl::UpdateQRCodeSettings(WMK4Editor *sender)
+{
+    UpdateQRCodeSettings(static_cast<QObject *>(sender));
+}
+
 void ovkQRCodeWatermarkViewCtrl::UpdateQRCodeSettings(QObject *sender)
 {
     ObservableItem *item = selectedWMKObject();

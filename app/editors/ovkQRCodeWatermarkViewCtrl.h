@@ -13,6 +13,7 @@
 // leaves the last good picture in the document and still saves the settings.
 // Main thread only.
 
+#include "app/editors/QRCodePanelUpdate.h"
 #include "app/editors/ovkBasesWatermarkViewCtrl.h"
 
 #include <QImage>
@@ -26,7 +27,7 @@ class QLineEdit;
 
 namespace qz::editors {
 
-class ovkQRCodeWatermarkViewCtrl : public ovkBasesWatermarkViewCtrl
+class ovkQRCodeWatermarkViewCtrl : public ovkBasesWatermarkViewCtrl, public QRCodePanelUpdate
 {
     Q_OBJECT
 
@@ -55,7 +56,9 @@ public:
     void controlTextDidChange(const QString &text);
     // Renders the item's text, embeds the PNG in the document, then saves the settings. Nothing
     // at all for an item without a text.
-    void UpdateQRCodeSettings(QObject *sender = nullptr);
+    void UpdateQRCodeSettings(QObject *sender);
+    // The QR editor's last set-up step: the same, sent by the editor.
+    void UpdateQRCodeSettings(WMK4Editor *sender) override;
 
     // The letter of "LMQH" at the index; an index outside 0 to 3 reads as L (logged).
     static QChar levelLetter(qint64 index);

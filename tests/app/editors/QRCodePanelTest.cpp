@@ -65,7 +65,7 @@ protected:
 TEST_F(QRCodePanelTest, theEmbeddedPngReadsBackAsTheTextsUtf8Bytes)
 {
     open(qrItem(kAddress, 2));
-    panel->UpdateQRCodeSettings(nullptr);
+    panel->UpdateQRCodeSettings(panel);
     const QVariantMap saved = save();
     const QVariantMap item = qz::test::firstItemOf(saved);
     EXPECT_EQ(item.value(QStringLiteral("QRCodeMode")), QVariant(QStringLiteral("Q")));
@@ -89,7 +89,7 @@ TEST_F(QRCodePanelTest, theEmbeddedPngReadsBackAsTheTextsUtf8Bytes)
 TEST_F(QRCodePanelTest, drawnOnGreyTheWhiteModulesLeaveTheGrey)
 {
     open(qrItem(kAddress, 2));
-    panel->UpdateQRCodeSettings(nullptr);
+    panel->UpdateQRCodeSettings(panel);
     const QVariantMap saved = save();
 
     QImage grey(300, 300, QImage::Format_RGB32);
@@ -136,17 +136,17 @@ TEST_F(QRCodePanelTest, theLevelDecidesTheLetter)
     // A higher level needs more modules for the same text.
     item()->setValue(QStringLiteral("string_UTF8TEXT"), QString(QStringLiteral("x").repeated(20)));
     item()->setValue(QStringLiteral("QRCodeError"), qint64(0));
-    panel->UpdateQRCodeSettings(nullptr);
+    panel->UpdateQRCodeSettings(panel);
     const qint64 low = item()->value(QStringLiteral("graphicsWidth")).toLongLong();
     item()->setValue(QStringLiteral("QRCodeError"), qint64(3));
-    panel->UpdateQRCodeSettings(nullptr);
+    panel->UpdateQRCodeSettings(panel);
     EXPECT_GT(item()->value(QStringLiteral("graphicsWidth")).toLongLong(), low);
 }
 
 TEST_F(QRCodePanelTest, typingPreviewsWithoutEmbeddingAndEndingEmbeds)
 {
     open(qrItem(QStringLiteral("first"), 1));
-    panel->UpdateQRCodeSettings(nullptr);
+    panel->UpdateQRCodeSettings(panel);
     const QByteArray first = embeddedPng(document());
     ASSERT_FALSE(first.isEmpty());
 
@@ -180,14 +180,14 @@ TEST_F(QRCodePanelTest, aFailedRenderKeepsTheLastGoodPictureAndStillSaves)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         open(qrItem(QStringLiteral("good"), 1));
-        panel->UpdateQRCodeSettings(nullptr);
+        panel->UpdateQRCodeSettings(panel);
         const QByteArray good = embeddedPng(document());
         ASSERT_FALSE(good.isEmpty());
         panel->setDocumentEdited(false);
         const int beeps = user->beeps();
 
         item()->setValuesForKeys({{QStringLiteral("string_UTF8TEXT"), c.text}, {QStringLiteral("QRCodeError"), c.level}});
-        panel->UpdateQRCodeSettings(nullptr);
+        panel->UpdateQRCodeSettings(panel);
         EXPECT_EQ(embeddedPng(document()), good);
         EXPECT_TRUE(log->contains(QString::fromUtf8(c.logged)));
         EXPECT_EQ(user->beeps(), beeps + 1);
@@ -201,7 +201,7 @@ TEST_F(QRCodePanelTest, anItemWithoutTextIsLeftAlone)
     values.remove(QStringLiteral("string_UTF8TEXT"));
     open(values);
     const QVariantMap before = item()->values();
-    panel->UpdateQRCodeSettings(nullptr);
+    panel->UpdateQRCodeSettings(panel);
     EXPECT_EQ(item()->values(), before);
     EXPECT_FALSE(panel->documentEdited());
     EXPECT_FALSE(editor->window()->isWindowModified());
@@ -262,7 +262,7 @@ TEST_F(QRCodePanelTest, takingTheKindAddsColoursAndTurnsTheShadowOff)
 TEST_F(QRCodePanelTest, theSavedDocumentCarriesTheKindTwiceAndNoTextStyle)
 {
     open(qrItem(QStringLiteral("clean"), 1));
-    panel->UpdateQRCodeSettings(nullptr);
+    panel->UpdateQRCodeSettings(panel);
     const qz::test::PlistlibView saved = qz::test::readWithPlistlib(save());
     EXPECT_EQ(saved.header.value(QStringLiteral("watermarkType_iOS")), (QJsonArray{QStringLiteral("int"), 6}));
     EXPECT_EQ(saved.item.value(QStringLiteral("watermarkType_iOS")), (QJsonArray{QStringLiteral("int"), 6}));
