@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #ifndef QZ_TEST_DATA_DIR
 #define QZ_TEST_DATA_DIR "tests/data"
@@ -168,6 +169,23 @@ ProcessResult runPython(const QString &script, const QStringList &arguments)
     QStringList args{QStringLiteral("-c"), script};
     args.append(arguments);
     return runProgram(QStringLiteral("python3"), args);
+}
+
+QByteArray readBarcodeWithZbar(const QByteArray &imageFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("barcode"));
+    if (!folder.isValid() || !writeFile(path, imageFile)) {
+        ADD_FAILURE() << "cannot write the image for zbarimg";
+        return {};
+    }
+    QByteArray out;
+    if (!runTool(QStringLiteral("zbarimg"), QStringLiteral("zbar-tools"),
+                 {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), path}, &out))
+        return {};
+    if (out.endsWith('\n'))
+        out.chop(1);
+    return out;
 }
 
 } // namespace qz::test
