@@ -232,7 +232,7 @@ void WMK4Editor::removeKeys(QVariantMap &item, std::initializer_list<QString> ke
 
 std::optional<QVariantMap> WMK4Editor::newDocumentForSetup()
 {
-    return newTextSettings(QString(), QStringLiteral("sample text"), WatermarkTypeBannerText);
+    return newTextSettings(QStringLiteral(""), QStringLiteral("sample text"), WatermarkTypeBannerText);
 }
 
 qint64 WMK4Editor::panelKind(const QVariantMap &, qint64 itemKind)

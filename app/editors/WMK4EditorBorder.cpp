@@ -32,7 +32,7 @@ std::optional<QVariantMap> WMK4EditorBorder::newTextSettings(const QString &name
 
 std::optional<QVariantMap> WMK4EditorBorder::newDocumentForSetup()
 {
-    return newTextSettings(QString(), QStringLiteral("NA"), WatermarkTypeBorder);
+    return newTextSettings(QStringLiteral(""), QStringLiteral("NA"), WatermarkTypeBorder);
 }
 
 qint64 WMK4EditorBorder::cleanUpItem(QVariantMap &item)

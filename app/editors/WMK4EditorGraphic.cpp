@@ -27,7 +27,7 @@ std::optional<QVariantMap> WMK4EditorGraphic::newTextSettings(const QString &nam
 
 std::optional<QVariantMap> WMK4EditorGraphic::newDocumentForSetup()
 {
-    return newTextSettings(QString(), QStringLiteral("NA"), WatermarkTypeGraphic);
+    return newTextSettings(QStringLiteral(""), QStringLiteral("NA"), WatermarkTypeGraphic);
 }
 
 qint64 WMK4EditorGraphic::cleanUpItem(QVariantMap &item)

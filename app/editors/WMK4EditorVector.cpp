@@ -33,7 +33,7 @@ std::optional<QVariantMap> WMK4EditorVector::newTextSettings(const QString &name
 std::optional<QVariantMap> WMK4EditorVector::newDocumentForSetup()
 {
     // A graphic item: the panel's kind change makes it clip art.
-    return newTextSettings(QString(), QStringLiteral("NA"), WatermarkTypeGraphic);
+    return newTextSettings(QStringLiteral(""), QStringLiteral("NA"), WatermarkTypeGraphic);
 }
 
 qint64 WMK4EditorVector::cleanUpItem(QVariantMap &item)
