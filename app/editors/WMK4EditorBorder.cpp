@@ -37,8 +37,8 @@ std::optional<QVariantMap> WMK4EditorBorder::newDocumentForSetup()
 
 qint64 WMK4EditorBorder::cleanUpItem(QVariantMap &item)
 {
-    removeKeys(item, {kLTViewWmkPropertyText, kWmkItemTextRTF, kWmkItemTextHTML, QStringLiteral("string_NNCoder"),
-                      kWmkItemTextUTF8});
+    removeArchivedText(item);
+    item.remove(kWmkItemTextUTF8);
     return item.value(kWmkItemWatermarkType, -1).toLongLong();
 }
 

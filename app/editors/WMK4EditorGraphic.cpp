@@ -32,8 +32,8 @@ std::optional<QVariantMap> WMK4EditorGraphic::newDocumentForSetup()
 
 qint64 WMK4EditorGraphic::cleanUpItem(QVariantMap &item)
 {
-    removeKeys(item, {kLTViewWmkPropertyText, kWmkItemTextRTF, kWmkItemTextHTML, QStringLiteral("string_NNCoder"),
-                      kWmkItemTextUTF8});
+    removeArchivedText(item);
+    item.remove(kWmkItemTextUTF8);
     item.insert(kLTViewWmkPropertyCornerRadius, qint64(0));
     repairClearColors(item);
     copyShadowToText(item);

@@ -38,8 +38,8 @@ std::optional<QVariantMap> WMK4EditorVector::newDocumentForSetup()
 
 qint64 WMK4EditorVector::cleanUpItem(QVariantMap &item)
 {
-    removeKeys(item, {kLTViewWmkPropertyText, kWmkItemTextRTF, kWmkItemTextHTML, QStringLiteral("string_NNCoder"),
-                      kWmkItemTextUTF8, kWmkItemMode});
+    removeArchivedText(item);
+    removeKeys(item, {kWmkItemTextUTF8, kWmkItemMode});
     repairClearColors(item);
     copyShadowToText(item);
     return item.value(kWmkItemWatermarkType, -1).toLongLong();
