@@ -1,4 +1,6 @@
+#include "app/lighttable/LTWindowHooks.h"
 #include "app/shell/ImageWatermarkApp.h"
+#include "app/shell/MainViewController.h"
 #include "app/shell/SingleInstance.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/RunMemory.h"
@@ -40,6 +42,18 @@ int main(int argc, char *argv[])
     }
 
     app.loadMainInterface();
+    // The light-table windows take their backgrounds from the main window and refresh its preview.
+    qz::lighttable::setLTWindowHooks({
+        [&app] {
+            const qz::shell::MainViewController *controller = app.mvCtrl();
+            return controller ? controller->tableRecords() : QList<QVariantMap>();
+        },
+        [&app] {
+            if (qz::shell::MainViewController *controller = app.mvCtrl())
+                controller->wmkChangedUpdatePreview();
+        },
+        {},
+    });
     QObject::connect(&instance, &qz::shell::SingleInstance::openRequested, &app, &qz::shell::ImageWatermarkApp::openUris);
     QObject::connect(&instance, &qz::shell::SingleInstance::activateRequested, &app,
                      &qz::shell::ImageWatermarkApp::activate);
