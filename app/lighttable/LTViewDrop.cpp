@@ -40,11 +40,10 @@ const QStringList kRtfMimeTypes{QStringLiteral("text/rtf"), QStringLiteral("appl
 // The size of a new graphic item whose picture cannot be read.
 constexpr quint64 kUnreadablePictureSide = 10;
 
+// A file read as styled text: ".rtf", ".doc", ".txt", ".htm" or ".html" in any case.
 bool isTextDocumentName(const QString &path)
 {
-    static const QStringList extensions{QStringLiteral("rtf"), QStringLiteral("doc"), QStringLiteral("txt"),
-                                        QStringLiteral("htm"), QStringLiteral("html")};
-    return extensions.contains(QFileInfo(path).suffix().toLower());
+    return qz::textfile::kindForPath(path) != qz::textfile::StyledTextKind::Unknown;
 }
 
 // A dropped file is taken when its contents are a readable image or one of the text kinds.

@@ -122,6 +122,7 @@ void LTWindowController::buildWindow()
     m_wmkPreviewView = new QZLThumbView(side);
     m_wmkPreviewView->setObjectName(QStringLiteral("wmkPreviewView"));
     m_wmkPreviewView->setMinimumSize(200, 150);
+    m_wmkPreviewView->setBackgroundClear(true);
     sideColumn->addWidget(m_wmkPreviewView);
     m_wmkPreviewDetails = new QTextBrowser(side);
     m_wmkPreviewDetails->setObjectName(QStringLiteral("wmkPreviewDetails"));
@@ -182,7 +183,7 @@ void LTWindowController::awakeFromNib()
 
 // ---- title ----
 
-QString LTWindowController::windowTitleForDocumentDisplayName(const QString &name)
+QString LTWindowController::windowTitleForDocumentDisplayName(const QString &name) const
 {
     return QStringLiteral("Watermark Editor: %1").arg(name);
 }
@@ -254,6 +255,15 @@ void LTWindowController::closeEvent(QCloseEvent *event)
 }
 
 // ---- events ----
+
+void LTWindowController::changeEvent(QEvent *event)
+{
+    // The title shows the modified mark wherever it was set from (the application sets it from
+    // windowTitleForDocumentDisplayName).
+    if (event->type() == QEvent::WindowTitleChange && !windowTitle().contains(QStringLiteral("[*]")))
+        setWindowTitle(windowTitle() + QStringLiteral("[*]"));
+    QMainWindow::changeEvent(event);
+}
 
 bool LTWindowController::eventFilter(QObject *watched, QEvent *event)
 {

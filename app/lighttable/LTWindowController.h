@@ -19,6 +19,7 @@
 #include "app/lighttable/LTDetailsSink.h"
 #include "app/lighttable/LTMark.h"
 #include "app/metadata/LightTableInfoSource.h"
+#include "app/editors/LightTableEditor.h"
 #include "app/editors/SwipeGesture.h"
 #include "app/shell/EditedWatermarkWindow.h"
 #include "app/shell/LightTableEditorHost.h"
@@ -47,6 +48,7 @@ class SlidesArrayController;
 class LTWindowController final : public QMainWindow,
                                  public LTDetailsSink,
                                  public LightTableInfoSource,
+                                 public qz::editors::LightTableEditor,
                                  public qz::shell::LightTableEditorHost,
                                  public qz::shell::EditedWatermarkWindow
 {
@@ -61,19 +63,22 @@ public:
     // The settings every new item starts from: a new map on every call, typed as stored.
     static QVariantMap settingsDefaults();
 
+    QVariantMap itemSettingsDefaults() const override { return settingsDefaults(); }
+
     // ---- the edited watermark ----
-    QString activeWkUID() const { return m_activeWkUID; }
-    QString watermarkName() const { return m_watermarkName; }
-    void setWatermarkName(const QString &name) { m_watermarkName = name; }
-    // "Watermark Editor: <name>".
-    static QString windowTitleForDocumentDisplayName(const QString &name);
+    QWidget *editorWindow() override { return this; }
+    QString activeWkUID() const override { return m_activeWkUID; }
+    QString watermarkName() const override { return m_watermarkName; }
+    void setWatermarkName(const QString &name) override { m_watermarkName = name; }
+    // "Watermark Editor: <name>". A title set without the modified mark's "[*]" gets it.
+    QString windowTitleForDocumentDisplayName(const QString &name) const override;
 
     LTView *lightTableView() const { return m_lightTableView; }
     SlidesArrayController *slidesArrayController() const { return m_slidesArrayController; }
 
     // Loads the saved watermark with the identifier into the canvas; an unknown identifier or a
     // document of the old format gives an alert and loads nothing.
-    void editWatermarkUID(const QString &identifier);
+    void editWatermarkUID(const QString &identifier) override;
     // The edited watermark: the header (a new "ID" on the first call of a new watermark) and the
     // items, texts archived and their plain, RTF, colour and font forms written.
     QVariantMap getCurrentEditorWatermark();
@@ -82,6 +87,7 @@ public:
     // "ID" wherever it stands, else appending it) and refreshes the main window's preview. False
     // when the application has no watermark list.
     bool saveWatermarkNoClose();
+    void saveWatermarkNoClose(QObject *sender) override;
     // Saves, then closes the window unless Alt is held.
     void saveWatermark() override;
     // A new identity: a new "ID" and the name "<name> copy"; the next save adds a new entry.
@@ -126,6 +132,19 @@ public:
     // The running load of the larger background (tests).
     const LTBackgroundLoader::Load &backgroundLoad() const { return m_load; }
 
+    // ---- the items, for the toolbar, the menus and the barcode panels ----
+    // Indexes into the saved document's "WatermarkItems".
+    QList<qint64> selectedItemIndexes() const override;
+    void setSelectedItemsValue(const QString &key, const QVariant &value) override;
+    // Marks of QUrl, QString or qz::AttributedString; adding marks the window modified.
+    void addMark(const QVariantList &marks, const QVariantMap &settings) override;
+    void loadupImageMenuItems() override;
+    void newTextWatermark(QAction *sender) override;
+    void newGraphicWatermark(QAction *sender) override;
+    void revealFolder(QAction *sender) override;
+    void selectedQRCode(QWidget *toolbarView) override;
+    void selectedISBNCode(QWidget *toolbarView) override;
+
     // ---- LightTableInfoSource ----
     QString currentBackgroundPath() const override { return currentImagePath(); }
     qint64 currentInputIndex() const override { return m_inputIndex; }
@@ -146,6 +165,7 @@ signals:
     void backgroundShown();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -159,7 +179,8 @@ private:
     void clearEdited() { setWindowModified(false); }
     void addStoredItem(qsizetype position, const QVariantMap &item);
     void updateImageDescription();
-    QVariantList itemsWithUnshownOnes(QVariantList shown) const;
+    // Where each shown item (its slide index) and each unshown one (-1) stands in a saved document.
+    QList<qsizetype> documentOrder() const;
 
     QString m_activeWkUID;
     QString m_watermarkName;

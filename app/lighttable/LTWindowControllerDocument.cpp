@@ -145,12 +145,15 @@ QVariantMap LTWindowController::getCurrentEditorWatermark()
     }
     QVariantMap document = wmkFormatUtils::makeWmkHeader(m_activeWkUID, m_watermarkName);
 
+    const QList<ItemRef> slides = m_slidesArrayController->arrangedObjects();
     QVariantList items;
-    items.reserve(m_slidesArrayController->count());
-    for (const ItemRef &item : m_slidesArrayController->arrangedObjects()) {
-        QVariantMap copy = item->values();
-        if (copy.size() < 2)
+    qsizetype unshown = 0;
+    for (const qsizetype slide : documentOrder()) {
+        if (slide < 0) {
+            items.append(m_unshownItems.at(unshown++).second);
             continue;
+        }
+        QVariantMap copy = slides.at(slide)->values();
         if (copy.contains(kLTViewWmkPropertyText)) {
             const QVariant text = copy.value(kLTViewWmkPropertyText);
             if (isStyledText(text)) {
@@ -165,7 +168,7 @@ QVariantMap LTWindowController::getCurrentEditorWatermark()
         }
         items.append(copy);
     }
-    document.insert(kWmkDocItems, itemsWithUnshownOnes(items));
+    document.insert(kWmkDocItems, items);
     return document;
 }
 
@@ -176,11 +179,18 @@ QVariantMap LTWindowController::getCurrentEditorWatermark() const
     return const_cast<LTWindowController *>(this)->getCurrentEditorWatermark();
 }
 
-QVariantList LTWindowController::itemsWithUnshownOnes(QVariantList shown) const
+QList<qsizetype> LTWindowController::documentOrder() const
 {
+    QList<qsizetype> order;
+    const QList<ItemRef> slides = m_slidesArrayController->arrangedObjects();
+    for (qsizetype i = 0; i < slides.size(); ++i) {
+        // An item of fewer than two keys (an empty placeholder) is not saved.
+        if (slides.at(i)->values().size() >= 2)
+            order.append(i);
+    }
     for (const auto &[position, item] : m_unshownItems)
-        shown.insert(std::clamp<qsizetype>(position, 0, shown.size()), item);
-    return shown;
+        order.insert(std::clamp<qsizetype>(position, 0, order.size()), -1);
+    return order;
 }
 
 // ---- C, D. saving ----

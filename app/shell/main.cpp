@@ -1,3 +1,5 @@
+#include "app/editors/LightTableEditors.h"
+#include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/LTWindowHooks.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
@@ -54,6 +56,8 @@ int main(int argc, char *argv[])
         },
         {},
     });
+    // Alt with New Watermark, or with the library's edit of a watermark without a kind, opens one.
+    qz::editors::LightTableEditors::setMaker([] { return new qz::lighttable::LTWindowController; });
     QObject::connect(&instance, &qz::shell::SingleInstance::openRequested, &app, &qz::shell::ImageWatermarkApp::openUris);
     QObject::connect(&instance, &qz::shell::SingleInstance::activateRequested, &app,
                      &qz::shell::ImageWatermarkApp::activate);

@@ -5,6 +5,7 @@
 // window (inputs, preview refreshes) and the shared information panel. Windows are closed and
 // deleted after each test.
 
+#include "app/editors/LightTableEditors.h"
 #include "app/lighttable/LTBackgroundLoader.h"
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/LTWindowHooks.h"
@@ -35,6 +36,8 @@ protected:
         list = std::make_unique<qz::test::PlainWatermarkListController>();
         previousHooks = setLTWindowHooks({[this] { return inputs; }, [this] { ++previewRefreshes; },
                                           [this] { return templates; }});
+        // As the application registers it at start-up.
+        qz::editors::LightTableEditors::setMaker([] { return new LTWindowController; });
     }
 
     void TearDown() override
@@ -46,6 +49,7 @@ protected:
             }
         }
         waitForLoads();
+        qz::editors::LightTableEditors::setMaker({});
         setLTWindowHooks(previousHooks);
         list.reset();
         log.reset();
@@ -53,10 +57,13 @@ protected:
         qz::test::SettingsFixture::TearDown();
     }
 
-    // A new window as the application opens it; the fixture deletes it when it is still open.
+    // A new window from the factory the application opens them with; the fixture deletes it when it
+    // is still open.
     LTWindowController *openWindow()
     {
-        auto *window = new LTWindowController;
+        qz::editors::LightTableEditor *editor = qz::editors::LightTableEditors::newEditor();
+        auto *window = editor ? dynamic_cast<LTWindowController *>(editor->editorWindow()) : nullptr;
+        EXPECT_NE(window, nullptr);
         windows.append(window);
         return window;
     }

@@ -70,8 +70,7 @@ int main(int argc, char **argv)
 
     auto *window = new LTWindowController;
     window->setWatermarkName(QStringLiteral("Untitled Watermark"));
-    window->setWindowTitle(LTWindowController::windowTitleForDocumentDisplayName(QStringLiteral("Untitled Watermark"))
-                           + QStringLiteral("[*]"));
+    window->setWindowTitle(window->windowTitleForDocumentDisplayName(QStringLiteral("Untitled Watermark")));
     QVariantMap bottom = LTWindowController::settingsDefaults();
     bottom.insert(QStringLiteral("location"), quint64(7));
     bottom.insert(QStringLiteral("scale"), 50.0);
