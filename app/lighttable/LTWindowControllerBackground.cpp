@@ -164,18 +164,8 @@ void LTWindowController::swipeWithEvent(double deltaX, double deltaY)
 
 void LTWindowController::showInfoPanel()
 {
-    ImageInfoPanel *panel = ImageInfoPanel::ImageInfoPanelShared();
-    if (!panel) {
+    if (!ImageInfoPanel::toggleShared([this] { setInfoPanelPic(); }))
         QZ_LOG(lcLightTableEditor) << QStringLiteral("showInfoPanel: there is no information panel");
-        return;
-    }
-    if (panel->isVisible()) {
-        panel->hide();
-        return;
-    }
-    panel->show();
-    panel->raise();
-    setInfoPanelPic();
 }
 
 void LTWindowController::setInfoPanelPic()

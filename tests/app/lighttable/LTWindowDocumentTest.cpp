@@ -78,6 +78,18 @@ protected:
                 {QStringLiteral("WatermarkItems"), QVariantList{text, graphic, qr, border}}};
     }
 
+    // The window of the four-item watermark, edited, after its delete command got the answer.
+    QPointer<LTWindowController> deleteEdited(int answer)
+    {
+        QPointer<LTWindowController> window = openWatermark(kFourID);
+        window->show();
+        itemAt(window, 0)->setValue(QStringLiteral("opacity"), 0.3);
+        user->queueAnswers({answer});
+        window->deleteWatermark();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window;
+    }
+
     static ItemRef itemAt(LTWindowController *window, qsizetype index)
     {
         return window->slidesArrayController()->arrangedObjects().value(index);
@@ -253,14 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestion,
 
 TEST_F(LTWindowDocument, CancelledDeleteKeepsTheWindowOpenAndEdited)
 {
-    QPointer<LTWindowController> window = openWatermark(kFourID);
-    window->show();
-    itemAt(window, 0)->setValue(QStringLiteral("opacity"), 0.3);
-    user->queueAnswers({0});   // "Cancel"
-
-    window->deleteWatermark();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
+    const QPointer<LTWindowController> window = deleteEdited(0);   // "Cancel"
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isWindowModified());
@@ -269,14 +274,7 @@ TEST_F(LTWindowDocument, CancelledDeleteKeepsTheWindowOpenAndEdited)
 
 TEST_F(LTWindowDocument, ConfirmedDeleteRemovesTheEntryAndClosesWithoutAsking)
 {
-    QPointer<LTWindowController> window = openWatermark(kFourID);
-    window->show();
-    itemAt(window, 0)->setValue(QStringLiteral("opacity"), 0.3);
-    user->queueAnswers({1});   // "Remove"
-
-    window->deleteWatermark();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
+    const QPointer<LTWindowController> window = deleteEdited(1);   // "Remove"
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(countWithID(kFourID), 0);
     EXPECT_EQ(user->alerts().size(), 1) << "no close question after the delete";
