@@ -18,6 +18,7 @@
 // Main thread only.
 
 #include "app/editors/EditedWatermark.h"
+#include "app/editors/SwipeGesture.h"
 
 #include <QImage>
 #include <QObject>
@@ -188,8 +189,8 @@ private:
     QVariantMap m_cachedMetadata;
     QVariantMap m_cachedFileInfo;
     QString m_cachedWMKHash;
-    // Horizontal wheel scrolling not yet counted as a swipe, in eighths of a degree.
-    int m_wheelAccumulated = 0;
+    // Swipes and the horizontal wheel scrolling that stands in for them.
+    SwipeGesture m_swipe;
 };
 
 } // namespace qz::editors

@@ -1,4 +1,8 @@
+#include "app/editors/LightTableEditors.h"
+#include "app/lighttable/LTWindowController.h"
+#include "app/lighttable/LTWindowHooks.h"
 #include "app/shell/ImageWatermarkApp.h"
+#include "app/shell/MainViewController.h"
 #include "app/shell/SingleInstance.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/RunMemory.h"
@@ -40,6 +44,20 @@ int main(int argc, char *argv[])
     }
 
     app.loadMainInterface();
+    // The light-table windows take their backgrounds from the main window and refresh its preview.
+    qz::lighttable::setLTWindowHooks({
+        [&app] {
+            const qz::shell::MainViewController *controller = app.mvCtrl();
+            return controller ? controller->tableRecords() : QList<QVariantMap>();
+        },
+        [&app] {
+            if (qz::shell::MainViewController *controller = app.mvCtrl())
+                controller->wmkChangedUpdatePreview();
+        },
+        {},
+    });
+    // Alt with New Watermark, or with the library's edit of a watermark without a kind, opens one.
+    qz::editors::LightTableEditors::setMaker([] { return new qz::lighttable::LTWindowController; });
     QObject::connect(&instance, &qz::shell::SingleInstance::openRequested, &app, &qz::shell::ImageWatermarkApp::openUris);
     QObject::connect(&instance, &qz::shell::SingleInstance::activateRequested, &app,
                      &qz::shell::ImageWatermarkApp::activate);
