@@ -34,23 +34,6 @@ QString userCreated(const QString &subPath)
     return wmkResourcePaths::proVersionFolderExpanded() + QStringLiteral("/Images/User Created/") + subPath;
 }
 
-// The symbol's data as zbarimg reads it from a picture enlarged four times (nearest neighbour,
-// so no module changes), with the symbology's name in front ("QR-Code:", "EAN-13:") unless raw.
-QByteArray readSymbol(const QString &png, bool raw)
-{
-    const QString big = png + QStringLiteral(".big.png");
-    if (!qz::test::runTool(QStringLiteral("convert"), QStringLiteral("imagemagick"),
-                           {png, QStringLiteral("-scale"), QStringLiteral("400%"), big}))
-        return QByteArray();
-    QStringList arguments{QStringLiteral("-q")};
-    if (raw)
-        arguments << QStringLiteral("--raw") << QStringLiteral("-Sbinary");
-    arguments << big;
-    const qz::test::ProcessResult result = qz::test::runProgram(QStringLiteral("zbarimg"), arguments);
-    QFile::remove(big);
-    return raw ? result.out : result.out.trimmed();
-}
-
 class PSTemplatesBarcodes : public ::testing::Test
 {
 protected:
@@ -194,7 +177,7 @@ TEST_F(PSTemplatesBarcodes, QrCodeConvertedByRastrelReadsBackByteForByte)
     EXPECT_EQ(png, workFile(QStringLiteral("preview.png")));
     ASSERT_TRUE(QFileInfo(png).isFile());
     EXPECT_FALSE(QFileInfo::exists(workFile(QStringLiteral("preview.pdf"))));
-    EXPECT_EQ(readSymbol(png, true), kHello.toUtf8());
+    EXPECT_EQ(qz::test::readBarcode(png, true), kHello.toUtf8());
 
     QByteArray colours;
     ASSERT_TRUE(qz::test::runTool(QStringLiteral("identify"), QStringLiteral("imagemagick"),
@@ -213,7 +196,7 @@ TEST_F(PSTemplatesBarcodes, PictureForTheSupportFolderKeepsAHostileNameAndLeaves
                                                QStringLiteral("QR Code"), name, true);
     EXPECT_EQ(png, userCreated(QStringLiteral("QR Code/say \"hi\" $HOME `id`.png")));
     ASSERT_TRUE(QFileInfo(png).isFile());
-    EXPECT_EQ(readSymbol(png, true), "hi");
+    EXPECT_EQ(qz::test::readBarcode(png, true), "hi");
     EXPECT_EQ(QDir(userCreated(QStringLiteral("QR Code"))).entryList(QDir::Files), QStringList{QFileInfo(png).fileName()});
     EXPECT_TRUE(QDir(PSTemplates::workingFolder()).entryList({QStringLiteral("*.pdf"), QStringLiteral("*.png")}, QDir::Files).isEmpty());
     EXPECT_TRUE(qz::test::removeTestFolder(wmkResourcePaths::proVersionFolderExpanded()));
@@ -274,13 +257,13 @@ TEST_F(PSTemplatesBarcodes, IsbnRunsAFreshLibraryCopyEvenAfterAPlantedLink)
 
     const QString png = PSTemplates::makeImage(program, QString(), QString(), false);
     ASSERT_TRUE(QFileInfo(png).isFile());
-    EXPECT_EQ(readSymbol(png, false), "EAN-13:9781234567897");
+    EXPECT_EQ(qz::test::readBarcode(png, false), "EAN-13:9781234567897");
     EXPECT_EQ(QImage(png).size(), QSize(135, 100));
 
     const QString ean = PSTemplates::makeImage(
         PSTemplates::createPSforEAN13(QStringLiteral("4006381333931"), QStringLiteral("includetext")), QString(),
         QString(), false);
-    EXPECT_EQ(readSymbol(ean, false), "EAN-13:4006381333931");
+    EXPECT_EQ(qz::test::readBarcode(ean, false), "EAN-13:4006381333931");
     EXPECT_EQ(QImage(ean).size(), QSize(120, 100));
 }
 
