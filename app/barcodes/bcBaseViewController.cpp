@@ -44,6 +44,16 @@ QIcon closeImage()
     return icon;
 }
 
+// A barcode has two pixels per module: it is shown enlarged by the largest whole factor that fits,
+// without smoothing, so that its modules stay sharp.
+QImage enlargedToFit(const QImage &image, const QSize &box)
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return image;
+    const int factor = std::max(1, std::min((box.width() - 4) / image.width(), (box.height() - 4) / image.height()));
+    return factor == 1 ? image : image.scaled(image.size() * factor, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
 } // namespace
 
 bcBaseViewController::bcBaseViewController(QObject *parent)
@@ -176,7 +186,7 @@ bool bcBaseViewController::updateImage(const QString &path, const QString &text,
     QImageReader reader(path);
     const QImage image = QFileInfo(path).isFile() ? reader.read() : QImage();
     if (m_barcodeImage)
-        m_barcodeImage->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+        m_barcodeImage->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(enlargedToFit(image, m_barcodeImage->size())));
     if (!image.isNull())
         return true;
 

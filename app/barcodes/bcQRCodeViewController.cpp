@@ -62,6 +62,7 @@ bcQRCodeViewController::bcQRCodeViewController(QObject *parent)
     for (QLineEdit *field : {m_barcodeText, m_barcodefileName}) {
         connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
     }
+    parmQRCodeChanged(nullptr);   // the first text's version and capacity
 }
 
 bcQRCodeViewController::~bcQRCodeViewController() = default;

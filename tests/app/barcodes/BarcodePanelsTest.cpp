@@ -175,7 +175,9 @@ TEST_F(BarcodePanels, QrPanelStartsWithTheProductPage)
     bcQRCodeViewController qr;
     EXPECT_EQ(qr.barcodeText()->text(), QStringLiteral("https://www.corvanta.com/quazelpro"));
     EXPECT_EQ(qr.qrModel()->barCodeQRText(), qr.barcodeText()->text());
-    EXPECT_EQ(qr.qrModel()->versionOfQR(), 1);
+    // Its 34 characters need version 3 at level L.
+    EXPECT_EQ(qr.qrModel()->versionOfQR(), 3);
+    EXPECT_EQ(qr.qrDetails()->text(), QStringLiteral("29x29, Max Size: 53, QR V3"));
 }
 
 TEST_F(BarcodePanels, InsertingWithoutACodeGeneratesOneAndAddsItAtTheBottomLeft)
