@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
@@ -65,6 +66,51 @@ bcBaseViewController::~bcBaseViewController()
 {
     closeAttachedWindow();
     delete m_view;
+}
+
+QGridLayout *bcBaseViewController::buildCommonControls(const QString &viewName, const QString &title,
+                                                      const QString &placeholder, int columns, QSize imageSize,
+                                                      const std::function<void(QObject *)> &help)
+{
+    m_view = new QWidget;
+    m_view->setObjectName(viewName);
+    m_view->hide();
+    auto *grid = new QGridLayout(m_view);
+    grid->setContentsMargins(14, 8, 8, 8);
+
+    auto *heading = new QLabel(title, m_view);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    auto *helpButton = new QToolButton(m_view);
+    helpButton->setText(QStringLiteral("?"));
+    helpButton->setToolTip(tr("Help"));
+    connect(helpButton, &QToolButton::clicked, this, [help, helpButton] { help(helpButton); });
+    grid->addWidget(heading, 0, 0, 1, columns - 1, Qt::AlignHCenter);
+    grid->addWidget(helpButton, 0, columns - 1, Qt::AlignRight);
+
+    m_barcodeText = new QLineEdit(m_view);
+    m_barcodeText->setObjectName(QStringLiteral("barcodeText"));
+    m_barcodeText->setPlaceholderText(placeholder);
+    m_barcodeText->setMinimumWidth(imageSize.width() + 100);
+    grid->addWidget(m_barcodeText, 1, 0, 1, columns);
+
+    m_barcodeImage = new QLabel(m_view);
+    m_barcodeImage->setObjectName(QStringLiteral("barcodeImage"));
+    m_barcodeImage->setFixedSize(imageSize);
+    m_barcodeImage->setAlignment(Qt::AlignCenter);
+    m_barcodeImage->setFrameShape(QFrame::StyledPanel);
+    m_barcodeImage->setStyleSheet(QStringLiteral("QLabel { background: white; }"));
+
+    m_barcodefileName = new QLineEdit(m_view);
+    m_barcodefileName->setObjectName(QStringLiteral("barcodefileName"));
+
+    m_processing = new QProgressBar(m_view);
+    m_processing->setObjectName(QStringLiteral("processing"));
+    m_processing->setTextVisible(false);
+    m_processing->setMaximumWidth(80);
+    m_processing->hide();
+    return grid;
 }
 
 shell::AttachedWindow *bcBaseViewController::showAttachedWithView(QWidget *view, const QRect &, QWidget *window,

@@ -19,8 +19,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <limits>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -96,6 +98,13 @@ public slots:
     void pasteText();
 
 protected:
+    // Makes the view with the controls both panels share: in a grid of `columns` columns, the bold
+    // title with the help button (which runs `help`) in row 0 and the text field in row 1; the
+    // picture view, the file-name field and the hidden progress indicator are made for the
+    // subclass to place.
+    QGridLayout *buildCommonControls(const QString &viewName, const QString &title, const QString &placeholder,
+                                     int columns, QSize imageSize, const std::function<void(QObject *)> &help);
+
     // The popover toggle of a tool: a second toggle by the same control closes it.
     void togglePopover(QWidget *sender);
     // Ends editing in the popover: the field being edited gives up its focus.

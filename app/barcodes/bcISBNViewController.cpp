@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace qz::barcodes {
 
@@ -32,47 +31,14 @@ bcISBNViewController::~bcISBNViewController() = default;
 
 void bcISBNViewController::buildView()
 {
-    m_view = new QWidget;
-    m_view->setObjectName(QStringLiteral("EditorBarcodeISBN"));
-    auto *grid = new QGridLayout(m_view);
-    grid->setContentsMargins(14, 8, 8, 8);
-
-    auto *title = new QLabel(tr("ISBN Barcode"), m_view);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    auto *help = new QToolButton(m_view);
-    help->setText(QStringLiteral("?"));
-    help->setToolTip(tr("Help"));
-    connect(help, &QToolButton::clicked, this, [this, help] { showManualISBN(help); });
-    grid->addWidget(title, 0, 0, 1, 2, Qt::AlignHCenter);
-    grid->addWidget(help, 0, 2, Qt::AlignRight);
-
-    m_barcodeText = new QLineEdit(m_view);
-    m_barcodeText->setObjectName(QStringLiteral("barcodeText"));
-    m_barcodeText->setPlaceholderText(tr("ISBN, like 978-1-56592-479-6"));
-    m_barcodeText->setMinimumWidth(300);
+    QGridLayout *grid = buildCommonControls(QStringLiteral("EditorBarcodeISBN"), tr("ISBN Barcode"),
+                                            tr("ISBN, like 978-1-56592-479-6"), 3, QSize(280, 110),
+                                            [this](QObject *sender) { showManualISBN(sender); });
     connect(m_barcodeText, &QLineEdit::returnPressed, this, [this] { paramchangedChanged(m_barcodeText); });
-    grid->addWidget(m_barcodeText, 1, 0, 1, 3);
-
-    m_barcodeImage = new QLabel(m_view);
-    m_barcodeImage->setObjectName(QStringLiteral("barcodeImage"));
-    m_barcodeImage->setFixedSize(280, 110);
-    m_barcodeImage->setAlignment(Qt::AlignCenter);
-    m_barcodeImage->setFrameShape(QFrame::StyledPanel);
-    m_barcodeImage->setStyleSheet(QStringLiteral("QLabel { background: white; }"));
     grid->addWidget(m_barcodeImage, 2, 0, 1, 3, Qt::AlignHCenter);
-
-    m_barcodefileName = new QLineEdit(m_view);
-    m_barcodefileName->setObjectName(QStringLiteral("barcodefileName"));
     grid->addWidget(new QLabel(tr("File name:"), m_view), 3, 0);
     grid->addWidget(m_barcodefileName, 3, 1, 1, 2);
 
-    m_processing = new QProgressBar(m_view);
-    m_processing->setObjectName(QStringLiteral("processing"));
-    m_processing->setTextVisible(false);
-    m_processing->setMaximumWidth(80);
-    m_processing->hide();
     m_preview = new QPushButton(tr("Preview"), m_view);
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setProperty("tag", 0);
@@ -88,8 +54,6 @@ void bcISBNViewController::buildView()
     buttons->addWidget(m_preview);
     buttons->addWidget(m_save);
     grid->addLayout(buttons, 4, 0, 1, 3);
-
-    m_view->hide();
 }
 
 void bcISBNViewController::selectedISBNCode(QWidget *sender)

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace qz::barcodes {
 
@@ -69,27 +68,10 @@ bcQRCodeViewController::~bcQRCodeViewController() = default;
 
 void bcQRCodeViewController::buildView()
 {
-    m_view = new QWidget;
-    m_view->setObjectName(QStringLiteral("EditorBarcodeQRCode"));
-    auto *grid = new QGridLayout(m_view);
-    grid->setContentsMargins(14, 8, 8, 8);
-
-    auto *title = new QLabel(tr("QR Code"), m_view);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    auto *help = new QToolButton(m_view);
-    help->setText(QStringLiteral("?"));
-    help->setToolTip(tr("Help"));
-    connect(help, &QToolButton::clicked, this, [this, help] { showManualQRCode(help); });
-    grid->addWidget(title, 0, 0, 1, 3, Qt::AlignHCenter);
-    grid->addWidget(help, 0, 3, Qt::AlignRight);
-
-    m_barcodeText = new QLineEdit(m_view);
-    m_barcodeText->setObjectName(QStringLiteral("barcodeText"));
-    m_barcodeText->setPlaceholderText(tr("Text or web address to encode"));
+    QGridLayout *grid = buildCommonControls(QStringLiteral("EditorBarcodeQRCode"), tr("QR Code"),
+                                            tr("Text or web address to encode"), 4, QSize(kPreviewSide, kPreviewSide),
+                                            [this](QObject *sender) { showManualQRCode(sender); });
     m_barcodeText->setMinimumWidth(360);
-    grid->addWidget(m_barcodeText, 1, 0, 1, 4);
 
     m_level = new QComboBox(m_view);
     m_level->setObjectName(QStringLiteral("ecLevel"));
@@ -106,17 +88,8 @@ void bcQRCodeViewController::buildView()
     grid->addWidget(new QLabel(tr("Error correction:"), m_view), 2, 0);
     grid->addWidget(m_level, 2, 1);
     grid->addWidget(m_qrDetails, 2, 2, 1, 2);
-
-    m_barcodeImage = new QLabel(m_view);
-    m_barcodeImage->setObjectName(QStringLiteral("barcodeImage"));
-    m_barcodeImage->setFixedSize(kPreviewSide, kPreviewSide);
-    m_barcodeImage->setAlignment(Qt::AlignCenter);
-    m_barcodeImage->setFrameShape(QFrame::StyledPanel);
-    m_barcodeImage->setStyleSheet(QStringLiteral("QLabel { background: white; }"));
     grid->addWidget(m_barcodeImage, 3, 0, 1, 4, Qt::AlignHCenter);
 
-    m_barcodefileName = new QLineEdit(m_view);
-    m_barcodefileName->setObjectName(QStringLiteral("barcodefileName"));
     m_fileList = new QComboBox(m_view);
     m_fileList->setObjectName(QStringLiteral("fileList"));
     m_fileList->setToolTip(tr("Barcodes made before"));
@@ -125,11 +98,6 @@ void bcQRCodeViewController::buildView()
     grid->addWidget(m_barcodefileName, 4, 1, 1, 2);
     grid->addWidget(m_fileList, 4, 3);
 
-    m_processing = new QProgressBar(m_view);
-    m_processing->setObjectName(QStringLiteral("processing"));
-    m_processing->setTextVisible(false);
-    m_processing->setMaximumWidth(80);
-    m_processing->hide();
     m_generate = new QPushButton(tr("Generate"), m_view);
     m_generate->setObjectName(QStringLiteral("generate"));
     connect(m_generate, &QPushButton::clicked, this, [this] { GenerateQRCode(m_generate); });
@@ -143,8 +111,6 @@ void bcQRCodeViewController::buildView()
     buttons->addWidget(m_generate);
     buttons->addWidget(m_insert);
     grid->addLayout(buttons, 5, 0, 1, 4);
-
-    m_view->hide();
 }
 
 void bcQRCodeViewController::selectedQRCode(QWidget *sender)

@@ -37,6 +37,22 @@ bool copyIntoWorkingFolder(const QString &source, const QString &name, QString *
     return true;
 }
 
+// A program that runs the library copy of the working folder by name, then one encoder at 15, 12
+// on a page of the size given ("width height").
+QString linearProgram(const QString &pageSize, const QString &encoderCall)
+{
+    PSTemplates::installbarCodeLibrary();
+    return QStringLiteral("%!\n"
+                          "% create barcode image for given text.\n"
+                          "(barcode.ps) (r) file cvx exec\n"
+                          "% We call the procedures like this:\n"
+                          "<</PageSize[%1]>>setpagedevice\n"
+                          "/Helvetica findfont 10 scalefont setfont\n"
+                          "15 12 moveto %2 /%3 findresource exec\n"
+                          "showpage\n")
+        .arg(pageSize, encoderCall, PSTemplates::barcodeResourceCategory());
+}
+
 } // namespace
 
 QString PSTemplates::barcodeLibraryPath()
@@ -130,30 +146,15 @@ QString PSTemplates::createPSforQRCode(const QString &text, const QString &optio
 
 QString PSTemplates::createPSforISBN(const QString &text, const QString &options)
 {
-    installbarCodeLibrary();
-    return QStringLiteral("%!\n"
-                          "% create barcode image for given text.\n"
-                          "(barcode.ps) (r) file cvx exec\n"
-                          "% We call the procedures like this:\n"
-                          "<</PageSize[135 100]>>setpagedevice\n"
-                          "/Helvetica findfont 10 scalefont setfont\n"
-                          "15 12 moveto (%1) (%2 guardwhitespace height=1 backgroundcolor=FFFFFF) /isbn /%3 findresource exec\n"
-                          "showpage\n")
-        .arg(postScriptStringBody(text), options, barcodeResourceCategory());
+    return linearProgram(QStringLiteral("135 100"),
+                         QStringLiteral("(%1) (%2 guardwhitespace height=1 backgroundcolor=FFFFFF) /isbn")
+                             .arg(postScriptStringBody(text), options));
 }
 
 QString PSTemplates::createPSforEAN13(const QString &text, const QString &options)
 {
-    installbarCodeLibrary();
-    return QStringLiteral("%!\n"
-                          "% create barcode image for given text.\n"
-                          "(barcode.ps) (r) file cvx exec\n"
-                          "% We call the procedures like this:\n"
-                          "<</PageSize[120 100]>>setpagedevice\n"
-                          "/Helvetica findfont 10 scalefont setfont\n"
-                          "15 12 moveto (%1) (%2  backgroundcolor=FFFFFF) /ean13 /%3 findresource exec\n"
-                          "showpage\n")
-        .arg(postScriptStringBody(text), options, barcodeResourceCategory());
+    return linearProgram(QStringLiteral("120 100"), QStringLiteral("(%1) (%2  backgroundcolor=FFFFFF) /ean13")
+                                                        .arg(postScriptStringBody(text), options));
 }
 
 QString PSTemplates::createPSforCalendar(int year, int month, int numMonths)
