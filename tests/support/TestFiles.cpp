@@ -179,18 +179,8 @@ QByteArray readBarcodeWithZbar(const QByteArray &imageFile)
         ADD_FAILURE() << "cannot write the image for zbarimg";
         return {};
     }
-    QByteArray out;
-    if (!runTool(QStringLiteral("zbarimg"), QStringLiteral("zbar-tools"),
-                 {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), path}, &out))
-        return {};
-    if (out.endsWith('\n'))
-        out.chop(1);
-    return out;
+    return readBarcode(path, true);
 }
-
-} // namespace qz::test
-
-namespace qz::test {
 
 QByteArray readBarcode(const QString &picture, bool raw)
 {

@@ -69,8 +69,7 @@ QByteArray readBarcode(const QString &picture, bool raw);
 // Runs a Python 3 snippet with the arguments (sys.argv[1:]); answers its standard output.
 ProcessResult runPython(const QString &script, const QStringList &arguments = QStringList());
 
-// The raw bytes zbarimg (zbar-tools) reads from the barcode in an image file's bytes, without the
-// line feed it ends with; empty, with a test failure, when the tool is missing or reads nothing.
+// readBarcode(path, true) over an image file's bytes.
 QByteArray readBarcodeWithZbar(const QByteArray &imageFile);
 
 } // namespace qz::test
