@@ -23,7 +23,23 @@ ArtFolderBrowser::ArtFolderBrowser(QObject *parent)
 {
 }
 
-ArtFolderBrowser::~ArtFolderBrowser() = default;
+ArtFolderBrowser::~ArtFolderBrowser()
+{
+    // The view may outlive its source (the editor's window goes last): it asks nothing more.
+    if (m_browserView)
+        m_browserView->setDataSource(nullptr);
+}
+
+QListView *ArtFolderBrowser::browserImage()
+{
+    if (!m_browserView) {
+        m_browserView = new ImageBrowserView;
+        m_browserView->setObjectName(QStringLiteral("browserImage"));
+        m_browserView->setMinimumHeight(150);
+        m_browserView->setDataSource(this);
+    }
+    return m_browserView;
+}
 
 QString ArtFolderBrowser::entryPath(const QString &name) const
 {

@@ -8,8 +8,13 @@
 //
 // Entry paths are the shown folder joined with the entry's name by a separator, in sub-folders as
 // at the root. A double click opens only an entry that is a folder; any other entry that is not
-// art does nothing. Main thread only.
+// art does nothing.
+//
+// As the editors' ArtBrowserSource it makes its own view (an ImageBrowserView named
+// "browserImage", which the editor puts into its window) and reloads it whenever it lists the root
+// for the editor. Main thread only.
 
+#include "app/editors/ArtBrowserSource.h"
 #include "app/editors/ImageBrowserDataSource.h"
 
 #include <QObject>
@@ -19,14 +24,14 @@
 
 #include <functional>
 
-namespace qz::editors {
+#include "app/editors/ImageBrowserView.h"
 
-class ImageBrowserView;
+namespace qz::editors {
 
 // The entry that stands for the folder above the one shown.
 inline const QString kParentFolderEntry = QStringLiteral(".Parent Folder.");
 
-class ArtFolderBrowser : public QObject, public ImageBrowserDataSource
+class ArtFolderBrowser : public QObject, public ImageBrowserDataSource, public ArtBrowserSource
 {
     Q_OBJECT
 
@@ -48,6 +53,12 @@ public:
     QString entryPath(const QString &name) const;
     // Whether the folder is the tree's root (however its path is spelt).
     bool isRoot(const QString &folder) const;
+
+    // ---- ArtBrowserSource -------------------------------------------------------------------------
+    // The view over this source, made on the first call.
+    QListView *browserImage() override;
+    // The view as an ImageBrowserView; null until browserImage() made it.
+    ImageBrowserView *browserView() const { return m_browserView; }
 
     // ---- ImageBrowserDataSource ---------------------------------------------------------------
     qsizetype numberOfItemsInImageBrowser(ImageBrowserView *browser) override;
@@ -92,6 +103,7 @@ protected:
 
 private:
     Revealer m_revealer;
+    QPointer<ImageBrowserView> m_browserView;
 };
 
 } // namespace qz::editors

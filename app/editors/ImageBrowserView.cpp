@@ -3,8 +3,11 @@
 #include "app/editors/ImageBrowserDataSource.h"
 
 #include <QAbstractListModel>
+#include <QEvent>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QPixmap>
 #include <QTimer>
 
@@ -94,19 +97,64 @@ private:
     mutable bool m_makingItem = false;
 };
 
+// Draws a cell: the picture fitted into the picture area, the title's lines (at most two) centred
+// under it, each shortened in the middle when it is too wide.
+class ImageBrowserDelegate final : public QStyledItemDelegate
+{
+public:
+    ImageBrowserDelegate(ImageBrowserView *view)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return m_view->gridSize() - m_view->intercellSpacing();
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QRect area = option.rect;
+        const QRect picture(area.x(), area.y(), area.width(), m_view->iconSize().height());
+        const QFontMetrics metrics(option.font);
+        const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n')).mid(0, 2);
+        const QRect title(area.x(), picture.bottom() + 4, area.width(), int(lines.size()) * metrics.lineSpacing());
+
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected) {
+            painter->fillRect(picture.adjusted(2, 0, -2, 0), option.palette.color(QPalette::Highlight).lighter(170));
+            painter->fillRect(title, option.palette.color(QPalette::Highlight));
+        }
+        if (!cell.icon.isNull())
+            cell.icon.paint(painter, picture.adjusted(2, 2, -2, -2), Qt::AlignCenter);
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        for (int line = 0; line < lines.size(); ++line) {
+            const QRect row(title.x() + 2, title.y() + line * metrics.lineSpacing(), title.width() - 4, metrics.lineSpacing());
+            painter->drawText(row, Qt::AlignHCenter | Qt::AlignTop, metrics.elidedText(lines.at(line), Qt::ElideMiddle, row.width()));
+        }
+        painter->restore();
+    }
+
+private:
+    ImageBrowserView *m_view;
+};
+
 ImageBrowserView::ImageBrowserView(QWidget *parent)
     : QListView(parent)
     , m_model(new ImageBrowserModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new ImageBrowserDelegate(this));
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setUniformItemSizes(true);
-    setWordWrap(true);
-    setTextElideMode(Qt::ElideMiddle);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionRectVisible(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -182,15 +230,30 @@ void ImageBrowserView::setIntercellSpacing(const QSize &spacing)
 
 void ImageBrowserView::updateGrid()
 {
+    // A cell is the picture with two lines of title under it; a border set's title is its name
+    // over its scheme, whose longest form sets the least width.
     setIconSize(m_cellSize);
-    // Room for two lines of title under the picture; a border set's title is its name over its
-    // scheme, whose longest form sets the least width.
     const QFontMetrics metrics = fontMetrics();
     const int titleWidth = metrics.horizontalAdvance(QStringLiteral("CORNER_AND_TILED_BARS")) + 8;
     const int width = std::max(m_cellSize.width(), titleWidth) + m_spacing.width();
-    const int height = m_cellSize.height() + 2 * metrics.lineSpacing() + 8 + m_spacing.height();
+    const int height = m_cellSize.height() + 4 + 2 * metrics.lineSpacing() + 4 + m_spacing.height();
     setGridSize(QSize(width, height));
     setSpacing(0);
+}
+
+bool ImageBrowserView::event(QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange) {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName();
+        const QVariant value = property(name.constData());
+        if (value.canConvert<QSize>()) {
+            if (name == "cellSize")
+                setCellSize(value.toSize());
+            else if (name == "intercellSpacing")
+                setIntercellSpacing(value.toSize());
+        }
+    }
+    return QListView::event(event);
 }
 
 void ImageBrowserView::mousePressEvent(QMouseEvent *event)

@@ -11,6 +11,8 @@
 //     browser.setDataSource(&clipart);
 //     browser.reloadData();
 //
+// The editors' applyCellLayout (ArtBrowserSource.h) sets the two sizes as the view's properties
+// "cellSize" and "intercellSpacing"; the view takes them as setCellSize and setIntercellSpacing.
 // One item is selected at a time. Main thread only.
 
 #include <QListView>
@@ -55,6 +57,7 @@ signals:
     void reloaded();
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;

@@ -99,6 +99,17 @@ QImage WMK4Border::borderSetThumbnail(const QString &folder, const QVariantMap &
     return frame->makeImage();
 }
 
+void WMK4Border::setWmkTextViewOptions(ovkBasesWatermarkViewCtrl *panel)
+{
+    m_wmkTextViewOptions = qobject_cast<ovkBorderWatermarkViewCtrl *>(panel);
+}
+
+void WMK4Border::loadArtList()
+{
+    loadClipArtList();
+    reload(browserView());
+}
+
 // ---- Listing ----------------------------------------------------------------------------------------------
 
 QVariantList WMK4Border::loadClipArtList()

@@ -54,8 +54,11 @@ public:
     // null (logged) when the corner does not load.
     static QImage borderSetThumbnail(const QString &folder, const QVariantMap &set);
 
+    // The panel that receives the choices (a border panel; another panel is none).
     ovkBorderWatermarkViewCtrl *wmkTextViewOptions() const { return m_wmkTextViewOptions; }
-    void setWmkTextViewOptions(ovkBorderWatermarkViewCtrl *panel) { m_wmkTextViewOptions = panel; }
+    void setWmkTextViewOptions(ovkBasesWatermarkViewCtrl *panel) override;
+    // Lists the root and reloads the view.
+    void loadArtList() override;
 
     // The entries of the folder shown: set dictionaries and names, with the parent entry.
     const QVariantList &clipArtList() const { return entries(); }

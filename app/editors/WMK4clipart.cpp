@@ -39,11 +39,17 @@ QImage WMK4clipart::OVKVImageToNSImageFromWmkObj(const QVariantMap &item)
     return ArtPictures::embeddedVectorArt(item);
 }
 
-void WMK4clipart::setWmkTextViewOptions(ovkVectorWatermarkViewCtrl *panel)
+void WMK4clipart::setWmkTextViewOptions(ovkBasesWatermarkViewCtrl *panel)
 {
-    m_wmkTextViewOptions = panel;
-    if (panel)
-        panel->setClipart(this);
+    m_wmkTextViewOptions = qobject_cast<ovkVectorWatermarkViewCtrl *>(panel);
+    if (m_wmkTextViewOptions)
+        m_wmkTextViewOptions->setClipart(this);
+}
+
+void WMK4clipart::loadArtList()
+{
+    loadClipArtList();
+    reload(browserView());
 }
 
 QStringList WMK4clipart::clipArtList() const

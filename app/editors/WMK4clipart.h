@@ -41,9 +41,12 @@ public:
     // The item's embedded art drawn in its colours; null when it has none or it does not parse.
     static QImage OVKVImageToNSImageFromWmkObj(const QVariantMap &item);
 
-    // The panel that receives the chosen art; the panel learns of this browser too.
+    // The panel that receives the chosen art (a vector panel; another panel is none); the panel
+    // learns of this browser too.
     ovkVectorWatermarkViewCtrl *wmkTextViewOptions() const { return m_wmkTextViewOptions; }
-    void setWmkTextViewOptions(ovkVectorWatermarkViewCtrl *panel);
+    void setWmkTextViewOptions(ovkBasesWatermarkViewCtrl *panel) override;
+    // Lists the root and reloads the view.
+    void loadArtList() override;
 
     // The entry names of the folder shown, with the parent entry.
     QStringList clipArtList() const;

@@ -90,6 +90,7 @@ public:
     QAction *aboutAction() const { return m_aboutAction; }
     QAction *updatesAction() const { return m_updatesAction; }
     QAction *supportAction() const { return m_supportAction; }
+    QMenu *fileMenu() const { return m_fileMenu; }
     QMenu *helpMenu() const { return m_helpMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
 
@@ -129,6 +130,7 @@ private:
     qz::shell::LoggingOptionsBox *m_loggingOptions = nullptr;
     QAbstractButton *m_helpButton = nullptr;
     QAction *m_helpAction = nullptr;
+    QMenu *m_fileMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
     bool m_statusProblem = false;

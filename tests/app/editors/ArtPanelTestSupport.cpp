@@ -15,10 +15,15 @@ ArtKindEditor::ArtKindEditor(editors::EditorOptionPanel *panel, qint64 kind)
     : WMK4Editor(panel)
     , m_kind(kind)
 {
-    browser = new editors::ImageBrowserView;
-    browser->setObjectName(QStringLiteral("browserImage"));
-    browser->setMinimumWidth(360);
-    window()->layout()->addWidget(browser);
+}
+
+void ArtKindEditor::attachBrowser(editors::ArtBrowserSource &source, editors::ovkBasesWatermarkViewCtrl *panel)
+{
+    browser = qobject_cast<editors::ImageBrowserView *>(source.browserImage());
+    addViewUnderPreview(browser);
+    source.loadArtList();
+    editors::applyCellLayout(browser, QSize(96, 48), QSize(4, 4));
+    source.setWmkTextViewOptions(panel);
 }
 
 std::optional<QVariantMap> ArtKindEditor::newTextSettings(const QString &name, const QString &, qint64)

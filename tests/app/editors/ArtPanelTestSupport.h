@@ -5,9 +5,11 @@
 // preference domain. Also monochrome vector pieces and art folders for the browsers, and the
 // cleaned document read back by Python's plistlib.
 
+#include "app/editors/ArtBrowserSource.h"
 #include "app/editors/EditedWatermark.h"
 #include "app/editors/ImageBrowserView.h"
 #include "app/editors/WMK4Editor.h"
+#include "app/editors/ovkBasesWatermarkViewCtrl.h"
 #include "engine/settings/ObservableItem.h"
 #include "tests/engine/settings/SettingsTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -23,14 +25,17 @@
 
 namespace qz::test {
 
-// An editor of one kind: a new document holds one item of the kind; its window shows the art
-// browser view.
+// An editor of one kind: a new document holds one item of the kind; its window can show an art
+// browser's view, as the vector and border editors do.
 class ArtKindEditor : public editors::WMK4Editor
 {
 public:
     ArtKindEditor(editors::EditorOptionPanel *panel, qint64 kind);
 
     std::optional<QVariantMap> newTextSettings(const QString &name, const QString &sampleText, qint64 wmkType) override;
+    // Puts the source's view under the preview, gives the source the panel and lets it list its
+    // root, with the cell layout of the vector editor (96 x 48, spacing 4 x 4).
+    void attachBrowser(editors::ArtBrowserSource &source, editors::ovkBasesWatermarkViewCtrl *panel);
 
     editors::ImageBrowserView *browser = nullptr;
 

@@ -67,19 +67,13 @@ protected:
         writeList(root + QStringLiteral("Sub"), {set(QStringLiteral("leaf"), QStringLiteral("CORNER_AND_TILED_BARS"))});
 
         border = std::make_unique<WMK4Border>();
-        border->setWmkTextViewOptions(panel);
         border->setRevealer([this](const QString &path) { revealed << path; });
-        editor->browser->setCellSize(QSize(128, 64));
-        editor->browser->setIntercellSpacing(QSize(8, 4));
-        editor->browser->setDataSource(border.get());
-        border->loadClipArtList();
-        editor->browser->reloadData();
+        editor->attachBrowser(*border, panel);
         open(artDocument(QStringLiteral("Frame"), 5, {{QStringLiteral("lineWidth"), 5}}));
     }
 
     void TearDown() override
     {
-        editor->browser->setDataSource(nullptr);
         border.reset();
         EXPECT_TRUE(removeTestFolder(QDir::cleanPath(root)));
         ArtPanelFixture::TearDown();

@@ -66,19 +66,13 @@ protected:
         ASSERT_TRUE(writeArt(root + QStringLiteral("Shapes/b.bsvg"), monochromePiece(QRectF(0, 0, 40, 40))));
         ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("Shapes/Deeper")));
         clipart = std::make_unique<WMK4clipart>();
-        clipart->setWmkTextViewOptions(panel);
         clipart->setRevealer([this](const QString &path) { revealed << path; });
-        editor->browser->setCellSize(QSize(96, 48));
-        editor->browser->setIntercellSpacing(QSize(4, 4));
-        editor->browser->setDataSource(clipart.get());
-        clipart->loadClipArtList();
-        editor->browser->reloadData();
+        editor->attachBrowser(*clipart, panel);
         open(artDocument(QStringLiteral("Clip"), 4));
     }
 
     void TearDown() override
     {
-        editor->browser->setDataSource(nullptr);
         clipart.reset();
         EXPECT_TRUE(removeTestFolder(QDir::cleanPath(root)));
         ArtPanelFixture::TearDown();

@@ -160,7 +160,6 @@ TEST_F(GraphicPanel, AKindChangePreparesTheItem)
               QStringLiteral("RGBA:1.000000,1.000000,0.000000,1.000000"));
     EXPECT_EQ(item().value(QStringLiteral("backgroundColorRGBA")).toString(),
               QStringLiteral("RGBA:0.666667,0.666667,0.666667,0.300000"));
-    EXPECT_TRUE(editor->browser->isVisible());
 
     panel->changeToType(9);
     EXPECT_TRUE(log->contains(QStringLiteral("Graphic Editor debug - tag 9 not supported")));
