@@ -23,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QListView>
+#include <QScreen>
 #include <QTest>
 
 using namespace qz::test;
@@ -33,14 +35,19 @@ namespace {
 
 const QString kSolid = QStringLiteral("\u2022 solid\u2026.png");
 
-// Saves the window when QZ_ART_SHOTS names a folder.
+// Saves the window when QZ_ART_SHOTS names a folder: the whole screen as shown on a display (run
+// with "-platform xcb" under Xvfb), else the window as it draws itself.
 void shoot(QWidget *window, const char *name)
 {
     const QString folder = qEnvironmentVariable("QZ_ART_SHOTS");
     if (folder.isEmpty())
         return;
-    QTest::qWait(200);
-    window->grab().save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png")));
+    window->raise();
+    window->activateWindow();
+    QTest::qWait(400);
+    const bool onDisplay = QGuiApplication::platformName() == QLatin1String("xcb") && window->screen();
+    const QPixmap shot = onDisplay ? window->screen()->grabWindow(0) : window->grab();
+    shot.save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png")));
 }
 
 // The row of the browser whose entry is the name.
