@@ -31,7 +31,7 @@ const QString kSolidFramePrefix = QStringLiteral("\u2022 solid");
 } // namespace
 
 ovkBorderWatermarkViewCtrl::ovkBorderWatermarkViewCtrl(QWidget *parent)
-    : ovkBasesWatermarkViewCtrl(parent)
+    : ArtOptionPanel(DefaultScale::None, parent)
 {
     setKindEntries({{WatermarkTypeBorder, tr("Border")}});
     buildBorderControls();
@@ -75,12 +75,7 @@ void ovkBorderWatermarkViewCtrl::changeToType(qint64 type)
     if (!currentWMK4())
         return;
     ObservableItem *item = selectedWMKObject();
-    if (type != currentType()) {
-        setCurrentType(type);
-        if (item) {
-            item->setValue(kWmkItemWatermarkType, type);
-            ArtPanelSteps::addMissingColours(*item);
-        }
+    if (takeKind(type)) {
         if (type == WatermarkTypeBorder) {
             if (auto *caption = findByTag<QLabel>(m_vectorOptions, TagSelectLabel))
                 caption->setText(tr("Select Border:"));
@@ -116,8 +111,7 @@ void ovkBorderWatermarkViewCtrl::imbedBSVGBorder(const QString &folder, const QV
     currentWMK4()->setHeaderValue(kWmkDocImbedded, QVariant());
     showChosen(set.value(borderkeys::fileName).toString(), folder);
     changeToType(WatermarkTypeBorder);
-    if (WMK4Editor *editor = wmk4Delegate())
-        editor->updateImageWatermarked();
+    redrawPreview();
 }
 
 void ovkBorderWatermarkViewCtrl::imbedBSVG(const QString &path, const QImage &image)
@@ -155,66 +149,24 @@ void ovkBorderWatermarkViewCtrl::imbedBSVG(const QString &path, const QImage &im
                             {kGraphicsWidth, double(image.isNull() ? 0 : image.width())}});
     showChosen(ArtFolderBrowser::nameWithoutExtension(name), path);
     changeToType(WatermarkTypeBorder);
-    if (WMK4Editor *editor = wmk4Delegate())
-        editor->updateImageWatermarked();
+    redrawPreview();
 }
 
-// ---- A picture file -----------------------------------------------------------------------------------------------
-
-void ovkBorderWatermarkViewCtrl::chooseGraphicFile(const QString &name, std::function<void(const QString &)> completion)
+void ovkBorderWatermarkViewCtrl::graphicFileShown(const QString &path, const QImage &image)
 {
-    ArtPanelSteps::chooseImageFile(window(), name, std::move(completion));
-}
-
-void ovkBorderWatermarkViewCtrl::selectGraphicFile()
-{
-    const QString name = currentWMK4() ? currentWMK4()->panelDocument().value(kWmkDocName).toString() : QString();
-    QPointer<ovkBorderWatermarkViewCtrl> self(this);
-    chooseGraphicFile(name, [self](const QString &path) {
-        if (self)
-            static_cast<void>(self->loadCurrentGraphic(path)); // a failure is logged
-    });
-}
-
-bool ovkBorderWatermarkViewCtrl::loadCurrentGraphic(const QString &path)
-{
-    QString error;
-    const std::optional<ArtPanelSteps::GraphicFile> file = ArtPanelSteps::loadGraphicFile(path, &error);
-    if (!file) {
-        QZ_LOG(lcEditors) << QStringLiteral("Failed to load image %1").arg(path);
-        return false;
-    }
-    setWindowEdited(true);
-    showChosen(QFileInfo(path).fileName(), path);
-    if (ObservableItem *item = selectedWMKObject())
-        ArtPanelSteps::storeGraphicFile(*item, path, *file);
-    changeToType(WatermarkTypeGraphic);
-    if (WMK4Editor *editor = wmk4Delegate())
-        editor->updateImageWatermarked();
-    return true;
+    if (!image.isNull())
+        showChosen(QFileInfo(path).fileName(), path);
 }
 
 // ---- Saving -----------------------------------------------------------------------------------------------------
 
-void ovkBorderWatermarkViewCtrl::saveSettings(QObject *sender)
-{
-    ovkBasesWatermarkViewCtrl::saveSettings(sender);
-    if (WMK4Editor *editor = wmk4Delegate())
-        editor->WMK4UpdateSelectedObject();
-}
-
 QVariantMap ovkBorderWatermarkViewCtrl::cleanedupWMKDictionary()
 {
-    const QVariantMap document = cleanUpHeader();
-    ObservableItem *item = selectedWMKObject();
-    if (document.isEmpty() || !item)
-        return document;
-    item->setValue(kWmkItemWatermarkType, currentType());
     QStringList removed{kWmkItemGraphicsPath, kGraphicsHeight, kGraphicsWidth};
-    if (item->value(borderkeys::borderTypeInd).toLongLong() != borderDraw::kNinePartBorder)
+    const ObservableItem *item = selectedWMKObject();
+    if (item && item->value(borderkeys::borderTypeInd).toLongLong() != borderDraw::kNinePartBorder)
         removed << borderkeys::borderGraphic;
-    ArtPanelSteps::removeKeys(*item, removed);
-    return ArtPanelSteps::documentWithItem(document, *item);
+    return cleanedDocument(removed);
 }
 
 } // namespace qz::editors

@@ -17,18 +17,15 @@
 // The panel's box (vectorOptions) holds the caption (tag 2) and the chosen entry (tag -2, whose
 // tool tip is the chosen file's path). Main thread only.
 
-#include "app/editors/ovkBasesWatermarkViewCtrl.h"
+#include "app/editors/ArtOptionPanel.h"
 
-#include <QImage>
 #include <QVariantMap>
-
-#include <functional>
 
 class QGroupBox;
 
 namespace qz::editors {
 
-class ovkBorderWatermarkViewCtrl : public ovkBasesWatermarkViewCtrl
+class ovkBorderWatermarkViewCtrl : public ArtOptionPanel
 {
     Q_OBJECT
 
@@ -48,8 +45,6 @@ public:
     // its text and shows the editor's art browser. The unit labels follow in every case.
     void changeToType(qint64 type) override;
     void updateUnitsUI() override;
-    // The base's, then the editor hears of the change.
-    void saveSettings(QObject *sender = nullptr) override;
     // The header steps, then the item: its kind, "borderGraphic" only for a bitmap frame, no
     // "graphicsPath", "graphicsWidth" or "graphicsHeight".
     QVariantMap cleanedupWMKDictionary() override;
@@ -60,16 +55,15 @@ public:
     // picture of it (null: none).
     void imbedBSVG(const QString &path, const QImage &image);
 
-    // An image file for the item chosen with the picture sheet (no control of this panel offers
-    // it): loadCurrentGraphic records it as a graphic, kind 3.
-    void selectGraphicFile();
-    bool loadCurrentGraphic(const QString &path);
+    // ArtOptionPanel's selectGraphicFile and loadCurrentGraphic record an image file chosen with
+    // the picture sheet as a graphic, kind 3 (no control of this panel offers it); the clean-up
+    // removes its keys again.
 
     QGroupBox *vectorOptions() const { return m_vectorOptions; }
 
 protected:
-    // Shows the picture sheet (ArtPanelSteps::chooseImageFile); tests answer it themselves.
-    virtual void chooseGraphicFile(const QString &name, std::function<void(const QString &path)> completion);
+    // The chosen file's name in the box, its path as the tool tip.
+    void graphicFileShown(const QString &path, const QImage &image) override;
 
 private:
     void buildBorderControls();

@@ -25,7 +25,7 @@
 namespace qz::editors {
 
 ovkGraphicWatermarkViewCtrl::ovkGraphicWatermarkViewCtrl(QWidget *parent)
-    : ovkBasesWatermarkViewCtrl(parent)
+    : ArtOptionPanel(DefaultScale::FiveOrTwentyFive, parent)
 {
     setKindEntries({{WatermarkTypeGraphic, tr("Graphic")}, {WatermarkTypeSignature, tr("Signature")}});
     buildGraphicControls();
@@ -92,12 +92,7 @@ void ovkGraphicWatermarkViewCtrl::changeToType(qint64 type)
     if (!currentWMK4())
         return;
     ObservableItem *item = selectedWMKObject();
-    if (type != currentType()) {
-        setCurrentType(type);
-        if (item) {
-            item->setValue(kWmkItemWatermarkType, type);
-            ArtPanelSteps::addMissingColours(*item);
-        }
+    if (takeKind(type)) {
         if (isGraphicWatermark()) {
             if (item) {
                 item->setValuesForKeys({{kLTViewWmkPropertyDropshadow, qint64(0)}, {kWmkItemDropshadowText, false}});
@@ -130,39 +125,11 @@ void ovkGraphicWatermarkViewCtrl::updateUnitsUI()
 
 // ---- The picture ------------------------------------------------------------------------------------------------
 
-void ovkGraphicWatermarkViewCtrl::chooseGraphicFile(const QString &name, std::function<void(const QString &)> completion)
+void ovkGraphicWatermarkViewCtrl::graphicFileShown(const QString &path, const QImage &image)
 {
-    ArtPanelSteps::chooseImageFile(window(), name, std::move(completion));
-}
-
-void ovkGraphicWatermarkViewCtrl::selectGraphicFile()
-{
-    const QString name = currentWMK4() ? currentWMK4()->panelDocument().value(kWmkDocName).toString() : QString();
-    QPointer<ovkGraphicWatermarkViewCtrl> self(this);
-    chooseGraphicFile(name, [self](const QString &path) {
-        if (self)
-            static_cast<void>(self->loadCurrentGraphic(path)); // a failure is logged and clears the well
-    });
-}
-
-bool ovkGraphicWatermarkViewCtrl::loadCurrentGraphic(const QString &path)
-{
-    QString error;
-    const std::optional<ArtPanelSteps::GraphicFile> file = ArtPanelSteps::loadGraphicFile(path, &error);
-    if (!file) {
-        m_vectorImage->clearImage();
-        QZ_LOG(lcEditors) << QStringLiteral("Failed to load image %1").arg(path);
-        return false;
-    }
-    setWindowEdited(true);
-    m_vectorImage->setToolTip(path);
-    m_vectorImage->setImage(file->image);
-    if (ObservableItem *item = selectedWMKObject())
-        ArtPanelSteps::storeGraphicFile(*item, path, *file);
-    changeToType(WatermarkTypeGraphic);
-    if (WMK4Editor *editor = wmk4Delegate())
-        editor->updateImageWatermarked();
-    return true;
+    m_vectorImage->setImage(image);
+    if (!image.isNull())
+        m_vectorImage->setToolTip(path);
 }
 
 void ovkGraphicWatermarkViewCtrl::checkForAlphaKnockout(QObject *sender)
@@ -184,22 +151,8 @@ void ovkGraphicWatermarkViewCtrl::checkForAlphaKnockout(QObject *sender)
 
 // ---- Saving -----------------------------------------------------------------------------------------------------
 
-void ovkGraphicWatermarkViewCtrl::saveSettings(QObject *sender)
-{
-    ovkBasesWatermarkViewCtrl::saveSettings(sender);
-    if (ObservableItem *item = selectedWMKObject())
-        ArtPanelSteps::applyDefaultScale(*item);
-    if (WMK4Editor *editor = wmk4Delegate())
-        editor->WMK4UpdateSelectedObject();
-}
-
 QVariantMap ovkGraphicWatermarkViewCtrl::cleanedupWMKDictionary()
 {
-    const QVariantMap document = cleanUpHeader();
-    ObservableItem *item = selectedWMKObject();
-    if (document.isEmpty() || !item)
-        return document;
-    item->setValue(kWmkItemWatermarkType, currentType());
     QStringList removed = ArtPanelSteps::tagKeys();
     if (currentType() != WatermarkTypeArcText)
         removed += ArtPanelSteps::arcKeys();
@@ -207,8 +160,7 @@ QVariantMap ovkGraphicWatermarkViewCtrl::cleanedupWMKDictionary()
         removed += ArtPanelSteps::textKeys();
         removed << (currentType() == WatermarkTypeVectorClipArt ? kWmkItemGraphicsPath : kEmbeddedVectorArtTag_iOS);
     }
-    ArtPanelSteps::removeKeys(*item, removed);
-    return ArtPanelSteps::documentWithItem(document, *item);
+    return cleanedDocument(removed);
 }
 
 } // namespace qz::editors

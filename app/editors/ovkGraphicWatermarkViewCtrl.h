@@ -11,11 +11,7 @@
 // preparation of the item on a change of kind, a default scale and the clean-up before saving.
 // Main thread only.
 
-#include "app/editors/ovkBasesWatermarkViewCtrl.h"
-
-#include <QImage>
-
-#include <functional>
+#include "app/editors/ArtOptionPanel.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -24,7 +20,7 @@ namespace qz::editors {
 
 class ArtWell;
 
-class ovkGraphicWatermarkViewCtrl : public ovkBasesWatermarkViewCtrl
+class ovkGraphicWatermarkViewCtrl : public ArtOptionPanel
 {
     Q_OBJECT
 
@@ -47,17 +43,11 @@ public:
     // cleared. The unit labels follow in every case.
     void changeToType(qint64 type) override;
     void updateUnitsUI() override;
-    // Opens the picture sheet; the chosen file goes to loadCurrentGraphic.
-    void selectGraphicFile();
-    // Reads the picture and records it in the item (kind 3, window edited, preview redrawn).
-    // A file that is not a readable picture clears the well, leaves the item as it was, logs
-    // "Failed to load image <path>" and answers false.
-    bool loadCurrentGraphic(const QString &path);
+    // selectGraphicFile and loadCurrentGraphic are ArtOptionPanel's: the well shows the picture,
+    // its tool tip the path; a file that cannot be read empties the well.
     // The knock-out switch's action: saveSettings, then, when the renderer's picture of the item
     // cannot have its white knocked out (it has alpha or is a mask), a log line and a beep.
     void checkForAlphaKnockout(QObject *sender = nullptr);
-    // The base's, then the default scale, then the editor hears of the change.
-    void saveSettings(QObject *sender = nullptr) override;
     // The header steps, then the item of a picture kind without text, tag and arc keys.
     QVariantMap cleanedupWMKDictionary() override;
 
@@ -67,8 +57,7 @@ public:
     QCheckBox *knockOutSwitch() const { return m_knockOut; }
 
 protected:
-    // Shows the picture sheet (ArtPanelSteps::chooseImageFile); tests answer it themselves.
-    virtual void chooseGraphicFile(const QString &name, std::function<void(const QString &path)> completion);
+    void graphicFileShown(const QString &path, const QImage &image) override;
     void refreshCommonControls() override;
 
 private:

@@ -29,7 +29,7 @@ const QString kGraphicsHeight = QStringLiteral("graphicsHeight");
 } // namespace
 
 ovkVectorWatermarkViewCtrl::ovkVectorWatermarkViewCtrl(QWidget *parent)
-    : ovkBasesWatermarkViewCtrl(parent)
+    : ArtOptionPanel(DefaultScale::FiveOrTwentyFive, parent)
 {
     setKindEntries({{WatermarkTypeVectorClipArt, tr("Vector Clip Art")}});
     buildVectorControls();
@@ -89,12 +89,7 @@ void ovkVectorWatermarkViewCtrl::changeToType(qint64 type)
     if (!currentWMK4())
         return;
     ObservableItem *item = selectedWMKObject();
-    if (type != currentType()) {
-        setCurrentType(type);
-        if (item) {
-            item->setValue(kWmkItemWatermarkType, type);
-            ArtPanelSteps::addMissingColours(*item);
-        }
+    if (takeKind(type)) {
         if (isGraphicWatermark()) {
             if (item) {
                 item->setValuesForKeys({{kLTViewWmkPropertyDropshadow, qint64(0)}, {kWmkItemDropshadowText, qint64(0)}});
@@ -160,33 +155,17 @@ void ovkVectorWatermarkViewCtrl::imbedBSVG(const QString &path, const QImage &im
                             {kGraphicsWidth, double(image.isNull() ? 0 : image.width())}});
     changeToType(WatermarkTypeVectorClipArt);
     m_vectorImage->setImage(image);
-    if (WMK4Editor *editor = wmk4Delegate())
-        editor->updateImageWatermarked();
+    redrawPreview();
     fillEmptyWell();
 }
 
 // ---- Saving -----------------------------------------------------------------------------------------------------
 
-void ovkVectorWatermarkViewCtrl::saveSettings(QObject *sender)
-{
-    ovkBasesWatermarkViewCtrl::saveSettings(sender);
-    if (ObservableItem *item = selectedWMKObject())
-        ArtPanelSteps::applyDefaultScale(*item);
-    if (WMK4Editor *editor = wmk4Delegate())
-        editor->WMK4UpdateSelectedObject();
-}
-
 QVariantMap ovkVectorWatermarkViewCtrl::cleanedupWMKDictionary()
 {
-    const QVariantMap document = cleanUpHeader();
-    ObservableItem *item = selectedWMKObject();
-    if (document.isEmpty() || !item)
-        return document;
-    item->setValue(kWmkItemWatermarkType, currentType());
     QStringList removed = ArtPanelSteps::tagKeys() + ArtPanelSteps::arcKeys() + ArtPanelSteps::textKeys();
     removed << (currentType() == WatermarkTypeVectorClipArt ? kWmkItemGraphicsPath : kEmbeddedVectorArtTag_iOS);
-    ArtPanelSteps::removeKeys(*item, removed);
-    return ArtPanelSteps::documentWithItem(document, *item);
+    return cleanedDocument(removed);
 }
 
 } // namespace qz::editors

@@ -13,7 +13,7 @@
 // Main thread only.
 
 #include "app/editors/WMK4clipart.h"
-#include "app/editors/ovkBasesWatermarkViewCtrl.h"
+#include "app/editors/ArtOptionPanel.h"
 
 #include <QImage>
 #include <QPointer>
@@ -24,7 +24,7 @@ namespace qz::editors {
 
 class ArtWell;
 
-class ovkVectorWatermarkViewCtrl : public ovkBasesWatermarkViewCtrl
+class ovkVectorWatermarkViewCtrl : public ArtOptionPanel
 {
     Q_OBJECT
 
@@ -48,13 +48,11 @@ public:
     void changeToType(qint64 type) override;
     void updateUnitsUI() override;
     // For kind 4: embeds the browser's last selected piece at its own size.
-    void selectGraphicFile();
+    void selectGraphicFile() override;
     // Embeds a ".bsvg" file with the picture it was chosen by (null: none, size 0): the item's art
     // and size, kind 4, the well, the preview. Any other path, or a file that cannot be read
     // (logged), changes nothing.
     void imbedBSVG(const QString &path, const QImage &image);
-    // The base's, then the default scale, then the editor hears of the change.
-    void saveSettings(QObject *sender = nullptr) override;
     // The header steps, then the item without text, arc and tag keys and without the key of the
     // other way of holding a picture ("graphicsPath" for kind 4, else "embedded-vector-art").
     QVariantMap cleanedupWMKDictionary() override;
@@ -65,6 +63,10 @@ public:
 
     ArtWell *vectorImage() const { return m_vectorImage; }
     QGroupBox *vectorOptions() const { return m_vectorOptions; }
+
+protected:
+    // The vector panel shows art, not picture files: nothing.
+    void graphicFileShown(const QString &, const QImage &) override {}
 
 private:
     void buildVectorControls();
