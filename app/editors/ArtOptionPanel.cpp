@@ -2,10 +2,12 @@
 
 #include "app/editors/EditedWatermark.h"
 #include "app/editors/EditorsLog.h"
+#include "app/editors/ViewTag.h"
 #include "app/editors/WMK4Editor.h"
 #include "engine/settings/ObservableItem.h"
 #include "engine/settings/WatermarkItemKeys.h"
 
+#include <QLabel>
 #include <QPointer>
 
 namespace qz::editors {
@@ -53,6 +55,13 @@ void ArtOptionPanel::redrawPreview()
 {
     if (WMK4Editor *editor = wmk4Delegate())
         editor->updateImageWatermarked();
+}
+
+void ArtOptionPanel::showPositionUnit(QWidget *box)
+{
+    const ObservableItem *item = selectedWMKObject();
+    if (auto *unit = findByTag<QLabel>(box, TagUnitsLabelX); unit && item)
+        unit->setText(item->value(kLTViewWmkPropertyLocationUnits).toLongLong() != 0 ? tr("pixels") : tr("%"));
 }
 
 // ---- A picture file -----------------------------------------------------------------------------------------------

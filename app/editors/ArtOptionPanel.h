@@ -42,6 +42,8 @@ protected:
     // The header steps, then the item with its kind and without the keys, at index 0.
     QVariantMap cleanedDocument(const QStringList &removedKeys);
     void redrawPreview();
+    // The unit label (tag -72) in the box reads "pixels" or "%" by the item's "locationUnits".
+    void showPositionUnit(QWidget *box);
 
     // Shows the picture sheet (ArtPanelSteps::chooseImageFile); tests answer it themselves.
     virtual void chooseGraphicFile(const QString &name, std::function<void(const QString &path)> completion);

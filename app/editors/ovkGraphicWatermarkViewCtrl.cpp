@@ -113,13 +113,11 @@ void ovkGraphicWatermarkViewCtrl::changeToType(qint64 type)
 
 void ovkGraphicWatermarkViewCtrl::updateUnitsUI()
 {
-    const ObservableItem *item = selectedWMKObject();
-    if (!item)
+    if (!selectedWMKObject())
         return;
     if (auto *caption = findByTag<QLabel>(m_selectOptions, TagSelectLabel))
         caption->setText(tr("Select Image:"));
-    if (auto *unit = findByTag<QLabel>(m_vectorOptions, TagUnitLabel))
-        unit->setText(item->value(kLTViewWmkPropertyLocationUnits).toLongLong() != 0 ? tr("pixels") : tr("%"));
+    showPositionUnit(m_vectorOptions);
     ovkBasesWatermarkViewCtrl::updateUnitsUI();
 }
 

@@ -111,11 +111,9 @@ void ovkVectorWatermarkViewCtrl::changeToType(qint64 type)
 
 void ovkVectorWatermarkViewCtrl::updateUnitsUI()
 {
-    const ObservableItem *item = selectedWMKObject();
-    if (!item)
+    if (!selectedWMKObject())
         return;
-    if (auto *unit = findByTag<QLabel>(m_vectorOptions, TagUnitLabel))
-        unit->setText(item->value(kLTViewWmkPropertyLocationUnits).toLongLong() != 0 ? tr("pixels") : tr("%"));
+    showPositionUnit(m_vectorOptions);
     ovkBasesWatermarkViewCtrl::updateUnitsUI();
 }
 

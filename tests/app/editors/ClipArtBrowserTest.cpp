@@ -270,6 +270,8 @@ TEST_F(ClipArtBrowser, CleaningAVectorDocumentKeepsTheArtAndDropsPathTextAndArcK
                       {QStringLiteral("string_UTF8TEXT"), QStringLiteral("text")},
                       {QStringLiteral("textAlignment"), 1},
                       {QStringLiteral("textArcAngle0_iOS"), 1.0}}));
+    EXPECT_EQ(item().value(QStringLiteral("dropshadowText")), QVariant(qint64(0))) << "an integer, not a boolean";
+    EXPECT_TRUE(editor->browser->isVisible());
     const QVariantMap cleaned = panel->cleanedupWMKDictionary();
     const QVariantMap item = cleaned.value(QStringLiteral("WatermarkItems")).toList().first().toMap();
     EXPECT_EQ(item.value(kArt).toByteArray(), aPiece);
