@@ -25,9 +25,13 @@ ArtFolderBrowser::ArtFolderBrowser(QObject *parent)
 
 ArtFolderBrowser::~ArtFolderBrowser()
 {
-    // The view may outlive its source (the editor's window goes last): it asks nothing more.
-    if (m_browserView)
+    // The view may outlive its source (the editor's window goes last): it asks nothing more. A
+    // view no window took goes with its source.
+    if (m_browserView) {
         m_browserView->setDataSource(nullptr);
+        if (!m_browserView->parent())
+            delete m_browserView.data();
+    }
 }
 
 QListView *ArtFolderBrowser::browserImage()
