@@ -46,6 +46,20 @@ void WMK4clipart::setWmkTextViewOptions(ovkBasesWatermarkViewCtrl *panel)
         m_wmkTextViewOptions->setClipart(this);
 }
 
+void WMK4clipart::redrawPictures()
+{
+    if (m_redrawPending)
+        return;
+    m_redrawPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_redrawPending = false;
+            reload(browserView());
+        },
+        Qt::QueuedConnection);
+}
+
 void WMK4clipart::loadArtList()
 {
     loadClipArtList();

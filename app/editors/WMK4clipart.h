@@ -47,6 +47,9 @@ public:
     void setWmkTextViewOptions(ovkBasesWatermarkViewCtrl *panel) override;
     // Lists the root and reloads the view.
     void loadArtList() override;
+    // The pictures are drawn again (once, after the current event) in the colours the panel's item
+    // has now: the panel asks so for a new document, and a change of the item's colours does.
+    void redrawPictures();
 
     // The entry names of the folder shown, with the parent entry.
     QStringList clipArtList() const;
@@ -71,6 +74,7 @@ private:
     void embedEntry(qsizetype index);
 
     QPointer<ovkVectorWatermarkViewCtrl> m_wmkTextViewOptions;
+    bool m_redrawPending = false;
 };
 
 } // namespace qz::editors

@@ -9,6 +9,7 @@
 #include "app/editors/WMK4clipart.h"
 #include "engine/drawing/DrawerItemKeys.h"
 #include "engine/settings/ObservableItem.h"
+#include "engine/settings/RGBAColorString.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/core/BoundedFile.h"
 
@@ -70,8 +71,27 @@ void ovkVectorWatermarkViewCtrl::viewDidLoad()
 void ovkVectorWatermarkViewCtrl::setCurrentWMK4(EditedWatermark *watermark)
 {
     ovkBasesWatermarkViewCtrl::setCurrentWMK4(watermark);
-    // The art shown belongs to the document before.
+    // The art shown belongs to the document before, and so do the browser's colours.
     m_vectorImage->clearImage();
+    if (m_clipart)
+        m_clipart->redrawPictures();
+}
+
+void ovkVectorWatermarkViewCtrl::setSelectedWMKObject(ObservableItem *item)
+{
+    ovkBasesWatermarkViewCtrl::setSelectedWMKObject(item);
+    disconnect(m_itemColours);
+    if (!item)
+        return;
+    m_itemColours = connect(item, &ObservableItem::changed, this, [this](const QString &key) {
+        for (const QString &colour : {kLTViewWmkPropertyTextColor, kLTViewWmkPropertyBackgroundColor,
+                                      kLTViewWmkPropertyDropshadowColor}) {
+            if (m_clipart && (key == colour || key == RGBAColorString::keyFor(colour))) {
+                m_clipart->redrawPictures();
+                return;
+            }
+        }
+    });
 }
 
 // ---- Kinds ------------------------------------------------------------------------------------------------------

@@ -40,8 +40,10 @@ public:
     // The panel's set-up once its controls exist: kind 4, then saveSettings.
     void viewDidLoad();
 
-    // A new document empties the well; changeToType fills it from the item's art.
+    // A new document empties the well (changeToType fills it from the item's art) and has the
+    // browser draw its pictures again, as a change of the item's colours does.
     void setCurrentWMK4(EditedWatermark *watermark) override;
+    void setSelectedWMKObject(ObservableItem *item) override;
     // With a document: on a new kind the item gets the kind and its missing colours; a picture
     // kind (3, 4, 6, 7) loses its shadow and text and shows the editor's art browser, and an empty
     // well shows the item's art (or stays empty without art). The unit label follows in every case.
@@ -74,6 +76,7 @@ private:
     void fillEmptyWell();
 
     QPointer<WMK4clipart> m_clipart;
+    QMetaObject::Connection m_itemColours;
     ArtWell *m_vectorImage = nullptr;
     QGroupBox *m_vectorOptions = nullptr;
 };

@@ -333,3 +333,11 @@ TEST_F(BorderBrowser, AMissingRootIsInstalledFromTheBorderArchive)
     EXPECT_TRUE(installed.contains(QStringLiteral("Gilded Frame.png")));
     EXPECT_TRUE(installed.contains(QStringLiteral("Ornate")));
 }
+
+TEST_F(BorderBrowser, ASetWithoutThumbnailStillApplies)
+{
+    select(set(QStringLiteral("odd"), QStringLiteral("STRIPES")));
+    EXPECT_EQ(item().value(kTypeInd).toLongLong(), 3);
+    EXPECT_EQ(item().value(QStringLiteral("borderDetails")).toMap().value(QStringLiteral("fileName")).toString(),
+              QStringLiteral("odd"));
+}

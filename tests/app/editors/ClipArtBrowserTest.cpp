@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QIcon>
 #include <QJsonArray>
 #include <QPainterPath>
 #include <QSignalSpy>
@@ -187,7 +189,14 @@ TEST_F(ClipArtBrowser, PicturesAreDrawnInTheItemsColours)
     EXPECT_GT(pixelsNear(plain, QColor(170, 170, 170), 6), 300) << "light grey fill";
     EXPECT_EQ(pixelsNear(plain, Qt::red), 0);
 
+    // The browser shows the picture in the item's colours, and again when they change.
+    const QModelIndex cell = editor->browser->model()->index(int(indexOf(QStringLiteral("a.bsvg"))), 0);
+    auto shownInBrowser = [&cell] { return cell.data(Qt::DecorationRole).value<QIcon>().pixmap(QSize(96, 96)).toImage(); };
+    EXPECT_EQ(pixelsNear(shownInBrowser(), Qt::red), 0);
     item().setValue(QStringLiteral("foregroundColorRGBA"), QStringLiteral("RGBA:1,0,0,1"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(pixelsNear(shownInBrowser(), Qt::red), 30);
+
     const std::optional<qz::editors::OVKBSVGItem> shown = clipart->imageBrowserItemAtIndex(nullptr, indexOf(QStringLiteral("a.bsvg")));
     ASSERT_TRUE(shown);
     EXPECT_GT(pixelsNear(shown->_image(), Qt::red), 30) << "red strokes";
@@ -277,4 +286,15 @@ TEST_F(ClipArtBrowser, CleaningAVectorDocumentKeepsTheArtAndDropsPathTextAndArcK
     EXPECT_EQ(item.value(kArt).toByteArray(), aPiece);
     for (const char *gone : {"graphicsPath", "string_UTF8TEXT", "textAlignment", "textArcAngle0_iOS"})
         EXPECT_FALSE(item.contains(QLatin1String(gone))) << gone;
+}
+
+TEST_F(ClipArtBrowser, APieceThatCannotBeReadIsLoggedAndChangesNothing)
+{
+    // A folder whose name looks like art: it cannot be read as a file.
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("folder.bsvg")));
+    const QByteArray before = qz::plist::toXml(editor->currentSettings());
+    panel->imbedBSVG(root + QStringLiteral("folder.bsvg"), QImage(96, 96, QImage::Format_ARGB32));
+    EXPECT_TRUE(log->contains(QStringLiteral("error reading vector imbedBSVG ") + root + QStringLiteral("folder.bsvg")));
+    EXPECT_EQ(qz::plist::toXml(editor->currentSettings()), before);
+    EXPECT_FALSE(editor->window()->isWindowModified());
 }
