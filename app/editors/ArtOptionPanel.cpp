@@ -6,7 +6,9 @@
 #include "app/editors/WMK4Editor.h"
 #include "engine/settings/ObservableItem.h"
 #include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/Paths.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 
@@ -68,7 +70,12 @@ void ArtOptionPanel::showPositionUnit(QWidget *box)
 
 void ArtOptionPanel::chooseGraphicFile(const QString &name, std::function<void(const QString &)> completion)
 {
-    ArtPanelSteps::chooseImageFile(window(), name, std::move(completion));
+    // The sheet opens beside the item's picture, else in the Pictures folder.
+    const ObservableItem *item = selectedWMKObject();
+    const QString current = item ? paths::expandTilde(item->value(kWmkItemGraphicsPath).toString()) : QString();
+    const QString beside = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    const QString folder = !beside.isEmpty() && QFileInfo(beside).isDir() ? beside : paths::picturesDir();
+    ArtPanelSteps::chooseImageFile(window(), folder, name, std::move(completion));
 }
 
 void ArtOptionPanel::selectGraphicFile()

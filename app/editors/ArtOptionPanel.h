@@ -45,7 +45,8 @@ protected:
     // The unit label (tag -72) in the box reads "pixels" or "%" by the item's "locationUnits".
     void showPositionUnit(QWidget *box);
 
-    // Shows the picture sheet (ArtPanelSteps::chooseImageFile); tests answer it themselves.
+    // Shows the picture sheet (ArtPanelSteps::chooseImageFile) in the folder of the item's picture,
+    // else in the Pictures folder; tests answer it themselves.
     virtual void chooseGraphicFile(const QString &name, std::function<void(const QString &path)> completion);
     // Shows a picture loadCurrentGraphic read (a null image and path: it could not read one).
     virtual void graphicFileShown(const QString &path, const QImage &image) = 0;

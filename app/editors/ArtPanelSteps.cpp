@@ -131,7 +131,8 @@ void ArtPanelSteps::storeGraphicFile(ObservableItem &item, const QString &path, 
                            {kGraphicsWidth, file.points.width()}});
 }
 
-void ArtPanelSteps::chooseImageFile(QWidget *window, const QString &name, std::function<void(const QString &)> completion)
+void ArtPanelSteps::chooseImageFile(QWidget *window, const QString &folder, const QString &name,
+                                    std::function<void(const QString &)> completion)
 {
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
@@ -140,7 +141,7 @@ void ArtPanelSteps::chooseImageFile(QWidget *window, const QString &name, std::f
     patterns.removeDuplicates();
     const QString filter = QCoreApplication::translate("ArtPanelSteps", "Images (%1)").arg(patterns.join(QLatin1Char(' ')));
 
-    auto *dialog = new QFileDialog(window, QString(), QString(), filter);
+    auto *dialog = new QFileDialog(window, QString(), folder, filter);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -64,9 +64,11 @@ public:
     static void storeGraphicFile(ObservableItem &item, const QString &path, const GraphicFile &file);
 
     // The picture sheet: a window-modal open dialog on the window for one image file (the types
-    // the image readers know and "JPG"), with the prompt "Choose Image:" and the name field
-    // preset to the name. The completion gets the chosen path; a cancelled sheet calls nothing.
-    static void chooseImageFile(QWidget *window, const QString &name, std::function<void(const QString &path)> completion);
+    // the image readers know and "JPG"), opened in the folder, with the prompt "Choose Image:" and
+    // the name field preset to the name. The completion gets the chosen path; a cancelled sheet
+    // calls nothing.
+    static void chooseImageFile(QWidget *window, const QString &folder, const QString &name,
+                                std::function<void(const QString &path)> completion);
 };
 
 } // namespace qz::editors

@@ -22,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QListView>
 #include <QScreen>
@@ -42,8 +45,11 @@ void shoot(QWidget *window, const char *name)
     const QString folder = qEnvironmentVariable("QZ_ART_SHOTS");
     if (folder.isEmpty())
         return;
-    window->raise();
-    window->activateWindow();
+    // A sheet stays in front of its window.
+    if (!QApplication::activeModalWidget()) {
+        window->raise();
+        window->activateWindow();
+    }
     QTest::qWait(400);
     const bool onDisplay = QGuiApplication::platformName() == QLatin1String("xcb") && window->screen();
     const QPixmap shot = onDisplay ? window->screen()->grabWindow(0) : window->grab();
@@ -136,6 +142,23 @@ TEST_F(ArtEditors, TheGraphicEditorChoosesAPicture)
     ASSERT_TRUE(panel->loadCurrentGraphic(QDir(WMK4Border::clipartPath()).filePath(QStringLiteral("Gilded Frame.png"))));
     EXPECT_FALSE(panel->vectorImage()->image().isNull());
     shoot(graphic->window(), "graphic-editor");
+
+    // The picture sheet: window-modal on the editor, one image file, the prompt and the name.
+    panel->wMKName()->setText(QStringLiteral("Logo"));
+    panel->updateWMKName();
+    panel->selectGraphicFile();
+    auto *sheet = graphic->window()->findChild<QFileDialog *>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(sheet->labelText(QFileDialog::Accept), QStringLiteral("Choose Image:"));
+    EXPECT_EQ(QDir(sheet->directory()).canonicalPath(), QDir(WMK4Border::clipartPath()).canonicalPath())
+        << "beside the item's picture";
+    const QString filter = sheet->nameFilters().join(QLatin1Char(' '));
+    for (const char *pattern : {"*.png", "*.jpg", "*.JPG", "*.tif"})
+        EXPECT_TRUE(filter.contains(QLatin1String(pattern))) << pattern;
+    shoot(graphic->window(), "graphic-editor-sheet");
+    sheet->reject();
 }
 
 TEST_F(ArtEditors, TheVectorEditorBrowsesTheInstalledClipArt)
