@@ -92,6 +92,8 @@ public:
     QAction *supportAction() const { return m_supportAction; }
     QMenu *helpMenu() const { return m_helpMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
+    // The Window menu, where the application's other windows are opened from.
+    QMenu *windowMenu() const { return m_windowMenu; }
 
     // Asked when the user closes the window; answering false keeps it open.
     void setCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }
@@ -130,6 +132,7 @@ private:
     QAbstractButton *m_helpButton = nullptr;
     QAction *m_helpAction = nullptr;
     QMenu *m_viewMenu = nullptr;
+    QMenu *m_windowMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
     bool m_statusProblem = false;
     std::function<bool()> m_closeHandler;

@@ -1,4 +1,7 @@
+#include "app/online/OnlineServicesWindow.h"
 #include "app/shell/ImageWatermarkApp.h"
+#include "app/shell/MainViewController.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/SingleInstance.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/RunMemory.h"
@@ -40,6 +43,9 @@ int main(int argc, char *argv[])
     }
 
     app.loadMainInterface();
+    // The online services live in a library above the shell, so their window's command is added here.
+    if (MainWindow *window = app.mvCtrl() ? app.mvCtrl()->mainWin() : nullptr)
+        qz::online::OnlineServicesWindow::addCommandTo(window->windowMenu(), window);
     QObject::connect(&instance, &qz::shell::SingleInstance::openRequested, &app, &qz::shell::ImageWatermarkApp::openUris);
     QObject::connect(&instance, &qz::shell::SingleInstance::activateRequested, &app,
                      &qz::shell::ImageWatermarkApp::activate);
