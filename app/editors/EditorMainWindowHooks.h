@@ -13,6 +13,8 @@
 namespace qz::editors {
 
 struct EditorMainWindowHooks {
+    // Closes the main window's preview panel (an editor is about to open).
+    std::function<void()> closePreview;
     // The path of the image the main preview shows (the sample image with an empty input list).
     std::function<QString()> currentImagePath;
     // The current image: 0-based index, 1-based number, and the number of images.

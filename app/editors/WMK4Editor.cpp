@@ -132,12 +132,12 @@ void WMK4Editor::buildWindow()
     buttons->addStretch(1);
     addButton(TagSaveButton, tr("Save & Close"), &WMK4Editor::saveWatermark)->setDefault(true);
 
-    auto *previewColumn = new QVBoxLayout;
-    previewColumn->addWidget(m_previewArea, 1);
-    previewColumn->addLayout(buttons);
+    m_previewColumn = new QVBoxLayout;
+    m_previewColumn->addWidget(m_previewArea, 1);
+    m_previewColumn->addLayout(buttons);
 
     auto *layout = new QHBoxLayout(m_window.get());
-    layout->addLayout(previewColumn, 1);
+    layout->addLayout(m_previewColumn, 1);
     if (m_panel && m_panel->panelView())
         layout->addWidget(m_panel->panelView());
     placeSideButtons();
@@ -175,6 +175,24 @@ void WMK4Editor::awakeFromNib()
     setupWMK4ForEdit(std::nullopt);
 }
 
+void WMK4Editor::orderFrontRegardless()
+{
+    m_window->show();
+    m_window->raise();
+}
+
+void WMK4Editor::wakeWithPanel()
+{
+    if (m_panel)
+        m_panel->setWmk4Delegate(this);
+    setupWMK4ForEdit(std::nullopt);
+}
+
+void WMK4Editor::addViewUnderPreview(QWidget *view)
+{
+    m_previewColumn->insertWidget(1, view);
+}
+
 void WMK4Editor::setupWMK4Path(const QString &path)
 {
     m_wmkPath = path;
@@ -194,18 +212,43 @@ std::optional<QVariantMap> WMK4Editor::newTextSettings(const QString &, const QS
     return std::nullopt;
 }
 
+void WMK4Editor::repairClearColors(QVariantMap &item)
+{
+    makeOpaqueWhenClear(kLTViewWmkPropertyTextColor, item);
+    makeOpaqueWhenClear(kLTViewWmkPropertyDropshadowColor, item);
+}
+
+void WMK4Editor::copyShadowToText(QVariantMap &item)
+{
+    if (!item.contains(kDropshadowText) && item.contains(kLTViewWmkPropertyDropshadow))
+        item.insert(kDropshadowText, item.value(kLTViewWmkPropertyDropshadow));
+}
+
+void WMK4Editor::removeKeys(QVariantMap &item, std::initializer_list<QString> keys)
+{
+    for (const QString &key : keys)
+        item.remove(key);
+}
+
+std::optional<QVariantMap> WMK4Editor::newDocumentForSetup()
+{
+    return newTextSettings(QString(), QStringLiteral("sample text"), WatermarkTypeBannerText);
+}
+
+qint64 WMK4Editor::panelKind(const QVariantMap &, qint64 itemKind)
+{
+    return itemKind;
+}
+
 qint64 WMK4Editor::cleanUpItem(QVariantMap &item)
 {
     if (item.contains(kWmkItemWatermarkType)) {
-        makeOpaqueWhenClear(kLTViewWmkPropertyTextColor, item);
-        if (!item.contains(kDropshadowText) && item.contains(kLTViewWmkPropertyDropshadow))
-            item.insert(kDropshadowText, item.value(kLTViewWmkPropertyDropshadow));
-        makeOpaqueWhenClear(kLTViewWmkPropertyDropshadowColor, item);
+        repairClearColors(item);
+        copyShadowToText(item);
         return item.value(kWmkItemWatermarkType).toLongLong();
     }
     // A document of an older version: its archived text forms are dropped.
-    for (const QString &key : {kLTViewWmkPropertyText, kWmkItemTextRTF, kWmkItemTextHTML, kStringNNCoder})
-        item.remove(key);
+    removeKeys(item, {kLTViewWmkPropertyText, kWmkItemTextRTF, kWmkItemTextHTML, kStringNNCoder});
     if (item.contains(kWmkItemTextUTF8))
         return WatermarkTypeText;
     if (item.contains(kWmkItemGraphicsPath))
@@ -225,7 +268,7 @@ void WMK4Editor::setupWMK4ForEdit(const std::optional<QVariantMap> &given)
     std::optional<QVariantMap> document = given;
     if (!document) {
         m_window->setWindowModified(true);
-        document = newTextSettings(QString(), QStringLiteral("sample text"), WatermarkTypeBannerText);
+        document = newDocumentForSetup();
     }
 
     qint64 kind = -1;
@@ -240,6 +283,8 @@ void WMK4Editor::setupWMK4ForEdit(const std::optional<QVariantMap> &given)
             QZ_LOG(lcEditors) << QStringLiteral("setupWMK4ForEdit: the watermark has no item to edit");
         }
     }
+    if (document)
+        kind = panelKind(*document, kind);
     m_watermark.setDocument(document);
 
     if (document && document->contains(kWmkDocName))

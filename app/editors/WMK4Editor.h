@@ -26,11 +26,13 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <initializer_list>
 #include <optional>
 
 class DrawWatermark;
 class QAbstractButton;
 class QFont;
+class QVBoxLayout;
 class QWidget;
 
 namespace qz::editors {
@@ -58,7 +60,9 @@ public:
     ~WMK4Editor() override;
 
     // ---- Set-up (WMK4Editor.cpp) -------------------------------------------------------------------
-    void awakeFromNib();
+    // The wake-up: the colour panel and the preview view are prepared, the panel gets the editor,
+    // and a new document of the kind is set up. The per-kind editors replace it.
+    virtual void awakeFromNib();
     // Reads the property-list file at the path and edits it (a file that cannot be read: a new
     // document).
     virtual void setupWMK4Path(const QString &path);
@@ -111,6 +115,8 @@ public:
     QVariantMap cachedFileInfo() const { return m_cachedFileInfo; }
     QString cachedWMKHash() const { return m_cachedWMKHash; }
     QAbstractButton *sideButton(qint64 tag) const;
+    // Puts a view (an art browser) under the preview, above the window's buttons.
+    void addViewUnderPreview(QWidget *view);
 
     // The SHA-1 of the document's XML property list, 40 lowercase hexadecimal digits.
     static QString documentDigest(const QVariantMap &document);
@@ -133,8 +139,27 @@ protected:
     };
     // Renders the document onto the cached source image; a null image when nothing came back.
     virtual QImage renderPreview(DrawWatermark &renderer, const PreviewRender &request);
+    // The document a set-up given none edits: the base asks newTextSettings for a banner text
+    // reading "sample text" with an empty name.
+    virtual std::optional<QVariantMap> newDocumentForSetup();
     // Cleans up item 0 of a document being set up and answers its kind (-1 unknown).
     virtual qint64 cleanUpItem(QVariantMap &item);
+    // The per-kind editors' own wake-up, in two halves around their art browser: the window is
+    // shown in front (without taking the focus from another application's window); then the panel
+    // gets the editor and a new document of the kind is set up. The base's steps on the colour
+    // panel and the preview view are left out.
+    void orderFrontRegardless();
+    void wakeWithPanel();
+    // The colour repairs: a "foregroundColor" or "dropshadowColor" stored with opacity 0 is stored
+    // again with opacity 1 (an absent colour stays absent).
+    static void repairClearColors(QVariantMap &item);
+    // The shadow copy: an item with "dropshadow" but no "dropshadowText" gets the value under both.
+    static void copyShadowToText(QVariantMap &item);
+    // Removes the keys from the item.
+    static void removeKeys(QVariantMap &item, std::initializer_list<QString> keys);
+    // The kind the panel's changeToType gets, from the document and the kind cleanUpItem answered
+    // (-1 also when the document has no item); the base passes the item's kind on.
+    virtual qint64 panelKind(const QVariantMap &document, qint64 itemKind);
     // The last step of the set-up: the panel's text view takes the keyboard focus.
     virtual void finishSetup();
 
@@ -151,6 +176,7 @@ private:
     std::unique_ptr<QWidget> m_window;
     EditorImage *m_imageView = nullptr;
     QWidget *m_previewArea = nullptr;
+    QVBoxLayout *m_previewColumn = nullptr;
     qint64 m_objIndex = 0;
     QString m_wmkPath;
     QString m_previewImagePath;

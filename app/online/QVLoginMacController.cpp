@@ -1,5 +1,6 @@
 #include "app/online/QVLoginMacController.h"
 
+#include "app/online/NotarisationSheets.h"
 #include "app/online/OVKUserSession.h"
 #include "app/online/ProfilePictureLoader.h"
 #include "app/online/QuoveraRedaction.h"
@@ -7,7 +8,6 @@
 #include "platform/notify/NotificationCenter.h"
 #include "platform/plist/PreferenceStore.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -25,15 +25,10 @@ namespace qz::online {
 namespace {
 
 const QString kEmailPreference = QStringLiteral("email");
-const char *const kStringsTable = "Register";
 
-QString registerText(const char *text)
-{
-    return QCoreApplication::translate(kStringsTable, text);
-}
+using sheets::registerText;
 
 QVLoginMacController *g_shared = nullptr;
-QPointer<QWidget> g_mainWindow;
 
 } // namespace
 
@@ -56,7 +51,7 @@ QVLoginMacController *QVLoginMacController::sharedWindowCtrl(OVKUserSession *ses
 
 void QVLoginMacController::setMainWindow(QWidget *window)
 {
-    g_mainWindow = window;
+    sheets::setMainWindow(window);
 }
 
 QString QVLoginMacController::helpAddress()
@@ -131,19 +126,13 @@ void QVLoginMacController::buildWindow()
     top->addWidget(m_userImage, 0, Qt::AlignTop);
     top->addWidget(m_appText, 1);
 
-    auto button = [window](const char *title, const char *name) {
-        auto *b = new QPushButton(QString::fromLatin1(title), window);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    QPushButton *signIn = button("Sign In", "login");
-    QPushButton *signOut = button("Sign Out", "logout");
-    QPushButton *registerButton = button("Register", "register");
-    QPushButton *forgot = button("Forgot Password", "resetPassword");
-    QPushButton *rename = button("Update Name", "updateDisplayName");
-    QPushButton *help = button("Help", "help");
-    QPushButton *done = button("Done", "close");
+    QPushButton *signIn = sheets::makeButton(window, "Sign In", "login");
+    QPushButton *signOut = sheets::makeButton(window, "Sign Out", "logout");
+    QPushButton *registerButton = sheets::makeButton(window, "Register", "register");
+    QPushButton *forgot = sheets::makeButton(window, "Forgot Password", "resetPassword");
+    QPushButton *rename = sheets::makeButton(window, "Update Name", "updateDisplayName");
+    QPushButton *help = sheets::makeButton(window, "Help", "help");
+    QPushButton *done = sheets::makeButton(window, "Done", "close");
     signIn->setDefault(true);
 
     auto *accountRow = new QHBoxLayout();
@@ -178,20 +167,7 @@ void QVLoginMacController::buildWindow()
 
 void QVLoginMacController::localizeViews(QWidget *view)
 {
-    if (!view)
-        return;
-    const QList<QWidget *> children = view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *child : children) {
-        if (auto *field = qobject_cast<QLineEdit *>(child)) {
-            field->setText(QCoreApplication::translate(kStringsTable, field->text().toUtf8().constData()));
-        } else if (auto *label = qobject_cast<QLabel *>(child)) {
-            label->setText(QCoreApplication::translate(kStringsTable, label->text().toUtf8().constData()));
-        } else if (auto *button = qobject_cast<QAbstractButton *>(child)) {
-            button->setText(QCoreApplication::translate(kStringsTable, button->text().toUtf8().constData()));
-        } else {
-            localizeViews(child);
-        }
-    }
+    sheets::localizeViews(view);
 }
 
 void QVLoginMacController::showLoginSheet()
@@ -206,13 +182,7 @@ void QVLoginMacController::showLoginSheet()
     if (session)
         m_displayName->setText(session->userName());
 
-    QWidget *parent = g_mainWindow ? g_mainWindow.data() : QApplication::activeWindow();
-    if (parent == m_loginWindow)
-        parent = nullptr;
-    m_loginWindow->setParent(parent, Qt::Sheet | Qt::Dialog);
-    m_loginWindow->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    m_loginWindow->exec();
-    m_loginWindow->hide();
+    sheets::runSheet(m_loginWindow);
 }
 
 void QVLoginMacController::saveEmailToPrefs()

@@ -39,7 +39,7 @@ public:
     // Replaces the texts of the labels, text fields and buttons under the view by their
     // translations in the context "Register"; a text without one stays.
     static void localizeViews(QWidget *view);
-    // The window the sheet is shown over; the active window when none was set.
+    // The window both notarisation sheets are shown over; the active window when none was set.
     static void setMainWindow(QWidget *window);
     // The online manual, "/quazel-pro-manual/" on the maker's web site.
     static QString helpAddress();

@@ -66,9 +66,13 @@ QRect screenAreaAt(const QPoint &globalPoint)
 
 } // namespace
 
-AttachedWindow::AttachedWindow(QWidget *view, QWidget *window, const QPoint &point, Side side, int distance)
-    : QWidget(window ? window->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+AttachedWindow::AttachedWindow(QWidget *view, QWidget *window, const QPoint &point, Side side, int distance,
+                               Behavior behavior)
+    : QWidget(window ? window->window() : nullptr,
+              (behavior == Behavior::Transient ? Qt::Popup : Qt::Tool) | Qt::FramelessWindowHint
+                  | Qt::NoDropShadowWindowHint)
     , m_view(view)
+    , m_behavior(behavior)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("attachedWindow"));
@@ -101,9 +105,9 @@ QWidget *AttachedWindow::releaseView()
 }
 
 AttachedWindow *AttachedWindow::showAttached(QWidget *view, QWidget *window, const QPoint &point, Side side,
-                                             int distance)
+                                             int distance, Behavior behavior)
 {
-    auto *attached = new AttachedWindow(view, window, point, side, distance);
+    auto *attached = new AttachedWindow(view, window, point, side, distance, behavior);
     attached->show();
     attached->raise();
     attached->activateWindow();
@@ -127,29 +131,40 @@ AttachedWindow::Side AttachedWindow::chooseSide(const QSize &bubble, const QPoin
     if (screen.isEmpty())
         return SideBelow;
     for (const Side side : {SideBelow, SideAbove, SideRight, SideLeft}) {
-        const QSize size = windowSize(bubble, side);
-        const QPoint tip = tipFor(globalPoint, side, distance);
-        bool fits = false;
-        switch (side) {
-        case SideBelow:
-            fits = tip.y() + size.height() <= screen.bottom() + 1 && size.width() <= screen.width();
-            break;
-        case SideAbove:
-            fits = tip.y() - size.height() >= screen.top() && size.width() <= screen.width();
-            break;
-        case SideRight:
-            fits = tip.x() + size.width() <= screen.right() + 1 && size.height() <= screen.height();
-            break;
-        case SideLeft:
-            fits = tip.x() - size.width() >= screen.left() && size.height() <= screen.height();
-            break;
-        default:
-            break;
-        }
-        if (fits)
+        if (fitsOnSide(bubble, globalPoint, screen, distance, side))
             return side;
     }
     return SideBelow;
+}
+
+bool AttachedWindow::fitsOnSide(const QSize &bubble, const QPoint &globalPoint, const QRect &screen, int distance,
+                                Side side)
+{
+    const QSize size = windowSize(bubble, side);
+    const QPoint tip = tipFor(globalPoint, side, distance);
+    switch (side) {
+    case SideBelow:
+        return tip.y() + size.height() <= screen.bottom() + 1 && size.width() <= screen.width();
+    case SideAbove:
+        return tip.y() - size.height() >= screen.top() && size.width() <= screen.width();
+    case SideRight:
+        return tip.x() + size.width() <= screen.right() + 1 && size.height() <= screen.height();
+    case SideLeft:
+        return tip.x() - size.width() >= screen.left() && size.height() <= screen.height();
+    default:
+        return false;
+    }
+}
+
+AttachedWindow::Side AttachedWindow::sideFor(const QWidget *view, const QWidget *window, const QPoint &point,
+                                             Side preferred, int distance)
+{
+    const QPoint global = window ? window->mapToGlobal(point) : point;
+    const QSize bubble = bubbleSize(view);
+    const QRect screen = screenAreaAt(global);
+    if (preferred != SideAutomatic && (screen.isEmpty() || fitsOnSide(bubble, global, screen, distance, preferred)))
+        return preferred;
+    return chooseSide(bubble, global, screen, distance);
 }
 
 void AttachedWindow::layOut(const QPoint &globalPoint, int distance)
@@ -290,6 +305,15 @@ void AttachedWindow::paintEvent(QPaintEvent *)
 
 void AttachedWindow::mousePressEvent(QMouseEvent *event)
 {
+    if (m_behavior == Behavior::Transient) {
+        // Outside the window the popup's own handling closes it; outside the painted outline
+        // (the corners beside the arrow) counts as outside too.
+        if (rect().contains(event->position().toPoint()) && !outline().contains(event->position()))
+            close();
+        else
+            QWidget::mousePressEvent(event);
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;

@@ -3,7 +3,8 @@
 // A small frameless window that points at a place in another window with a painted arrow: the one
 // form of every popover and attached window of the application. It lends a view of the caller,
 // stays open when the user clicks elsewhere (it closes only when asked, or by its close button),
-// follows its parent window to the front, and is moved by dragging its background.
+// follows its parent window to the front, and is moved by dragging its background. A transient one
+// (a popup) closes instead when the user clicks outside it or presses Escape, and does not move.
 //
 //   auto *attached = AttachedWindow::showAttached(passView, infoPanel, clickPoint,
 //                                                 AttachedWindow::SideAutomatic, 10);
@@ -41,6 +42,11 @@ public:
         SideLeft = 3,
     };
 
+    enum class Behavior {
+        Attached,   // stays until closed; dragged by its background
+        Transient,  // a popup: an outside click or Escape closes it
+    };
+
     static const QColor kBackgroundColor; // white 0.7, alpha 0.8
     static const QColor kBorderColor;     // white 0.8, alpha 0.8
     static constexpr int kViewMargin = 5;
@@ -52,13 +58,14 @@ public:
     // Lends the view (reparented into this window) and places the window so that its arrow points
     // at `point` (in `window`'s coordinates) from `side` at `distance`. The window is a child of
     // `window` (deleted with it); it is not shown yet.
-    AttachedWindow(QWidget *view, QWidget *window, const QPoint &point, Side side, int distance);
+    AttachedWindow(QWidget *view, QWidget *window, const QPoint &point, Side side, int distance,
+                   Behavior behavior = Behavior::Attached);
     // Gives the view back: hidden and without a parent, unless it was deleted meanwhile.
     ~AttachedWindow() override;
 
     // Makes the window, shows it above `window` and makes it the active window.
     static AttachedWindow *showAttached(QWidget *view, QWidget *window, const QPoint &point, Side side = SideAutomatic,
-                                        int distance = 10);
+                                        int distance = 10, Behavior behavior = Behavior::Attached);
 
     QWidget *view() const { return m_view; }
     // Hands the view back now (hidden, without a parent) and answers it; null when it is gone.
@@ -84,6 +91,11 @@ public:
 
     // The side a window of the size takes to point at the global point on the screen's free area.
     static Side chooseSide(const QSize &bubble, const QPoint &globalPoint, const QRect &screen, int distance);
+    // Whether a window of the size fits on the screen on that side of the point.
+    static bool fitsOnSide(const QSize &bubble, const QPoint &globalPoint, const QRect &screen, int distance, Side side);
+    // The side a window lending the view takes to point at `point` (in `window`'s coordinates):
+    // `preferred` where it fits on the screen there, else the automatic choice.
+    static Side sideFor(const QWidget *view, const QWidget *window, const QPoint &point, Side preferred, int distance);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -104,6 +116,7 @@ private:
     QToolButton *m_closeButton = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
+    Behavior m_behavior = Behavior::Attached;
 };
 
 } // namespace qz::shell

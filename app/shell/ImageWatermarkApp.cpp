@@ -1,6 +1,8 @@
 #include "app/shell/ImageWatermarkApp.h"
 
 #include "app/editors/EditorMainWindowHooks.h"
+#include "app/editors/EditorWindowsRegistry.h"
+#include "app/editors/OptionPanelFactory.h"
 #include "app/metadata/IPTCViewController.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/pipeline/OVKDropBox.h"
@@ -55,6 +57,8 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
     ui::setAlerts(std::make_unique<WidgetAlertPresenter>());
     ui::setNotifier(std::make_unique<DesktopNotifier>());
     wmkImportExport::installWatermarkListHooks();
+    // Each item kind's option panel, for the editor windows.
+    qz::editors::registerStandardOptionPanels();
     // The single-image preview: embedded in exported watermark files and drawn for the library's
     // selected watermark.
     qz::installExportPreviewRenderer();
@@ -79,6 +83,8 @@ ImageWatermarkApp::~ImageWatermarkApp()
     m_scripts.reset();
     m_scripting.reset();
     m_aboutWindow.reset();
+    DrawerControllerWmk::setEditWatermarkHandler({});
+    m_editorWindows.reset();
     m_wmkMgrDrawer.reset();
     qz::editors::setEditorMainWindowHooks({});
     if (m_mvCtrl && qz::ApplicationObjects::iptcCtrl() == m_mvCtrl->iptcPanel())
@@ -121,6 +127,7 @@ void ImageWatermarkApp::loadMainInterface()
     m_wmkMgrDrawer->setMainWindowHooks(std::move(hooks));
     // The editors show the main window's current image and move through its input list.
     qz::editors::EditorMainWindowHooks editorHooks;
+    editorHooks.closePreview = [controller] { controller->closePreview(); };
     editorHooks.currentImagePath = [controller] { return controller->currentImagePath(); };
     editorHooks.imageIndex = [controller] { return controller->imageIndex(); };
     editorHooks.currentImage = [controller] { return controller->currentImage(); };
@@ -148,6 +155,18 @@ void ImageWatermarkApp::loadMainInterface()
     connect(info, &QAction::triggered, m_infoPanel.get(), &ImageInfoPanel::showInfoPanel);
     QAction *slideShow = window->viewMenu()->addAction(tr("HTML Slide Show Settings…"));
     connect(slideShow, &QAction::triggered, this, &ImageWatermarkApp::showHTMLOuptutEditor);
+
+    // The editor windows: the library opens its watermarks through them, File > New Watermark
+    // opens a new one (with Alt held, in a light-table editor).
+    m_editorWindows = std::make_unique<qz::editors::EditorWindowsRegistry>();
+    qz::editors::EditorWindowsRegistry *editors = m_editorWindows.get();
+    DrawerControllerWmk::setEditWatermarkHandler(
+        [editors](const QString &identifier) { editors->editWatermarkByUID(identifier); });
+    auto *newWatermark = new QAction(tr("New Watermark"), window->fileMenu());
+    newWatermark->setShortcut(QKeySequence::New);
+    connect(newWatermark, &QAction::triggered, editors, [editors] { editors->newWatermark(); });
+    window->fileMenu()->insertAction(window->quitAction(), newWatermark);
+    window->fileMenu()->insertSeparator(window->quitAction());
 }
 
 void ImageWatermarkApp::finishLaunching()

@@ -22,6 +22,10 @@ class ImageInfoPanel;
 class OuputProgressPanelWindow;
 class QSessionManager;
 
+namespace qz::editors {
+class EditorWindowsRegistry;
+}
+
 namespace qz::shell {
 
 class AboutWindow;
@@ -60,6 +64,8 @@ public:
     // The image-information panel (also the engine's); its command in the View menu shows or hides it.
     ImageInfoPanel *imageInfoPanel() const { return m_infoPanel.get(); }
     AboutWindow *aboutWindow();
+    // The editor windows of the item kinds (made with the main interface).
+    qz::editors::EditorWindowsRegistry *editorWindows() const { return m_editorWindows.get(); }
 
     // Addresses from the command line or a later start: file URIs open as files (queued until the
     // launch has finished), "quazel:" addresses (any case) go to the URL handler, others are logged.
@@ -129,6 +135,7 @@ private:
     std::unique_ptr<ImageInfoPanel> m_infoPanel;
     std::unique_ptr<MainViewController> m_mvCtrl;
     std::unique_ptr<DrawerControllerWmk> m_wmkMgrDrawer;
+    std::unique_ptr<qz::editors::EditorWindowsRegistry> m_editorWindows;
     std::unique_ptr<AboutWindow> m_aboutWindow;
     std::unique_ptr<htmlOutputEditorWinCtrl> m_htmlOutputEditor;
     std::unique_ptr<LocalWatermarkListener> m_listener;

@@ -90,6 +90,7 @@ public:
     QAction *aboutAction() const { return m_aboutAction; }
     QAction *updatesAction() const { return m_updatesAction; }
     QAction *supportAction() const { return m_supportAction; }
+    QMenu *fileMenu() const { return m_fileMenu; }
     QMenu *helpMenu() const { return m_helpMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
     // The Window menu, where the application's other windows are opened from.
@@ -131,6 +132,7 @@ private:
     qz::shell::LoggingOptionsBox *m_loggingOptions = nullptr;
     QAbstractButton *m_helpButton = nullptr;
     QAction *m_helpAction = nullptr;
+    QMenu *m_fileMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
     QMenu *m_windowMenu = nullptr;
     QMenu *m_helpMenu = nullptr;

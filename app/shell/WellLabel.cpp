@@ -1,5 +1,6 @@
 #include "app/shell/WellLabel.h"
 
+#include "app/shell/DesktopIconTheme.h"
 #include "app/shell/ShellLog.h"
 #include "engine/pipeline/FolderCheckMsg.h"
 #include "engine/settings/wmkResourcePaths.h"
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QIcon>
 #include <QMimeDatabase>
-#include <QStandardPaths>
 
 namespace qz::shell {
 
@@ -90,39 +90,17 @@ const QColor kLightGrey = QColor::fromRgbF(2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0);
 
 QImage themeIcon(const QString &fileName, const QString &fallbackName)
 {
-    // The desktop's theme, with Adwaita behind it where the platform names none.
-    static const bool fallbackSet = [] {
-        // A platform without a desktop theme (offscreen, minimal) searches only the resources.
-        QStringList searchPaths = QIcon::themeSearchPaths();
-        for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-            const QString icons = data + QStringLiteral("/icons");
-            if (!searchPaths.contains(icons) && QFileInfo(icons).isDir())
-                searchPaths.append(icons);
-        }
-        QIcon::setThemeSearchPaths(searchPaths);
-        if (QIcon::themeName().isEmpty())
-            QIcon::setThemeName(QStringLiteral("Adwaita"));
-        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
-            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-        return true;
-    }();
-    Q_UNUSED(fallbackSet);
+    useDesktopIconTheme();
     QIcon icon;
     if (!fileName.isEmpty()) {
         const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
         icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
     }
     if (icon.isNull() && !fallbackName.isEmpty())
-        icon = QIcon::fromTheme(fallbackName);
-    if (icon.isNull()) {
-        QZ_LOG(lcShell) << QStringLiteral("No icon in the icon theme for \"%1\" (package adwaita-icon-theme)")
-                               .arg(fileName.isEmpty() ? fallbackName : fileName);
-        return QImage();
-    }
-    QImage image = icon.pixmap(WellLabel::kIconSize, WellLabel::kIconSize).toImage();
-    if (image.size() != QSize(WellLabel::kIconSize, WellLabel::kIconSize))
-        image = image.scaled(WellLabel::kIconSize, WellLabel::kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        icon = desktopThemeIcon(fallbackName);   // logs a missing one
+    else if (icon.isNull())
+        QZ_LOG(lcShell) << QStringLiteral("No icon in the icon theme for \"%1\" (package adwaita-icon-theme)").arg(fileName);
+    return iconImage(icon, WellLabel::kIconSize);
 }
 
 QImage resourceIcon(const QString &name)

@@ -56,8 +56,9 @@ protected:
         scripts.reset();
         window.reset();
         properties.reset();
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(qz::test::removeTestFolder(folder));
+        }
         ScriptingFixture::TearDown();
     }
 

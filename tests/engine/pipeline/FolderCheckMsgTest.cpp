@@ -2,7 +2,6 @@
 // structure, the run's output as a whole, the thumbnail folder, and the folder actions.
 
 #include "ScanTestSupport.h"
-#include "UrlCatcher.h"
 
 #include "engine/pipeline/FolderCheckMsg.h"
 #include "engine/settings/QuazelGBSettings.h"
@@ -11,6 +10,7 @@
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedInteraction.h"
+#include "tests/support/UrlCatcher.h"
 
 #include <gtest/gtest.h>
 
