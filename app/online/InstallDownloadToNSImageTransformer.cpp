@@ -1,8 +1,8 @@
 #include "app/online/InstallDownloadToNSImageTransformer.h"
 
-#include "app/online/OnlineImages.h"
 #include "app/online/QuoveraRedaction.h"
 #include "app/settings/wmkImportExport.h"
+#include "app/shell/TypeToICONTransformer.h"
 #include "engine/settings/WatermarkListController.h"
 
 namespace qz::online {
@@ -28,7 +28,8 @@ QVariant InstallDownloadToNSImageTransformer::transformedValue(const QVariant &v
 {
     if (value.typeId() != QMetaType::QString)
         return QVariant();
-    return onlineImage(watermarkInstalled(value.toString()) ? QStringLiteral("QVtick11") : QStringLiteral("QVdownload24"));
+    return shell::TypeToICONTransformer::applicationImage(watermarkInstalled(value.toString()) ? QStringLiteral("QVtick11")
+                                                                                               : QStringLiteral("QVdownload24"));
 }
 
 QVariant InstallDownloadToNSImageTransformer::reverseTransformedValue(const QVariant &value) const

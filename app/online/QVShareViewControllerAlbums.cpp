@@ -6,25 +6,11 @@
 #include "app/online/DictionaryTreeModel.h"
 #include "app/online/OVKQuoveraAlbums.h"
 #include "app/online/OVKUserSession.h"
+#include "app/online/QVAlbumMacController.h"
 #include "app/online/QVShareViewController_p.h"
 #include "app/online/QuoveraRedaction.h"
 
-#if __has_include("app/online/QVAlbumMacController.h")
-#include "app/online/QVAlbumMacController.h"
-#else
-// TEMPORARY until the album sheet lands: the same operations, answering no sheet.
-namespace qz::online {
-struct QVAlbumMacController
-{
-    static QVAlbumMacController *sharedWindowCtrl(OVKUserSession *) { return nullptr; }
-    void setCurrentAlbum(OVKQuoveraAlbums *) {}
-    OVKQuoveraAlbums *currentAlbum() const { return nullptr; }
-    void showAlbumSheet() {}
-    void showCreateAlbumView(QWidget *) {}
-    void deleteAlbum(QObject *) {}
-};
-} // namespace qz::online
-#endif
+#include <QDialog>   // the sheet's header holds its window by a guarded pointer
 
 namespace qz::online {
 
