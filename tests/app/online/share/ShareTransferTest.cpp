@@ -19,9 +19,12 @@
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <QTreeView>
+
+#include <algorithm>
 
 using namespace qz::test;
 using qz::online::DictionaryTreeModel;
@@ -83,8 +86,12 @@ TEST_F(ShareTransfer, UploadAllSendsEachNetworkFormAndCountsTheReplies)
         return requestsTo(QStringLiteral("api/getUserAlbums")).size() == 1
                && requestsTo(QStringLiteral("register/getPublicFiles")).size() == 1;
     }));
-    const QList<RecordedRequest> uploads = requestsTo(QStringLiteral("api/uploadFile"));
+    // The three requests travel at once; the server may read them in any order.
+    QList<RecordedRequest> uploads = requestsTo(QStringLiteral("api/uploadFile"));
     ASSERT_EQ(uploads.size(), 3);
+    std::sort(uploads.begin(), uploads.end(), [](const RecordedRequest &a, const RecordedRequest &b) {
+        return a.parameters().value(QStringLiteral("name")) < b.parameters().value(QStringLiteral("name"));
+    });
     const QStringList names{QStringLiteral("A.qzk4"), QStringLiteral("B.qzk4"), QStringLiteral("C.qzk4")};
     for (int at = 0; at < 3; ++at) {
         const QMap<QString, QString> form = uploads.at(at).parameters();
@@ -245,10 +252,21 @@ TEST_F(ShareTransfer, OnlyCertificateCheckedAddressesAreFetchedAndTheirSizeIsBou
 
 TEST_F(ShareTransfer, ASingleFileReplyIsWrittenOnlyUnderAPlainName)
 {
+    // The home folder is this test's own; its parent is shared, so only the names a reply could
+    // reach there are looked at.
     const QString home = QDir::homePath();
     const QString parent = QFileInfo(home).absolutePath();
     const QStringList homeBefore = folderListing(home);
-    const QStringList parentBefore = folderListing(parent);
+    const QStringList reachable{QStringLiteral("x"), QStringLiteral("b"), QStringLiteral("wmk_x"), QStringLiteral("wmk_b")};
+    auto reached = [&] {
+        QStringList found;
+        for (const QString &name : reachable) {
+            if (QFileInfo::exists(parent + QLatin1Char('/') + name))
+                found << name;
+        }
+        return found;
+    };
+    const QStringList parentBefore = reached();
     qint64 replies = 0;
     for (const char *name : {"../x", "a/b", "..", ""}) {
         SCOPED_TRACE(name);
@@ -263,7 +281,7 @@ TEST_F(ShareTransfer, ASingleFileReplyIsWrittenOnlyUnderAPlainName)
         QTest::qWait(100);
     }
     EXPECT_EQ(folderListing(home), homeBefore);
-    EXPECT_EQ(folderListing(parent), parentBefore);
+    EXPECT_EQ(reached(), parentBefore);
 
     scriptJson(QStringLiteral("api/downloadFile"),
                {{QStringLiteral("file"), QJsonArray{QJsonObject{{QStringLiteral("file"),
