@@ -2,6 +2,7 @@
 
 #include "engine/settings/ValueTransformer.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QTextDocument>
@@ -215,7 +216,8 @@ QVariant DictionaryTreeModel::data(const QModelIndex &index, int role) const
         const QVariant image = transformer->transformedValue(node->record.value(column.iconKey));
         if (image.typeId() != QMetaType::QImage || image.value<QImage>().isNull())
             return QVariant();
-        return QPixmap::fromImage(image.value<QImage>());
+        // An icon, so that the view fits it to its icon size whatever the picture's own size.
+        return QIcon(QPixmap::fromImage(image.value<QImage>()));
     }
     default:
         return QVariant();

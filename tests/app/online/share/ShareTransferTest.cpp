@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QTest>
 #include <QTreeView>
@@ -157,8 +158,8 @@ TEST_F(ShareTransfer, ListedLeavesShowWhetherTheirWatermarkIsInstalled)
     EXPECT_EQ(tree->record(tree->index(0, 0, album)).value(QStringLiteral("Installed")).toString(), QStringLiteral("Installed"));
     EXPECT_EQ(tree->record(tree->index(1, 0, album)).value(QStringLiteral("Installed")).toString(), QStringLiteral("Download"));
     // The install column's icon comes from the transformer: the tick and the arrow.
-    EXPECT_EQ(tree->data(tree->index(0, 1, album), Qt::DecorationRole).value<QPixmap>().size(), QSize(11, 11));
-    EXPECT_EQ(tree->data(tree->index(1, 1, album), Qt::DecorationRole).value<QPixmap>().size(), QSize(24, 24));
+    EXPECT_EQ(tree->data(tree->index(0, 1, album), Qt::DecorationRole).value<QIcon>().availableSizes(), QList<QSize>{QSize(11, 11)});
+    EXPECT_EQ(tree->data(tree->index(1, 1, album), Qt::DecorationRole).value<QIcon>().availableSizes(), QList<QSize>{QSize(24, 24)});
 }
 
 TEST_F(ShareTransfer, ADownloadIsRepairedMarkedSharedAndImported)
