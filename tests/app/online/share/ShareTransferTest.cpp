@@ -375,3 +375,31 @@ TEST_F(ShareTransfer, TheInstallIconFollowsTheWatermarkList)
     EXPECT_EQ(QVShareViewController::isInstalled(idOf(QStringLiteral("Here"))), QStringLiteral("Installed"));
     EXPECT_EQ(QVShareViewController::isInstalled(QString()), QStringLiteral("Download"));
 }
+
+TEST_F(ShareTransfer, WithoutSignInTheUserIsToldAndNothingIsSent)
+{
+    useList({watermark(QStringLiteral("A"), {textItem(QStringLiteral("a"))})});
+    view->qvAlbum()->setAlbumID(QStringLiteral("77"));
+    view->userSession()->setAccess_token(QString());
+    view->userSession()->setUserId(QString());
+    for (auto action : {&QVShareViewController::uploadAll, &QVShareViewController::downloadAll})
+        (view.get()->*action)(nullptr);
+    ASSERT_EQ(user.alerts().size(), 2);
+    EXPECT_EQ(user.alerts().last().informativeText, QStringLiteral("You need to login before requesting public albums."));
+    EXPECT_EQ(user.beeps(), 2);
+    QTest::qWait(150);
+    EXPECT_TRUE(server->requests().isEmpty());
+    EXPECT_FALSE(view->progressAnimating());
+    EXPECT_EQ(view->uploadTotal(), 1);
+    EXPECT_EQ(view->uploadCnt(), 1);
+}
+
+TEST_F(ShareTransfer, DownloadAllListsTheCurrentAlbumAgain)
+{
+    view->qvAlbum()->setAlbumID(QStringLiteral("77"));
+    view->downloadAll();
+    ASSERT_TRUE(waitUntil([&] { return !requestsTo(QStringLiteral("api/getAllFilesInAlbum")).isEmpty(); }));
+    EXPECT_EQ(requestsTo(QStringLiteral("api/getAllFilesInAlbum")).first().parameters().value(QStringLiteral("albumid")),
+              QStringLiteral("77"));
+    EXPECT_TRUE(waitUntil([&] { return !view->progressAnimating(); }));
+}
