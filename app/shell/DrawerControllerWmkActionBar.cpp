@@ -80,9 +80,9 @@ QWidget *DrawerControllerWmk::buildActionBar()
     addItems(other, {{20, QT_TR_NOOP("Embed IPTC/XMP into selected watermark")}});
     auto *share = menu->addMenu(tr("Share"));
     for (const auto &[name, title, tag, item] :
-         {std::tuple{"To Mac Using AirDrop", QT_TR_NOOP("To Using AirDrop"), 12, QT_TR_NOOP("AirDrop")},
-          std::tuple{"Via E-mail", QT_TR_NOOP("Via E-mail"), 18, QT_TR_NOOP("E-mail")},
-          std::tuple{"Via Messages", QT_TR_NOOP("Via Messages"), 19, QT_TR_NOOP("Messages")}}) {
+         {std::tuple{"To Mac Using AirDrop", QT_TR_NOOP("AirDrop"), 12, QT_TR_NOOP("Send Selected Watermarks")},
+          std::tuple{"Via E-mail", QT_TR_NOOP("E-mail"), 18, QT_TR_NOOP("Send Selected Watermarks")},
+          std::tuple{"Via Messages", QT_TR_NOOP("Messages"), 19, QT_TR_NOOP("Send Selected Watermarks")}}) {
         QMenu *service = prepared(share->addMenu(tr(title)), QString::fromLatin1(name));
         addItems(service, {{tag, item}});
     }

@@ -4,6 +4,7 @@
 
 #include "app/shell/DrawerControllerWmk.h"
 
+#include "app/editors/EditorSlot.h"
 #include "app/editors/ViewTag.h"
 #include "app/editors/WMK4EditorBorder.h"
 #include "app/editors/WMK4EditorGraphic.h"
@@ -36,19 +37,7 @@
 
 namespace qz::shell {
 
-namespace {
-
-template<typename Editor>
-Editor *makeOnce(std::unique_ptr<Editor> &slot)
-{
-    if (!slot) {
-        slot = std::make_unique<Editor>();
-        slot->awakeFromNib();
-    }
-    return slot.get();
-}
-
-} // namespace
+using editors::makeEditorOnce;
 
 qint64 DrawerControllerWmk::actionTag(QObject *sender)
 {
@@ -297,10 +286,10 @@ void DrawerControllerWmk::newWatermarkOfTag(qint64 tag)
     case 31:
     case 32:
     case 38: {
-        editors::WMK4Editor *editor = tag == 31 ? static_cast<editors::WMK4Editor *>(makeOnce(m_wmkEditorGraphic))
-            : tag == 32                        ? makeOnce(m_wmkEditorVector)
-            : tag == 38                        ? static_cast<editors::WMK4Editor *>(makeOnce(m_wmkEditorQRCode))
-                                               : makeOnce(m_wmkEditorXLine);
+        editors::WMK4Editor *editor = tag == 31 ? static_cast<editors::WMK4Editor *>(makeEditorOnce(m_wmkEditorGraphic))
+            : tag == 32                        ? makeEditorOnce(m_wmkEditorVector)
+            : tag == 38                        ? static_cast<editors::WMK4Editor *>(makeEditorOnce(m_wmkEditorQRCode))
+                                               : makeEditorOnce(m_wmkEditorXLine);
         editor->setupWMK4ForEdit(std::nullopt);
         finishEditorSetup(editor->window());
         showOnImage(editor);
@@ -312,7 +301,7 @@ void DrawerControllerWmk::newWatermarkOfTag(qint64 tag)
     case 36: {
         static constexpr qint64 kinds[] = {WatermarkTypeText, WatermarkTypeArcText, WatermarkTypeBannerText,
                                            WatermarkTypeHiddenText};
-        editors::WMK4EditorText *editor = makeOnce(m_wmkEditor);
+        editors::WMK4EditorText *editor = makeEditorOnce(m_wmkEditor);
         const std::optional<QVariantMap> document = editor->newTextSettings(QStringLiteral(""), QStringLiteral(""), kinds[tag - 33]);
         finishEditorSetup(editor->window());
         editor->setupWMK4ForEdit(document);
@@ -320,14 +309,14 @@ void DrawerControllerWmk::newWatermarkOfTag(qint64 tag)
         break;
     }
     case 37: {
-        editors::WMK4EditorMetadata *editor = makeOnce(m_wmkEditorMetadata);
+        editors::WMK4EditorMetadata *editor = makeEditorOnce(m_wmkEditorMetadata);
         editor->setupWMK4ForEdit(std::nullopt);
         finishEditorSetup(editor->window());
         break;
     }
     case 40: {
         // Not asked for a new document: a border editor used before shows what it holds.
-        editors::WMK4EditorBorder *editor = makeOnce(m_wmkEditorBorder);
+        editors::WMK4EditorBorder *editor = makeEditorOnce(m_wmkEditorBorder);
         finishEditorSetup(editor->window());
         showOnImage(editor);
         break;
