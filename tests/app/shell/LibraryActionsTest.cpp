@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -297,9 +298,13 @@ TEST_F(LibraryActions, DropboxCopiesGoThroughTheClientFromThePrivateTemporaryFol
 
     drawer->myWatermarkActionsWithTag(14);
     EXPECT_EQ(calls.deletions, QStringList{QStringLiteral("/Apps/Quazel/Watermarks/.. up x.qzk4")});
-    // Nothing was written beside the temporary folder.
-    EXPECT_FALSE(QFileInfo::exists(QDir(qz::paths::privateTempDir()).filePath(QStringLiteral("Quazel/up"))));
-    EXPECT_FALSE(QFileInfo::exists(QDir(qz::paths::privateTempDir()).filePath(QStringLiteral("up"))));
+    // No watermark file anywhere in the home (which holds the private folder): the local copies
+    // are gone and none was written outside the private folder; nor beside the shared one.
+    QDirIterator files(homePath(), {QStringLiteral("*.qzk4")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        ADD_FAILURE() << "left behind: " << files.next().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(QDir::tempPath()).filePath(QStringLiteral("up/x.qzk4"))));
+    EXPECT_TRUE(qz::paths::privateTempDir().startsWith(homePath()));
 
     DropboxFileClient::setMaker({});
     DropboxSession::setSharedSession(nullptr);
