@@ -95,19 +95,15 @@ void DrawerControllerWmk::myWatermarkActionsWithTag(qint64 tag)
 {
     switch (tag) {
     case 1:
+        // As a double click: read-only watermarks are edited as copies.
+        doEdit();
+        break;
     case 2:
         for (const QVariant &entry : selectionWalk()) {
-            const QVariantMap watermark = entry.toMap();
-            QString identifier = watermark.value(kWmkDocID).toString();
-            if (tag == 2 || watermark.value(kWmkDocReadOnly).toBool()) {
-                if (tag == 1)
-                    QZ_LOG(lcShell) << QStringLiteral("Read only... duplicating to edit %1")
-                                           .arg(watermark.value(kWmkDocName).toString());
-                identifier = wmkImportExport::duplicateWatermark(QuazelGBSettings::findWktIndex(identifier));
-                if (identifier.isNull())
-                    continue;
-            }
-            openWatermarkInEditor(identifier);
+            const QString identifier = wmkImportExport::duplicateWatermark(
+                QuazelGBSettings::findWktIndex(entry.toMap().value(kWmkDocID).toString()));
+            if (!identifier.isNull())
+                openWatermarkInEditor(identifier);
         }
         break;
     case 3:
