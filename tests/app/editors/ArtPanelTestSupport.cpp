@@ -81,7 +81,7 @@ bool writeArt(const QString &path, const QByteArray &bytes)
     return QDir().mkpath(QFileInfo(path).absolutePath()) && writeFile(path, bytes);
 }
 
-QJsonObject readWithPlistlib(const QVariantMap &document)
+QJsonObject plistlibJson(const QVariantMap &document)
 {
     EXPECT_TRUE(requireTool(QStringLiteral("python3"), QStringLiteral("python3")));
     QTemporaryDir folder;

@@ -58,7 +58,7 @@ bool writeArt(const QString &path, const QByteArray &bytes);
 
 // The document as plistlib reads its XML property list, as JSON ("bytes" values as base64 text,
 // numbers as read); a failure when Python is missing or cannot read it.
-QJsonObject readWithPlistlib(const QVariantMap &document);
+QJsonObject plistlibJson(const QVariantMap &document);
 
 template<class Panel>
 class ArtPanelFixture : public SettingsFixture

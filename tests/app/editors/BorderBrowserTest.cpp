@@ -235,7 +235,7 @@ TEST_F(BorderBrowser, ChoicesOfSetBitmapAndSolidFrameAndWhatSavingKeeps)
     EXPECT_FALSE(item().contains(QStringLiteral("borderDetails")));
     EXPECT_EQ(item().value(QStringLiteral("textboxPadding")).toLongLong(), 0);
     EXPECT_DOUBLE_EQ(item().value(QStringLiteral("graphicsWidth")).toDouble(), 128);
-    QJsonObject saved = readWithPlistlib(panel->cleanedupWMKDictionary());
+    QJsonObject saved = plistlibJson(panel->cleanedupWMKDictionary());
     const QJsonArray pair = saved.value(kImbedded).toArray();
     ASSERT_EQ(pair.size(), 2);
     EXPECT_EQ(pair.at(0).toString(), QStringLiteral("BitMapFrame"));
@@ -251,7 +251,7 @@ TEST_F(BorderBrowser, ChoicesOfSetBitmapAndSolidFrameAndWhatSavingKeeps)
     EXPECT_EQ(item().value(kTypeInd).toLongLong(), 0);
     EXPECT_EQ(item().value(QStringLiteral("acentWidth")).toLongLong(), 6);
     EXPECT_FALSE(document().contains(kImbedded));
-    saved = readWithPlistlib(panel->cleanedupWMKDictionary());
+    saved = plistlibJson(panel->cleanedupWMKDictionary());
     savedItem = saved.value(QStringLiteral("WatermarkItems")).toArray().at(0).toObject();
     EXPECT_FALSE(savedItem.contains(kGraphic));
     EXPECT_FALSE(saved.contains(kImbedded));

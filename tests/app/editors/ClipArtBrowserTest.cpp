@@ -139,7 +139,7 @@ TEST_F(ClipArtBrowser, ChoosingArtStoresItsBytesAndTheBrowserPictureSize)
     EXPECT_EQ(clipart->indSelected(), indexOf(QStringLiteral("a.bsvg")));
     EXPECT_TRUE(editor->window()->isWindowModified());
     EXPECT_FALSE(panel->vectorImage()->image().isNull());
-    const QJsonObject cleaned = readWithPlistlib(panel->cleanedupWMKDictionary());
+    const QJsonObject cleaned = plistlibJson(panel->cleanedupWMKDictionary());
     EXPECT_FALSE(cleaned.contains(kArt)) << "the document-level art is gone";
     const QJsonObject item = firstItem(cleaned);
     EXPECT_EQ(QByteArray::fromBase64(item.value(kArt).toObject().value(QStringLiteral("bytes")).toString().toLatin1()), aPiece);

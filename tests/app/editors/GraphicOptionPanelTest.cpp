@@ -121,7 +121,7 @@ TEST_P(GraphicPictureSize, StoresTildePathSizeInPointsAndKindThree)
     EXPECT_TRUE(editor->window()->isWindowModified());
     EXPECT_FALSE(panel->vectorImage()->image().isNull());
     EXPECT_EQ(panel->vectorImage()->toolTip(), picture);
-    const QJsonObject item = firstItem(readWithPlistlib(panel->cleanedupWMKDictionary()));
+    const QJsonObject item = firstItem(plistlibJson(panel->cleanedupWMKDictionary()));
     EXPECT_EQ(item.value(kPath).toString(), QStringLiteral("~/Pictures/logo.png"));
     EXPECT_DOUBLE_EQ(item.value(kWidth).toObject().value(QStringLiteral("real")).toDouble(), c.width);
     EXPECT_DOUBLE_EQ(item.value(kHeight).toObject().value(QStringLiteral("real")).toDouble(), c.height);
@@ -257,7 +257,7 @@ TEST_F(GraphicPanel, CleaningAGraphicKeepsItsPathAndDropsVectorArtTextAndSharing
     document.insert(QStringLiteral("Shared"), true);
     document.insert(QStringLiteral("ReadOnly"), true);
     open(document);
-    const QJsonObject cleaned = readWithPlistlib(panel->cleanedupWMKDictionary());
+    const QJsonObject cleaned = plistlibJson(panel->cleanedupWMKDictionary());
     EXPECT_EQ(cleaned.value(QStringLiteral("Shared")), QJsonValue(false));
     EXPECT_EQ(cleaned.value(QStringLiteral("ReadOnly")), QJsonValue(false));
     EXPECT_EQ(cleaned.value(QStringLiteral("Enabled")), QJsonValue(true));
