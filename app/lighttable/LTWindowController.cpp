@@ -87,6 +87,7 @@ void LTWindowController::buildWindow()
 
     // The tool strip.
     auto *tools = new QToolBar(tr("Watermark"), this);
+    m_toolbarView = tools;
     tools->setObjectName(QStringLiteral("toolbarView"));
     tools->setMovable(false);
     tools->addAction(tr("Save"), this, [this] { saveWatermark(); });
@@ -150,8 +151,14 @@ void LTWindowController::buildWindow()
     m_textOkButton = new QToolButton(m_bottomTools);
     m_textOkButton->setObjectName(QStringLiteral("textOkButton"));
     m_textOkButton->setText(tr("OK"));
+    connect(m_textOkButton, &QToolButton::clicked, m_lightTableView, &LTView::endTextEdit);
+    auto *cancelText = new QToolButton(m_bottomTools);
+    cancelText->setText(tr("Cancel"));
+    connect(cancelText, &QToolButton::clicked, m_lightTableView, &LTView::cancelTextEdit);
+    bottomRow->addWidget(cancelText);
     bottomRow->addWidget(m_textOkButton);
     column->addWidget(m_bottomTools);
+    m_lightTableView->setTextEditorViews({m_textViewEditor, m_bottomTools, m_toolbarView, m_textOkButton});
 
     setCentralWidget(central);
     m_slidesArrayController = new SlidesArrayController(this);
@@ -176,8 +183,7 @@ void LTWindowController::awakeFromNib()
     // The interface's empty placeholder item, when there is one.
     if (m_slidesArrayController->count() == 1 && m_slidesArrayController->arrangedObjects().constFirst()->values().size() < 2)
         m_slidesArrayController->removeObjectAtArrangedObjectIndex(0);
-    m_bottomTools->setEnabled(false);
-    m_bottomTools->hide();
+    LTView::enableDisbaledSubView(m_bottomTools, false);
     QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor) << QStringLiteral("LTWindowController awakeFromNib exit");
 }
 

@@ -159,6 +159,8 @@ public:
     QTextBrowser *wmkPreviewDetails() const { return m_wmkPreviewDetails; }
     QZLThumbView *wmkPreviewView() const { return m_wmkPreviewView; }
     QWidget *bottomTools() const { return m_bottomTools; }
+    QWidget *toolbarView() const { return m_toolbarView; }
+    QTextEdit *textViewEditor() const { return m_textViewEditor; }
 
 signals:
     // The shown background changed (the small or the larger version).
@@ -187,6 +189,7 @@ private:
     LTView *m_lightTableView = nullptr;
     SlidesArrayController *m_slidesArrayController = nullptr;
     QWidget *m_bottomTools = nullptr;
+    QWidget *m_toolbarView = nullptr;
     QTextEdit *m_textViewEditor = nullptr;
     QToolButton *m_textOkButton = nullptr;
     QZLThumbView *m_wmkPreviewView = nullptr;
