@@ -32,11 +32,13 @@ public:
             return QProxyStyle::sizeFromContents(type, option, size, widget);
         QStyleOptionMenuItem copy = *item;
         const QSize icons = iconColumn();
-        const int extra = qMax(0, icons.width() - copy.maxIconWidth);
+        // The base style makes room for the column from maxIconWidth.
         copy.maxIconWidth = qMax(copy.maxIconWidth, icons.width());
-        QSize result = QProxyStyle::sizeFromContents(type, &copy, size + QSize(extra, 0), widget);
-        if (item->menuItemType != QStyleOptionMenuItem::Separator)
-            result.setHeight(qMax(result.height(), icons.height() + 4));
+        QSize result = QProxyStyle::sizeFromContents(type, &copy, size, widget);
+        // Each item as high as its own icon: a menu of pictures of different heights would
+        // otherwise give every item the tallest one's height.
+        if (item->menuItemType != QStyleOptionMenuItem::Separator && !item->icon.isNull())
+            result.setHeight(qMax(result.height(), naturalSize(item->icon).height() + 4));
         return result;
     }
 

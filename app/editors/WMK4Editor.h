@@ -158,6 +158,9 @@ protected:
     static void copyShadowToText(QVariantMap &item);
     // Removes the keys from the item.
     static void removeKeys(QVariantMap &item, std::initializer_list<QString> keys);
+    // Removes the archived forms of the item's text ("string", "string_RTF", "string_HTML",
+    // "string_NNCoder"); the plain text stays.
+    static void removeArchivedText(QVariantMap &item);
     // The kind the panel's changeToType gets, from the document and the kind cleanUpItem answered
     // (-1 also when the document has no item); the base passes the item's kind on.
     virtual qint64 panelKind(const QVariantMap &document, qint64 itemKind);

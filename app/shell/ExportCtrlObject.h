@@ -150,6 +150,17 @@ public:
     // Fills the visible information panel with the current image, its place and its list's count.
     void setInfoPanelPic();
 
+    // ---- Blend-mode preview (ExportCtrlObjectBlendModes.cpp) --------------------------------------
+    // A menu of the blend modes: one entry per index 1000 to 1017, titled with the drawing
+    // engine's display name and tagged with the index. The caller owns it.
+    static QMenu *newBlendModeMenu(QWidget *parent = nullptr);
+    // Toggles the blend-mode preview in the panel slot: closes a visible one (its frame saved
+    // under "watermarkBlendModePreview"); otherwise puts away whatever the slot holds and shows
+    // one cell per entry of the BlendMode menu tagged 1 or more, each the current image rendered
+    // with a copy of the edited watermark whose selected items (LightTableSelection) take the
+    // entry's mode. The items of the editor, its list and the settings are not changed.
+    void previewBlendModes();
+
     // ---- Export actions (ExportCtrlObjectExport.cpp) -----------------------------------------------
     void emailWaterMarked();
     // Asks for a file (window-modal on the host window) and writes the watermarked image there.
@@ -162,6 +173,8 @@ public:
 
 private:
     LightTableEditorHost *host() const;
+    // The content rectangle a new blend-mode preview starts with.
+    QRect blendModeContentRect() const;
     QVariantMap editedWatermark() const;
     QRect previewContentRect(const QImage &image) const;
     QString previewTitle(const QVariantMap &watermark, const QString &path) const;

@@ -231,4 +231,27 @@ TEST(StyledIconSize, FitsTheTextAndItsShadowAtTheMenuSize)
     EXPECT_TRUE(StyledTextIcon::render(qz::AttributedString()).isNull());
 }
 
+// Icons wider than a small icon keep their size; each item is as high as its own icon, and the
+// menu is as wide as its widest icon and title, not more.
+TEST(StyledIconMenu, ItemsTakeTheirOwnIconsHeightAndTheWidestIconsWidth)
+{
+    const auto iconOf = [](const QSize &size) {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::darkBlue);
+        return QIcon(pixmap);
+    };
+    QMenu menu;
+    QAction *wide = menu.addAction(iconOf(QSize(256, 30)), QStringLiteral("wide"));
+    QAction *tall = menu.addAction(iconOf(QSize(60, 128)), QStringLiteral("tall"));
+    QAction *plain = menu.addAction(QStringLiteral("plain"));
+    StyledTextIcon::showIconsAtFullWidth(&menu);
+    menu.adjustSize();
+
+    EXPECT_GE(menu.actionGeometry(tall).height(), 128);
+    EXPECT_LT(menu.actionGeometry(wide).height(), 60);
+    EXPECT_LT(menu.actionGeometry(plain).height(), 40);
+    EXPECT_GE(menu.width(), 256);
+    EXPECT_LT(menu.width(), 256 + 200) << "the icon column is counted once";
+}
+
 } // namespace

@@ -1,0 +1,166 @@
+// The blend-mode preview: the toggle, the panel and its cells, and the blend-mode menu.
+//
+// Each cell renders a copy of the edited watermark in which the selected items take the cell's
+// mode; the editor's items, the watermark list and the settings are never touched, so opening the
+// preview saves nothing and changes no item. The background is decoded once and every cell is
+// rendered from it, resized to the cell, as a preview of that file would render it.
+
+#include "app/shell/BlendModeGridPanel.h"
+#include "app/shell/ExportCtrlObject.h"
+#include "app/shell/LightTableEditorHost.h"
+#include "app/shell/LightTableSelection.h"
+#include "app/shell/ShellLog.h"
+#include "app/editors/ViewTag.h"
+#include "engine/drawing/DrawLocationNames.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/QuazelFiltering.h"
+#include "engine/settings/DocumentKeys.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "engine/settings/WatermarkItemKeys.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMenu>
+
+namespace qz::shell {
+
+namespace {
+
+constexpr int kFirstBlendMode = 1000;
+constexpr int kLastBlendMode = 1017;
+// The least width and the height of a new blend-mode preview's content.
+constexpr int kGridMinimumWidth = 800;
+constexpr int kGridHeight = 600;
+
+struct BlendModeEntry {
+    qint64 mode = 0;
+    QString title;
+    QString toolTip;   // empty when the entry has none of its own
+};
+
+// The entries of the menu that make cells, in menu order: those tagged 1 or more.
+QList<BlendModeEntry> blendModeEntries(const QMenu *menu)
+{
+    QList<BlendModeEntry> entries;
+    if (!menu)
+        return entries;
+    for (const QAction *action : menu->actions()) {
+        const qint64 tag = editors::tagOf(action);
+        if (tag < 1 || action->isSeparator())
+            continue;
+        const QString title = QString(action->text()).remove(QLatin1Char('&'));
+        // An action answers its title as tool tip when it was given none.
+        const QString tip = action->toolTip() == title ? QString() : action->toolTip();
+        entries.append({tag, title, tip});
+    }
+    return entries;
+}
+
+// The watermark with the mode set on the items at the indexes.
+QVariantMap withBlendMode(QVariantMap watermark, const QList<qsizetype> &indexes, qint64 mode)
+{
+    QVariantList items = watermark.value(kWmkDocItems).toList();
+    for (const qsizetype index : indexes) {
+        if (index < 0 || index >= items.size())
+            continue;
+        QVariantMap item = items.at(index).toMap();
+        item.insert(kLTViewWmkPropertyCGBlendMode, quint64(mode));
+        items[index] = item;
+    }
+    watermark.insert(kWmkDocItems, items);
+    return watermark;
+}
+
+} // namespace
+
+QMenu *ExportCtrlObject::newBlendModeMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(tr("Blend Mode"), parent);
+    for (int mode = kFirstBlendMode; mode <= kLastBlendMode; ++mode) {
+        QAction *action = menu->addAction(DrawLocationNames::getTransferModeName(quint64(mode)));
+        editors::setTag(action, mode);
+    }
+    return menu;
+}
+
+QRect ExportCtrlObject::blendModeContentRect() const
+{
+    const int width = m_window ? m_window->geometry().width() : 0;
+    return QRect(0, 0, std::max(width, kGridMinimumWidth), kGridHeight);
+}
+
+void ExportCtrlObject::previewBlendModes()
+{
+    const auto &names = previewPanelNames();
+    if (m_previewAttachedWindow && m_previewAttachedWindow->isVisible() &&
+        m_previewAttachedWindow->windowTitle() == names[BlendModePreviewTitle]) {
+        closePreviewAttachedWindow();
+        if (m_savePanel)
+            m_savePanel->reject();
+        return;
+    }
+    closePreviewAttachedWindow();
+
+    DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
+    if (!renderer)
+        return;
+    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    QuazelFiltering filter;
+    const qint64 total = currentBGList().size();
+    const std::optional<QVariantMap> iptc = GetIPTCDict();
+
+    auto *panel = new BlendModeGridPanel(names[BlendModePreviewTitle]);
+    m_previewAttachedWindow = panel;
+    panel->setContentRect(blendModeContentRect());
+    panel->setFrameUsingName(names[BlendModePreviewFrameName]);
+
+    const QList<BlendModeEntry> entries = blendModeEntries(m_blendMode);
+    panel->setCellCount(int(entries.size()));
+    panel->show();
+    panel->layout()->activate();
+    panel->raise();
+    panel->activateWindow();
+    // After the saved frame applied: the cells follow the size the user left.
+    const QSize cell = panel->cellSize();
+
+    // The watermark being edited and its selection; without a light-table window the run's
+    // watermark, nothing selected.
+    const QVariantMap watermark = editedWatermark();
+    const auto *selection = dynamic_cast<const LightTableSelection *>(m_window.data());
+    const QList<qsizetype> selected = selection ? selection->selectedItemIndexes() : QList<qsizetype>();
+
+    // The background, decoded once.
+    const QString path = currentImagePath();
+    renderer->takeSettingsSnapshot();
+    const QImage source = renderer->createSrcCGImageAndMetaDataFor(path);
+    const QVariantMap metadata = renderer->mMetadata;
+    const QVariantMap record = source.isNull() ? QVariantMap() : renderer->loadFileInfoForPath(path, &filter);
+    renderer->mMetadata.clear();
+    const QString name = QFileInfo(path).completeBaseName();
+    if (source.isNull() || record.isEmpty())
+        QZ_LOG(lcShell) << QStringLiteral("previewBlendModes: the image %1 cannot be read").arg(path);
+
+    int position = 0;
+    for (const BlendModeEntry &entry : entries) {
+        QImage image;
+        if (!source.isNull() && !record.isEmpty()) {
+            std::optional<QVariantMap> additions = iptc;
+            renderer->copyPreviewImageForSrcImage(source, metadata, record, name,
+                                                  withBlendMode(watermark, selected, entry.mode),
+                                                  additions ? &*additions : nullptr, 1, quint64(total),
+                                                  settings->fileFormatUTType(), &image, true, 0, cell.width(),
+                                                  cell.height());
+            renderer->mMetadata.clear();
+        }
+        // A render that gave nothing leaves its cell empty; the next mode takes the next place.
+        if (!image.isNull())
+            panel->addCell(position, entry.title, image,
+                           QStringLiteral("%1 - %2").arg(entry.title, entry.toolTip.isEmpty() ? entry.title : entry.toolTip));
+        ++position;
+    }
+    panel->raise();
+}
+
+} // namespace qz::shell
