@@ -39,6 +39,11 @@ class QTextEdit;
 class QToolButton;
 class QZLThumbView;
 
+namespace qz::barcodes {
+class bcISBNViewController;
+class bcQRCodeViewController;
+} // namespace qz::barcodes
+
 namespace qz::lighttable {
 
 class LTSegmentedControl;
@@ -190,6 +195,9 @@ private:
     SlidesArrayController *m_slidesArrayController = nullptr;
     QWidget *m_bottomTools = nullptr;
     QWidget *m_toolbarView = nullptr;
+    // The barcode panels, made at their first use.
+    qz::barcodes::bcQRCodeViewController *m_vcQRCode = nullptr;
+    qz::barcodes::bcISBNViewController *m_vcISBC = nullptr;
     QTextEdit *m_textViewEditor = nullptr;
     QToolButton *m_textOkButton = nullptr;
     QZLThumbView *m_wmkPreviewView = nullptr;

@@ -1,8 +1,11 @@
 // What the application, the toolbar and the barcode panels ask of the light-table window through the
 // editor interface: the selected items, new items by mark, and the commands of the quick menus and
-// the toolbar, which those parts of the window carry out.
+// the toolbar.
 
 #include "app/lighttable/LTWindowController.h"
+
+#include "app/barcodes/bcISBNViewController.h"
+#include "app/barcodes/bcQRCodeViewController.h"
 
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LightTableLog.h"
@@ -58,7 +61,7 @@ void LTWindowController::addMark(const QVariantList &marks, const QVariantMap &s
         setWindowModified(true);
 }
 
-// The quick menus and the toolbar's barcode tools build on these once they are part of the window.
+// The quick menus build on these once they are part of the window.
 
 void LTWindowController::loadupImageMenuItems()
 {
@@ -83,14 +86,18 @@ void LTWindowController::revealFolder(QAction *sender)
                                       .arg(sender ? sender->data().toString() : QString());
 }
 
-void LTWindowController::selectedQRCode(QWidget *)
+void LTWindowController::selectedQRCode(QWidget *toolbarView)
 {
-    QZ_LOG(lcLightTableEditor) << QStringLiteral("selectedQRCode: the window has no barcode tools");
+    if (!m_vcQRCode)
+        m_vcQRCode = new qz::barcodes::bcQRCodeViewController(this);
+    m_vcQRCode->selectedQRCode(toolbarView);
 }
 
-void LTWindowController::selectedISBNCode(QWidget *)
+void LTWindowController::selectedISBNCode(QWidget *toolbarView)
 {
-    QZ_LOG(lcLightTableEditor) << QStringLiteral("selectedISBNCode: the window has no barcode tools");
+    if (!m_vcISBC)
+        m_vcISBC = new qz::barcodes::bcISBNViewController(this);
+    m_vcISBC->selectedISBNCode(toolbarView);
 }
 
 } // namespace qz::lighttable

@@ -3,6 +3,7 @@
 #include "app/lighttable/LTWindowHooks.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
+#include "app/shell/qzProcessSupportMenus.h"
 #include "app/shell/SingleInstance.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/RunMemory.h"
@@ -44,7 +45,8 @@ int main(int argc, char *argv[])
     }
 
     app.loadMainInterface();
-    // The light-table windows take their backgrounds from the main window and refresh its preview.
+    // The light-table windows take their backgrounds from the main window's inputs or the built-in
+    // templates, and refresh the main window's preview.
     qz::lighttable::setLTWindowHooks({
         [&app] {
             const qz::shell::MainViewController *controller = app.mvCtrl();
@@ -54,7 +56,12 @@ int main(int argc, char *argv[])
             if (qz::shell::MainViewController *controller = app.mvCtrl())
                 controller->wmkChangedUpdatePreview();
         },
-        {},
+        [] {
+            QList<QVariantMap> records;
+            for (const QVariant &record : qz::shell::qzProcessSupportMenus::getTemplateImageList())
+                records.append(record.toMap());
+            return records;
+        },
     });
     // Alt with New Watermark, or with the library's edit of a watermark without a kind, opens one.
     qz::editors::LightTableEditors::setMaker([] { return new qz::lighttable::LTWindowController; });

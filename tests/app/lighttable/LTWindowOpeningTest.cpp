@@ -4,6 +4,8 @@
 
 #include "LTWindowFixture.h"
 
+#include "app/barcodes/bcISBNViewController.h"
+#include "app/barcodes/bcQRCodeViewController.h"
 #include "app/editors/EditorWindowsRegistry.h"
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/SlidesArrayController.h"
@@ -103,6 +105,17 @@ TEST_F(LTWindowOpening, TheInterfacesItemsCountInTheSavedDocumentsOrder)
     EXPECT_EQ(added.value(QStringLiteral("graphicsPath")), QVariant(QStringLiteral("~/code.png")));
     EXPECT_EQ(added.value(QStringLiteral("location")), QVariant(quint64(6)));
     EXPECT_TRUE(log->contains(QStringLiteral("a mark of type int is passed over")));
+}
+
+TEST_F(LTWindowOpening, TheToolbarsBarcodeToolsMakeEachPanelOnce)
+{
+    LTWindowController *window = openWindow();
+    window->show();
+    window->selectedQRCode(window->toolbarView());
+    window->selectedQRCode(window->toolbarView());
+    window->selectedISBNCode(window->toolbarView());
+    EXPECT_EQ(window->findChildren<qz::barcodes::bcQRCodeViewController *>().size(), 1);
+    EXPECT_EQ(window->findChildren<qz::barcodes::bcISBNViewController *>().size(), 1);
 }
 
 } // namespace
