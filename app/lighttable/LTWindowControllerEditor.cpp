@@ -9,10 +9,14 @@
 
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LightTableLog.h"
+#include "app/lighttable/LTMaskLayer.h"
 #include "app/lighttable/SlidesArrayController.h"
+#include "app/metadata/FileManagerReveal.h"
 #include "engine/settings/ObservableItem.h"
 
 #include <QAction>
+#include <QDir>
+#include <QMenu>
 #include <QUrl>
 
 namespace qz::lighttable {
@@ -61,7 +65,7 @@ void LTWindowController::addMark(const QVariantList &marks, const QVariantMap &s
         setWindowModified(true);
 }
 
-// The quick menus build on these once they are part of the window.
+// The quick menus' items, whichever menu holds them.
 
 void LTWindowController::loadupImageMenuItems()
 {
@@ -70,20 +74,43 @@ void LTWindowController::loadupImageMenuItems()
 
 void LTWindowController::newTextWatermark(QAction *sender)
 {
-    QZ_LOG(lcLightTableEditor) << QStringLiteral("newTextWatermark: %1 not handled by this window")
-                                      .arg(sender ? sender->text() : QString());
+    // An item with a submenu adds nothing.
+    if (!sender || sender->menu())
+        return;
+    // The item's styled text where it carries one, else its text, else its title.
+    const QVariant data = sender->data();
+    LTMark text = sender->text();
+    if (data.metaType() == QMetaType::fromType<qz::AttributedString>())
+        text = data.value<qz::AttributedString>();
+    else if (data.typeId() == QMetaType::QString && !data.toString().isEmpty())
+        text = data.toString();
+    setWindowModified(true);
+    m_lightTableView->addMark({text}, settingsDefaults());
+    // The new item is the last one: its text is edited at once.
+    const QList<ItemRef> slides = m_slidesArrayController->arrangedObjects();
+    if (!slides.isEmpty())
+        m_lightTableView->forceEditing(m_lightTableView->findObjectLayer(slides.last().get()));
 }
 
 void LTWindowController::newGraphicWatermark(QAction *sender)
 {
-    QZ_LOG(lcLightTableEditor) << QStringLiteral("newGraphicWatermark: %1 not handled by this window")
-                                      .arg(sender ? sender->data().toString() : QString());
+    const QString path = sender ? sender->data().toString() : QString();
+    QZ_LOG_IF(qz::DebugEditors, lcLightTableEditor) << QStringLiteral("newGraphicWatermark path %1").arg(path);
+    if (path.isEmpty())
+        return;
+    setWindowModified(true);
+    m_lightTableView->addMark({QUrl::fromLocalFile(path)}, settingsDefaults());
 }
 
 void LTWindowController::revealFolder(QAction *sender)
 {
-    QZ_LOG(lcLightTableEditor) << QStringLiteral("revealFolder: %1 not handled by this window")
-                                      .arg(sender ? sender->data().toString() : QString());
+    const QString folder = sender ? sender->data().toString() : QString();
+    if (folder.isEmpty())
+        return;
+    if (!QDir().mkpath(folder))
+        QZ_LOG(lcLightTableEditor) << QStringLiteral("revealFolder: %1 cannot be made").arg(folder);
+    if (!qz::app::revealInFileManager(folder))
+        QZ_LOG(lcLightTableEditor) << QStringLiteral("revealFolder: %1 cannot be shown").arg(folder);
 }
 
 void LTWindowController::selectedQRCode(QWidget *toolbarView)

@@ -10,7 +10,11 @@
 #include "engine/settings/ObservableItem.h"
 #include "tests/support/TestFiles.h"
 
+#include "app/metadata/FileManagerReveal.h"
+
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTextCursor>
@@ -154,6 +158,57 @@ TEST_F(LTTextEdit, CommittingAnEmptyTextStillMarksTheWindow)
     canvas->endTextEdit();
     EXPECT_TRUE(item(0)->value(QStringLiteral("string")).value<qz::AttributedString>().isEmpty());
     EXPECT_TRUE(window->isWindowModified());
+}
+
+} // namespace
+} // namespace qz::lighttable::test
+
+namespace qz::lighttable::test {
+namespace {
+
+TEST_F(LTTextEdit, MenuItemsAddATextToEditAndAPictureOnTop)
+{
+    QAction text(QStringLiteral("Menu title"));
+    qz::TextAttributes look;
+    look.font = qz::TextFont{QStringLiteral("Helvetica"), 40};
+    text.setData(QVariant::fromValue(qz::AttributedString(QStringLiteral("Styled saved text"), look)));
+    qz::editors::LightTableEditor *editor = window;
+    editor->newTextWatermark(&text);
+    ASSERT_EQ(window->slidesArrayController()->count(), 3);
+    EXPECT_EQ(item(2)->value(QStringLiteral("string")).value<qz::AttributedString>().string(),
+              QStringLiteral("Styled saved text"));
+    EXPECT_TRUE(window->textViewEditor()->isVisible()) << "the new text is edited at once";
+    EXPECT_TRUE(window->isWindowModified());
+    canvas->cancelTextEdit();
+
+    QAction picture(QStringLiteral("pic"));
+    picture.setData(QDir(qz::test::homePath()).filePath(QStringLiteral("pic.png")));
+    editor->newGraphicWatermark(&picture);
+    ASSERT_EQ(window->slidesArrayController()->count(), 4);
+    EXPECT_EQ(item(3)->value(QStringLiteral("graphicsPath")), QVariant(QStringLiteral("~/pic.png")));
+    EXPECT_FALSE(window->textViewEditor()->isVisible());
+
+    QMenu submenu;
+    QAction parent(QStringLiteral("Family"));
+    parent.setMenu(&submenu);
+    editor->newTextWatermark(&parent);
+    EXPECT_EQ(window->slidesArrayController()->count(), 4) << "an item with a submenu adds nothing";
+}
+
+TEST_F(LTTextEdit, RevealFolderMakesTheMissingFolderAndShowsIt)
+{
+    QStringList shown;
+    const qz::app::FileRevealer previous = qz::app::setFileRevealer([&shown](const QString &path) {
+        shown.append(path);
+        return true;
+    });
+    const QString folder = QDir(qz::test::homePath()).filePath(QStringLiteral("Library/Images"));
+    QAction reveal(QStringLiteral("Reveal Library in Finder"));
+    reveal.setData(folder);
+    window->revealFolder(&reveal);
+    qz::app::setFileRevealer(previous);
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(shown, QStringList{folder});
 }
 
 } // namespace
