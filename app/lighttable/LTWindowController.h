@@ -23,6 +23,7 @@
 #include "app/editors/SwipeGesture.h"
 #include "app/shell/EditedWatermarkWindow.h"
 #include "app/shell/LightTableEditorHost.h"
+#include "app/shell/SupportMenuTarget.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -55,6 +56,7 @@ class LTWindowController final : public QMainWindow,
                                  public LightTableInfoSource,
                                  public qz::editors::LightTableEditor,
                                  public qz::shell::LightTableEditorHost,
+                                 public qz::shell::SupportMenuTarget,
                                  public qz::shell::EditedWatermarkWindow
 {
     Q_OBJECT
@@ -143,7 +145,12 @@ public:
     void setSelectedItemsValue(const QString &key, const QVariant &value) override;
     // Marks of QUrl, QString or qz::AttributedString; adding marks the window modified.
     void addMark(const QVariantList &marks, const QVariantMap &settings) override;
+    // Rebuild the quick menus from the libraries; both, the graphic menu first.
     void loadupImageMenuItems() override;
+    void loadupTextMenuItems();
+    void loadupV3PrefsAndLogos();
+    QToolButton *quickTextMenu() const { return m_quickTextMenu; }
+    QToolButton *quickGraphicMenu() const { return m_quickGraphicMenu; }
     void newTextWatermark(QAction *sender) override;
     void newGraphicWatermark(QAction *sender) override;
     void revealFolder(QAction *sender) override;
@@ -195,6 +202,8 @@ private:
     SlidesArrayController *m_slidesArrayController = nullptr;
     QWidget *m_bottomTools = nullptr;
     QWidget *m_toolbarView = nullptr;
+    QToolButton *m_quickTextMenu = nullptr;
+    QToolButton *m_quickGraphicMenu = nullptr;
     // The barcode panels, made at their first use.
     qz::barcodes::bcQRCodeViewController *m_vcQRCode = nullptr;
     qz::barcodes::bcISBNViewController *m_vcISBC = nullptr;

@@ -12,6 +12,7 @@
 #include "app/lighttable/LTMaskLayer.h"
 #include "app/lighttable/SlidesArrayController.h"
 #include "app/metadata/FileManagerReveal.h"
+#include "app/shell/qzProcessSupportMenus.h"
 #include "engine/settings/ObservableItem.h"
 
 #include <QAction>
@@ -69,7 +70,18 @@ void LTWindowController::addMark(const QVariantList &marks, const QVariantMap &s
 
 void LTWindowController::loadupImageMenuItems()
 {
-    QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor) << QStringLiteral("loadupImageMenuItems: the window has no quick graphic menu");
+    qz::shell::qzProcessSupportMenus::loadupImageMenuItems(this, m_quickGraphicMenu);
+}
+
+void LTWindowController::loadupTextMenuItems()
+{
+    qz::shell::qzProcessSupportMenus::loadupTextMenuItems(this, m_quickTextMenu);
+}
+
+void LTWindowController::loadupV3PrefsAndLogos()
+{
+    loadupImageMenuItems();
+    loadupTextMenuItems();
 }
 
 void LTWindowController::newTextWatermark(QAction *sender)
