@@ -64,6 +64,8 @@ void LTBackingLayer::composite(qz::CgContext *context)
     if (masksToBounds())
         context->clipToRect(b);
     for (const auto &layer : m_sublayers) {
+        if (layer->isHidden())
+            continue;
         layer->displayIfNeeded();
         if (layer->contents().isNull())
             continue;

@@ -53,6 +53,9 @@ public:
     void setBackgroundColor(const QColor &colour) { m_backgroundColor = colour; }
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque) { m_opaque = opaque; }
+    // A hidden layer is not drawn (its text being edited in place, say).
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden) { m_hidden = hidden; }
     bool masksToBounds() const { return m_masksToBounds; }
     void setMasksToBounds(bool on) { m_masksToBounds = on; }
     double borderWidth() const { return m_borderWidth; }
@@ -98,6 +101,7 @@ private:
     QRectF m_frame;
     QColor m_backgroundColor;
     bool m_opaque = false;
+    bool m_hidden = false;
     bool m_masksToBounds = false;
     double m_borderWidth = 0.0;
     LTLayerDelegate *m_delegate = nullptr;

@@ -355,8 +355,6 @@ ClickTracker *LTView::getClickTracker() const
     return m_inputTrackers.empty() ? nullptr : dynamic_cast<ClickTracker *>(m_inputTrackers.front().get());
 }
 
-void LTView::doubleClickAction(InputTracker *) {}
-
 void LTView::mousePressEvent(QMouseEvent *event)
 {
     m_mouseDown = true;

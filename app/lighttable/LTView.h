@@ -15,6 +15,7 @@
 #include "app/lighttable/LTHandles.h"
 #include "app/lighttable/LTLayer.h"
 #include "app/lighttable/LTMark.h"
+#include "app/lighttable/LTTextEditorViews.h"
 #include "app/lighttable/SlidesArrayController.h"
 #include "app/lighttable/TrackerEventAdapter.h"
 
@@ -197,6 +198,25 @@ public:
     // Ends text editing in the window: the focused control commits what it holds.
     void endEditing();
 
+    // ---- in-place text editing (LTViewTextEdit.cpp) ----
+    void setTextEditorViews(const LTTextEditorViews &views) { m_textViews = views; }
+    const LTTextEditorViews &textEditorViews() const { return m_textViews; }
+    // Opens the editor on the layer's text (the window calls it for a text item it just added).
+    void forceEditing(LTMaskLayer *layer);
+    // Opens the editor over the canvas with the text (none keeps what the editor holds), all of it
+    // selected, and hides the edited layer; the tracker's single click then ends editing.
+    void setupEditText(const std::optional<qz::AttributedString> &text, ClickTracker *tracker);
+    // The single click while editing: inside the edited layer or on its handles editing goes on;
+    // elsewhere the text is committed and the click selects.
+    void endTextEditAction(InputTracker *sender);
+    // Commits the editor's text into the item ("string" and its cross-platform forms), marks the
+    // window modified and closes the editor.
+    void endTextEdit();
+    // Closes the editor without writing anything.
+    void cancelTextEdit();
+    // Shows and enables, or hides and disables, the view and its controls.
+    static void enableDisbaledSubView(QWidget *view, bool enable);
+
 signals:
     void selectionIndexesChanged();
 
@@ -242,6 +262,7 @@ private:
     bool m_mouseDown = false;
     LTDetailsSink *m_detailsSink = nullptr;
     LTToolbarLink *m_toolbarLink = nullptr;
+    LTTextEditorViews m_textViews;
     bool m_cursorOverridden = false;
     bool m_cursorHiddenUntilMove = false;
     bool m_trackedMouseBefore = false;

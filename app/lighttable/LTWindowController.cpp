@@ -6,7 +6,9 @@
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LightTableLog.h"
 #include "app/lighttable/SlidesArrayController.h"
+#include "app/editors/ViewTag.h"
 #include "app/metadata/QZLThumbView.h"
+#include "app/shell/qzProcessSupportMenus.h"
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/ui/UserInteraction.h"
@@ -14,6 +16,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -87,11 +90,32 @@ void LTWindowController::buildWindow()
 
     // The tool strip.
     auto *tools = new QToolBar(tr("Watermark"), this);
+    m_toolbarView = tools;
     tools->setObjectName(QStringLiteral("toolbarView"));
     tools->setMovable(false);
     tools->addAction(tr("Save"), this, [this] { saveWatermark(); });
     tools->addAction(tr("Duplicate"), this, [this] { duplicateWatermark(); });
     tools->addAction(tr("Delete"), this, [this] { deleteWatermark(); });
+    tools->addSeparator();
+    // The quick menus; the libraries fill them at wake. The text menu's saved texts go into the
+    // submenu tagged 3.
+    m_quickTextMenu = new QToolButton(tools);
+    m_quickTextMenu->setObjectName(QStringLiteral("quickTextMenu"));
+    m_quickTextMenu->setPopupMode(QToolButton::InstantPopup);
+    auto *textMenu = new QMenu(m_quickTextMenu);
+    // A pull-down's first item is its title.
+    textMenu->addAction(tr("Add Text"))->setEnabled(false);
+    QMenu *savedTexts = textMenu->addMenu(tr("Saved Texts"));
+    qz::editors::setTag(savedTexts->menuAction(), qz::shell::qzProcessSupportMenus::kSavedTextsTag);
+    m_quickTextMenu->setMenu(textMenu);
+    tools->addWidget(m_quickTextMenu);
+    m_quickGraphicMenu = new QToolButton(tools);
+    m_quickGraphicMenu->setObjectName(QStringLiteral("quickGraphicMenu"));
+    m_quickGraphicMenu->setPopupMode(QToolButton::InstantPopup);
+    auto *graphicMenu = new QMenu(m_quickGraphicMenu);
+    graphicMenu->addAction(tr("Add Graphic"))->setEnabled(false);
+    m_quickGraphicMenu->setMenu(graphicMenu);
+    tools->addWidget(m_quickGraphicMenu);
     tools->addSeparator();
     m_rewindControl = new LTSegmentedControl(tools);
     m_rewindControl->addSegment(QStringLiteral("|◀"), tr("First image"));
@@ -150,8 +174,14 @@ void LTWindowController::buildWindow()
     m_textOkButton = new QToolButton(m_bottomTools);
     m_textOkButton->setObjectName(QStringLiteral("textOkButton"));
     m_textOkButton->setText(tr("OK"));
+    connect(m_textOkButton, &QToolButton::clicked, m_lightTableView, &LTView::endTextEdit);
+    auto *cancelText = new QToolButton(m_bottomTools);
+    cancelText->setText(tr("Cancel"));
+    connect(cancelText, &QToolButton::clicked, m_lightTableView, &LTView::cancelTextEdit);
+    bottomRow->addWidget(cancelText);
     bottomRow->addWidget(m_textOkButton);
     column->addWidget(m_bottomTools);
+    m_lightTableView->setTextEditorViews({m_textViewEditor, m_bottomTools, m_toolbarView, m_textOkButton});
 
     setCentralWidget(central);
     m_slidesArrayController = new SlidesArrayController(this);
@@ -162,7 +192,8 @@ void LTWindowController::awakeFromNib()
 {
     QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor)
         << QStringLiteral("LTWindowController awakeFromNib %1").arg(quintptr(this), 0, 16);
-    // The quick menus and the shared colour and font panels are set up by the window's toolbar.
+    loadupV3PrefsAndLogos();
+    // The shared colour and font panels are set up by the window's toolbar.
     reloadImageList();
     m_lightTableViewFrame = QRectF(m_lightTableView->geometry());
     m_lightTableView->bind(kLTViewSlides, m_slidesArrayController, SlidesArrayController::kArrangedObjects);
@@ -176,8 +207,7 @@ void LTWindowController::awakeFromNib()
     // The interface's empty placeholder item, when there is one.
     if (m_slidesArrayController->count() == 1 && m_slidesArrayController->arrangedObjects().constFirst()->values().size() < 2)
         m_slidesArrayController->removeObjectAtArrangedObjectIndex(0);
-    m_bottomTools->setEnabled(false);
-    m_bottomTools->hide();
+    LTView::enableDisbaledSubView(m_bottomTools, false);
     QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor) << QStringLiteral("LTWindowController awakeFromNib exit");
 }
 

@@ -23,6 +23,7 @@
 #include "app/editors/SwipeGesture.h"
 #include "app/shell/EditedWatermarkWindow.h"
 #include "app/shell/LightTableEditorHost.h"
+#include "app/shell/SupportMenuTarget.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -39,6 +40,11 @@ class QTextEdit;
 class QToolButton;
 class QZLThumbView;
 
+namespace qz::barcodes {
+class bcISBNViewController;
+class bcQRCodeViewController;
+} // namespace qz::barcodes
+
 namespace qz::lighttable {
 
 class LTSegmentedControl;
@@ -50,6 +56,7 @@ class LTWindowController final : public QMainWindow,
                                  public LightTableInfoSource,
                                  public qz::editors::LightTableEditor,
                                  public qz::shell::LightTableEditorHost,
+                                 public qz::shell::SupportMenuTarget,
                                  public qz::shell::EditedWatermarkWindow
 {
     Q_OBJECT
@@ -138,7 +145,12 @@ public:
     void setSelectedItemsValue(const QString &key, const QVariant &value) override;
     // Marks of QUrl, QString or qz::AttributedString; adding marks the window modified.
     void addMark(const QVariantList &marks, const QVariantMap &settings) override;
+    // Rebuild the quick menus from the libraries; both, the graphic menu first.
     void loadupImageMenuItems() override;
+    void loadupTextMenuItems();
+    void loadupV3PrefsAndLogos();
+    QToolButton *quickTextMenu() const { return m_quickTextMenu; }
+    QToolButton *quickGraphicMenu() const { return m_quickGraphicMenu; }
     void newTextWatermark(QAction *sender) override;
     void newGraphicWatermark(QAction *sender) override;
     void revealFolder(QAction *sender) override;
@@ -159,6 +171,8 @@ public:
     QTextBrowser *wmkPreviewDetails() const { return m_wmkPreviewDetails; }
     QZLThumbView *wmkPreviewView() const { return m_wmkPreviewView; }
     QWidget *bottomTools() const { return m_bottomTools; }
+    QWidget *toolbarView() const { return m_toolbarView; }
+    QTextEdit *textViewEditor() const { return m_textViewEditor; }
 
 signals:
     // The shown background changed (the small or the larger version).
@@ -187,6 +201,12 @@ private:
     LTView *m_lightTableView = nullptr;
     SlidesArrayController *m_slidesArrayController = nullptr;
     QWidget *m_bottomTools = nullptr;
+    QWidget *m_toolbarView = nullptr;
+    QToolButton *m_quickTextMenu = nullptr;
+    QToolButton *m_quickGraphicMenu = nullptr;
+    // The barcode panels, made at their first use.
+    qz::barcodes::bcQRCodeViewController *m_vcQRCode = nullptr;
+    qz::barcodes::bcISBNViewController *m_vcISBC = nullptr;
     QTextEdit *m_textViewEditor = nullptr;
     QToolButton *m_textOkButton = nullptr;
     QZLThumbView *m_wmkPreviewView = nullptr;

@@ -1,15 +1,23 @@
 // What the application, the toolbar and the barcode panels ask of the light-table window through the
 // editor interface: the selected items, new items by mark, and the commands of the quick menus and
-// the toolbar, which those parts of the window carry out.
+// the toolbar.
 
 #include "app/lighttable/LTWindowController.h"
 
+#include "app/barcodes/bcISBNViewController.h"
+#include "app/barcodes/bcQRCodeViewController.h"
+
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LightTableLog.h"
+#include "app/lighttable/LTMaskLayer.h"
 #include "app/lighttable/SlidesArrayController.h"
+#include "app/metadata/FileManagerReveal.h"
+#include "app/shell/qzProcessSupportMenus.h"
 #include "engine/settings/ObservableItem.h"
 
 #include <QAction>
+#include <QDir>
+#include <QMenu>
 #include <QUrl>
 
 namespace qz::lighttable {
@@ -58,39 +66,77 @@ void LTWindowController::addMark(const QVariantList &marks, const QVariantMap &s
         setWindowModified(true);
 }
 
-// The quick menus and the toolbar's barcode tools build on these once they are part of the window.
+// The quick menus' items, whichever menu holds them.
 
 void LTWindowController::loadupImageMenuItems()
 {
-    QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor) << QStringLiteral("loadupImageMenuItems: the window has no quick graphic menu");
+    qz::shell::qzProcessSupportMenus::loadupImageMenuItems(this, m_quickGraphicMenu);
+}
+
+void LTWindowController::loadupTextMenuItems()
+{
+    qz::shell::qzProcessSupportMenus::loadupTextMenuItems(this, m_quickTextMenu);
+}
+
+void LTWindowController::loadupV3PrefsAndLogos()
+{
+    loadupImageMenuItems();
+    loadupTextMenuItems();
 }
 
 void LTWindowController::newTextWatermark(QAction *sender)
 {
-    QZ_LOG(lcLightTableEditor) << QStringLiteral("newTextWatermark: %1 not handled by this window")
-                                      .arg(sender ? sender->text() : QString());
+    // An item with a submenu adds nothing.
+    if (!sender || sender->menu())
+        return;
+    // The item's styled text where it carries one, else its text, else its title.
+    const QVariant data = sender->data();
+    LTMark text = sender->text();
+    if (data.metaType() == QMetaType::fromType<qz::AttributedString>())
+        text = data.value<qz::AttributedString>();
+    else if (data.typeId() == QMetaType::QString && !data.toString().isEmpty())
+        text = data.toString();
+    setWindowModified(true);
+    m_lightTableView->addMark({text}, settingsDefaults());
+    // The new item is the last one: its text is edited at once.
+    const QList<ItemRef> slides = m_slidesArrayController->arrangedObjects();
+    if (!slides.isEmpty())
+        m_lightTableView->forceEditing(m_lightTableView->findObjectLayer(slides.last().get()));
 }
 
 void LTWindowController::newGraphicWatermark(QAction *sender)
 {
-    QZ_LOG(lcLightTableEditor) << QStringLiteral("newGraphicWatermark: %1 not handled by this window")
-                                      .arg(sender ? sender->data().toString() : QString());
+    const QString path = sender ? sender->data().toString() : QString();
+    QZ_LOG_IF(qz::DebugEditors, lcLightTableEditor) << QStringLiteral("newGraphicWatermark path %1").arg(path);
+    if (path.isEmpty())
+        return;
+    setWindowModified(true);
+    m_lightTableView->addMark({QUrl::fromLocalFile(path)}, settingsDefaults());
 }
 
 void LTWindowController::revealFolder(QAction *sender)
 {
-    QZ_LOG(lcLightTableEditor) << QStringLiteral("revealFolder: %1 not handled by this window")
-                                      .arg(sender ? sender->data().toString() : QString());
+    const QString folder = sender ? sender->data().toString() : QString();
+    if (folder.isEmpty())
+        return;
+    if (!QDir().mkpath(folder))
+        QZ_LOG(lcLightTableEditor) << QStringLiteral("revealFolder: %1 cannot be made").arg(folder);
+    if (!qz::app::revealInFileManager(folder))
+        QZ_LOG(lcLightTableEditor) << QStringLiteral("revealFolder: %1 cannot be shown").arg(folder);
 }
 
-void LTWindowController::selectedQRCode(QWidget *)
+void LTWindowController::selectedQRCode(QWidget *toolbarView)
 {
-    QZ_LOG(lcLightTableEditor) << QStringLiteral("selectedQRCode: the window has no barcode tools");
+    if (!m_vcQRCode)
+        m_vcQRCode = new qz::barcodes::bcQRCodeViewController(this);
+    m_vcQRCode->selectedQRCode(toolbarView);
 }
 
-void LTWindowController::selectedISBNCode(QWidget *)
+void LTWindowController::selectedISBNCode(QWidget *toolbarView)
 {
-    QZ_LOG(lcLightTableEditor) << QStringLiteral("selectedISBNCode: the window has no barcode tools");
+    if (!m_vcISBC)
+        m_vcISBC = new qz::barcodes::bcISBNViewController(this);
+    m_vcISBC->selectedISBNCode(toolbarView);
 }
 
 } // namespace qz::lighttable

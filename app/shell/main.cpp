@@ -47,7 +47,8 @@ int main(int argc, char *argv[])
     }
 
     app.loadMainInterface();
-    // The light-table windows take their backgrounds from the main window and refresh its preview.
+    // The light-table windows take their backgrounds from the main window's inputs or the built-in
+    // templates, and refresh the main window's preview.
     qz::lighttable::setLTWindowHooks({
         [&app] {
             const qz::shell::MainViewController *controller = app.mvCtrl();

@@ -56,6 +56,11 @@ AttributedString read(const QByteArray &utf8Html)
 {
     ResourceFreeDocument document;
     document.setHtml(QString::fromUtf8(utf8Html));
+    return fromDocument(document);
+}
+
+AttributedString fromDocument(const QTextDocument &document)
+{
     AttributedString result;
     TextAttributes last;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {

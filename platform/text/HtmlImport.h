@@ -8,8 +8,12 @@
 
 #include <QByteArray>
 
+class QTextDocument;
+
 namespace qz::html {
 
 AttributedString read(const QByteArray &utf8Html);
+// The same for a document already made (a rich-text editor's).
+AttributedString fromDocument(const QTextDocument &document);
 
 } // namespace qz::html

@@ -4,13 +4,20 @@
 
 #include "LTWindowFixture.h"
 
+#include "app/barcodes/bcISBNViewController.h"
+#include "app/barcodes/bcQRCodeViewController.h"
 #include "app/editors/EditorWindowsRegistry.h"
+#include "app/editors/ViewTag.h"
+#include "app/shell/qzProcessSupportMenus.h"
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/SlidesArrayController.h"
 #include "engine/settings/ObservableItem.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
+#include <QMenu>
+#include <QTextEdit>
+#include <QToolButton>
 
 namespace qz::lighttable::test {
 namespace {
@@ -103,6 +110,53 @@ TEST_F(LTWindowOpening, TheInterfacesItemsCountInTheSavedDocumentsOrder)
     EXPECT_EQ(added.value(QStringLiteral("graphicsPath")), QVariant(QStringLiteral("~/code.png")));
     EXPECT_EQ(added.value(QStringLiteral("location")), QVariant(quint64(6)));
     EXPECT_TRUE(log->contains(QStringLiteral("a mark of type int is passed over")));
+}
+
+TEST_F(LTWindowOpening, TheQuickMenusOfferTheSavedTextsAndTheLibraryPictures)
+{
+    const QString library = qz::shell::qzProcessSupportMenus::imageLibraryFolder();
+    ASSERT_TRUE(QDir().mkpath(library));
+    QImage logo(64, 32, QImage::Format_RGB32);
+    logo.fill(Qt::darkCyan);
+    ASSERT_TRUE(logo.save(QDir(library).filePath(QStringLiteral("Logo.png"))));
+    LTWindowController *window = openWindow();
+    window->show();
+
+    QAction *picture = nullptr;
+    for (QAction *action : window->quickGraphicMenu()->menu()->actions())
+        if (action->text() == QStringLiteral("Logo"))
+            picture = action;
+    ASSERT_NE(picture, nullptr);
+    picture->trigger();
+    ASSERT_EQ(window->slidesArrayController()->count(), 1);
+    EXPECT_TRUE(window->slidesArrayController()->arrangedObjects().first()->value(QStringLiteral("graphicsPath")).toString().endsWith(
+        QStringLiteral("/Images/Logo.png")));
+
+    QMenu *saved = nullptr;
+    for (QAction *action : window->quickTextMenu()->menu()->actions())
+        if (qz::editors::tagOf(action) == 3)
+            saved = action->menu();
+    ASSERT_NE(saved, nullptr);
+    QAction *second = nullptr;
+    for (QAction *action : saved->actions())
+        if (action->text() == QStringLiteral("second"))
+            second = action;
+    ASSERT_NE(second, nullptr);
+    second->trigger();
+    ASSERT_EQ(window->slidesArrayController()->count(), 2);
+    EXPECT_TRUE(window->textViewEditor()->isVisible()) << "the new text is edited at once";
+    EXPECT_TRUE(window->isWindowModified());
+}
+
+TEST_F(LTWindowOpening, TheToolbarsBarcodeToolsMakeEachPanelOnce)
+{
+    LTWindowController *window = openWindow();
+    window->show();
+    window->selectedQRCode(window->toolbarView());
+    window->selectedQRCode(window->toolbarView());
+    window->selectedISBNCode(window->toolbarView());
+    EXPECT_EQ(window->findChildren<qz::barcodes::bcQRCodeViewController *>().size(), 1);
+    EXPECT_EQ(window->findChildren<qz::barcodes::bcISBNViewController *>().size(), 1);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// lt_editor_window SECONDS
+// lt_editor_window SECONDS [edit]
 // Opens a light-table editor window over a made-up input photograph with three items (a styled
-// text, a picture and a plain text), the picture selected, and quits after the given seconds, so
-// that the window can be looked at and screenshotted on a virtual display.
+// text, a picture and a plain text), the picture selected (with "edit": the first text edited in
+// place), and quits after the given seconds, so that the window can be looked at and screenshotted
+// on a virtual display.
 
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LTWindowController.h"
@@ -84,6 +85,12 @@ int main(int argc, char **argv)
     window->lightTableView()->addMark({QStringLiteral("Proof")}, top);
     window->slidesArrayController()->setSelectionIndexes({1});
     window->show();
+    if (argc > 2 && QByteArray(argv[2]) == "edit") {
+        LTView *canvas = window->lightTableView();
+        QTimer::singleShot(500, canvas, [canvas] {
+            canvas->forceEditing(canvas->findObjectLayer(canvas->objectInSlidesAtIndex(0).get()));
+        });
+    }
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     return app.exec();
 }
