@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QNativeGestureEvent>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -155,6 +156,9 @@ void LTWindowController::buildWindow()
 
     setCentralWidget(central);
     m_slidesArrayController = new SlidesArrayController(this);
+    buildCommandMenus();
+    buildStyleMenus();
+    installEditorToolbar();
     resize(kCanvasSize.width() + 270, kCanvasSize.height() + 90);
 }
 
@@ -178,6 +182,7 @@ void LTWindowController::awakeFromNib()
         m_slidesArrayController->removeObjectAtArrangedObjectIndex(0);
     m_bottomTools->setEnabled(false);
     m_bottomTools->hide();
+    awakeStyling();
     QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor) << QStringLiteral("LTWindowController awakeFromNib exit");
 }
 
@@ -272,6 +277,8 @@ bool LTWindowController::eventFilter(QObject *watched, QEvent *event)
             windowsChangeSize();
             return false;
         }
+        if (event->type() == QEvent::NativeGesture && nativeGestureEvent(*static_cast<QNativeGestureEvent *>(event)))
+            return true;
         if (const std::optional<QPointF> swipe = m_swipe.swipeOf(event)) {
             if (!swipe->isNull())
                 swipeWithEvent(swipe->x(), swipe->y());
