@@ -10,6 +10,7 @@
 #include "app/lighttable/LightTableLog.h"
 #include "app/shell/AttachedWindow.h"
 #include "app/shell/MainViewController.h"
+#include "app/shell/OpenAddress.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/core/Paths.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -313,7 +313,8 @@ void EditorToolbarUIController::insertCreativeCommonsGraphics(QAction *sender)
 
 void EditorToolbarUIController::showCreativeCommonsWebsite()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://creativecommons.org/licenses/")));
+    if (!qz::shell::openAddress(QUrl(QStringLiteral("https://creativecommons.org/licenses/"))))
+        QZ_LOG(lcLightTableEditor) << QStringLiteral("Cannot open the Creative Commons licences page");
 }
 
 void EditorToolbarUIController::bgColorChange(QAction *sender)

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -237,6 +238,36 @@ TEST_F(EditorToolbar, BackgroundColourIsMarkedAndRemembered)
     LTWindowController *later = openWithItems({});
     EXPECT_TRUE(toolbar(later)->bgColorChangeMenu()->actions().at(2)->isChecked());
     EXPECT_FALSE(toolbar(later)->bgColorChangeMenu()->actions().at(0)->isChecked());
+}
+
+TEST_F(EditorToolbar, TheLicencesPageAndTheManualOpenInTheBrowser)
+{
+    // A stand-in opener first on PATH records the addresses.
+    QTemporaryDir folder;
+    const QString opened = folder.filePath(QStringLiteral("opened"));
+    const QString script = folder.filePath(QStringLiteral("xdg-open"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(opened).toUtf8());
+    file.close();
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder.path().toUtf8() + ':' + path);
+
+    LTWindowController *window = openWithItems({});
+    toolbar(window)->showCreativeCommonsWebsite();
+    window->ShowEditorHelp();
+    QStringList lines;
+    for (int wait = 0; wait < 100 && lines.size() < 2; ++wait) {
+        QTest::qWait(50);
+        QFile record(opened);
+        if (record.open(QIODevice::ReadOnly))
+            lines = QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    qputenv("PATH", path);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(0), QStringLiteral("https://creativecommons.org/licenses/"));
+    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("#h.6u77jcxkkbmi"))) << "the manual's editor topic: " << lines.at(1).toStdString();
 }
 
 TEST_F(EditorToolbar, QuittingClosesTheOpenPopover)

@@ -1,8 +1,11 @@
-// lt_editor_window SECONDS
+// lt_editor_window SECONDS [TOOL]
 // Opens a light-table editor window over a made-up input photograph with three items (a styled
 // text, a picture and a plain text), the picture selected, and quits after the given seconds, so
-// that the window can be looked at and screenshotted on a virtual display.
+// that the window can be looked at and screenshotted on a virtual display. With a tool-strip tag
+// (1 rotation, 2 border, 4 effect, 5 shadow, 6 opacity, 7 scale, 9 location) that tool's popover is
+// opened once the window shows.
 
+#include "app/lighttable/EditorToolbarUIController.h"
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/LTWindowHooks.h"
@@ -10,6 +13,8 @@
 #include "engine/settings/QuazelGBSettings.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QToolButton>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -84,6 +89,15 @@ int main(int argc, char **argv)
     window->lightTableView()->addMark({QStringLiteral("Proof")}, top);
     window->slidesArrayController()->setSelectionIndexes({1});
     window->show();
+    if (argc > 2) {
+        const qint64 tag = std::atoll(argv[2]);
+        QTimer::singleShot(800, window, [window, tag] {
+            if (QToolButton *tool = window->editorToolbarCtrl()->toolButton(tag)) {
+                QCursor::setPos(tool->mapToGlobal(tool->rect().center()));
+                tool->click();
+            }
+        });
+    }
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     return app.exec();
 }
