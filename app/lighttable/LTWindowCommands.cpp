@@ -19,6 +19,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <optional>
 
@@ -51,59 +52,24 @@ qint64 centredLocation(qint64 tag, qint64 location)
 {
     if (tag == 5)
         return location < 3 ? 1 : location <= 5 ? 4 : 7;
-    switch (location) {
-    case 0:
-    case 3:
-    case 6:
+    if (location == 0 || location == 3 || location == 6)
         return 3;
-    case 1:
-    case 4:
-    case 7:
-        return 4;
-    default:
-        return 5;
-    }
+    return inCentreColumn(location) ? 4 : 5;
 }
 
-// Where an item's location goes for a side alignment of the second pass (tags 1 to 4).
+// Where an item's location goes for a side alignment of the second pass (tags 1 to 4): the left
+// column, the right column, the top row or the bottom row of the grid; values off the grid stay.
 qint64 sideLocation(qint64 tag, qint64 location)
 {
-    switch (tag) {
-    case 1: // the left column of its row
-        if (location == 1 || location == 2)
-            return 0;
-        if (location == 4 || location == 5)
-            return 3;
-        if (location == 7 || location == 8)
-            return 6;
+    static constexpr std::array<std::array<qint64, 9>, 4> kSides{{
+        {0, 0, 0, 3, 3, 3, 6, 6, 6},
+        {2, 2, 2, 5, 5, 5, 8, 8, 8},
+        {0, 1, 2, 0, 1, 2, 0, 1, 2},
+        {6, 7, 8, 6, 7, 8, 6, 7, 8},
+    }};
+    if (tag < 1 || tag > 4 || location < 0 || location > 8)
         return location;
-    case 2: // the right column
-        if (location == 0 || location == 1)
-            return 2;
-        if (location == 3 || location == 4)
-            return 5;
-        if (location == 6 || location == 7)
-            return 8;
-        return location;
-    case 3: // the top row
-        if (location == 3 || location == 6)
-            return 0;
-        if (location == 4 || location == 7)
-            return 1;
-        if (location == 5 || location == 8)
-            return 2;
-        return location;
-    case 4: // the bottom row
-        if (location == 0 || location == 3)
-            return 6;
-        if (location == 1 || location == 4)
-            return 7;
-        if (location == 2 || location == 5)
-            return 8;
-        return location;
-    default:
-        return location;
-    }
+    return kSides[size_t(tag - 1)][size_t(location)];
 }
 
 } // namespace
