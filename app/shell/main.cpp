@@ -1,9 +1,12 @@
 #include "app/editors/LightTableEditors.h"
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/LTWindowHooks.h"
+#include "app/online/OnlineServicesWindow.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/qzProcessSupportMenus.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
@@ -54,10 +57,18 @@ int main(int argc, char *argv[])
             if (qz::shell::MainViewController *controller = app.mvCtrl())
                 controller->wmkChangedUpdatePreview();
         },
-        {},
+        [] {
+            QList<QVariantMap> records;
+            for (const QVariant &record : qz::shell::qzProcessSupportMenus::getTemplateImageList())
+                records.append(record.toMap());
+            return records;
+        },
     });
     // Alt with New Watermark, or with the library's edit of a watermark without a kind, opens one.
     qz::editors::LightTableEditors::setMaker([] { return new qz::lighttable::LTWindowController; });
+    // The online services live in a library above the shell, so their window's command is added here.
+    if (MainWindow *window = app.mvCtrl() ? app.mvCtrl()->mainWin() : nullptr)
+        qz::online::OnlineServicesWindow::addCommandTo(window->windowMenu(), window);
     QObject::connect(&instance, &qz::shell::SingleInstance::openRequested, &app, &qz::shell::ImageWatermarkApp::openUris);
     QObject::connect(&instance, &qz::shell::SingleInstance::activateRequested, &app,
                      &qz::shell::ImageWatermarkApp::activate);

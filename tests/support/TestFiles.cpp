@@ -179,13 +179,27 @@ QByteArray readBarcodeWithZbar(const QByteArray &imageFile)
         ADD_FAILURE() << "cannot write the image for zbarimg";
         return {};
     }
-    QByteArray out;
-    if (!runTool(QStringLiteral("zbarimg"), QStringLiteral("zbar-tools"),
-                 {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), path}, &out))
-        return {};
-    if (out.endsWith('\n'))
-        out.chop(1);
-    return out;
+    return readBarcode(path, true);
+}
+
+QByteArray readBarcode(const QString &picture, bool raw)
+{
+    const QString enlarged = picture + QStringLiteral(".enlarged.png");
+    if (!runTool(QStringLiteral("convert"), QStringLiteral("imagemagick"),
+                 {picture, QStringLiteral("-scale"), QStringLiteral("400%"), enlarged}))
+        return QByteArray();
+    if (!requireTool(QStringLiteral("zbarimg"), QStringLiteral("zbar-tools"))) {
+        ADD_FAILURE() << requireTool(QStringLiteral("zbarimg"), QStringLiteral("zbar-tools")).message();
+        QFile::remove(enlarged);
+        return QByteArray();
+    }
+    QStringList arguments{QStringLiteral("-q")};
+    if (raw)
+        arguments << QStringLiteral("--raw") << QStringLiteral("-Sbinary");
+    arguments << enlarged;
+    const ProcessResult result = runProgram(QStringLiteral("zbarimg"), arguments);
+    QFile::remove(enlarged);
+    return raw ? result.out : result.out.trimmed();
 }
 
 } // namespace qz::test
