@@ -4,6 +4,8 @@
 
 #include "app/lighttable/EditorToolbarUIController.h"
 
+#include "app/barcodes/bcISBNViewController.h"
+#include "app/barcodes/bcQRCodeViewController.h"
 #include "app/editors/ViewTag.h"
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LTWindowController.h"
@@ -235,9 +237,8 @@ AttachedWindow *EditorToolbarUIController::showAttachedWithView(QWidget *view)
     loadControls(view);
     // (mouse x, 54) from the window's bottom-left corner.
     const QPoint point(std::clamp(mouseX, 0, std::max(0, m_window->width() - 1)), m_window->height() - kPopoverY);
-    AttachedWindow *attached = AttachedWindow::showAttached(view, m_window, point, AttachedWindow::SideAbove, 10);
-    attached->addCloseButton([this] { closeAttachedWindow(); });
-    return attached;
+    return qz::barcodes::bcBaseViewController::showAttachedWithView(view, QRect(), m_window, true, this,
+                                                                    qz::barcodes::bcBaseViewController::kSideAbove, point);
 }
 
 void EditorToolbarUIController::closeAttachedWindow()
@@ -279,13 +280,16 @@ void EditorToolbarUIController::applicationWillTerminate()
 
 void EditorToolbarUIController::selectedQRCode(QObject *)
 {
-    // The barcode panels are not part of this program yet: the tool does nothing.
-    QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor) << QStringLiteral("selectedQRCode: no QR-code panel");
+    if (!m_vcQRCode)
+        m_vcQRCode = new qz::barcodes::bcQRCodeViewController(this);
+    m_vcQRCode->selectedQRCode(m_toolbarView);
 }
 
 void EditorToolbarUIController::selectedISBNCode(QObject *)
 {
-    QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor) << QStringLiteral("selectedISBNCode: no ISBN panel");
+    if (!m_vcISBC)
+        m_vcISBC = new qz::barcodes::bcISBNViewController(this);
+    m_vcISBC->selectedISBNCode(m_toolbarView);
 }
 
 void EditorToolbarUIController::insertCreativeCommonsGraphics(QAction *sender)

@@ -32,6 +32,11 @@ class QMenu;
 class QToolButton;
 class QWidget;
 
+namespace qz::barcodes {
+class bcISBNViewController;
+class bcQRCodeViewController;
+}
+
 namespace qz::lighttable {
 
 class LTView;
@@ -100,15 +105,24 @@ public:
 
     // A popover for the view over the strip at the mouse's x, after making sure an item is selected.
     qz::shell::AttachedWindow *showAttachedWithView(QWidget *view);
+
+public slots:
+    // The close button's action.
     void closeAttachedWindow();
+
+public:
 
     // The outline settings for effect 4, the help text for any other.
     void effectDidChange(qint64 effect);
     void updateEffectView(qint64 effect);
 
     // ---- other tools ----
+    // The barcode panels (made on first use) toggle their own popover over the strip.
     void selectedQRCode(QObject *sender);
     void selectedISBNCode(QObject *sender);
+    // The barcode panels once made; null before.
+    qz::barcodes::bcQRCodeViewController *vcQRCode() const { return m_vcQRCode; }
+    qz::barcodes::bcISBNViewController *vcISBC() const { return m_vcISBC; }
     // The badge of the menu item's tag (0 to 5) as a new top item at the bottom right.
     void insertCreativeCommonsGraphics(QAction *sender);
     void showCreativeCommonsWebsite();
@@ -150,6 +164,8 @@ private:
     QWidget *m_viewDropShadow = nullptr;
     QWidget *m_viewTransparency = nullptr;
     QWidget *m_viewScale = nullptr;
+    qz::barcodes::bcQRCodeViewController *m_vcQRCode = nullptr;
+    qz::barcodes::bcISBNViewController *m_vcISBC = nullptr;
     QPointer<qz::shell::AttachedWindow> m_attachedWindow;
     quint64 m_attachedTag = 0;
     QMetaObject::Connection m_quitObserver;

@@ -5,6 +5,8 @@
 
 #include "LTCommandsFixture.h"
 
+#include "app/barcodes/bcISBNViewController.h"
+#include "app/barcodes/bcQRCodeViewController.h"
 #include "app/editors/ViewTag.h"
 #include "app/lighttable/EditorToolbarUIController.h"
 #include "app/shell/AttachedWindow.h"
@@ -56,7 +58,7 @@ TEST_F(EditorToolbar, AToolOpensThenClosesItsPopoverAndAnotherSwapsThem)
     EXPECT_TRUE(tools->attachedWindow()->isVisible());
     EXPECT_NE(tools->attachedWindow()->windowType(), Qt::Popup) << "stays open while the canvas is used";
     EXPECT_EQ(tools->attachedWindow()->side(), AttachedWindow::SideAbove);
-    EXPECT_NE(tools->attachedWindow()->closeButton(), nullptr);
+    EXPECT_NE(tools->attachedWindow()->findChild<QToolButton *>(QStringLiteral("hudCloseButton")), nullptr);
     // The arrow points at (mouse x, 54) from the window's bottom-left corner.
     EXPECT_EQ(window->mapFromGlobal(tools->attachedWindow()->arrowTip()).y(), window->height() - 54 - 10);
 
@@ -73,7 +75,9 @@ TEST_F(EditorToolbar, AToolOpensThenClosesItsPopoverAndAnotherSwapsThem)
     EXPECT_EQ(window->findChildren<AttachedWindow *>().size(), 1) << "one popover at a time";
 
     // Its close button closes it.
-    tools->attachedWindow()->closeButton()->click();
+    QToolButton *close = tools->attachedWindow()->findChild<QToolButton *>(QStringLiteral("hudCloseButton"));
+    ASSERT_NE(close, nullptr);
+    close->click();
     EXPECT_EQ(tools->attachedWindow(), nullptr);
     EXPECT_EQ(tools->attachedTagValue(), kClosed);
 }
@@ -268,6 +272,28 @@ TEST_F(EditorToolbar, TheLicencesPageAndTheManualOpenInTheBrowser)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines.at(0), QStringLiteral("https://creativecommons.org/licenses/"));
     EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("#h.6u77jcxkkbmi"))) << "the manual's editor topic: " << lines.at(1).toStdString();
+}
+
+TEST_F(EditorToolbar, TheBarcodeToolsToggleTheirOwnPopoversBesideTheToolbars)
+{
+    LTWindowController *window = openWithItems({picture({})});
+    window->show();
+    EditorToolbarUIController *tools = toolbar(window);
+    EXPECT_EQ(tools->vcQRCode(), nullptr);
+    click(window, EditorToolbarUIController::ScaleTool);
+    click(window, EditorToolbarUIController::QRCodeTool);
+    ASSERT_NE(tools->vcQRCode(), nullptr);
+    ASSERT_NE(tools->vcQRCode()->attachedWindow(), nullptr);
+    EXPECT_EQ(tools->vcQRCode()->attachedWindow()->parentWidget(), window);
+    EXPECT_NE(tools->attachedWindow(), nullptr) << "the toolbar's own popover stays";
+    auto *made = tools->vcQRCode();
+    click(window, EditorToolbarUIController::QRCodeTool);
+    EXPECT_EQ(tools->vcQRCode(), made) << "made once";
+    EXPECT_EQ(made->attachedWindow(), nullptr) << "a second click closes it";
+
+    click(window, EditorToolbarUIController::ISBNTool);
+    ASSERT_NE(tools->vcISBC(), nullptr);
+    EXPECT_NE(tools->vcISBC()->attachedWindow(), nullptr);
 }
 
 TEST_F(EditorToolbar, QuittingClosesTheOpenPopover)
