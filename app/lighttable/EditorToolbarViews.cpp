@@ -242,6 +242,9 @@ void EditorToolbarUIController::loadControls(QWidget *view)
             index = effects->count() - 1;
         if (index >= 0)
             effects->setCurrentIndex(index);
+        // The popover takes the size of the part it opens with.
+        updateEffectView(effects->currentData().toLongLong());
+        m_viewEffectTemplate->adjustSize();
     }
     m_loading = false;
 }
