@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QNativeGestureEvent>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -185,6 +186,9 @@ void LTWindowController::buildWindow()
 
     setCentralWidget(central);
     m_slidesArrayController = new SlidesArrayController(this);
+    buildCommandMenus();
+    buildStyleMenus();
+    installEditorToolbar();
     resize(kCanvasSize.width() + 270, kCanvasSize.height() + 90);
 }
 
@@ -208,6 +212,7 @@ void LTWindowController::awakeFromNib()
     if (m_slidesArrayController->count() == 1 && m_slidesArrayController->arrangedObjects().constFirst()->values().size() < 2)
         m_slidesArrayController->removeObjectAtArrangedObjectIndex(0);
     LTView::enableDisbaledSubView(m_bottomTools, false);
+    awakeStyling();
     QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor) << QStringLiteral("LTWindowController awakeFromNib exit");
 }
 
@@ -302,6 +307,8 @@ bool LTWindowController::eventFilter(QObject *watched, QEvent *event)
             windowsChangeSize();
             return false;
         }
+        if (event->type() == QEvent::NativeGesture && nativeGestureEvent(*static_cast<QNativeGestureEvent *>(event)))
+            return true;
         if (const std::optional<QPointF> swipe = m_swipe.swipeOf(event)) {
             if (!swipe->isNull())
                 swipeWithEvent(swipe->x(), swipe->y());

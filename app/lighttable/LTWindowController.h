@@ -24,6 +24,7 @@
 #include "app/shell/EditedWatermarkWindow.h"
 #include "app/shell/LightTableEditorHost.h"
 #include "app/shell/SupportMenuTarget.h"
+#include "app/shell/LightTableSelection.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -34,7 +35,12 @@
 #include <optional>
 #include <utility>
 
+class QAction;
+class QColor;
+class QComboBox;
 class QLabel;
+class QMenu;
+class QNativeGestureEvent;
 class QTextBrowser;
 class QTextEdit;
 class QToolButton;
@@ -47,6 +53,7 @@ class bcQRCodeViewController;
 
 namespace qz::lighttable {
 
+class EditorToolbarUIController;
 class LTSegmentedControl;
 class LTView;
 class SlidesArrayController;
@@ -57,9 +64,12 @@ class LTWindowController final : public QMainWindow,
                                  public qz::editors::LightTableEditor,
                                  public qz::shell::LightTableEditorHost,
                                  public qz::shell::SupportMenuTarget,
-                                 public qz::shell::EditedWatermarkWindow
+                                 public qz::shell::EditedWatermarkWindow,
+                                 public qz::shell::LightTableSelection
 {
     Q_OBJECT
+    // More than one item selected: what the side alignments need.
+    Q_PROPERTY(bool hasMutipleSelection READ hasMutipleSelection NOTIFY hasMutipleSelectionChanged)
 
 public:
     // Lays the window out and wakes it (awakeFromNib): an empty canvas over the first background.
@@ -157,6 +167,56 @@ public:
     void selectedQRCode(QWidget *toolbarView) override;
     void selectedISBNCode(QWidget *toolbarView) override;
 
+    // ---- commands on the selected items (LTWindowCommands.cpp) ----
+    void selectAll();
+    void selectAllWaterMark() { selectAll(); }
+    // One item after or before the selected one, wrapping at both ends.
+    void selectNext();
+    void selectPrevious();
+    // Makes sure an item is selected before a popover opens (the toolbar passes false).
+    void forceSelection(bool forced = false);
+    void removeWaterMark();
+    // Stacking order: 0 to the top, 1 one step up, 2 one step down, 3 to the bottom.
+    void layoutOrderObject(qint64 tag);
+    // Alignment: 1 left, 2 right, 3 top, 4 bottom, 5 centre column, 6 middle row.
+    void layoutAligment(qint64 tag);
+    bool hasMutipleSelection() const;
+    // Whether the menu item may be chosen now (and its check mark).
+    bool validateMenuItem(QAction *item) const;
+    // validateMenuItem for every item of the menu: run when it is about to show.
+    void validateMenu(QMenu *menu) const;
+    // The menu item's command (what validateMenuItem decides by); empty for none.
+    static QString commandOf(const QAction *item);
+    static void setCommand(QAction *item, const QString &command);
+
+    // ---- styling and gestures (LTWindowStyling.cpp) ----
+    // The sender's tag as "CGBlendMode" of every selected item.
+    void effectBlendMode(QAction *sender);
+    // The sender's tag as "effect" of every selected item, with the menus' check marks.
+    void effectChanged(QAction *sender);
+    // The colour of the shared colour dialog on the selected text items, while this window was
+    // the last active editor window and no popover is open.
+    void changeColor(const QColor &color);
+    void changeFont(QObject *sender);
+    void fontMenuSelected(QObject *sender);
+    // degrees counter-clockwise (the drawers' sense) added to every selected item's "rotation".
+    void rotateWithEvent(double degrees);
+    // The magnification added to every selected percentage-scaled item's "scale", within 0 to 100.
+    void magnifyWithEvent(double magnification);
+    // A pinch or a turn on the canvas; true when the event was one.
+    bool nativeGestureEvent(const QNativeGestureEvent &event);
+    void toggleHandlesShown();
+    void ShowEditorHelp();
+    // The window's menus: arrangement, style and help (the menu bar's).
+    QMenu *arrangeMenu() const { return m_arrangeMenu; }
+    QMenu *styleMenu() const { return m_styleMenu; }
+    QMenu *effectMenu() const { return m_effectMenu; }
+    QMenu *blendModeMenu() const { return m_blendModeMenu; }
+    // The effect pop-up that shows the chosen effect (the effect popover's).
+    QComboBox *effectsPopUp() const { return m_effectsPopUp; }
+    // The tool strip under the canvas and its popovers.
+    EditorToolbarUIController *editorToolbarCtrl() const { return m_editorToolbarCtrl; }
+
     // ---- LightTableInfoSource ----
     QString currentBackgroundPath() const override { return currentImagePath(); }
     qint64 currentInputIndex() const override { return m_inputIndex; }
@@ -177,6 +237,9 @@ public:
 signals:
     // The shown background changed (the small or the larger version).
     void backgroundShown();
+    void hasMutipleSelectionChanged();
+    // An effect was chosen from the Style menu (the toolbar's effect popover follows it).
+    void effectDidChange(qint64 effect);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -186,6 +249,14 @@ protected:
 
 private:
     void buildWindow();
+    // The menus and the toolbar of the commands (LTWindowCommands.cpp, LTWindowStyling.cpp).
+    void buildCommandMenus();
+    void buildStyleMenus();
+    void installEditorToolbar();
+    void awakeStyling();
+    // The selection as one item at the index, the canvas's overlay refreshed afterwards.
+    void selectSingle(qsizetype index);
+    void refreshOverlaySoon();
     void awakeFromNib();
     void windowWillClose();
     void setTitleName(const QString &name);
@@ -213,6 +284,13 @@ private:
     QTextBrowser *m_wmkPreviewDetails = nullptr;
     QLabel *m_imageDescription = nullptr;
     LTSegmentedControl *m_rewindControl = nullptr;
+    QMenu *m_arrangeMenu = nullptr;
+    QMenu *m_styleMenu = nullptr;
+    QMenu *m_effectMenu = nullptr;
+    QMenu *m_blendModeMenu = nullptr;
+    QComboBox *m_effectsPopUp = nullptr;
+    EditorToolbarUIController *m_editorToolbarCtrl = nullptr;
+    bool m_hadMultipleSelection = false;
     // Stored items with neither a picture nor a text: not shown, written back at their places.
     QList<std::pair<qsizetype, QVariantMap>> m_unshownItems;
 

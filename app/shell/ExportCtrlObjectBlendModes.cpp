@@ -59,10 +59,10 @@ QList<BlendModeEntry> blendModeEntries(const QMenu *menu)
 }
 
 // The watermark with the mode set on the items at the indexes.
-QVariantMap withBlendMode(QVariantMap watermark, const QList<qsizetype> &indexes, qint64 mode)
+QVariantMap withBlendMode(QVariantMap watermark, const QList<qint64> &indexes, qint64 mode)
 {
     QVariantList items = watermark.value(kWmkDocItems).toList();
-    for (const qsizetype index : indexes) {
+    for (const qint64 index : indexes) {
         if (index < 0 || index >= items.size())
             continue;
         QVariantMap item = items.at(index).toMap();
@@ -129,7 +129,7 @@ void ExportCtrlObject::previewBlendModes()
     // watermark, nothing selected.
     const QVariantMap watermark = editedWatermark();
     const auto *selection = dynamic_cast<const LightTableSelection *>(m_window.data());
-    const QList<qsizetype> selected = selection ? selection->selectedItemIndexes() : QList<qsizetype>();
+    const QList<qint64> selected = selection ? selection->selectedItemIndexes() : QList<qint64>();
 
     // The background, decoded once.
     const QString path = currentImagePath();

@@ -15,7 +15,7 @@ public:
     virtual ~LightTableSelection() = default;
     // The indexes, ascending, of the selected items in the "WatermarkItems" list of the document
     // that LightTableEditorHost::getCurrentEditorWatermark() answers; empty when none is selected.
-    virtual QList<qsizetype> selectedItemIndexes() const = 0;
+    virtual QList<qint64> selectedItemIndexes() const = 0;
 };
 
 } // namespace qz::shell

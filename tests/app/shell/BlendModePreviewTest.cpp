@@ -32,11 +32,11 @@ public:
     QString currentImagePath() const override { return path; }
     qint64 inputIndex() const override { return 0; }
     QVariantMap getCurrentEditorWatermark() const override { return watermark; }
-    QList<qsizetype> selectedItemIndexes() const override { return selection; }
+    QList<qint64> selectedItemIndexes() const override { return selection; }
 
     QString path;
     QVariantMap watermark;
-    QList<qsizetype> selection;
+    QList<qint64> selection;
 };
 
 QVariantMap textItem(const QString &text, int location, const QString &colour, qint64 mode)
@@ -114,7 +114,7 @@ protected:
     {
         QVariantMap watermark = host.watermark;
         QVariantList items = watermark.value(QStringLiteral("WatermarkItems")).toList();
-        for (const qsizetype index : std::as_const(host.selection)) {
+        for (const qint64 index : std::as_const(host.selection)) {
             QVariantMap item = items.at(index).toMap();
             item.insert(QStringLiteral("CGBlendMode"), mode);
             items[index] = item;

@@ -1,9 +1,11 @@
-// lt_editor_window SECONDS [edit]
+// lt_editor_window SECONDS [edit | TOOL]
 // Opens a light-table editor window over a made-up input photograph with three items (a styled
-// text, a picture and a plain text), the picture selected (with "edit": the first text edited in
-// place), and quits after the given seconds, so that the window can be looked at and screenshotted
-// on a virtual display.
+// text, a picture and a plain text), the picture selected, and quits after the given seconds, so
+// that the window can be looked at and screenshotted on a virtual display. With "edit" the first
+// text is edited in place; with a tool-strip tag (1 rotation, 2 border, 4 effect, 5 shadow,
+// 6 opacity, 7 scale, 9 location) that tool's popover is opened once the window shows.
 
+#include "app/lighttable/EditorToolbarUIController.h"
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/LTWindowHooks.h"
@@ -11,6 +13,8 @@
 #include "engine/settings/QuazelGBSettings.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QToolButton>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -89,6 +93,14 @@ int main(int argc, char **argv)
         LTView *canvas = window->lightTableView();
         QTimer::singleShot(500, canvas, [canvas] {
             canvas->forceEditing(canvas->findObjectLayer(canvas->objectInSlidesAtIndex(0).get()));
+        });
+    } else if (argc > 2) {
+        const qint64 tag = std::atoll(argv[2]);
+        QTimer::singleShot(800, window, [window, tag] {
+            if (QToolButton *tool = window->editorToolbarCtrl()->toolButton(tag)) {
+                QCursor::setPos(tool->mapToGlobal(tool->rect().center()));
+                tool->click();
+            }
         });
     }
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
