@@ -21,6 +21,11 @@ void registerArtBrowserSource(qint64 kind, ArtBrowserSourceMaker maker)
         makers().remove(kind);
 }
 
+ArtBrowserSourceMaker artBrowserSourceMaker(qint64 kind)
+{
+    return makers().value(kind);
+}
+
 std::unique_ptr<ArtBrowserSource> makeArtBrowserSource(qint64 kind)
 {
     const auto found = makers().constFind(kind);

@@ -44,6 +44,8 @@ using ArtBrowserSourceMaker = std::function<std::unique_ptr<ArtBrowserSource>()>
 void registerArtBrowserSource(qint64 kind, ArtBrowserSourceMaker maker);
 // A new source for the kind; null when none is registered.
 std::unique_ptr<ArtBrowserSource> makeArtBrowserSource(qint64 kind);
+// The kind's registered maker; empty when none is.
+ArtBrowserSourceMaker artBrowserSourceMaker(qint64 kind);
 
 // The browser's cells: icons of the cell size on a grid of cell plus spacing, in icon mode. The
 // two sizes are kept on the view as the properties "cellSize" and "intercellSpacing".

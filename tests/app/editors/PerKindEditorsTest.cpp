@@ -4,6 +4,7 @@
 
 #include "tests/app/editors/PerKindEditorsTestSupport.h"
 
+#include "app/editors/ArtBrowserSource.h"
 #include "app/editors/EditorImage.h"
 #include "app/editors/OptionPanelFactory.h"
 #include "app/editors/WMK4EditorBorder.h"
@@ -22,6 +23,7 @@
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestFiles.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -547,6 +549,10 @@ TEST_F(PerKindEditors, TheVectorAndBorderEditorsPrepareTheirArtBrowsersAtWakeUp)
 TEST_F(PerKindEditors, WithoutAnArtSourceTheEditorsWorkWithoutABrowser)
 {
     ScopedRecordingPanels panels({WatermarkTypeVectorClipArt});
+    // The clip-art browser is registered with the standard panels: take it away for this case.
+    const ArtBrowserSourceMaker registered = artBrowserSourceMaker(WatermarkTypeVectorClipArt);
+    registerArtBrowserSource(WatermarkTypeVectorClipArt, {});
+    const auto restore = qScopeGuard([&registered] { registerArtBrowserSource(WatermarkTypeVectorClipArt, registered); });
     WMK4EditorVector editor;
     editor.awakeFromNib();
     EXPECT_EQ(editor.clipart(), nullptr);
