@@ -1,6 +1,7 @@
 #include "app/editors/EditorWindowsRegistry.h"
 
 #include "app/editors/EditorMainWindowHooks.h"
+#include "app/editors/EditorSlot.h"
 #include "app/editors/EditorsLog.h"
 #include "app/editors/LightTableEditor.h"
 #include "app/editors/LightTableEditors.h"
@@ -46,15 +47,6 @@ void queueOrderFront(QWidget *window)
         Qt::QueuedConnection);
 }
 
-template<typename Editor>
-void makeOnce(std::unique_ptr<Editor> &slot)
-{
-    if (slot)
-        return;
-    slot = std::make_unique<Editor>();
-    slot->awakeFromNib();
-}
-
 void showOnCurrentImage(WMK4Editor *editor)
 {
     const auto &hooks = editorMainWindowHooks();
@@ -78,13 +70,13 @@ EditorWindowsRegistry::EditorWindowsRegistry(QObject *parent)
 
 EditorWindowsRegistry::~EditorWindowsRegistry() = default;
 
-void EditorWindowsRegistry::wmkEditorNew() { makeOnce(m_wmkEditor); }
-void EditorWindowsRegistry::wmkEditorNewGraphics() { makeOnce(m_wmkEditorGraphic); }
-void EditorWindowsRegistry::wmkEditorNewVector() { makeOnce(m_wmkEditorVector); }
-void EditorWindowsRegistry::wmkEditorNewXLine() { makeOnce(m_wmkEditorXLine); }
-void EditorWindowsRegistry::wmkEditorMetadata() { makeOnce(m_wmkEditorMetaData); }
-void EditorWindowsRegistry::wmkEditorNewQRCode() { makeOnce(m_wmkEditorQRCode); }
-void EditorWindowsRegistry::wmkEditoNewBorder() { makeOnce(m_wmkEditoBorder); }
+void EditorWindowsRegistry::wmkEditorNew() { makeEditorOnce(m_wmkEditor); }
+void EditorWindowsRegistry::wmkEditorNewGraphics() { makeEditorOnce(m_wmkEditorGraphic); }
+void EditorWindowsRegistry::wmkEditorNewVector() { makeEditorOnce(m_wmkEditorVector); }
+void EditorWindowsRegistry::wmkEditorNewXLine() { makeEditorOnce(m_wmkEditorXLine); }
+void EditorWindowsRegistry::wmkEditorMetadata() { makeEditorOnce(m_wmkEditorMetaData); }
+void EditorWindowsRegistry::wmkEditorNewQRCode() { makeEditorOnce(m_wmkEditorQRCode); }
+void EditorWindowsRegistry::wmkEditoNewBorder() { makeEditorOnce(m_wmkEditoBorder); }
 
 void EditorWindowsRegistry::setModifierReader(ModifierReader reader)
 {

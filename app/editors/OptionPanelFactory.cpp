@@ -16,7 +16,15 @@ QHash<qint64, OptionPanelMaker> &makers()
 
 void registerOptionPanel(qint64 kind, OptionPanelMaker maker)
 {
-    makers().insert(kind, std::move(maker));
+    if (maker)
+        makers().insert(kind, std::move(maker));
+    else
+        makers().remove(kind);
+}
+
+OptionPanelMaker optionPanelMaker(qint64 kind)
+{
+    return makers().value(kind);
 }
 
 bool hasOptionPanel(qint64 kind)

@@ -15,8 +15,10 @@ class ovkBasesWatermarkViewCtrl;
 // Makes a new panel without a parent; the editor window takes its view (and ownership).
 using OptionPanelMaker = std::function<ovkBasesWatermarkViewCtrl *()>;
 
-// Registers the maker of a kind's panel, replacing an earlier one.
+// Registers the maker of a kind's panel, replacing an earlier one; an empty maker removes it.
 void registerOptionPanel(qint64 kind, OptionPanelMaker maker);
+// The maker registered for the kind; empty when none.
+OptionPanelMaker optionPanelMaker(qint64 kind);
 // True when a maker is registered for the kind.
 bool hasOptionPanel(qint64 kind);
 // A new panel for the kind: the registered one, else the base panel.

@@ -230,9 +230,14 @@ void WMK4Editor::removeKeys(QVariantMap &item, std::initializer_list<QString> ke
         item.remove(key);
 }
 
+void WMK4Editor::removeArchivedText(QVariantMap &item)
+{
+    removeKeys(item, {kLTViewWmkPropertyText, kWmkItemTextRTF, kWmkItemTextHTML, kStringNNCoder});
+}
+
 std::optional<QVariantMap> WMK4Editor::newDocumentForSetup()
 {
-    return newTextSettings(QString(), QStringLiteral("sample text"), WatermarkTypeBannerText);
+    return newTextSettings(QStringLiteral(""), QStringLiteral("sample text"), WatermarkTypeBannerText);
 }
 
 qint64 WMK4Editor::panelKind(const QVariantMap &, qint64 itemKind)
@@ -248,7 +253,7 @@ qint64 WMK4Editor::cleanUpItem(QVariantMap &item)
         return item.value(kWmkItemWatermarkType).toLongLong();
     }
     // A document of an older version: its archived text forms are dropped.
-    removeKeys(item, {kLTViewWmkPropertyText, kWmkItemTextRTF, kWmkItemTextHTML, kStringNNCoder});
+    removeArchivedText(item);
     if (item.contains(kWmkItemTextUTF8))
         return WatermarkTypeText;
     if (item.contains(kWmkItemGraphicsPath))

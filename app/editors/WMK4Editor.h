@@ -18,6 +18,7 @@
 // Main thread only.
 
 #include "app/editors/EditedWatermark.h"
+#include "app/editors/SwipeGesture.h"
 
 #include <QImage>
 #include <QObject>
@@ -157,6 +158,9 @@ protected:
     static void copyShadowToText(QVariantMap &item);
     // Removes the keys from the item.
     static void removeKeys(QVariantMap &item, std::initializer_list<QString> keys);
+    // Removes the archived forms of the item's text ("string", "string_RTF", "string_HTML",
+    // "string_NNCoder"); the plain text stays.
+    static void removeArchivedText(QVariantMap &item);
     // The kind the panel's changeToType gets, from the document and the kind cleanUpItem answered
     // (-1 also when the document has no item); the base passes the item's kind on.
     virtual qint64 panelKind(const QVariantMap &document, qint64 itemKind);
@@ -185,8 +189,8 @@ private:
     QVariantMap m_cachedMetadata;
     QVariantMap m_cachedFileInfo;
     QString m_cachedWMKHash;
-    // Horizontal wheel scrolling not yet counted as a swipe, in eighths of a degree.
-    int m_wheelAccumulated = 0;
+    // Swipes and the horizontal wheel scrolling that stands in for them.
+    SwipeGesture m_swipe;
 };
 
 } // namespace qz::editors

@@ -14,10 +14,8 @@
 #include "platform/ui/UserInteraction.h"
 
 #include <QFont>
-#include <QNativeGestureEvent>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QWheelEvent>
 #include <QWidget>
 
 namespace qz::editors {
@@ -25,8 +23,6 @@ namespace qz::editors {
 namespace {
 
 const QString kBackgroundOnOff = QStringLiteral("backgroundOnOff");
-// One notch of a wheel, in eighths of a degree.
-constexpr int kWheelNotch = 120;
 
 QString currentImagePathOfMain()
 {
@@ -91,36 +87,11 @@ void WMK4Editor::swipeWithEvent(double deltaX, double deltaY)
 
 bool WMK4Editor::handleWheel(QEvent *event)
 {
-    if (event->type() == QEvent::NativeGesture) {
-        auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        if (gesture->gestureType() != Qt::SwipeNativeGesture)
-            return false;
-        // The delta where the platform gives one, else the swipe's angle (0 right, 180 left).
-        QPointF delta = gesture->delta();
-        if (delta.isNull()) {
-            const double angle = gesture->value();
-            delta = QPointF(qFuzzyCompare(angle, 180.0) ? -1 : (qFuzzyIsNull(angle) ? 1 : 0), 0);
-        }
-        swipeWithEvent(delta.x(), delta.y());
-        return true;
-    }
-    if (event->type() != QEvent::Wheel)
+    const std::optional<QPointF> swipe = m_swipe.swipeOf(event);
+    if (!swipe)
         return false;
-    auto *wheel = static_cast<QWheelEvent *>(event);
-    const QPoint angle = wheel->angleDelta();
-    if (angle.y() != 0 || angle.x() == 0) {
-        m_wheelAccumulated = 0;
-        return false;
-    }
-    // A horizontal scroll bar moves toward its end for a negative delta, "natural" scrolling or
-    // not; that direction shows the next image.
-    const int towardEnd = -angle.x();
-    m_wheelAccumulated += towardEnd;
-    if (std::abs(m_wheelAccumulated) >= kWheelNotch) {
-        const int direction = m_wheelAccumulated > 0 ? 1 : -1;
-        m_wheelAccumulated = 0;
-        swipeWithEvent(direction, 0);
-    }
+    if (!swipe->isNull())
+        swipeWithEvent(swipe->x(), swipe->y());
     return true;
 }
 

@@ -32,13 +32,13 @@ std::optional<QVariantMap> WMK4EditorBorder::newTextSettings(const QString &name
 
 std::optional<QVariantMap> WMK4EditorBorder::newDocumentForSetup()
 {
-    return newTextSettings(QString(), QStringLiteral("NA"), WatermarkTypeBorder);
+    return newTextSettings(QStringLiteral(""), QStringLiteral("NA"), WatermarkTypeBorder);
 }
 
 qint64 WMK4EditorBorder::cleanUpItem(QVariantMap &item)
 {
-    removeKeys(item, {kLTViewWmkPropertyText, kWmkItemTextRTF, kWmkItemTextHTML, QStringLiteral("string_NNCoder"),
-                      kWmkItemTextUTF8});
+    removeArchivedText(item);
+    item.remove(kWmkItemTextUTF8);
     return item.value(kWmkItemWatermarkType, -1).toLongLong();
 }
 

@@ -27,13 +27,13 @@ std::optional<QVariantMap> WMK4EditorGraphic::newTextSettings(const QString &nam
 
 std::optional<QVariantMap> WMK4EditorGraphic::newDocumentForSetup()
 {
-    return newTextSettings(QString(), QStringLiteral("NA"), WatermarkTypeGraphic);
+    return newTextSettings(QStringLiteral(""), QStringLiteral("NA"), WatermarkTypeGraphic);
 }
 
 qint64 WMK4EditorGraphic::cleanUpItem(QVariantMap &item)
 {
-    removeKeys(item, {kLTViewWmkPropertyText, kWmkItemTextRTF, kWmkItemTextHTML, QStringLiteral("string_NNCoder"),
-                      kWmkItemTextUTF8});
+    removeArchivedText(item);
+    item.remove(kWmkItemTextUTF8);
     item.insert(kLTViewWmkPropertyCornerRadius, qint64(0));
     repairClearColors(item);
     copyShadowToText(item);

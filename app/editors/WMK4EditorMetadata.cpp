@@ -24,7 +24,7 @@ void WMK4EditorMetadata::awakeFromNib()
 
 std::optional<QVariantMap> WMK4EditorMetadata::newDocumentForSetup()
 {
-    QVariantMap document = wmkFormatUtils::makeWmkHeader(wmkFormatUtils::copyUIDString(), QLatin1String(""));
+    QVariantMap document = wmkFormatUtils::makeWmkHeader(wmkFormatUtils::copyUIDString(), QStringLiteral(""));
     const QVariantMap item{{kWmkItemWatermarkType, qint64(WatermarkTypePhotoTags)}};
     document.insert(kWmkDocItems, QVariantList{item});
     return document;

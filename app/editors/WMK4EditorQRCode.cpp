@@ -28,7 +28,7 @@ std::optional<QVariantMap> WMK4EditorQRCode::newTextSettings(const QString &name
 
 std::optional<QVariantMap> WMK4EditorQRCode::newDocumentForSetup()
 {
-    return newTextSettings(QString(), QString(), WatermarkTypeQRCode);
+    return newTextSettings(QStringLiteral(""), QStringLiteral(""), WatermarkTypeQRCode);
 }
 
 qint64 WMK4EditorQRCode::cleanUpItem(QVariantMap &item)

@@ -23,7 +23,7 @@ qint64 WMK4EditorText::cleanUpItem(QVariantMap &item)
 {
     if (item.contains(kWmkItemWatermarkType))
         return item.value(kWmkItemWatermarkType).toLongLong();
-    removeKeys(item, {kLTViewWmkPropertyText, kWmkItemTextRTF, kWmkItemTextHTML, QStringLiteral("string_NNCoder")});
+    removeArchivedText(item);
     if (item.contains(kWmkItemGraphicsPath))
         return WatermarkTypeGraphic;
     if (item.contains(kWmkItemTextUTF8))

@@ -33,13 +33,13 @@ std::optional<QVariantMap> WMK4EditorVector::newTextSettings(const QString &name
 std::optional<QVariantMap> WMK4EditorVector::newDocumentForSetup()
 {
     // A graphic item: the panel's kind change makes it clip art.
-    return newTextSettings(QString(), QStringLiteral("NA"), WatermarkTypeGraphic);
+    return newTextSettings(QStringLiteral(""), QStringLiteral("NA"), WatermarkTypeGraphic);
 }
 
 qint64 WMK4EditorVector::cleanUpItem(QVariantMap &item)
 {
-    removeKeys(item, {kLTViewWmkPropertyText, kWmkItemTextRTF, kWmkItemTextHTML, QStringLiteral("string_NNCoder"),
-                      kWmkItemTextUTF8, kWmkItemMode});
+    removeArchivedText(item);
+    removeKeys(item, {kWmkItemTextUTF8, kWmkItemMode});
     repairClearColors(item);
     copyShadowToText(item);
     return item.value(kWmkItemWatermarkType, -1).toLongLong();

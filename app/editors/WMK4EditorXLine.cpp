@@ -26,7 +26,7 @@ void WMK4EditorXLine::awakeFromNib()
 
 std::optional<QVariantMap> WMK4EditorXLine::newDocumentForSetup()
 {
-    QVariantMap document = wmkFormatUtils::makeWmkHeader(wmkFormatUtils::copyUIDString(), QLatin1String(""));
+    QVariantMap document = wmkFormatUtils::makeWmkHeader(wmkFormatUtils::copyUIDString(), QStringLiteral(""));
     document.insert(kWmkDocWatermarkType, qint64(WatermarkTypeCrossingLines));
     const QVariantMap item{{kWmkItemWatermarkType, qint64(WatermarkTypeCrossingLines)},
                            {kLTViewWmkPropertyCGBlendMode, qint64(1000)},

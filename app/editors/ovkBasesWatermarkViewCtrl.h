@@ -170,6 +170,9 @@ protected:
     virtual void refreshCommonControls();
     // Writes one value of the item (invalid: removes it) and calls saveSettings with the sender.
     void writeItemValue(const QString &key, const QVariant &value, QObject *sender);
+    // Asks for a colour (with opacity), starting from the item's colour of that name, stores it as
+    // the name's colour string and calls saveSettings with the sender.
+    void pickColor(const QString &colorName, QObject *sender);
 
     // The close prompt "Save watermark: '%1'?" (Save & Close, Don't Save, Continue Editing) with
     // its answers carried out; answers whether the window may close.
@@ -187,7 +190,6 @@ private:
     QWidget *buildRotationBox();
     QGroupBox *buildBorderBox();
     QToolButton *buildEffectButton();
-    void pickColor(const QString &colorName, QObject *sender);
     void writeExport(const QByteArray &data, const QString &path);
 
     bool m_documentEdited = false;

@@ -14,6 +14,7 @@
 #include "app/lighttable/LTDetailsSink.h"
 #include "app/lighttable/LTHandles.h"
 #include "app/lighttable/LTLayer.h"
+#include "app/lighttable/LTMark.h"
 #include "app/lighttable/SlidesArrayController.h"
 #include "app/lighttable/TrackerEventAdapter.h"
 
@@ -26,7 +27,10 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
+
+class QMimeData;
 
 namespace qz {
 class ObservableItem;
@@ -174,10 +178,32 @@ public:
     void commitFrameChangeOfLayerResetCtrls(LTMaskLayer *layer, bool dragOnly, bool scaleCustom);
     void commitFrameChangeOfLayer(LTMaskLayer *layer);
 
+    // ---- adding items (LTViewDrop.cpp) ----
+    // The objects of a drop, by preference: the files whose contents are a readable image, plain
+    // text, RTF or HTML; else the plain text; else the styled text (RTF, then HTML). Empty when
+    // nothing can be read.
+    static LTMarks readMarks(const QMimeData &data);
+    // Adds what the drop holds with the window's item defaults, wherever it was dropped. Always
+    // succeeds, also when nothing could be read.
+    bool performDragOperation(const QMimeData &data, const QPointF &location);
+    // One new item per mark, in order, after the existing ones; each first takes every entry of the
+    // settings. A file named ".rtf", ".doc", ".txt", ".htm" or ".html" (any case) is read as styled
+    // text; any other file is a graphic of its size in points (10 x 10 when it cannot be read).
+    void addMark(const LTMarks &marks, const std::optional<QVariantMap> &settings);
+    // A plain text as a styled text for a new item: 32 points, or 20 when it is wider or taller
+    // than the canvas at 32 (and then even when it does not fit at 20), in black with the
+    // settings' shadow.
+    qz::AttributedString fittedText(const QString &text, const QVariantMap &settings) const;
+    // Ends text editing in the window: the focused control commits what it holds.
+    void endEditing();
+
 signals:
     void selectionIndexesChanged();
 
 protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -96,6 +96,9 @@ public:
     // The info command: hides the panel when it is visible; otherwise shows it in front and has
     // the main window (or the light table) fill it.
     void showInfoPanel();
+    // The info command of a window that fills the panel itself: hides the shared panel when it is
+    // visible, otherwise shows it in front and calls fill. False when there is no shared panel.
+    static bool toggleShared(const std::function<void()> &fill);
 
     // Window changes (called from the application's focus tracking; public for tests).
     void windowDidBecomeMain(QWidget *window);

@@ -69,6 +69,22 @@ void ImageInfoPanel::showInfoPanel()
         qz::NotificationCenter::defaultCenter().post(kLoadImageDidFinish);
 }
 
+bool ImageInfoPanel::toggleShared(const std::function<void()> &fill)
+{
+    ImageInfoPanel *panel = ImageInfoPanelShared();
+    if (!panel)
+        return false;
+    if (panel->isVisible()) {
+        panel->hide();
+        return true;
+    }
+    panel->show();
+    panel->raise();
+    if (fill)
+        fill();
+    return true;
+}
+
 void ImageInfoPanel::setInfoPanelPic(const LightTableInfoSource &lightTable)
 {
     if (!isVisible())

@@ -17,6 +17,9 @@ namespace qz::online {
 
 namespace {
 
+// Set on a raw download that passed the size bound (the bound as value).
+constexpr const char *kTooLargeProperty = "qzReplyTooLarge";
+
 QString reasonPhrase(int status)
 {
     switch (status) {
@@ -187,6 +190,11 @@ OVKQuoveraBase::Reply OVKQuoveraBase::readReply(QNetworkReply *reply)
         out.headerText += QStringLiteral("\n\t") + QString::fromLatin1(pair.first) + QStringLiteral(": ")
                           + QString::fromLatin1(pair.second);
     out.description = QStringLiteral("%1 (HTTP %2)").arg(out.address, QString::number(out.status));
+    if (const QVariant cap = reply->property(kTooLargeProperty); cap.isValid()) {
+        out.status = 0;   // a transfer failure, whatever the headers said
+        out.error = QuoveraTransportError{-1, QStringLiteral("the reply is larger than %1 bytes").arg(cap.toLongLong())};
+        return out;
+    }
     // An HTTP status that is not a success is the service's answer, not a transport failure.
     if (reply->error() != QNetworkReply::NoError && !status.isValid()) {
         out.error = QuoveraTransportError{static_cast<int>(reply->error()), reply->errorString()};
@@ -222,6 +230,22 @@ void OVKQuoveraBase::sendRequest(const QuoveraRequest &request, const QString &r
 {
     QNetworkReply *reply = dispatch(request, routine);
     const QPointer<OVKQuoveraBase> self(this);
+    if (complete == &OVKQuoveraBase::completeData) {
+        // A raw download fetches whatever address a reply named: its body is bounded, announced or not.
+        const qint64 cap = OnlineNetwork::instance().dataReplyCap();
+        auto bound = [reply, cap](qint64 size) {
+            if (size > cap && !reply->property(kTooLargeProperty).isValid()) {
+                reply->setProperty(kTooLargeProperty, cap);
+                reply->abort();
+            }
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, bound] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid())
+                bound(length.toLongLong());
+        });
+        connect(reply, &QNetworkReply::downloadProgress, reply, [bound](qint64 received, qint64) { bound(received); });
+    }
     connect(reply, &QNetworkReply::finished, reply, [self, reply, routine, complete] {
         if (!self) {
             logOnline(QStringLiteral("%1: the reply arrived after its client was gone").arg(routine));

@@ -3,7 +3,7 @@
 // The network access of the online services: one QNetworkAccessManager on the main thread with our
 // cookie jar, certificates checked against the system store (nothing ignores a TLS error; tests add
 // their own authority through addCaCertificates), and a transfer time-out of 60 seconds without
-// progress.
+// progress. Raw downloads are bounded in size (dataReplyCap).
 
 #include <QList>
 #include <QNetworkCookieJar>
@@ -37,6 +37,12 @@ public:
     void addCaCertificates(const QList<QSslCertificate> &certificates);
     QSslConfiguration sslConfiguration() const;
 
+    // Raw downloads (addresses named by replies) end with a transport error once their body passes
+    // this many bytes.
+    static constexpr qint64 defaultDataReplyCap = qint64(64) * 1024 * 1024;
+    void setDataReplyCap(qint64 bytes) { m_dataReplyCap = bytes; }
+    qint64 dataReplyCap() const { return m_dataReplyCap; }
+
     static constexpr int defaultTransferTimeout = 60000;
     void setTransferTimeout(int milliseconds);
     int transferTimeout() const { return m_transferTimeout; }
@@ -51,6 +57,7 @@ private:
     OnlineCookieJar *m_cookieJar = nullptr;
     QList<QSslCertificate> m_extraAuthorities;
     int m_transferTimeout = defaultTransferTimeout;
+    qint64 m_dataReplyCap = defaultDataReplyCap;
 };
 
 } // namespace qz::online

@@ -163,6 +163,8 @@ void QVAlbumMacController::buildWindow()
     auto *albumRow = new QHBoxLayout();
     albumRow->addWidget(m_albumList, 1);
     albumRow->addWidget(refresh);
+    // At the right end, so that the creation popover opens beside the sheet's controls.
+    albumRow->addWidget(create);
     auto *nameRow = new QHBoxLayout();
     nameRow->addWidget(m_albumName, 1);
     nameRow->addWidget(rename);
@@ -184,7 +186,6 @@ void QVAlbumMacController::buildWindow()
     buttons->addWidget(site);
     buttons->addStretch(1);
     buttons->addWidget(remove);
-    buttons->addWidget(create);
     buttons->addWidget(done);
 
     auto *layout = new QVBoxLayout(window);
@@ -253,7 +254,12 @@ QWidget *QVAlbumMacController::buildCreateView()
 
 void QVAlbumMacController::setCurrentAlbum(OVKQuoveraAlbums *album)
 {
+    disconnect(m_albumDetailsConnection);
     m_currentAlbum = album;
+    // The access, type and details follow the album object wherever its fields change.
+    if (album)
+        m_albumDetailsConnection =
+            connect(album, &OVKQuoveraAlbums::albumDetailsStrChanged, this, [this] { showAlbumDetails(); });
     if (m_albumWindow)
         showCurrentAlbum();
 }
@@ -290,6 +296,14 @@ void QVAlbumMacController::showCurrentAlbum()
     OVKQuoveraAlbums *album = m_currentAlbum;
     m_albumName->setText(album ? album->albumName() : QString());
     m_albumName->setModified(false);
+    showAlbumDetails();
+}
+
+void QVAlbumMacController::showAlbumDetails()
+{
+    if (!m_albumWindow)
+        return;
+    OVKQuoveraAlbums *album = m_currentAlbum;
     selectTag(m_albumType, album ? integerValue(QJsonValue(album->access())) : 0);
     selectTag(m_albumAccess, album ? integerValue(QJsonValue(album->type())) : 0);
     m_albumDetails->setText(album ? album->albumDetailsStr().trimmed() : QString());

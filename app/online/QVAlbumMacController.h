@@ -117,6 +117,8 @@ private:
     void fillAlbumList();
     // Shows the current album's name, access and type in the sheet's fields.
     void showCurrentAlbum();
+    // Shows its access, type and details only (the name field keeps what is typed).
+    void showAlbumDetails();
     // Empties the current album's name, ID and item count.
     void clearCurrentAlbum();
     void setStatus(const QString &text);
@@ -124,6 +126,7 @@ private:
 
     QPointer<QDialog> m_albumWindow;
     QPointer<OVKQuoveraAlbums> m_currentAlbum;
+    QMetaObject::Connection m_albumDetailsConnection;
     QComboBox *m_albumList = nullptr;
     QPointer<OVKUserSession> m_userSession;
     QJsonArray m_albumListItems;

@@ -14,6 +14,7 @@
 // documents and every change goes through it. Without a controller (the preview plug-in, headless
 // runs) they change nothing. Main thread only.
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -69,6 +70,9 @@ public:
     // with the reason in *error, when the file cannot be read, is no property list or holds no
     // document (a root that is no dictionary).
     static std::optional<QVariantMap> loadWmkFile(const QString &path, QString *error);
+    // The same for the bytes of a watermark file that came from elsewhere (a download); the source
+    // name stands in the reason when the bytes are no UTF-8 text.
+    static std::optional<QVariantMap> readWmkData(const QByteArray &bytes, const QString &sourceName, QString *error);
 
     // Loads and imports one watermark file; a file that cannot be read is reported in an alert.
     static void importWmkAtPath(const QString &path);

@@ -79,26 +79,17 @@ void logImportSummary(const QVariantMap &document, const QVariantList &items)
 
 } // namespace
 
-std::optional<QVariantMap> wmkImportExport::loadWmkFile(const QString &path, QString *error)
+std::optional<QVariantMap> wmkImportExport::readWmkData(const QByteArray &bytes, const QString &sourceName,
+                                                        QString *error)
 {
     QString reason;
     std::optional<QVariantMap> document;
     [&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            reason = file.errorString();
-            return;
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            reason = file.errorString();
-            return;
-        }
         QStringDecoder decoder(QStringDecoder::Utf8);
         QString text = decoder(bytes);
         if (decoder.hasError()) {
             reason = tr("The file \"%1\" couldn't be opened because the text encoding of its contents can't be determined.")
-                         .arg(QFileInfo(path).fileName());
+                         .arg(sourceName);
             return;
         }
 
@@ -126,6 +117,20 @@ std::optional<QVariantMap> wmkImportExport::loadWmkFile(const QString &path, QSt
     if (error)
         *error = reason;
     return document;
+}
+
+std::optional<QVariantMap> wmkImportExport::loadWmkFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    return readWmkData(bytes, QFileInfo(path).fileName(), error);
 }
 
 void wmkImportExport::importWmkAtPath(const QString &path)

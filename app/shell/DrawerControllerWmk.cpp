@@ -3,6 +3,14 @@
 
 #include "app/shell/DrawerControllerWmk.h"
 
+#include "app/editors/WMK4EditorBorder.h"
+#include "app/editors/WMK4EditorGraphic.h"
+#include "app/editors/WMK4EditorMetadata.h"
+#include "app/editors/WMK4EditorQRCode.h"
+#include "app/editors/WMK4EditorText.h"
+#include "app/editors/WMK4EditorVector.h"
+#include "app/editors/WMK4EditorXLine.h"
+
 #include "app/shell/DrawerThumbView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QzlkArrayController.h"
@@ -307,6 +315,7 @@ void DrawerControllerWmk::buildContent()
     layout->addWidget(m_searchField);
     layout->addWidget(m_splitter, 1);
     layout->addWidget(m_selectedWtm);
+    layout->addWidget(buildActionBar());
 }
 
 void DrawerControllerWmk::buildHeaderMenu()

@@ -27,7 +27,13 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "app/shell/DropboxFileClient.h"
+
+#include <QList>
+#include <QUrl>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DrawWatermark;
@@ -35,6 +41,7 @@ class MainWindow;
 class QAction;
 class QDockWidget;
 class QLineEdit;
+class QMenu;
 class QSplitter;
 class QTextBrowser;
 class QWidget;
@@ -43,13 +50,24 @@ namespace qz {
 class QuazelFiltering;
 }
 
+namespace qz::editors {
+class WMK4Editor;
+class WMK4EditorBorder;
+class WMK4EditorGraphic;
+class WMK4EditorMetadata;
+class WMK4EditorQRCode;
+class WMK4EditorText;
+class WMK4EditorVector;
+class WMK4EditorXLine;
+} // namespace qz::editors
+
 namespace qz::shell {
 
 class DrawerThumbView;
 class QzlkArrayController;
 class WatermarkDropTable;
 
-class DrawerControllerWmk final : public QObject
+class DrawerControllerWmk final : public QObject, public DropboxFileClientDelegate
 {
     Q_OBJECT
 
@@ -64,7 +82,21 @@ public:
         std::function<void()> wmkChangedUpdatePreview;
         // Select the main window's tab with the tag (toolbar and page).
         std::function<void(qint64)> selectTabTag;
+        // Close the main window's preview panel, and show it for the current watermark.
+        std::function<void()> closePreview;
+        std::function<void(QObject *sender)> previewWatermark;
     };
+
+    // The choices the library's export and import ask of the user; unset: the file dialogs.
+    struct FileChoosers {
+        // The folder the export writes into; none when cancelled.
+        std::function<std::optional<QString>()> exportFolder;
+        // The watermark files to import; empty when cancelled.
+        std::function<QStringList()> importFiles;
+    };
+    void setFileChoosers(FileChoosers choosers) { m_choosers = std::move(choosers); }
+    // Where the modifier keys are read when an action runs; the keyboard's state by default.
+    void setModifierReader(std::function<Qt::KeyboardModifiers()> reader) { m_modifierReader = std::move(reader); }
 
     // What the thumbnail renderer is asked to draw.
     struct ThumbnailRequest {
@@ -144,6 +176,47 @@ public:
     // Brings an editor window to the front and makes it active.
     void finishEditorSetup(QWidget *editorWindow);
 
+    // ---- Library actions (DrawerControllerWmkActions.cpp, ...Sharing.cpp) ----------------------------
+    // The action of every button and menu item of the library; the sender's tag says which.
+    void myWatermarkActions(QObject *sender);
+    void myWatermarkActionsWithTag(qint64 tag);
+    // A push button's or menu action's own tag; for anything else its selected item's (a combo
+    // box's current item: its data, else the "tag" property).
+    static qint64 actionTag(QObject *sender);
+    // Enables and titles the items of a menu about to open, by the menu's title: its object name
+    // where it has one ("OtherViews", "Dropbox", "Via E-mail", ...), else its shown title.
+    void menuNeedsUpdate(QMenu *menu);
+    // Hands the files to the system sharing service of the name; this system has none, so it
+    // reports that the service is not configured.
+    void shareUsingAirDrop(const QList<QUrl> &files, const QString &serviceName);
+    // Asks the Dropbox client to list the watermark folder (only while linked).
+    void getWatermarkList();
+    // The private temporary folders of shared and uploaded watermark files.
+    static QString airDropFolder();
+    static QString dropboxFolder();
+    // The Dropbox folder of the watermarks.
+    static QString dropboxWatermarkFolder() { return QStringLiteral("/Apps/Quazel/Watermarks"); }
+    // The temporary file of a watermark in the folder: its "Name" (a "/" as a space) with "qzk4".
+    static QString temporaryWatermarkPath(const QString &folder, const QVariantMap &watermark);
+    // The IPTC/XMP panel's item list as dictionaries (empty without a panel).
+    static QVariantList panelIPTCDictionaries();
+
+    // The drawer's own editor windows, made by the new-watermark actions.
+    editors::WMK4EditorText *wmkEditor() const { return m_wmkEditor.get(); }
+    editors::WMK4EditorXLine *wmkEditorXLine() const { return m_wmkEditorXLine.get(); }
+    editors::WMK4EditorGraphic *wmkEditorGraphic() const { return m_wmkEditorGraphic.get(); }
+    editors::WMK4EditorVector *wmkEditorVector() const { return m_wmkEditorVector.get(); }
+    editors::WMK4EditorMetadata *wmkEditorMetadata() const { return m_wmkEditorMetadata.get(); }
+    editors::WMK4EditorQRCode *wmkEditorQRCode() const { return m_wmkEditorQRCode.get(); }
+    editors::WMK4EditorBorder *wmkEditorBorder() const { return m_wmkEditorBorder.get(); }
+
+    // ---- DropboxFileClientDelegate ---------------------------------------------------------------------
+    void uploadedFile(const QString &destinationPath, const QString &sourcePath) override;
+    void uploadFileFailed(const DropboxError &error) override;
+    void deletedPath(const QString &path) override;
+    void deletePathFailed(const DropboxError &error) override;
+    void searchFailed(const DropboxError &error) override;
+
     // ---- Widgets ------------------------------------------------------------------------------------
     QzlkArrayController *myWatermarksArrayCtrl() const { return m_arrayCtrl; }
     QDockWidget *upperRightDrawer() const;
@@ -163,7 +236,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Opens the watermark in its editor (the application's editor windows).
+    static void openWatermarkInEditor(const QString &identifier);
+    // The selected watermarks when the action starts, highest arranged index first.
+    QVariantList selectionWalk() const;
+    void commonEnding();
+    void deleteSelected();
+    void exportSelected();
+    void importWatermarks();
+    void shareSelected(qint64 tag);
+    void dropboxCopies(qint64 tag);
+    void embedIPTC();
+    void newWatermarkOfTag(qint64 tag);
+    Qt::KeyboardModifiers modifiers() const;
+    QWidget *sheetWindow() const;
+
     void buildContent();
+    // The buttons and menus under the table, each sending myWatermarkActions with its tag.
+    QWidget *buildActionBar();
     void buildHeaderMenu();
     void askAboutEmbeddedIPTC(const QVariantMap &watermark);
     void updateSummary(const QVariantMap &watermark);
@@ -182,6 +272,17 @@ private:
     QList<QAction *> m_columnActions;
     QList<QAction *> m_dateActions;
     MainWindowHooks m_hooks;
+    FileChoosers m_choosers;
+    std::function<Qt::KeyboardModifiers()> m_modifierReader;
+    std::unique_ptr<editors::WMK4EditorText> m_wmkEditor;
+    std::unique_ptr<editors::WMK4EditorXLine> m_wmkEditorXLine;
+    std::unique_ptr<editors::WMK4EditorGraphic> m_wmkEditorGraphic;
+    std::unique_ptr<editors::WMK4EditorVector> m_wmkEditorVector;
+    std::unique_ptr<editors::WMK4EditorMetadata> m_wmkEditorMetadata;
+    std::unique_ptr<editors::WMK4EditorQRCode> m_wmkEditorQRCode;
+    std::unique_ptr<editors::WMK4EditorBorder> m_wmkEditorBorder;
+    std::unique_ptr<DropboxFileClient> m_dropboxClient;
+    bool m_dropboxClientMade = false;
     int m_contentWidth = 585;
     bool m_hasLoaded = false;
     bool m_completePosting = false;

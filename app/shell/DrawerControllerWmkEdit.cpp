@@ -33,6 +33,11 @@ void editWatermarkByUID(const QString &identifier)
 
 } // namespace
 
+void DrawerControllerWmk::openWatermarkInEditor(const QString &identifier)
+{
+    editWatermarkByUID(identifier);
+}
+
 void DrawerControllerWmk::setEditWatermarkHandler(EditWatermarkHandler handler)
 {
     editWatermarkHandler() = std::move(handler);

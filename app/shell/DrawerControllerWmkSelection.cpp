@@ -66,11 +66,15 @@ QRecursiveMutex &thumbnailLock()
 }
 
 // The IPTC panel's current items as dictionaries; none without a panel.
-QVariantList panelIPTCDictionaries()
+} // namespace
+
+QVariantList DrawerControllerWmk::panelIPTCDictionaries()
 {
     IPTCItemsListController *panel = ApplicationObjects::iptcCtrl();
     return panel ? IPTCItem::dictionaryArrayForIPTCItems(panel->IPTCItemsList()) : QVariantList();
 }
+
+namespace {
 
 // The IPTC embed data of previews: the panel's items when IPTC embedding is on, else none.
 std::optional<QVariantMap> iptcEmbedData()

@@ -216,18 +216,8 @@ void ExportCtrlObject::shareOnTwitter()
 
 void ExportCtrlObject::showInfoPanel()
 {
-    ImageInfoPanel *panel = ImageInfoPanel::ImageInfoPanelShared();
-    if (!panel) {
+    if (!ImageInfoPanel::toggleShared([this] { setInfoPanelPic(); }))
         QZ_LOG(lcShell) << QStringLiteral("showInfoPanel: there is no information panel");
-        return;
-    }
-    if (panel->isVisible()) {
-        panel->hide();
-        return;
-    }
-    panel->show();
-    panel->raise();
-    setInfoPanelPic();
 }
 
 void ExportCtrlObject::setInfoPanelPic()

@@ -124,6 +124,8 @@ void ImageWatermarkApp::loadMainInterface()
     hooks.currentImagePath = [controller] { return controller->currentImagePath(); };
     hooks.getExistingPreviewImage = [controller] { return controller->getExistingPreviewImage(); };
     hooks.wmkChangedUpdatePreview = [controller] { controller->wmkChangedUpdatePreview(); };
+    hooks.closePreview = [controller] { controller->closePreview(); };
+    hooks.previewWatermark = [controller](QObject *sender) { controller->previewWatermark(sender); };
     m_wmkMgrDrawer->setMainWindowHooks(std::move(hooks));
     // The editors show the main window's current image and move through its input list.
     qz::editors::EditorMainWindowHooks editorHooks;

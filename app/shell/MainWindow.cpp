@@ -156,6 +156,8 @@ void MainWindow::buildMenus()
     m_quitAction->setMenuRole(QAction::QuitRole);
 
     m_viewMenu = menuBar()->addMenu(tr("&View"));
+    // The application's other windows (the online services) add their commands here.
+    m_windowMenu = menuBar()->addMenu(tr("&Window"));
 
     m_helpMenu = menuBar()->addMenu(tr("&Help"));
     m_helpAction = m_helpMenu->addAction(tr("Quazel Pro Help"));

@@ -93,6 +93,8 @@ public:
     QMenu *fileMenu() const { return m_fileMenu; }
     QMenu *helpMenu() const { return m_helpMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
+    // The Window menu, where the application's other windows are opened from.
+    QMenu *windowMenu() const { return m_windowMenu; }
 
     // Asked when the user closes the window; answering false keeps it open.
     void setCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }
@@ -132,6 +134,7 @@ private:
     QAction *m_helpAction = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
+    QMenu *m_windowMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
     bool m_statusProblem = false;
     std::function<bool()> m_closeHandler;

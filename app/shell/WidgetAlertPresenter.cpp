@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -63,6 +64,10 @@ ui::AlertAnswer WidgetAlertPresenter::runAlert(const ui::AlertRequest &request)
                     QMessageBox::NoButton, parent);
     box.setInformativeText(request.informativeText);
     box.setTextFormat(Qt::PlainText);
+    // Qt's informative label reads markup (and opens the links it finds) whatever the box's text
+    // format; alert texts, which may carry names from files and replies, are plain.
+    if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     QCheckBox *suppression = nullptr;
     if (!request.suppressionTitle.isEmpty()) {
         suppression = new QCheckBox(request.suppressionTitle, &box);

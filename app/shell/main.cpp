@@ -1,6 +1,13 @@
+#include "app/editors/LightTableEditors.h"
+#include "app/lighttable/LTWindowController.h"
+#include "app/lighttable/LTWindowHooks.h"
 #include "app/online/DropboxClientInterface.h"
+#include "app/online/OnlineServicesWindow.h"
 #include "app/shell/ImageWatermarkApp.h"
+#include "app/shell/MainViewController.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/qzProcessSupportMenus.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
@@ -43,6 +50,28 @@ int main(int argc, char *argv[])
     }
 
     app.loadMainInterface();
+    // The light-table windows take their backgrounds from the main window and refresh its preview.
+    qz::lighttable::setLTWindowHooks({
+        [&app] {
+            const qz::shell::MainViewController *controller = app.mvCtrl();
+            return controller ? controller->tableRecords() : QList<QVariantMap>();
+        },
+        [&app] {
+            if (qz::shell::MainViewController *controller = app.mvCtrl())
+                controller->wmkChangedUpdatePreview();
+        },
+        [] {
+            QList<QVariantMap> records;
+            for (const QVariant &record : qz::shell::qzProcessSupportMenus::getTemplateImageList())
+                records.append(record.toMap());
+            return records;
+        },
+    });
+    // Alt with New Watermark, or with the library's edit of a watermark without a kind, opens one.
+    qz::editors::LightTableEditors::setMaker([] { return new qz::lighttable::LTWindowController; });
+    // The online services live in a library above the shell, so their window's command is added here.
+    if (MainWindow *window = app.mvCtrl() ? app.mvCtrl()->mainWin() : nullptr)
+        qz::online::OnlineServicesWindow::addCommandTo(window->windowMenu(), window);
     QObject::connect(&instance, &qz::shell::SingleInstance::openRequested, &app, &qz::shell::ImageWatermarkApp::openUris);
     QObject::connect(&instance, &qz::shell::SingleInstance::activateRequested, &app,
                      &qz::shell::ImageWatermarkApp::activate);

@@ -4,17 +4,10 @@
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/core/Paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTimer>
 
 namespace {
-
-constexpr int kUnzipTimeoutMs = 10 * 60 * 1000;
 
 struct ArtArchive {
     QString baseName;         // of the ".zip" among the resources
@@ -40,55 +33,16 @@ QString folderError(const QString &folder)
     return QStringLiteral("The folder \"%1\" could not be created: %2.").arg(folder, reason);
 }
 
-// Runs unzip with an argument list (no shell) and waits for it in a local event loop that takes no
-// user input. The output is dropped; a failure to run leaves a log line.
+// Unpacks the listed members with unzip: missing files are added, existing ones never replaced.
+// The output is dropped; a failure to run leaves a log line.
 void runUnzip(const QString &archive, const QStringList &patterns, const QString &folder)
 {
-    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    if (unzip.isEmpty()) {
-        QZ_LOG(lcSettings) << QStringLiteral("unzip is not installed; %1 was not unpacked").arg(archive);
-        return;
-    }
-    QStringList arguments{QStringLiteral("-un"), archive};
-    arguments += patterns;
-    arguments << QStringLiteral("-d") << folder + QLatin1Char('/');
-
-    QProcess process;
-    process.setProgram(unzip);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-
-    bool finished = false;
-    if (QCoreApplication::instance()) {
-        QEventLoop loop;
-        QObject::connect(&process, &QProcess::finished, &loop, [&] {
-            finished = true;
-            loop.quit();
-        });
-        QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                loop.quit();
-        });
-        QTimer::singleShot(kUnzipTimeoutMs, &loop, &QEventLoop::quit);
-        process.start();
-        if (process.state() != QProcess::NotRunning)
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-    } else {
-        process.start();
-        finished = process.waitForFinished(kUnzipTimeoutMs);
-    }
-
-    if (!finished) {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-        QZ_LOG(lcSettings) << QStringLiteral("unzip of %1 did not finish: %2").arg(archive, process.errorString());
-    } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        QZ_LOG(lcSettings) << QStringLiteral("unzip of %1 ended with status %2").arg(archive).arg(process.exitCode());
-    }
+    QStringList command{QStringLiteral("unzip"), QStringLiteral("-un"), archive};
+    command += patterns;
+    command << QStringLiteral("-d") << folder + QLatin1Char('/');
+    int status = -1;
+    if (PSTemplates::brenvikUtilGetPipeData(command, QString(), &status) && status != 0)
+        QZ_LOG(lcSettings) << QStringLiteral("unzip of %1 ended with status %2").arg(archive).arg(status);
 }
 
 void install(const ArtArchive &art, const QString &resourcesFolder)

@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <atomic>
 #include <vector>
 
 namespace qz {
@@ -23,6 +24,8 @@ struct NotificationCenter::Registry {
     QMutex mutex;
     std::vector<Entry> entries;
     int nextToken = 1;
+    // Deliveries under way (nested when an observer posts in turn).
+    std::atomic<int> delivering{0};
 };
 
 NotificationCenter::Registry &NotificationCenter::registry()
@@ -107,11 +110,22 @@ void NotificationCenter::deliver(const Notification &notification)
             targets.push_back(Target{entry.hasContext, entry.context, entry.handler});
         }
     }
+    // Counted down however an observer leaves (an exception of a handler passes through).
+    struct DeliveryScope {
+        std::atomic<int> &depth;
+        explicit DeliveryScope(std::atomic<int> &d) : depth(d) { ++depth; }
+        ~DeliveryScope() { --depth; }
+    } scope(registry().delivering);
     for (const Target &target : targets) {
         if (target.hasContext && target.context.isNull())
             continue;   // destroyed by an earlier observer of the same notification
         target.handler(notification);
     }
+}
+
+bool NotificationCenter::isDelivering() const
+{
+    return registry().delivering.load() > 0;
 }
 
 } // namespace qz

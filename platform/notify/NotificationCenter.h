@@ -38,6 +38,11 @@ public:
     // Posts with a value as the notification's object and no sender.
     void postObject(const QString &name, const QVariant &object, const QVariantMap &userInfo = QVariantMap());
 
+    // True while a notification is being handed to its observers, so that an observer (or what it
+    // calls) can tell it runs inside a delivery, and a request made from there can wait for the
+    // next turn of the event loop.
+    bool isDelivering() const;
+
 private:
     NotificationCenter() = default;
     void dispatch(const Notification &notification);
@@ -45,7 +50,7 @@ private:
 
     struct Entry;
     struct Registry;
-    Registry &registry();
+    static Registry &registry();
 };
 
 } // namespace qz

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #ifndef QZ_TEST_DATA_DIR
 #define QZ_TEST_DATA_DIR "tests/data"
@@ -168,6 +169,37 @@ ProcessResult runPython(const QString &script, const QStringList &arguments)
     QStringList args{QStringLiteral("-c"), script};
     args.append(arguments);
     return runProgram(QStringLiteral("python3"), args);
+}
+
+QByteArray readBarcodeWithZbar(const QByteArray &imageFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("barcode"));
+    if (!folder.isValid() || !writeFile(path, imageFile)) {
+        ADD_FAILURE() << "cannot write the image for zbarimg";
+        return {};
+    }
+    return readBarcode(path, true);
+}
+
+QByteArray readBarcode(const QString &picture, bool raw)
+{
+    const QString enlarged = picture + QStringLiteral(".enlarged.png");
+    if (!runTool(QStringLiteral("convert"), QStringLiteral("imagemagick"),
+                 {picture, QStringLiteral("-scale"), QStringLiteral("400%"), enlarged}))
+        return QByteArray();
+    if (!requireTool(QStringLiteral("zbarimg"), QStringLiteral("zbar-tools"))) {
+        ADD_FAILURE() << requireTool(QStringLiteral("zbarimg"), QStringLiteral("zbar-tools")).message();
+        QFile::remove(enlarged);
+        return QByteArray();
+    }
+    QStringList arguments{QStringLiteral("-q")};
+    if (raw)
+        arguments << QStringLiteral("--raw") << QStringLiteral("-Sbinary");
+    arguments << enlarged;
+    const ProcessResult result = runProgram(QStringLiteral("zbarimg"), arguments);
+    QFile::remove(enlarged);
+    return raw ? result.out : result.out.trimmed();
 }
 
 } // namespace qz::test

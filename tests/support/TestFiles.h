@@ -60,7 +60,16 @@ bool runTool(const QString &program, const QString &package, const QStringList &
 // that does not exist is a success. Tests remove folders only through this.
 ::testing::AssertionResult removeTestFolder(const QString &path);
 
+// The symbols zbarimg reads in a picture, judged on a copy enlarged four times without smoothing
+// (no module changes, but a 2-pixel module becomes wide enough for the reader). Raw: the data's
+// bytes exactly; otherwise each symbol as "<type>:<data>" on its line, trimmed. Empty when nothing
+// is read; a missing zbarimg or convert is a test failure naming its package.
+QByteArray readBarcode(const QString &picture, bool raw);
+
 // Runs a Python 3 snippet with the arguments (sys.argv[1:]); answers its standard output.
 ProcessResult runPython(const QString &script, const QStringList &arguments = QStringList());
+
+// readBarcode(path, true) over an image file's bytes.
+QByteArray readBarcodeWithZbar(const QByteArray &imageFile);
 
 } // namespace qz::test

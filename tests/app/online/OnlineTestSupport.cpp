@@ -29,10 +29,11 @@ bool NotificationRecorder::waitFor(int count, int milliseconds)
     return QTest::qWaitFor([&] { return m_seen.size() >= count; }, milliseconds);
 }
 
-void OnlineTest::SetUp()
+std::unique_ptr<LoopbackHttpsServer> startServiceServer()
 {
-    server = std::make_unique<LoopbackHttpsServer>();
-    ASSERT_TRUE(server->start());
+    auto server = std::make_unique<LoopbackHttpsServer>();
+    if (!server->start())
+        return nullptr;
     static bool trusted = false;
     if (!trusted) {
         online::OnlineNetwork::instance().addCaCertificates({LoopbackHttpsServer::testAuthority()});
@@ -42,6 +43,13 @@ void OnlineTest::SetUp()
     PreferenceStore::application().setValue(online::QuoveraSettings::serviceHostKey(), server->hostPort());
     PreferenceStore::application().setValue(online::QuoveraSettings::secondHostKey(), QString());
     setDebugLevel(0);
+    return server;
+}
+
+void OnlineTest::SetUp()
+{
+    server = startServiceServer();
+    ASSERT_TRUE(server);
 }
 
 void OnlineTest::TearDown()

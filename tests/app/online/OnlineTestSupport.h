@@ -31,6 +31,10 @@ private:
     QList<Notification> m_seen;
 };
 
+// A started loopback server that the service host setting points at and the clients trust, with
+// logging off; null (with a test failure) when it cannot start.
+std::unique_ptr<LoopbackHttpsServer> startServiceServer();
+
 // The result a "no result" routine stands for in tables of cases.
 inline constexpr qint64 kNoResult = -999999;
 

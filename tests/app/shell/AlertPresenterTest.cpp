@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +24,8 @@ struct Seen {
     QString text;
     QStringList buttons;
     QString defaultButton;
+    // The labels showing the message and the informative text, with the format they read.
+    QList<std::pair<QString, Qt::TextFormat>> labels;
 };
 
 // Once the box is up: records it and presses the button with the title.
@@ -40,6 +43,10 @@ void pressWhenShown(const QString &title, Seen *seen)
         for (QAbstractButton *button : box->buttons())
             seen->buttons.append(button->text());
         seen->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        for (const QLabel *label : box->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                seen->labels.append({label->text(), label->textFormat()});
+        }
         for (QAbstractButton *button : box->buttons()) {
             if (button->text() == title)
                 button->click();
@@ -83,4 +90,22 @@ TEST(WidgetAlertPresenter, AlertIsApplicationModalAndAnswersThePressedButton)
     EXPECT_EQ(presenter.runAlert(request), 1);
     EXPECT_EQ(seen.modality, Qt::ApplicationModal);
     EXPECT_EQ(seen.parent, nullptr);
+}
+
+TEST(WidgetAlertPresenter, MessageAndInformativeTextAreShownAsPlainText)
+{
+    WidgetAlertPresenter presenter;
+    Seen seen;
+    pressWhenShown(QStringLiteral("OK"), &seen);
+
+    // Names from files and replies end up in alerts; markup in them is text (so no link opens).
+    AlertRequest request;
+    request.message = QStringLiteral("Delete Album '<b>Logos</b>'.");
+    request.informativeText = QStringLiteral("Deleting '<a href=\"file:///etc/hostname\">x</a>'<img src=\"/dev/zero\">");
+    request.buttons = {QStringLiteral("OK")};
+    EXPECT_EQ(presenter.runAlert(request), 0);
+    const std::pair<QString, Qt::TextFormat> message{request.message, Qt::PlainText};
+    const std::pair<QString, Qt::TextFormat> informative{request.informativeText, Qt::PlainText};
+    EXPECT_TRUE(seen.labels.contains(message));
+    EXPECT_TRUE(seen.labels.contains(informative));
 }

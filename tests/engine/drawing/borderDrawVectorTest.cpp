@@ -223,6 +223,9 @@ TEST(borderDrawVector, OwnBorderSetsDrawFromTheInstalledArchive)
     ASSERT_FALSE(sets.isEmpty());
     QSet<QString> schemes;
     for (const QVariant &entry : sets) {
+        // Text entries name files and folders beside the sets (the solid frame, a bitmap frame).
+        if (entry.typeId() != QMetaType::QVariantMap)
+            continue;
         const QVariantMap details = entry.toMap();
         const QString scheme = details.value(QStringLiteral("outputScheme")).toString();
         const QString name = details.value(QStringLiteral("fileName")).toString();

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 using qz::filters::QRCodeGenerator;
 
@@ -21,22 +20,6 @@ bool allWhite(const QImage &image, const QRect &area)
             if (image.pixel(x, y) != qRgb(255, 255, 255))
                 return false;
     return true;
-}
-
-// What zbarimg reads in a PNG of the picture, as raw bytes (its closing line feed taken off).
-QByteArray readWithZbar(const QImage &image)
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("code.png"));
-    if (!image.save(path, "PNG"))
-        return {};
-    QByteArray out;
-    if (!qz::test::runTool(QStringLiteral("zbarimg"), QStringLiteral("zbar-tools"),
-                           {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), path}, &out))
-        return {};
-    if (out.endsWith('\n'))
-        out.chop(1);
-    return out;
 }
 
 } // namespace
@@ -128,6 +111,6 @@ TEST(QRCodeGeneratorTest, zbarReadsBackTheUtf8Bytes)
         ASSERT_TRUE(symbol);
         // Four pixels a module keep zbar's reading independent of its scaling.
         const QImage large = symbol->image.scaled(symbol->image.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        EXPECT_EQ(readWithZbar(large), text);
+        EXPECT_EQ(qz::test::readBarcodeWithZbar(qz::test::imageFileBytes(large, "PNG")), text);
     }
 }

@@ -87,3 +87,25 @@ TEST(NotificationCenter, PostsFromOtherThreadsArriveOnTheMainThread)
     EXPECT_EQ(deliveredOn, QCoreApplication::instance()->thread());
     center.removeObservers(&context);
 }
+
+TEST(NotificationCenter, TellsWhetherADeliveryIsUnderWay)
+{
+    auto &center = NotificationCenter::defaultCenter();
+    QObject context;
+    QList<bool> seen;
+    center.addObserver(QStringLiteral("outer"), &context, [&](const Notification &) {
+        seen << center.isDelivering();
+        center.post(QStringLiteral("inner"));
+        // Still inside the outer delivery once the nested one has ended.
+        seen << center.isDelivering();
+    });
+    center.addObserver(QStringLiteral("inner"), &context, [&](const Notification &) { seen << center.isDelivering(); });
+    EXPECT_FALSE(center.isDelivering());
+    center.post(QStringLiteral("outer"));
+    EXPECT_FALSE(center.isDelivering());
+    // A notification without observers is no delivery left open either.
+    center.post(QStringLiteral("nobody listens"));
+    EXPECT_FALSE(center.isDelivering());
+    EXPECT_EQ(seen, (QList<bool>{true, true, true}));
+    center.removeObservers(&context);
+}

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -161,6 +162,18 @@ TEST_F(AlbumSheetTest, ListReplyFillsThePopupAndMakesTheChosenEntryTheCurrentAlb
     EXPECT_EQ(sheet->albumName()->text(), QStringLiteral("Logos"));
     EXPECT_EQ(sheet->albumType()->currentData().toInt(), 2);
     EXPECT_EQ(sheet->albumAccess()->currentData().toInt(), 2);
+
+    // Changed elsewhere (the sharing view shares the object), the access follows; a name being
+    // typed stays.
+    sheet->albumName()->setText(QStringLiteral("Logos (typing)"));
+    album.setAccess(QStringLiteral("1"));
+    EXPECT_EQ(sheet->albumType()->currentData().toInt(), 1);
+    EXPECT_EQ(sheet->albumName()->text(), QStringLiteral("Logos (typing)"));
+    // An album object no longer current is not followed.
+    OVKQuoveraAlbums other;
+    sheet->setCurrentAlbum(&other);
+    album.setAccess(QStringLiteral("2"));
+    EXPECT_EQ(sheet->albumType()->currentIndex(), -1);
 }
 
 TEST_F(AlbumSheetTest, DeletionReplyRemovesTheAskedAlbumWhateverIsSelected)
@@ -464,6 +477,31 @@ TEST_F(AlbumSheetTest, ReopeningAsksForTheListOnceAndHandlesEachReplyOnce)
         shot.save(qEnvironmentVariable("QZ_SCREENSHOT_DIR") + QStringLiteral("/album-sheet.png"));
 }
 
+TEST_F(AlbumSheetTest, SheetIsShownOverTheMainWindowAndOutlivesIt)
+{
+    loadThreeAlbums();
+    QPointer<QDialog> window = sheet->albumWindow();
+    {
+        QWidget main;
+        main.show();
+        online::QVLoginMacController::setMainWindow(&main);
+        QWidget *shownOver = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        QTimer::singleShot(0, sheet, [&] {
+            shownOver = window->parentWidget();
+            modality = window->windowModality();
+            sheet->closeSheet();
+        });
+        sheet->showAlbumSheet();
+        EXPECT_EQ(shownOver, &main);
+        EXPECT_EQ(modality, Qt::WindowModal);
+    }
+    online::QVLoginMacController::setMainWindow(nullptr);
+    // Closing the main window did not take the shared sheet (and its one observer) with it.
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(QVAlbumMacController::sharedWindowCtrl(&session)->albumWindow(), window.data());
+}
+
 TEST_F(AlbumSheetTest, WebSiteIsTheServiceHomePageOverHttps)
 {
     UrlCatcher catcher;
@@ -540,20 +578,32 @@ TEST_F(AlbumCreatePopoverTest, PointsAtTheSenderRightEdgeAndCreatesFromTheForm)
 
 TEST_F(AlbumCreatePopoverTest, ClickOutsideOrEscapeClosesIt)
 {
-    for (const bool byKey : {false, true}) {
-        SCOPED_TRACE(byKey ? "Escape" : "outside click");
+    enum Close { OutsideClick, BesideTheArrow, Escape };
+    for (const Close how : {OutsideClick, BesideTheArrow, Escape}) {
+        SCOPED_TRACE(int(how));
         sheet->showCreateAlbumView(button);
         shell::AttachedWindow *window = popoverWindow();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        if (byKey)
-            QTest::keyClick(sheet->albumCreateName(), Qt::Key_Escape);
+        ASSERT_EQ(window->side(), shell::AttachedWindow::SideRight);
+        // While a popup is open, the application hands every press to it, mapped to its own
+        // coordinates, wherever it happened.
+        if (how == OutsideClick)
+            QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(host.mapToGlobal(QPoint(10, 10))));
+        else if (how == BesideTheArrow)
+            QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(1, 1));   // left of the bubble, above the arrow
         else
-            QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::keyClick(sheet->albumCreateName(), Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return popoverWindow() == nullptr; }, 2000));
         EXPECT_EQ(sheet->albumCreateView()->parentWidget(), nullptr);
         EXPECT_FALSE(sheet->albumCreateView()->isVisible());
     }
+    // A press on the form itself keeps it open.
+    sheet->showCreateAlbumView(button);
+    ASSERT_NE(popoverWindow(), nullptr);
+    QTest::mouseClick(popoverWindow(), Qt::LeftButton, {}, popoverWindow()->bubbleRect().center());
+    QTest::qWait(50);
+    EXPECT_NE(popoverWindow(), nullptr);
     EXPECT_TRUE(nothingSent());
 }
 
@@ -613,7 +663,8 @@ QStringList registerSources()
     QXmlStreamReader xml(&file);
     QString context;
     while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
+        xml.readNext();
+        if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("name"))
             context = xml.readElementText();

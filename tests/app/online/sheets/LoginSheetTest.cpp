@@ -275,10 +275,13 @@ class LoginSheetPictureTest : public LoginSheetTest, public ::testing::WithParam
 TEST_P(LoginSheetPictureTest, OnlyHttpsPicturesAreFetched)
 {
     const PictureCase &c = GetParam();
-    // A picture from an earlier sign-in, which an unusable address must clear.
+    // A picture from an earlier sign-in, which an unusable address must clear. The shared sheet may
+    // still show an earlier test's picture: wait for this fetch's own.
     scriptSignIn(detailsBody(QStringLiteral("Ann"), address(kPicturePath)));
+    const qint64 earlier = sheet->userPicture().cacheKey();
     signIn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->userPicture().isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->userPicture().isNull() && sheet->userPicture().cacheKey() != earlier; },
+                                10000));
     server->clearRequests();
 
     const auto fill = [&](const QString &text) {

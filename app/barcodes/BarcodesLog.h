@@ -1,0 +1,8 @@
+#pragma once
+
+// The log category of the barcode popovers, "quazel.app.barcodes"; lines go through QZ_LOG and
+// QZ_LOG_IF (platform/core/DebugLog.h).
+
+#include "platform/core/DebugLog.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcBarcodes)

@@ -1,0 +1,91 @@
+#include "app/lighttable/LTBackgroundLoader.h"
+
+#include "app/lighttable/LightTableLog.h"
+#include "platform/imageio/ImageSource.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QThreadPool>
+
+namespace qz::lighttable {
+
+namespace {
+
+// The lock of all light-table windows' loads.
+QMutex &loadsLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+} // namespace
+
+QThreadPool &LTBackgroundLoader::pool()
+{
+    static QThreadPool *workers = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        made->setThreadPriority(QThread::LowPriority);
+        return made;
+    }();
+    return *workers;
+}
+
+LTBackgroundLoader::Load LTBackgroundLoader::replace(const Load &running, const QString &path, Delivery delivery)
+{
+    QMutexLocker locker(&loadsLock());
+    if (running)
+        running->store(true);
+    auto load = std::make_shared<std::atomic_bool>(false);
+    pool().start([load, path, delivery = std::move(delivery)] {
+        QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor)
+            << QStringLiteral("loadFullSizeThread (%1): %2")
+                   .arg(quintptr(QThread::currentThreadId()), 0, 16)
+                   .arg(path);
+        const QImage image = loadFullSize(path, *load);
+        if (!load->load() && QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [load, delivery, image] {
+                    // A load cancelled while its result was queued delivers nothing.
+                    if (!load->load())
+                        delivery(image);
+                },
+                Qt::QueuedConnection);
+        }
+        QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor) << QStringLiteral("loadFullSizeThread ext: %1\n").arg(path);
+    });
+    return load;
+}
+
+void LTBackgroundLoader::cancel(const Load &running)
+{
+    QMutexLocker locker(&loadsLock());
+    if (running)
+        running->store(true);
+}
+
+QImage LTBackgroundLoader::loadFullSize(const QString &path, const std::atomic_bool &cancelled)
+{
+    if (cancelled.load())
+        return {};
+    QString error;
+    const std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(path, &error);
+    QImage image;
+    if (source && !cancelled.load()) {
+        qz::ImageSource::ThumbnailOptions options;
+        options.maxPixelSize = kMaxPixelSize;
+        options.createFromImageAlways = true;
+        options.withTransform = true;
+        image = source->createThumbnailAtIndex(0, options);
+        if (image.isNull() && !cancelled.load())
+            error = source->errorString();
+    }
+    if (image.isNull() && !cancelled.load())
+        QZ_LOG(lcLightTableEditor) << QStringLiteral("unable to read image '%1' - not supported yet? (%2)").arg(path, error);
+    return image;
+}
+
+} // namespace qz::lighttable

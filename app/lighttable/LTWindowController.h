@@ -1,0 +1,207 @@
+#pragma once
+
+// The light-table editor window: every item of one watermark is a layer over a background image on
+// the canvas, and the window builds the edited watermark back into a document, saves it into the
+// watermark list, duplicates, deletes and closes it. Its background is one of the main window's
+// input images or one of the built-in backgrounds, stepped through with buttons and swipes and
+// shown first in the information panel's small version, then in a larger one made off the main
+// thread.
+//
+//   auto *window = new LTWindowController;      // deleted when it closes
+//   window->editWatermarkUID(identifier);       // or setWatermarkName("Untitled Watermark")
+//   window->show();
+//
+// The edited watermark lives only in the window's slides controller until it is saved; the
+// window's modified mark (isWindowModified, "[*]" in the title) is its only unsaved state, and the
+// application's quit question reads it. Main thread only.
+
+#include "app/lighttable/LTBackgroundLoader.h"
+#include "app/lighttable/LTDetailsSink.h"
+#include "app/lighttable/LTMark.h"
+#include "app/metadata/LightTableInfoSource.h"
+#include "app/editors/LightTableEditor.h"
+#include "app/editors/SwipeGesture.h"
+#include "app/shell/EditedWatermarkWindow.h"
+#include "app/shell/LightTableEditorHost.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QRectF>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <optional>
+#include <utility>
+
+class QLabel;
+class QTextBrowser;
+class QTextEdit;
+class QToolButton;
+class QZLThumbView;
+
+namespace qz::lighttable {
+
+class LTSegmentedControl;
+class LTView;
+class SlidesArrayController;
+
+class LTWindowController final : public QMainWindow,
+                                 public LTDetailsSink,
+                                 public LightTableInfoSource,
+                                 public qz::editors::LightTableEditor,
+                                 public qz::shell::LightTableEditorHost,
+                                 public qz::shell::EditedWatermarkWindow
+{
+    Q_OBJECT
+
+public:
+    // Lays the window out and wakes it (awakeFromNib): an empty canvas over the first background.
+    explicit LTWindowController(QWidget *parent = nullptr);
+    ~LTWindowController() override;
+
+    // ---- item defaults ----
+    // The settings every new item starts from: a new map on every call, typed as stored.
+    static QVariantMap settingsDefaults();
+
+    QVariantMap itemSettingsDefaults() const override { return settingsDefaults(); }
+
+    // ---- the edited watermark ----
+    QWidget *editorWindow() override { return this; }
+    QString activeWkUID() const override { return m_activeWkUID; }
+    QString watermarkName() const override { return m_watermarkName; }
+    void setWatermarkName(const QString &name) override { m_watermarkName = name; }
+    // "Watermark Editor: <name>". A title set without the modified mark's "[*]" gets it.
+    QString windowTitleForDocumentDisplayName(const QString &name) const override;
+
+    LTView *lightTableView() const { return m_lightTableView; }
+    SlidesArrayController *slidesArrayController() const { return m_slidesArrayController; }
+
+    // Loads the saved watermark with the identifier into the canvas; an unknown identifier or a
+    // document of the old format gives an alert and loads nothing.
+    void editWatermarkUID(const QString &identifier) override;
+    // The edited watermark: the header (a new "ID" on the first call of a new watermark) and the
+    // items, texts archived and their plain, RTF, colour and font forms written.
+    QVariantMap getCurrentEditorWatermark();
+    QVariantMap getCurrentEditorWatermark() const override;
+    // Stores the watermark into the list when the window is modified (replacing the entry with its
+    // "ID" wherever it stands, else appending it) and refreshes the main window's preview. False
+    // when the application has no watermark list.
+    bool saveWatermarkNoClose();
+    void saveWatermarkNoClose(QObject *sender) override;
+    // Saves, then closes the window unless Alt is held.
+    void saveWatermark() override;
+    // A new identity: a new "ID" and the name "<name> copy"; the next save adds a new entry.
+    void duplicateWatermark();
+    // Asks and deletes the watermark from the list, then closes; Cancel keeps the window as it is.
+    void deleteWatermark();
+    // The Save / Don't Save / Cancel question of a modified window; true when it may close.
+    bool windowShouldClose();
+
+    // ---- the background (LTWindowControllerBackground.cpp) ----
+    // The main window's inputs while there are some and the template switch is on, else the
+    // built-in backgrounds.
+    QList<QVariantMap> currentBGList() const;
+    // "<index + 1> of <count>".
+    QString currentImageDescription() const;
+    QString currentImagePath() const override;
+    qint64 inputIndex() const override { return m_inputIndex; }
+    // A negative index counts as 0.
+    void setInputIndex(qint64 index);
+    QUrl imageURL() const { return m_imageURL; }
+    QRectF imageRect() const { return m_imageRect; }
+
+    void reloadImageList() { m_inputIndex = 0; }
+    // Shows the background at inputIndex: the panel's small version at once, then the larger one.
+    void inputImageChanged();
+    void nextImputImage();
+    void previousImputImage();
+    // From a segmented control (its selected segment): 2 next, 1 previous, 0 the first image, others
+    // nothing; from any other sender (none): the first image.
+    void rewindImputImage(std::optional<int> segment = std::nullopt);
+    // From a segmented control: 1 next, 0 previous; anything else nothing.
+    void previousOrNextInputImage(std::optional<int> segment);
+    // A vertical delta toggles the information panel; a horizontal one steps through the images.
+    void swipeWithEvent(double deltaX, double deltaY);
+    void showInfoPanel();
+    void setInfoPanelPic();
+    // Shows the image as the background (a null image only completes an empty image rectangle to
+    // 800 x 600).
+    void updateBGTemplateImage(const QImage &image);
+    // Places every item layer again on the shown image.
+    void windowsChangeSize();
+    // The running load of the larger background (tests).
+    const LTBackgroundLoader::Load &backgroundLoad() const { return m_load; }
+
+    // ---- the items, for the toolbar, the menus and the barcode panels ----
+    // Indexes into the saved document's "WatermarkItems".
+    QList<qint64> selectedItemIndexes() const override;
+    void setSelectedItemsValue(const QString &key, const QVariant &value) override;
+    // Marks of QUrl, QString or qz::AttributedString; adding marks the window modified.
+    void addMark(const QVariantList &marks, const QVariantMap &settings) override;
+    void loadupImageMenuItems() override;
+    void newTextWatermark(QAction *sender) override;
+    void newGraphicWatermark(QAction *sender) override;
+    void revealFolder(QAction *sender) override;
+    void selectedQRCode(QWidget *toolbarView) override;
+    void selectedISBNCode(QWidget *toolbarView) override;
+
+    // ---- LightTableInfoSource ----
+    QString currentBackgroundPath() const override { return currentImagePath(); }
+    qint64 currentInputIndex() const override { return m_inputIndex; }
+    qint64 backgroundCount() const override { return currentBGList().size(); }
+
+    // ---- LTDetailsSink ----
+    void setDetailsText(const QString &text, Qt::TextFormat format) override;
+
+    // ---- controls (tests and the screenshot) ----
+    QLabel *imageDescriptionLabel() const { return m_imageDescription; }
+    LTSegmentedControl *rewindControl() const { return m_rewindControl; }
+    QTextBrowser *wmkPreviewDetails() const { return m_wmkPreviewDetails; }
+    QZLThumbView *wmkPreviewView() const { return m_wmkPreviewView; }
+    QWidget *bottomTools() const { return m_bottomTools; }
+
+signals:
+    // The shown background changed (the small or the larger version).
+    void backgroundShown();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildWindow();
+    void awakeFromNib();
+    void windowWillClose();
+    void setTitleName(const QString &name);
+    void endEditing();
+    void clearEdited() { setWindowModified(false); }
+    void addStoredItem(qsizetype position, const QVariantMap &item);
+    void updateImageDescription();
+    // Where each shown item (its slide index) and each unshown one (-1) stands in a saved document.
+    QList<qsizetype> documentOrder() const;
+
+    QString m_activeWkUID;
+    QString m_watermarkName;
+    LTView *m_lightTableView = nullptr;
+    SlidesArrayController *m_slidesArrayController = nullptr;
+    QWidget *m_bottomTools = nullptr;
+    QTextEdit *m_textViewEditor = nullptr;
+    QToolButton *m_textOkButton = nullptr;
+    QZLThumbView *m_wmkPreviewView = nullptr;
+    QTextBrowser *m_wmkPreviewDetails = nullptr;
+    QLabel *m_imageDescription = nullptr;
+    LTSegmentedControl *m_rewindControl = nullptr;
+    // Stored items with neither a picture nor a text: not shown, written back at their places.
+    QList<std::pair<qsizetype, QVariantMap>> m_unshownItems;
+
+    qint64 m_inputIndex = 0;
+    QUrl m_imageURL;
+    QRectF m_imageRect;
+    QRectF m_lightTableViewFrame;
+    LTBackgroundLoader::Load m_load;
+    qz::editors::SwipeGesture m_swipe;
+};
+
+} // namespace qz::lighttable

@@ -1,0 +1,252 @@
+// The light-table window's background: the list it comes from, stepping through it with wrap-around,
+// the information panel's quick version followed by the larger one made off the main thread, and
+// loads that are overtaken or outlived by their window.
+
+#include "LTWindowFixture.h"
+
+#include "app/lighttable/LTBackingLayer.h"
+#include "app/lighttable/LTSegmentedControl.h"
+#include "app/lighttable/LTView.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QTransform>
+#include <QWheelEvent>
+
+namespace qz::lighttable::test {
+namespace {
+
+using qz::test::homePath;
+
+// A picture whose four quarters have four colours, so that a turn shows.
+QImage quarters(int width, int height, QColor topLeft)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool left = x < width / 2;
+            const bool top = y < height / 2;
+            image.setPixelColor(x, y, top ? (left ? topLeft : QColor(Qt::green)) : (left ? QColor(Qt::blue) : QColor(Qt::yellow)));
+        }
+    }
+    return image;
+}
+
+class LTWindowBackground : public LTWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        LTWindowFixture::SetUp();
+        QuazelGBSettings::sharedInstance()->setEditorSwitchTemplateInput(1);
+        panel = std::make_unique<ImageInfoPanel>();
+        ASSERT_EQ(ImageInfoPanel::ImageInfoPanelShared(), panel.get());
+    }
+    void TearDown() override
+    {
+        LTWindowFixture::TearDown();
+        panel.reset();
+    }
+
+    QString addInput(const QString &name, const QImage &image)
+    {
+        const QString path = QDir(homePath()).filePath(name);
+        EXPECT_TRUE(image.save(path, nullptr, 100));
+        inputs.append(QVariantMap{{QStringLiteral("path"), path}});
+        return path;
+    }
+
+    static QImage background(LTWindowController *window)
+    {
+        return window->lightTableView()->backingLayer()->image().convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::unique_ptr<ImageInfoPanel> panel;
+};
+
+TEST_F(LTWindowBackground, ARotatedInputIsShownUprightAsTheReferenceIs)
+{
+    const QImage stored = quarters(240, 160, Qt::red);
+    const QString path = addInput(QStringLiteral("turned.jpg"), stored);
+    ASSERT_TRUE(qz::test::runTool(QStringLiteral("exiftool"), QStringLiteral("libimage-exiftool-perl"),
+                                  {QStringLiteral("-Orientation=6"), QStringLiteral("-n"), QStringLiteral("-overwrite_original"), path}));
+
+    LTWindowController *window = openWindow();
+    waitForLoads();
+
+    const QImage shown = background(window);
+    ASSERT_EQ(shown.size(), QSize(160, 240)) << "orientation 6 stands the picture up";
+    EXPECT_EQ(window->imageRect(), QRectF(0, 0, 160, 240));
+    const QString shownPath = QDir(homePath()).filePath(QStringLiteral("shown.png"));
+    const QString referencePath = QDir(homePath()).filePath(QStringLiteral("upright.png"));
+    ASSERT_TRUE(shown.save(shownPath));
+    ASSERT_TRUE(stored.transformed(QTransform().rotate(90)).save(referencePath));
+    const qz::test::ProcessResult compared = qz::test::runProgram(
+        QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"), QStringLiteral("15%"),
+                                    shownPath, referencePath, QStringLiteral("null:")});
+    ASSERT_TRUE(compared.started) << "compare is missing: install the Debian package imagemagick";
+    // JPEG softens the borders between the quarters: the pixels along them may differ; a wrong turn
+    // would differ in half the picture.
+    EXPECT_LT(compared.err.trimmed().toDouble(), 160 * 240 * 0.03) << compared.err.constData();
+}
+
+TEST_F(LTWindowBackground, NextAndPreviousWrapAroundAndTheDescriptionFollows)
+{
+    const QStringList paths{addInput(QStringLiteral("a.png"), quarters(40, 30, Qt::red)),
+                            addInput(QStringLiteral("b.png"), quarters(40, 30, Qt::cyan)),
+                            addInput(QStringLiteral("c.png"), quarters(40, 30, Qt::magenta))};
+    LTWindowController *window = openWindow();
+    EXPECT_EQ(window->currentImagePath(), paths.at(0));
+    EXPECT_EQ(window->imageDescriptionLabel()->text(), QStringLiteral("1 of 3"));
+
+    window->previousImputImage();
+    EXPECT_EQ(window->inputIndex(), 2);
+    EXPECT_EQ(window->imageURL().toLocalFile(), paths.at(2));
+    EXPECT_EQ(window->imageDescriptionLabel()->text(), QStringLiteral("3 of 3"));
+    window->nextImputImage();
+    EXPECT_EQ(window->inputIndex(), 0);
+    EXPECT_EQ(window->imageURL().toLocalFile(), paths.at(0));
+
+    // The strip's segmented control: 2 next, 1 previous, 0 the first, 3 nothing.
+    LTSegmentedControl *rewind = window->rewindControl();
+    rewind->clickSegment(2);
+    rewind->clickSegment(2);
+    EXPECT_EQ(window->inputIndex(), 2);
+    rewind->clickSegment(1);
+    EXPECT_EQ(window->inputIndex(), 1);
+    window->rewindImputImage(3);
+    EXPECT_EQ(window->inputIndex(), 1);
+    rewind->clickSegment(0);
+    EXPECT_EQ(window->inputIndex(), 0);
+    window->rewindImputImage(1);
+    window->rewindImputImage();
+    EXPECT_EQ(window->inputIndex(), 0) << "a plain sender rewinds";
+    window->previousOrNextInputImage(1);
+    EXPECT_EQ(window->inputIndex(), 1);
+    window->previousOrNextInputImage(5);
+    EXPECT_EQ(window->inputIndex(), 1);
+
+    // Past the end: no path, and showing resets to the first.
+    window->setInputIndex(7);
+    EXPECT_EQ(window->currentImagePath(), QString());
+    window->inputImageChanged();
+    EXPECT_EQ(window->inputIndex(), 0);
+}
+
+TEST_F(LTWindowBackground, SwipesAndSidewaysWheelStepThroughTheImages)
+{
+    addInput(QStringLiteral("a.png"), quarters(40, 30, Qt::red));
+    addInput(QStringLiteral("b.png"), quarters(40, 30, Qt::cyan));
+    LTWindowController *window = openWindow();
+    LTView *canvas = window->lightTableView();
+
+    QNativeGestureEvent swipe(Qt::SwipeNativeGesture, QPointingDevice::primaryPointingDevice(), 1, QPointF(5, 5),
+                              QPointF(5, 5), QPointF(5, 5), 0.0, QPointF(1, 0), 0);
+    QApplication::sendEvent(canvas, &swipe);
+    EXPECT_EQ(window->inputIndex(), 1);
+
+    // Half a notch does nothing yet; the second half steps.
+    for (int i = 0; i < 2; ++i) {
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(60, 0), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+        EXPECT_EQ(window->inputIndex(), 1 - i) << i;
+    }
+
+    // A vertical swipe toggles the information panel.
+    ASSERT_FALSE(panel->isVisible());
+    window->swipeWithEvent(0, 1);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->imageIndex(), window->inputIndex() + 1);
+    window->swipeWithEvent(0, -1);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(LTWindowBackground, WithoutInputsOrWithTheSwitchOffTheTemplatesAreTheList)
+{
+    const QString input = addInput(QStringLiteral("input.png"), quarters(40, 30, Qt::red));
+    const QString path = QDir(homePath()).filePath(QStringLiteral("whiteL.png"));
+    ASSERT_TRUE(quarters(80, 60, Qt::white).save(path));
+    templates = {QVariantMap{{QStringLiteral("path"), path}}};
+
+    LTWindowController *window = openWindow();
+    EXPECT_EQ(window->currentImagePath(), input);
+    QuazelGBSettings::sharedInstance()->setEditorSwitchTemplateInput(0);
+    EXPECT_EQ(window->currentImagePath(), path);
+    QuazelGBSettings::sharedInstance()->setEditorSwitchTemplateInput(1);
+    inputs.clear();
+    EXPECT_EQ(window->currentBGList().size(), 1);
+    EXPECT_EQ(window->currentImagePath(), path);
+
+    templates.clear();
+    window->inputImageChanged();
+    EXPECT_EQ(window->inputIndex(), 0);
+    EXPECT_EQ(panel->total(), 0) << "an empty list clears the panel";
+    EXPECT_EQ(window->imageURL().toLocalFile(), input) << "the shown background stays";
+}
+
+TEST_F(LTWindowBackground, ThePanelsSmallVersionComesFirstThenTheLargerOne)
+{
+    addInput(QStringLiteral("large.png"), quarters(2400, 1600, Qt::red));
+    LTWindowController *window = openWindow();
+    // At once: the panel's thumbnail, at most 1024 pixels.
+    EXPECT_LE(std::max(window->imageRect().width(), window->imageRect().height()), 1024);
+    EXPECT_FALSE(window->imageRect().isEmpty());
+
+    waitForLoads();
+    EXPECT_EQ(window->imageRect(), QRectF(0, 0, 1440, 960));
+    EXPECT_EQ(window->lightTableView()->imageRect(), QRectF(0, 0, 1440, 960));
+
+    // Picking the image shown already starts no load.
+    const LTBackgroundLoader::Load before = window->backgroundLoad();
+    window->inputImageChanged();
+    EXPECT_EQ(window->backgroundLoad(), before);
+}
+
+TEST_F(LTWindowBackground, OfTwoQuickChangesOnlyTheSecondImageIsShown)
+{
+    addInput(QStringLiteral("first.png"), quarters(400, 300, Qt::white));
+    addInput(QStringLiteral("second.png"), quarters(1800, 1200, Qt::red));
+    addInput(QStringLiteral("third.png"), quarters(1600, 1200, Qt::cyan));
+    LTWindowController *window = openWindow();
+    waitForLoads();
+
+    window->setInputIndex(1);
+    window->inputImageChanged();
+    const LTBackgroundLoader::Load overtaken = window->backgroundLoad();
+    window->setInputIndex(2);
+    window->inputImageChanged();
+    EXPECT_TRUE(overtaken->load()) << "the first load was cancelled";
+
+    QList<QRgb> shownAfterwards;
+    QObject::connect(window, &LTWindowController::backgroundShown, window,
+                     [&] { shownAfterwards.append(background(window).pixel(0, 0)); });
+    waitForLoads();
+    EXPECT_EQ(window->imageRect(), QRectF(0, 0, 1440, 1080));
+    EXPECT_EQ(background(window).pixel(0, 0), QColor(Qt::cyan).rgb());
+    EXPECT_FALSE(shownAfterwards.contains(QColor(Qt::red).rgb())) << "the overtaken load delivered";
+}
+
+TEST_F(LTWindowBackground, ClosingDuringALoadCancelsItAndNothingArrives)
+{
+    addInput(QStringLiteral("first.png"), quarters(400, 300, Qt::white));
+    addInput(QStringLiteral("big.png"), quarters(3000, 2000, Qt::red));
+    QPointer<LTWindowController> window = openWindow();
+    window->show();
+    waitForLoads();
+    window->nextImputImage();
+    const LTBackgroundLoader::Load running = window->backgroundLoad();
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull());
+    EXPECT_TRUE(running->load());
+    waitForLoads();   // a delivery to the deleted window would crash here
+}
+
+} // namespace
+} // namespace qz::lighttable::test

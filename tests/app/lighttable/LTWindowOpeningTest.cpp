@@ -1,0 +1,109 @@
+// The light-table window as the application reaches it: opened by the editor registry with Alt held
+// through the registered factory, found again by its "ID", and used through the editor interface by
+// the toolbar and the barcode panels.
+
+#include "LTWindowFixture.h"
+
+#include "app/editors/EditorWindowsRegistry.h"
+#include "app/lighttable/LTView.h"
+#include "app/lighttable/SlidesArrayController.h"
+#include "engine/settings/ObservableItem.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+
+namespace qz::lighttable::test {
+namespace {
+
+class LTWindowOpening : public LTWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        LTWindowFixture::SetUp();
+        // A watermark whose first item has no kind; its second item is neither picture nor text.
+        seed({QVariantMap{{QStringLiteral("Name"), QStringLiteral("No kind")},
+                          {QStringLiteral("ID"), QStringLiteral("NOKIND-ID")},
+                          {QStringLiteral("version"), QStringLiteral("V4.2")},
+                          {QStringLiteral("WatermarkItems"),
+                           QVariantList{QVariantMap{{QStringLiteral("string"), QStringLiteral("plain")},
+                                                    {QStringLiteral("opacity"), 1.0}},
+                                        QVariantMap{{QStringLiteral("watermarkType_iOS"), qint64(5)},
+                                                    {QStringLiteral("borderName"), QStringLiteral("Frame")}},
+                                        QVariantMap{{QStringLiteral("string"), QStringLiteral("second")},
+                                                    {QStringLiteral("opacity"), 0.5}}}}}});
+        registry.setModifierReader([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
+    }
+
+    // Every open light-table window, tracked for the tear-down.
+    QList<LTWindowController *> openLightTables()
+    {
+        QList<LTWindowController *> open;
+        for (qz::editors::LightTableEditor *editor : qz::editors::LightTableEditors::openEditors()) {
+            auto *window = dynamic_cast<LTWindowController *>(editor->editorWindow());
+            EXPECT_NE(window, nullptr);
+            if (!windows.contains(window))
+                windows.append(window);
+            open.append(window);
+        }
+        return open;
+    }
+
+    qz::editors::EditorWindowsRegistry registry;
+};
+
+TEST_F(LTWindowOpening, AltOpensAWatermarkWithoutKindOnceAndFindsItAgain)
+{
+    registry.editWatermarkByUID(QStringLiteral("NOKIND-ID"));
+    ASSERT_EQ(openLightTables().size(), 1);
+    LTWindowController *window = openLightTables().first();
+    EXPECT_EQ(window->activeWkUID(), QStringLiteral("NOKIND-ID"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Watermark Editor: No kind[*]"));
+    EXPECT_EQ(window->slidesArrayController()->count(), 2);
+    EXPECT_EQ(qz::editors::LightTableEditors::findOpenEditor(QStringLiteral("NOKIND-ID")), window);
+
+    registry.editWatermarkByUID(QStringLiteral("NOKIND-ID"));
+    EXPECT_EQ(openLightTables(), QList<LTWindowController *>{window}) << "the open window is brought to the front";
+}
+
+TEST_F(LTWindowOpening, AltNewWatermarkOpensAnUntitledWindow)
+{
+    registry.newWatermark();
+    const QList<LTWindowController *> open = openLightTables();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.first()->windowTitle(), QStringLiteral("Watermark Editor: Untitled Watermark[*]"));
+    EXPECT_EQ(open.first()->watermarkName(), QStringLiteral("Untitled Watermark"));
+    EXPECT_TRUE(open.first()->activeWkUID().isEmpty());
+    EXPECT_EQ(open.first()->slidesArrayController()->count(), 0);
+}
+
+TEST_F(LTWindowOpening, TheInterfacesItemsCountInTheSavedDocumentsOrder)
+{
+    LTWindowController *window = openWatermark(QStringLiteral("NOKIND-ID"));
+    qz::editors::LightTableEditor *editor = window;
+    // Slide 1 is the document's item 2: the unshown border stands between.
+    window->slidesArrayController()->setSelectionIndexes({1});
+    EXPECT_EQ(editor->selectedItemIndexes(), QList<qint64>{2});
+
+    editor->setSelectedItemsValue(QStringLiteral("opacity"), 0.25);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(editor->getCurrentEditorWatermark().value(QStringLiteral("WatermarkItems")).toList().at(2).toMap().value(
+                  QStringLiteral("opacity")),
+              QVariant(0.25));
+
+    const QString picture = QDir(qz::test::homePath()).filePath(QStringLiteral("code.png"));
+    QImage code(50, 50, QImage::Format_RGB32);
+    code.fill(Qt::black);
+    ASSERT_TRUE(code.save(picture));
+    QVariantMap settings = editor->itemSettingsDefaults();
+    settings.insert(QStringLiteral("location"), quint64(6));
+    editor->addMark({QUrl::fromLocalFile(picture), QStringLiteral("caption"), 42}, settings);
+    ASSERT_EQ(window->slidesArrayController()->count(), 4);
+    const QVariantMap added = window->slidesArrayController()->arrangedObjects().at(2)->values();
+    EXPECT_EQ(added.value(QStringLiteral("graphicsPath")), QVariant(QStringLiteral("~/code.png")));
+    EXPECT_EQ(added.value(QStringLiteral("location")), QVariant(quint64(6)));
+    EXPECT_TRUE(log->contains(QStringLiteral("a mark of type int is passed over")));
+}
+
+} // namespace
+} // namespace qz::lighttable::test

@@ -1,0 +1,89 @@
+// lt_editor_window SECONDS
+// Opens a light-table editor window over a made-up input photograph with three items (a styled
+// text, a picture and a plain text), the picture selected, and quits after the given seconds, so
+// that the window can be looked at and screenshotted on a virtual display.
+
+#include "app/lighttable/LTView.h"
+#include "app/lighttable/LTWindowController.h"
+#include "app/lighttable/LTWindowHooks.h"
+#include "app/lighttable/SlidesArrayController.h"
+#include "engine/settings/QuazelGBSettings.h"
+
+#include <QApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace qz::lighttable;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "lt_editor_window: no temporary folder\n");
+        return 1;
+    }
+    // A landscape: sky, hills and a sun.
+    QImage photo(1600, 1067, QImage::Format_RGB32);
+    {
+        QPainter p(&photo);
+        QLinearGradient sky(0, 0, 0, 700);
+        sky.setColorAt(0, QColor(70, 120, 190));
+        sky.setColorAt(1, QColor(220, 200, 170));
+        p.fillRect(photo.rect(), sky);
+        p.setBrush(QColor(250, 220, 120));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(1150, 380), 90, 90);
+        p.setBrush(QColor(60, 110, 60));
+        p.drawEllipse(QPointF(400, 1200), 900, 520);
+        p.setBrush(QColor(40, 85, 45));
+        p.drawEllipse(QPointF(1300, 1250), 800, 480);
+    }
+    const QString photoPath = dir.filePath(QStringLiteral("landscape.jpg"));
+    QImage logo(300, 120, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(200, 40, 40, 220));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(logo.rect().adjusted(4, 4, -4, -4), 20, 20);
+        p.setPen(Qt::white);
+        QFont font = p.font();
+        font.setPixelSize(56);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("LOGO"));
+    }
+    const QString logoPath = dir.filePath(QStringLiteral("logo.png"));
+    if (!photo.save(photoPath, "JPG", 90) || !logo.save(logoPath)) {
+        std::fprintf(stderr, "lt_editor_window: cannot write the pictures\n");
+        return 1;
+    }
+    QuazelGBSettings::sharedInstance()->setEditorSwitchTemplateInput(1);
+    setLTWindowHooks({[photoPath] { return QList<QVariantMap>{{{QStringLiteral("path"), photoPath}}}; }, {}, {}});
+
+    auto *window = new LTWindowController;
+    window->setWatermarkName(QStringLiteral("Untitled Watermark"));
+    window->setWindowTitle(window->windowTitleForDocumentDisplayName(QStringLiteral("Untitled Watermark")));
+    QVariantMap bottom = LTWindowController::settingsDefaults();
+    bottom.insert(QStringLiteral("location"), quint64(7));
+    bottom.insert(QStringLiteral("scale"), 50.0);
+    QVariantMap corner = LTWindowController::settingsDefaults();
+    corner.insert(QStringLiteral("location"), quint64(8));
+    corner.insert(QStringLiteral("scale"), 20.0);
+    QVariantMap top = LTWindowController::settingsDefaults();
+    top.insert(QStringLiteral("scale"), 40.0);
+    window->lightTableView()->addMark({QStringLiteral("© 2026 Quazel Studio")}, bottom);
+    window->lightTableView()->addMark({QUrl::fromLocalFile(logoPath)}, corner);
+    window->lightTableView()->addMark({QStringLiteral("Proof")}, top);
+    window->slidesArrayController()->setSelectionIndexes({1});
+    window->show();
+    QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
+    return app.exec();
+}
