@@ -67,6 +67,12 @@ const QString &DBSession::credentialsAccount()
     return account;
 }
 
+const QString &DBSession::linkSavedKey()
+{
+    static const QString key = QStringLiteral("DropboxLinkSaved");
+    return key;
+}
+
 const QString &DBSession::legacyCredentialsKey()
 {
     static const QString key = QStringLiteral("DropboxSavedCredentials");
@@ -124,6 +130,9 @@ void DBSession::loadSavedCredentials()
         QString error;
         if (!preferences.synchronize(&error))
             logOnline(QStringLiteral("Dropbox: the old link record could not leave the preferences: %1").arg(error));
+    } else if (!preferences.value(linkSavedKey()).toBool()) {
+        // Never linked (or unlinked): the keychain is not asked, so a launch never waits on it.
+        return;
     } else if (const std::optional<QString> saved = passwordForServiceAccount(credentialsService(), credentialsAccount())) {
         record = QJsonDocument::fromJson(saved->toUtf8()).object().toVariantMap();
     }
@@ -135,13 +144,30 @@ void DBSession::loadSavedCredentials()
         logOnline(QStringLiteral("Dropbox: the saved link belongs to another application key and is removed"));
         if (!deletePasswordForServiceAccount(credentialsService(), credentialsAccount()))
             logOnline(QStringLiteral("Dropbox: the saved link could not be removed"));
+        markLinkSaved(false);
         return;
     }
     m_accessToken = {token, secret, QString()};
     m_userId = record.value(kEntryUserId).toString();
-    if (legacy.isValid() && !saveCredentials())
-        logOnline(QStringLiteral("Dropbox: the link could not be kept in the keychain"));
+    if (legacy.isValid()) {
+        const bool saved = saveCredentials();
+        if (!saved)
+            logOnline(QStringLiteral("Dropbox: the link could not be kept in the keychain"));
+        markLinkSaved(saved);
+    }
     setLinked(true);
+}
+
+void DBSession::markLinkSaved(bool saved)
+{
+    PreferenceStore &preferences = PreferenceStore::application();
+    if (saved)
+        preferences.setValue(linkSavedKey(), true);
+    else
+        preferences.remove(linkSavedKey());
+    QString error;
+    if (!preferences.synchronize(&error))
+        logOnline(QStringLiteral("Dropbox: the preferences could not be written: %1").arg(error));
 }
 
 bool DBSession::saveCredentials() const
@@ -158,8 +184,10 @@ void DBSession::setAccessToken(const QString &token, const QString &secret, cons
 {
     m_accessToken = {token, secret, QString()};
     m_userId = userId;
-    if (!saveCredentials())
+    const bool saved = saveCredentials();
+    if (!saved)
         logOnline(QStringLiteral("Dropbox: the link could not be saved; it lasts until the application quits"));
+    markLinkSaved(saved && !token.isEmpty());
     setLinked(!token.isEmpty());
 }
 
@@ -169,6 +197,7 @@ void DBSession::unlinkAll()
     m_userId.clear();
     if (!deletePasswordForServiceAccount(credentialsService(), credentialsAccount()))
         logOnline(QStringLiteral("Dropbox: the saved link could not be removed"));
+    markLinkSaved(false);
     DropboxSession::unlinkAll();
 }
 

@@ -15,7 +15,8 @@
 // The access token and its secret are kept with the consumer key through the keychain functions
 // (the desktop's secret service, or a private file), never in the preferences: the preferences
 // file is what the synchronisation panel uploads. A record found in the preferences (older
-// versions) moves to the keychain. Token values are never logged.
+// versions) moves to the keychain; the keychain is asked at start only when the preference
+// "DropboxLinkSaved" says a link was saved. Token values are never logged.
 //
 // Every request is asynchronous under the network's transfer time-out: the main thread never waits.
 
@@ -55,6 +56,8 @@ public:
     static const QString &credentialsService();
     static const QString &credentialsAccount();
     static const QString &legacyCredentialsKey();
+    // A preference (no secret) saying a link was saved, so that the keychain is asked only then.
+    static const QString &linkSavedKey();
 
     OAuth1Token accessToken() const { return m_accessToken; }
     QString userId() const { return m_userId; }
@@ -83,6 +86,7 @@ private:
     void accessTokenFinished(QNetworkReply *reply);
     void loadSavedCredentials();
     [[nodiscard]] bool saveCredentials() const;
+    static void markLinkSaved(bool saved);
     void tellDelegate(const char *method, const QString &argument = QString());
 
     OAuth1Token m_accessToken;

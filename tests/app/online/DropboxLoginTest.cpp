@@ -128,6 +128,8 @@ TEST_F(DropboxLoginTest, ThreeLegsSignedOpenedAndLinked)
     const std::optional<QString> kept = passwordForServiceAccount(DBSession::credentialsService(),
                                                                   DBSession::credentialsAccount());
     ASSERT_TRUE(kept.has_value());
+    // Only a marker without secret tells a later start to ask the keychain.
+    EXPECT_TRUE(PreferenceStore::application().value(DBSession::linkSavedKey()).toBool());
     EXPECT_TRUE(kept->contains(kAccessSecret));
     DBSession again(kDropboxConsumerKey, kDropboxConsumerSecret);
     EXPECT_TRUE(again.isLinked());
