@@ -1,6 +1,7 @@
 #include "app/online/OnlineServicesWindow.h"
 
 #include "app/online/QVShareViewController.h"
+#include "app/online/dbSettingsViewController.h"
 
 #include <QAction>
 #include <QMenu>
@@ -26,6 +27,8 @@ OnlineServicesWindow::OnlineServicesWindow(QWidget *parent)
     m_tabs->setDocumentMode(true);
     m_shareView = new QVShareViewController(m_tabs);
     m_tabs->addTab(m_shareView, tr("Quovera"));
+    m_dropboxPanel = new dbSettingsViewController(m_tabs);
+    m_tabs->addTab(m_dropboxPanel, tr("Dropbox"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_tabs);

@@ -13,6 +13,7 @@ class QTabWidget;
 namespace qz::online {
 
 class QVShareViewController;
+class dbSettingsViewController;
 
 class OnlineServicesWindow : public QWidget
 {
@@ -30,6 +31,7 @@ public:
 
     QTabWidget *tabs() const { return m_tabs; }
     QVShareViewController *shareView() const { return m_shareView; }
+    dbSettingsViewController *dropboxPanel() const { return m_dropboxPanel; }
     // Adds another service's pane as a tab (the window owns it).
     void addServiceTab(QWidget *pane, const QString &title);
 
@@ -38,6 +40,7 @@ public:
 private:
     QTabWidget *m_tabs = nullptr;
     QVShareViewController *m_shareView = nullptr;
+    dbSettingsViewController *m_dropboxPanel = nullptr;
 };
 
 } // namespace qz::online

@@ -10,6 +10,12 @@ std::unique_ptr<DropboxSession> &sharedSlot()
     static std::unique_ptr<DropboxSession> session;
     return session;
 }
+
+DropboxSession::Factory &factorySlot()
+{
+    static DropboxSession::Factory factory;
+    return factory;
+}
 } // namespace
 
 DropboxSession::DropboxSession(QString consumerKey, QString consumerSecret, QObject *parent)
@@ -17,6 +23,20 @@ DropboxSession::DropboxSession(QString consumerKey, QString consumerSecret, QObj
     , m_key(std::move(consumerKey))
     , m_secret(std::move(consumerSecret))
 {
+}
+
+DropboxSession::~DropboxSession() = default;
+
+void DropboxSession::setFactory(Factory factory)
+{
+    factorySlot() = std::move(factory);
+}
+
+std::unique_ptr<DropboxSession> DropboxSession::create(const QString &consumerKey, const QString &consumerSecret)
+{
+    if (factorySlot())
+        return factorySlot()(consumerKey, consumerSecret);
+    return std::make_unique<DropboxSession>(consumerKey, consumerSecret);
 }
 
 DropboxSession *DropboxSession::sharedSession()

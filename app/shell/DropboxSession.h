@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace qz::shell {
@@ -22,6 +23,14 @@ class DropboxSession : public QObject
 
 public:
     DropboxSession(QString consumerKey, QString consumerSecret, QObject *parent = nullptr);
+    ~DropboxSession() override;
+
+    // What makes the session at launch; the online services install the one of their client
+    // (a session that can log in and keeps its link between runs). Without one, a plain session.
+    using Factory = std::function<std::unique_ptr<DropboxSession>(const QString &consumerKey,
+                                                                   const QString &consumerSecret)>;
+    static void setFactory(Factory factory);
+    static std::unique_ptr<DropboxSession> create(const QString &consumerKey, const QString &consumerSecret);
 
     // The installed shared session, or null before one was installed.
     static DropboxSession *sharedSession();
@@ -31,10 +40,12 @@ public:
     static QString storedConsumerKey();
     static QString storedConsumerSecret();
 
+    const QString &consumerKey() const { return m_key; }
+    const QString &consumerSecret() const { return m_secret; }
     bool hasCredentials() const { return !m_key.isEmpty() && !m_secret.isEmpty(); }
     bool isLinked() const { return m_linked; }
     // Forgets the linked account.
-    void unlinkAll();
+    virtual void unlinkAll();
     // Called by the client when the service refused the stored authorisation: the session is
     // unlinked and authorizationFailed is emitted with the account's user identifier.
     void reportAuthorizationFailure(const QString &userId);

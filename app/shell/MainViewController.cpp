@@ -198,8 +198,8 @@ void MainViewController::applicationDidFinishLaunching()
 void MainViewController::setupDropboxSession()
 {
     if (!DropboxSession::sharedSession()) {
-        auto session = std::make_unique<DropboxSession>(DropboxSession::storedConsumerKey(),
-                                                        DropboxSession::storedConsumerSecret());
+        auto session = DropboxSession::create(DropboxSession::storedConsumerKey(),
+                                              DropboxSession::storedConsumerSecret());
         connect(session.get(), &DropboxSession::authorizationFailed, this, [](const QString &userId) {
             QZ_LOG(lcShell) << QStringLiteral("Dropbox: authorization failed for user %1").arg(userId);
         });

@@ -5,6 +5,7 @@
 
 #include "app/online/DictionaryTreeModel.h"
 #include "app/online/OnlineServicesWindow.h"
+#include "app/online/dbSettingsViewController.h"
 
 #include <QAction>
 #include <QLabel>
@@ -39,14 +40,16 @@ TEST_F(OnlineServices, TheWindowMenuOpensOneWindowWithTheSharingPane)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Online Services"));
     EXPECT_EQ(window->tabs()->tabText(0), QStringLiteral("Quovera"));
     EXPECT_EQ(window->tabs()->widget(0), window->shareView());
+    EXPECT_EQ(window->tabs()->tabText(1), QStringLiteral("Dropbox"));
+    EXPECT_EQ(window->tabs()->widget(1), static_cast<QWidget *>(window->dropboxPanel()));
 
     window->close();
     command->trigger();
     EXPECT_EQ(OnlineServicesWindow::shared(), window);
     EXPECT_TRUE(window->isVisible());
-    auto *other = new QLabel(QStringLiteral("Dropbox"));
-    window->addServiceTab(other, QStringLiteral("Dropbox"));
-    EXPECT_EQ(window->tabs()->count(), 2);
+    auto *other = new QLabel(QStringLiteral("Box"));
+    window->addServiceTab(other, QStringLiteral("Box"));
+    EXPECT_EQ(window->tabs()->count(), 3);
 
     // Both trees filled, as a user sees them after a search and a listing.
     useList({watermark(QStringLiteral("Logo"), {textItem(QStringLiteral("l"))})});
