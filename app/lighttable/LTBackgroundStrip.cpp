@@ -23,8 +23,8 @@ namespace {
 const QString kReloadImageFinishInput = QStringLiteral("ReloadImageFinishInput");
 const QString kInputFolderList = QStringLiteral("inputFolderList");
 const QString kEditorSwitchTemplateInput = QStringLiteral("editorSwitchTemplateInput");
-// The strip's height: a thumbnail of about 90 pixels with its shadow and margins.
-constexpr int kStripHeight = 118;
+// The strip's height: a thumbnail of about 100 pixels with its shadow, margins and scroll bar.
+constexpr int kStripHeight = 140;
 // The zoom slider in percent.
 constexpr int kZoomMinimum = 25;
 constexpr int kZoomMaximum = 100;

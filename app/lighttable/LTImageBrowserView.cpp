@@ -138,6 +138,9 @@ LTImageBrowserView::LTImageBrowserView(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
+    // The strip's grey shows through.
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     setSpacing(0);
     updateGrid();
 }
@@ -167,10 +170,14 @@ void LTImageBrowserView::setCellSize(const QSize &size)
 
 QSize LTImageBrowserView::zoomedCellSize() const
 {
-    // No taller than the view, so that no cell needs scrolling up and down.
-    const int height = std::min(m_cellSize.height(), std::max(viewport()->height(), 1));
+    // No taller than the view less the sideways scroll bar, which the layout keeps room for
+    // whether or not it shows: no cell needs scrolling up and down.
+    // (The layout's bottom is the last row of pixels, hence the 1.)
+    const int room = maximumViewportSize().height() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 1;
+    const int height = std::min(m_cellSize.height(), std::max(room, 1));
     return QSize(std::max(1, int(std::lround(m_cellSize.width() * m_zoomValue))),
-                 std::max(1, int(std::lround(height * m_zoomValue))));
+                 // Rounded down, so that two cells at half zoom fit one above the other.
+                 std::max(1, int(std::floor(height * m_zoomValue))));
 }
 
 void LTImageBrowserView::setZoomValue(double zoom)
