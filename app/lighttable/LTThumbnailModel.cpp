@@ -5,6 +5,7 @@
 #include "engine/pipeline/FileInfo.h"
 #include "platform/imageio/ImageSource.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
@@ -132,8 +133,11 @@ void LTThumbnailModel::requestThumbnail(const QString &uid, const QString &path,
             if (!alive->load())
                 return;
             const QImage image = makeThumbnail(path);
+            if (!QCoreApplication::instance())
+                return;
+            // The model is looked at on the main thread only.
             QMetaObject::invokeMethod(
-                model.data(),
+                QCoreApplication::instance(),
                 [model, uid, image] {
                     if (model)
                         model->deliverThumbnail(uid, image);

@@ -1,9 +1,10 @@
-// lt_editor_window SECONDS [edit | names | zoom | TOOL]
+// lt_editor_window SECONDS [edit | names | zoom | templates | TOOL]
 // Opens a light-table editor window over made-up input photographs with three items (a styled
 // text, a picture and a plain text), the picture selected, and quits after the given seconds, so
 // that the window can be looked at and screenshotted on a virtual display. With "edit" the first
 // text is edited in place; with "names" the background strip shows file names and the second
-// image, with "zoom" its thumbnails at half size; with a tool-strip tag (1 rotation, 2 border, 4 effect, 5 shadow,
+// image, with "zoom" its thumbnails at half size, with "templates" the built-in backgrounds
+// with their names; with a tool-strip tag (1 rotation, 2 border, 4 effect, 5 shadow,
 // 6 opacity, 7 scale, 9 location) that tool's popover is opened once the window shows.
 
 #include "app/lighttable/EditorToolbarUIController.h"
@@ -12,12 +13,14 @@
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/LTWindowHooks.h"
 #include "app/lighttable/SlidesArrayController.h"
+#include "app/shell/qzProcessSupportMenus.h"
 #include "engine/settings/QuazelGBSettings.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QToolButton>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -87,7 +90,12 @@ int main(int argc, char **argv)
         inputs.append({{QStringLiteral("path"), path}, {QStringLiteral("kind"), QStringLiteral("public.jpeg")}});
     }
     QuazelGBSettings::sharedInstance()->setEditorSwitchTemplateInput(1);
-    setLTWindowHooks({[inputs] { return inputs; }, {}, {}});
+    setLTWindowHooks({[inputs] { return inputs; }, {}, [] {
+                          QList<QVariantMap> records;
+                          for (const QVariant &record : qz::shell::qzProcessSupportMenus::getTemplateImageList())
+                              records.append(record.toMap());
+                          return records;
+                      }});
 
     auto *window = new LTWindowController;
     window->setWatermarkName(QStringLiteral("Untitled Watermark"));
@@ -110,6 +118,12 @@ int main(int argc, char **argv)
         QTimer::singleShot(2500, window, [window] {
             window->editorToolbarCtrl()->imageBrowserCtrl()->fileNamesButton()->click();
             window->nextImputImage();
+        });
+    } else if (argc > 2 && QByteArray(argv[2]) == "templates") {
+        QTimer::singleShot(2500, window, [window] {
+            LTBackgroundStrip *strip = window->editorToolbarCtrl()->imageBrowserCtrl();
+            strip->bgSwitchTemplateMenu()->actions().constFirst()->trigger();
+            strip->fileNamesButton()->click();
         });
     } else if (argc > 2 && QByteArray(argv[2]) == "zoom") {
         QTimer::singleShot(2500, window, [window] { window->editorToolbarCtrl()->imageBrowserCtrl()->zoomSlider()->setValue(50); });
