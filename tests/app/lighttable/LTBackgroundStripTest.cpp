@@ -3,6 +3,7 @@
 // widths, a list that shrank under the strip, the selection both ways and upright thumbnails.
 
 #include "LTWindowFixture.h"
+#include "QuartersImage.h"
 
 #include "app/lighttable/EditorToolbarUIController.h"
 #include "app/lighttable/LTBackgroundStrip.h"
@@ -28,22 +29,6 @@ namespace qz::lighttable::test {
 namespace {
 
 using qz::test::homePath;
-
-// A picture whose four quarters have four colours, so that a turn shows.
-QImage quarters(int width, int height, QColor topLeft)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    const int halfW = width / 2;
-    const int halfH = height / 2;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool left = x < halfW;
-            const bool top = y < halfH;
-            image.setPixelColor(x, y, top ? (left ? topLeft : QColor(Qt::green)) : (left ? QColor(Qt::blue) : QColor(Qt::yellow)));
-        }
-    }
-    return image;
-}
 
 bool near(QColor a, QColor b, int tolerance = 40)
 {
