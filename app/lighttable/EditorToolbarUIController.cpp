@@ -7,6 +7,7 @@
 #include "app/barcodes/bcISBNViewController.h"
 #include "app/barcodes/bcQRCodeViewController.h"
 #include "app/editors/ViewTag.h"
+#include "app/lighttable/LTBackgroundStrip.h"
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/LightTableLog.h"
@@ -66,6 +67,7 @@ EditorToolbarUIController::EditorToolbarUIController(LTWindowController *window)
 {
     buildPopoverViews();
     buildToolbar();
+    m_imageBrowserCtrl = new LTBackgroundStrip(window, this);
     m_quitObserver = connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
 }
 
@@ -156,6 +158,16 @@ void EditorToolbarUIController::buildToolbar()
     row->addWidget(help);
 }
 
+QWidget *EditorToolbarUIController::toolbarImageView() const
+{
+    return m_imageBrowserCtrl->toolbarImageView();
+}
+
+void EditorToolbarUIController::updateselection(qint64 index)
+{
+    m_imageBrowserCtrl->updateselection(index);
+}
+
 QToolButton *EditorToolbarUIController::toolButton(qint64 tag) const
 {
     for (QToolButton *button : m_toolbarView->findChildren<QToolButton *>()) {
@@ -171,11 +183,17 @@ void EditorToolbarUIController::awakeFromNib()
     const quint64 index = QuazelGBSettings::sharedInstance()->editorColorIndex();
     for (QAction *action : m_bgColorChangeMenu->actions())
         action->setChecked(quint64(editors::tagOf(action)) == index);
-    // The strip's backing: opaque grey with a grey border of 2.
-    m_toolbarView->setAttribute(Qt::WA_StyledBackground, true);
-    m_toolbarView->setStyleSheet(QStringLiteral(
-        "QWidget#toolbarView { background-color: rgb(179, 179, 179); border: 2px solid rgb(179, 179, 179); }"));
+    m_imageBrowserCtrl->setUpBrowser();
+    // The strips' backing: opaque grey with a grey border of 2.
+    for (QWidget *strip : {toolbarImageView(), m_toolbarView}) {
+        strip->setAttribute(Qt::WA_StyledBackground, true);
+        strip->setStyleSheet(QStringLiteral("QWidget#%1 { background-color: rgb(179, 179, 179); border: 2px solid rgb(179, 179, 179); }")
+                                 .arg(strip->objectName()));
+    }
+    m_imageBrowserCtrl->chooseImageSource();
     m_window->lightTableView()->update();
+    toolbarImageView()->update();
+    m_imageBrowserCtrl->observeInputList();
     QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor) << QStringLiteral("Editor awakeFromNib Exit\n");
 }
 
@@ -273,6 +291,7 @@ void EditorToolbarUIController::updateEffectView(qint64 effect)
 void EditorToolbarUIController::applicationWillTerminate()
 {
     closeAttachedWindow();
+    m_imageBrowserCtrl->stopObserving();
     disconnect(m_quitObserver);
 }
 

@@ -39,6 +39,7 @@ class bcQRCodeViewController;
 
 namespace qz::lighttable {
 
+class LTBackgroundStrip;
 class LTView;
 class LTWindowController;
 
@@ -73,6 +74,11 @@ public:
     void awakeFromNib();
 
     QWidget *toolbarView() const { return m_toolbarView; }
+    // The background-image strip and the view around it (LTBackgroundStrip).
+    LTBackgroundStrip *imageBrowserCtrl() const { return m_imageBrowserCtrl; }
+    QWidget *toolbarImageView() const;
+    // The window stepped to the image: the strip selects it.
+    void updateselection(qint64 index);
     QToolButton *toolButton(qint64 tag) const;
     QMenu *bgColorChangeMenu() const { return m_bgColorChangeMenu; }
     QMenu *creativeCommonsMenu() const { return m_creativeCommonsMenu; }
@@ -151,6 +157,7 @@ private:
 
     LTWindowController *m_window;
     QWidget *m_toolbarView = nullptr;
+    LTBackgroundStrip *m_imageBrowserCtrl = nullptr;
     QMenu *m_bgColorChangeMenu = nullptr;
     QMenu *m_creativeCommonsMenu = nullptr;
     // The popover contents: owned here, lent to a popover while it is open.

@@ -2,6 +2,7 @@
 
 #include "app/lighttable/LTWindowController.h"
 
+#include "app/lighttable/EditorToolbarUIController.h"
 #include "app/lighttable/LTSegmentedControl.h"
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LightTableLog.h"
@@ -189,7 +190,7 @@ void LTWindowController::buildWindow()
     buildCommandMenus();
     buildStyleMenus();
     installEditorToolbar();
-    resize(kCanvasSize.width() + 270, kCanvasSize.height() + 90);
+    resize(kCanvasSize.width() + 270, kCanvasSize.height() + 90 + m_editorToolbarCtrl->toolbarImageView()->height());
 }
 
 void LTWindowController::awakeFromNib()

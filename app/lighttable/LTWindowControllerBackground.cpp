@@ -3,6 +3,7 @@
 
 #include "app/lighttable/LTWindowController.h"
 
+#include "app/lighttable/EditorToolbarUIController.h"
 #include "app/lighttable/LTMaskLayer.h"
 #include "app/lighttable/LTBackingLayer.h"
 #include "app/lighttable/LTView.h"
@@ -111,6 +112,7 @@ void LTWindowController::nextImputImage()
     const qsizetype count = currentBGList().size();
     m_inputIndex = count > 0 && m_inputIndex + 1 < count ? m_inputIndex + 1 : 0;
     inputImageChanged();
+    m_editorToolbarCtrl->updateselection(m_inputIndex);
 }
 
 void LTWindowController::previousImputImage()
@@ -118,6 +120,7 @@ void LTWindowController::previousImputImage()
     const qsizetype count = currentBGList().size();
     m_inputIndex = m_inputIndex > 0 ? m_inputIndex - 1 : std::max<qint64>(count - 1, 0);
     inputImageChanged();
+    m_editorToolbarCtrl->updateselection(m_inputIndex);
 }
 
 void LTWindowController::rewindImputImage(std::optional<int> segment)

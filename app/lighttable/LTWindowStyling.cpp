@@ -145,9 +145,11 @@ void LTWindowController::buildStyleMenus()
 void LTWindowController::installEditorToolbar()
 {
     m_editorToolbarCtrl = new EditorToolbarUIController(this);
-    // Under the canvas, above the in-place editor's strip.
-    if (auto *column = qobject_cast<QBoxLayout *>(centralWidget()->layout()))
-        column->insertWidget(1, m_editorToolbarCtrl->toolbarView());
+    // Under the canvas the background images, then the tools, above the in-place editor's strip.
+    if (auto *column = qobject_cast<QBoxLayout *>(centralWidget()->layout())) {
+        column->insertWidget(1, m_editorToolbarCtrl->toolbarImageView());
+        column->insertWidget(2, m_editorToolbarCtrl->toolbarView());
+    }
     m_lightTableView->setToolbarLink(m_editorToolbarCtrl);
     connect(this, &LTWindowController::effectDidChange, m_editorToolbarCtrl, &EditorToolbarUIController::effectDidChange);
 }

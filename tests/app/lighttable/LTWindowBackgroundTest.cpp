@@ -3,6 +3,7 @@
 // loads that are overtaken or outlived by their window.
 
 #include "LTWindowFixture.h"
+#include "QuartersImage.h"
 
 #include "app/lighttable/LTBackingLayer.h"
 #include "app/lighttable/LTSegmentedControl.h"
@@ -20,21 +21,6 @@ namespace qz::lighttable::test {
 namespace {
 
 using qz::test::homePath;
-
-// A picture whose four quarters have four colours, so that a turn shows.
-QImage quarters(int width, int height, QColor topLeft)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool left = x < width / 2;
-            const bool top = y < height / 2;
-            image.setPixelColor(x, y, top ? (left ? topLeft : QColor(Qt::green)) : (left ? QColor(Qt::blue) : QColor(Qt::yellow)));
-        }
-    }
-    return image;
-}
 
 class LTWindowBackground : public LTWindowFixture
 {

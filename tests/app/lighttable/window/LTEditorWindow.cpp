@@ -1,22 +1,28 @@
-// lt_editor_window SECONDS [edit | TOOL]
-// Opens a light-table editor window over a made-up input photograph with three items (a styled
+// lt_editor_window SECONDS [edit | names | zoom | templates | TOOL]
+// Opens a light-table editor window over made-up input photographs with three items (a styled
 // text, a picture and a plain text), the picture selected, and quits after the given seconds, so
 // that the window can be looked at and screenshotted on a virtual display. With "edit" the first
-// text is edited in place; with a tool-strip tag (1 rotation, 2 border, 4 effect, 5 shadow,
+// text is edited in place; with "names" the background strip shows file names and the second
+// image, with "zoom" its thumbnails at half size, with "templates" the built-in backgrounds
+// with their names; with a tool-strip tag (1 rotation, 2 border, 4 effect, 5 shadow,
 // 6 opacity, 7 scale, 9 location) that tool's popover is opened once the window shows.
 
 #include "app/lighttable/EditorToolbarUIController.h"
+#include "app/lighttable/LTBackgroundStrip.h"
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/LTWindowHooks.h"
 #include "app/lighttable/SlidesArrayController.h"
+#include "app/shell/qzProcessSupportMenus.h"
 #include "engine/settings/QuazelGBSettings.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QToolButton>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -70,8 +76,26 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "lt_editor_window: cannot write the pictures\n");
         return 1;
     }
+    // More inputs for the background strip: the landscape in other lights, and a portrait.
+    QList<QVariantMap> inputs{{{QStringLiteral("path"), photoPath}, {QStringLiteral("kind"), QStringLiteral("public.jpeg")}}};
+    const QColor tints[] = {QColor(255, 140, 60, 90), QColor(20, 30, 90, 130), QColor(255, 255, 255, 70)};
+    for (int i = 0; i < 4; ++i) {
+        QImage variant = i < 3 ? photo.copy() : photo.copy(500, 0, 700, 1050);
+        QPainter p(&variant);
+        p.fillRect(variant.rect(), tints[i % 3]);
+        p.end();
+        const QString path = dir.filePath(QStringLiteral("landscape-%1.jpg").arg(i + 2));
+        if (!variant.save(path, "JPG", 90))
+            return 1;
+        inputs.append({{QStringLiteral("path"), path}, {QStringLiteral("kind"), QStringLiteral("public.jpeg")}});
+    }
     QuazelGBSettings::sharedInstance()->setEditorSwitchTemplateInput(1);
-    setLTWindowHooks({[photoPath] { return QList<QVariantMap>{{{QStringLiteral("path"), photoPath}}}; }, {}, {}});
+    setLTWindowHooks({[inputs] { return inputs; }, {}, [] {
+                          QList<QVariantMap> records;
+                          for (const QVariant &record : qz::shell::qzProcessSupportMenus::getTemplateImageList())
+                              records.append(record.toMap());
+                          return records;
+                      }});
 
     auto *window = new LTWindowController;
     window->setWatermarkName(QStringLiteral("Untitled Watermark"));
@@ -89,7 +113,21 @@ int main(int argc, char **argv)
     window->lightTableView()->addMark({QStringLiteral("Proof")}, top);
     window->slidesArrayController()->setSelectionIndexes({1});
     window->show();
-    if (argc > 2 && QByteArray(argv[2]) == "edit") {
+    if (argc > 2 && QByteArray(argv[2]) == "names") {
+        // After the strip's start-up reload.
+        QTimer::singleShot(2500, window, [window] {
+            window->editorToolbarCtrl()->imageBrowserCtrl()->fileNamesButton()->click();
+            window->nextImputImage();
+        });
+    } else if (argc > 2 && QByteArray(argv[2]) == "templates") {
+        QTimer::singleShot(2500, window, [window] {
+            LTBackgroundStrip *strip = window->editorToolbarCtrl()->imageBrowserCtrl();
+            strip->bgSwitchTemplateMenu()->actions().constFirst()->trigger();
+            strip->fileNamesButton()->click();
+        });
+    } else if (argc > 2 && QByteArray(argv[2]) == "zoom") {
+        QTimer::singleShot(2500, window, [window] { window->editorToolbarCtrl()->imageBrowserCtrl()->zoomSlider()->setValue(50); });
+    } else if (argc > 2 && QByteArray(argv[2]) == "edit") {
         LTView *canvas = window->lightTableView();
         QTimer::singleShot(500, canvas, [canvas] {
             canvas->forceEditing(canvas->findObjectLayer(canvas->objectInSlidesAtIndex(0).get()));
