@@ -1,18 +1,22 @@
-// lt_editor_window SECONDS [edit | TOOL]
+// lt_editor_window SECONDS [edit | tags | textmenu | graphicmenu | TOOL]
 // Opens a light-table editor window over a made-up input photograph with three items (a styled
 // text, a picture and a plain text), the picture selected, and quits after the given seconds, so
 // that the window can be looked at and screenshotted on a virtual display. With "edit" the first
-// text is edited in place; with a tool-strip tag (1 rotation, 2 border, 4 effect, 5 shadow,
-// 6 opacity, 7 scale, 9 location) that tool's popover is opened once the window shows.
+// text is edited in place; "tags" does so too and opens the tag pop-up under the editor;
+// "textmenu" and "graphicmenu" open a quick menu ("textmenu" with its first tag family); with a
+// tool-strip tag (1 rotation, 2 border, 4 effect, 5 shadow, 6 opacity, 7 scale, 9 location) that
+// tool's popover is opened once the window shows.
 
 #include "app/lighttable/EditorToolbarUIController.h"
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/LTWindowHooks.h"
 #include "app/lighttable/SlidesArrayController.h"
+#include "app/editors/ViewTag.h"
 #include "engine/settings/QuazelGBSettings.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QCursor>
 #include <QToolButton>
 #include <QLinearGradient>
@@ -89,10 +93,27 @@ int main(int argc, char **argv)
     window->lightTableView()->addMark({QStringLiteral("Proof")}, top);
     window->slidesArrayController()->setSelectionIndexes({1});
     window->show();
-    if (argc > 2 && QByteArray(argv[2]) == "edit") {
+    const QByteArray mode = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    // A menu of a tool button opened under it, without waiting for it to close.
+    const auto popUnder = [](QToolButton *button) {
+        button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+        return button->menu();
+    };
+    if (mode == "edit" || mode == "tags") {
         LTView *canvas = window->lightTableView();
-        QTimer::singleShot(500, canvas, [canvas] {
+        QTimer::singleShot(500, canvas, [canvas, window, mode, popUnder] {
             canvas->forceEditing(canvas->findObjectLayer(canvas->objectInSlidesAtIndex(0).get()));
+            if (mode == "tags") {
+                QMenu *tags = popUnder(window->textTagPopUp());
+                tags->setActiveAction(tags->actions().value(2));
+            }
+        });
+    } else if (mode == "textmenu" || mode == "graphicmenu") {
+        QTimer::singleShot(800, window, [window, mode, popUnder] {
+            QMenu *menu = popUnder(mode == "textmenu" ? window->quickTextMenu() : window->quickGraphicMenu());
+            for (QAction *action : menu->actions())
+                if (qz::editors::tagOf(action) == 4 && action->menu())
+                    action->menu()->popup(menu->mapToGlobal(menu->actionGeometry(action).topRight()));
         });
     } else if (argc > 2) {
         const qint64 tag = std::atoll(argv[2]);
