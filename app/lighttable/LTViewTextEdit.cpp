@@ -7,6 +7,7 @@
 #include "app/lighttable/ClickTracker.h"
 #include "app/lighttable/LTBackingLayer.h"
 #include "app/lighttable/LTMaskLayer.h"
+#include "app/lighttable/LTTextFormatBar.h"
 #include "app/lighttable/LightTableLog.h"
 #include "engine/drawing/AttributedStringHTML.h"
 #include "engine/settings/ObservableItem.h"
@@ -102,8 +103,10 @@ void LTView::setupEditText(const std::optional<qz::AttributedString> &text, Clic
     const QRectF b = m_backingLayer->frame();
     const double height = b.height() - 30;
     editor->setGeometry(QRectF(15, b.height() - 10 - height, b.width() - 30, height).toRect());
-    if (text)
+    if (text) {
         editor->setHtml(newHtmlForAttributedString(*text));
+        LTTextFormatBar::showDocumentFonts(*editor->document());
+    }
     editor->setReadOnly(false);
     editor->show();
     editor->raise();

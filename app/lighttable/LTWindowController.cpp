@@ -7,9 +7,7 @@
 #include "app/lighttable/LTView.h"
 #include "app/lighttable/LightTableLog.h"
 #include "app/lighttable/SlidesArrayController.h"
-#include "app/editors/ViewTag.h"
 #include "app/metadata/QZLThumbView.h"
-#include "app/shell/qzProcessSupportMenus.h"
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/ui/UserInteraction.h"
@@ -105,17 +103,14 @@ void LTWindowController::buildWindow()
     m_quickTextMenu->setObjectName(QStringLiteral("quickTextMenu"));
     m_quickTextMenu->setPopupMode(QToolButton::InstantPopup);
     auto *textMenu = new QMenu(m_quickTextMenu);
-    // A pull-down's first item is its title.
-    textMenu->addAction(tr("Add Text"))->setEnabled(false);
-    QMenu *savedTexts = textMenu->addMenu(tr("Saved Texts"));
-    qz::editors::setTag(savedTexts->menuAction(), qz::shell::qzProcessSupportMenus::kSavedTextsTag);
+    buildQuickTextMenu(textMenu);
     m_quickTextMenu->setMenu(textMenu);
     tools->addWidget(m_quickTextMenu);
     m_quickGraphicMenu = new QToolButton(tools);
     m_quickGraphicMenu->setObjectName(QStringLiteral("quickGraphicMenu"));
     m_quickGraphicMenu->setPopupMode(QToolButton::InstantPopup);
     auto *graphicMenu = new QMenu(m_quickGraphicMenu);
-    graphicMenu->addAction(tr("Add Graphic"))->setEnabled(false);
+    buildQuickGraphicMenu(graphicMenu);
     m_quickGraphicMenu->setMenu(graphicMenu);
     tools->addWidget(m_quickGraphicMenu);
     tools->addSeparator();
@@ -172,6 +167,7 @@ void LTWindowController::buildWindow()
     m_bottomTools->setObjectName(QStringLiteral("bottomTools"));
     auto *bottomRow = new QHBoxLayout(m_bottomTools);
     bottomRow->setContentsMargins(0, 0, 0, 0);
+    buildTextEditorStrip(bottomRow);
     bottomRow->addStretch(1);
     m_textOkButton = new QToolButton(m_bottomTools);
     m_textOkButton->setObjectName(QStringLiteral("textOkButton"));

@@ -32,13 +32,16 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
+class QAbstractButton;
 class QAction;
 class QColor;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QMenu;
 class QNativeGestureEvent;
 class QTextBrowser;
@@ -55,6 +58,7 @@ namespace qz::lighttable {
 
 class EditorToolbarUIController;
 class LTSegmentedControl;
+class LTTextFormatBar;
 class LTView;
 class SlidesArrayController;
 
@@ -161,9 +165,27 @@ public:
     void loadupV3PrefsAndLogos();
     QToolButton *quickTextMenu() const { return m_quickTextMenu; }
     QToolButton *quickGraphicMenu() const { return m_quickGraphicMenu; }
+    // A menu item: its text, a text tag ("<name>", "<Label+name>" with Alt held) when its parent
+    // item is tagged 4 to 10 (LTWindowTextMenus.cpp).
     void newTextWatermark(QAction *sender) override;
+    // A button: its title as it is, never a tag.
+    void newTextWatermark(QAbstractButton *sender);
     void newGraphicWatermark(QAction *sender) override;
     void revealFolder(QAction *sender) override;
+    // Types the item's text tag at the in-place editor's cursor (the tag pop-up under the editor).
+    void insertTextInWatermark(QAction *sender);
+    // The quick menu back at its first item, its title.
+    static void resetQuickMenu(QToolButton *popUp);
+
+    // ---- the graphics library (LTWindowGraphicsLibrary.cpp) ----
+    // Copies a chosen picture into the library and adds it as a centred item at its own size.
+    void addGraphicsToLibrary();
+    // Copies a chosen picture into the library and makes it the picture of every selected item.
+    void replaceGraphicsToLibrary();
+    // The open panel of both commands, given its title and its name filters (none: any file);
+    // answers the chosen file, empty when cancelled. Unset: a QFileDialog.
+    using PictureChooser = std::function<QString(QWidget *parent, const QString &title, const QStringList &nameFilters)>;
+    void setPictureChooser(PictureChooser chooser) { m_pictureChooser = std::move(chooser); }
     void selectedQRCode(QWidget *toolbarView) override;
     void selectedISBNCode(QWidget *toolbarView) override;
 
@@ -233,6 +255,8 @@ public:
     QWidget *bottomTools() const { return m_bottomTools; }
     QWidget *toolbarView() const { return m_toolbarView; }
     QTextEdit *textViewEditor() const { return m_textViewEditor; }
+    LTTextFormatBar *textFormatBar() const { return m_textFormatBar; }
+    QToolButton *textTagPopUp() const { return m_textTagPopUp; }
 
 signals:
     // The shown background changed (the small or the larger version).
@@ -258,6 +282,15 @@ private:
     void selectSingle(qsizetype index);
     void refreshOverlaySoon();
     void awakeFromNib();
+    // The quick menus' fixed items, and the strip under the in-place editor (LTWindowTextMenus.cpp,
+    // LTWindowGraphicsLibrary.cpp).
+    void buildQuickTextMenu(QMenu *menu);
+    void buildQuickGraphicMenu(QMenu *menu);
+    void buildTextEditorStrip(QLayout *row);
+    // Adds the text as a new item on top and opens the in-place editor on it.
+    void addTextAndEdit(const LTMark &text);
+    // The chosen file of the open panel; empty when cancelled.
+    QString choosePicture(const QString &title, const QStringList &nameFilters);
     void windowWillClose();
     void setTitleName(const QString &name);
     void endEditing();
@@ -280,6 +313,9 @@ private:
     qz::barcodes::bcISBNViewController *m_vcISBC = nullptr;
     QTextEdit *m_textViewEditor = nullptr;
     QToolButton *m_textOkButton = nullptr;
+    LTTextFormatBar *m_textFormatBar = nullptr;
+    QToolButton *m_textTagPopUp = nullptr;
+    PictureChooser m_pictureChooser;
     QZLThumbView *m_wmkPreviewView = nullptr;
     QTextBrowser *m_wmkPreviewDetails = nullptr;
     QLabel *m_imageDescription = nullptr;

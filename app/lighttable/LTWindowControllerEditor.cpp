@@ -84,26 +84,6 @@ void LTWindowController::loadupV3PrefsAndLogos()
     loadupTextMenuItems();
 }
 
-void LTWindowController::newTextWatermark(QAction *sender)
-{
-    // An item with a submenu adds nothing.
-    if (!sender || sender->menu())
-        return;
-    // The item's styled text where it carries one, else its text, else its title.
-    const QVariant data = sender->data();
-    LTMark text = sender->text();
-    if (data.metaType() == QMetaType::fromType<qz::AttributedString>())
-        text = data.value<qz::AttributedString>();
-    else if (data.typeId() == QMetaType::QString && !data.toString().isEmpty())
-        text = data.toString();
-    setWindowModified(true);
-    m_lightTableView->addMark({text}, settingsDefaults());
-    // The new item is the last one: its text is edited at once.
-    const QList<ItemRef> slides = m_slidesArrayController->arrangedObjects();
-    if (!slides.isEmpty())
-        m_lightTableView->forceEditing(m_lightTableView->findObjectLayer(slides.last().get()));
-}
-
 void LTWindowController::newGraphicWatermark(QAction *sender)
 {
     const QString path = sender ? sender->data().toString() : QString();
@@ -112,10 +92,13 @@ void LTWindowController::newGraphicWatermark(QAction *sender)
         return;
     setWindowModified(true);
     m_lightTableView->addMark({QUrl::fromLocalFile(path)}, settingsDefaults());
+    resetQuickMenu(m_quickGraphicMenu);
 }
 
 void LTWindowController::revealFolder(QAction *sender)
 {
+    resetQuickMenu(m_quickTextMenu);
+    resetQuickMenu(m_quickGraphicMenu);
     const QString folder = sender ? sender->data().toString() : QString();
     if (folder.isEmpty())
         return;

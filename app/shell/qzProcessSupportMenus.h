@@ -88,7 +88,7 @@ public:
     // The menu picture's size for a picture of that size: fitted into 256 x 128, never enlarged.
     static QSize menuImageSize(const QSizeF &pointSize);
 
-private:
+    // The pull-down back at its first item: that item's title, icon and tool tip on the button.
     static void synchronizeTitleAndSelectedItem(QToolButton *popUp);
 };
 

@@ -1,12 +1,15 @@
-// lt_editor_window SECONDS [edit | names | zoom | templates | TOOL]
+// lt_editor_window SECONDS [edit | tags | textmenu | graphicmenu | names | zoom | templates | TOOL]
 // Opens a light-table editor window over made-up input photographs with three items (a styled
 // text, a picture and a plain text), the picture selected, and quits after the given seconds, so
 // that the window can be looked at and screenshotted on a virtual display. With "edit" the first
-// text is edited in place; with "names" the background strip shows file names and the second
-// image, with "zoom" its thumbnails at half size, with "templates" the built-in backgrounds
-// with their names; with a tool-strip tag (1 rotation, 2 border, 4 effect, 5 shadow,
-// 6 opacity, 7 scale, 9 location) that tool's popover is opened once the window shows.
+// text is edited in place; "tags" does so too and opens the tag pop-up under the editor;
+// "textmenu" and "graphicmenu" open a quick menu ("textmenu" with its first tag family); with
+// "names" the background strip shows file names and the second image, with "zoom" its thumbnails
+// at half size, with "templates" the built-in backgrounds with their names; with a tool-strip tag
+// (1 rotation, 2 border, 4 effect, 5 shadow, 6 opacity, 7 scale, 9 location) that tool's popover
+// is opened once the window shows.
 
+#include "app/editors/ViewTag.h"
 #include "app/lighttable/EditorToolbarUIController.h"
 #include "app/lighttable/LTBackgroundStrip.h"
 #include "app/lighttable/LTView.h"
@@ -18,13 +21,13 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QToolButton>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -113,24 +116,41 @@ int main(int argc, char **argv)
     window->lightTableView()->addMark({QStringLiteral("Proof")}, top);
     window->slidesArrayController()->setSelectionIndexes({1});
     window->show();
-    if (argc > 2 && QByteArray(argv[2]) == "names") {
+    const QByteArray mode = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    // A menu of a tool button opened under it, without waiting for it to close.
+    const auto popUnder = [](QToolButton *button) {
+        button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+        return button->menu();
+    };
+    if (mode == "names") {
         // After the strip's start-up reload.
         QTimer::singleShot(2500, window, [window] {
             window->editorToolbarCtrl()->imageBrowserCtrl()->fileNamesButton()->click();
             window->nextImputImage();
         });
-    } else if (argc > 2 && QByteArray(argv[2]) == "templates") {
+    } else if (mode == "templates") {
         QTimer::singleShot(2500, window, [window] {
             LTBackgroundStrip *strip = window->editorToolbarCtrl()->imageBrowserCtrl();
             strip->bgSwitchTemplateMenu()->actions().constFirst()->trigger();
             strip->fileNamesButton()->click();
         });
-    } else if (argc > 2 && QByteArray(argv[2]) == "zoom") {
+    } else if (mode == "zoom") {
         QTimer::singleShot(2500, window, [window] { window->editorToolbarCtrl()->imageBrowserCtrl()->zoomSlider()->setValue(50); });
-    } else if (argc > 2 && QByteArray(argv[2]) == "edit") {
+    } else if (mode == "edit" || mode == "tags") {
         LTView *canvas = window->lightTableView();
-        QTimer::singleShot(500, canvas, [canvas] {
+        QTimer::singleShot(500, canvas, [canvas, window, mode, popUnder] {
             canvas->forceEditing(canvas->findObjectLayer(canvas->objectInSlidesAtIndex(0).get()));
+            if (mode == "tags") {
+                QMenu *tags = popUnder(window->textTagPopUp());
+                tags->setActiveAction(tags->actions().value(2));
+            }
+        });
+    } else if (mode == "textmenu" || mode == "graphicmenu") {
+        QTimer::singleShot(800, window, [window, mode, popUnder] {
+            QMenu *menu = popUnder(mode == "textmenu" ? window->quickTextMenu() : window->quickGraphicMenu());
+            for (QAction *action : menu->actions())
+                if (qz::editors::tagOf(action) == 4 && action->menu())
+                    action->menu()->popup(menu->mapToGlobal(menu->actionGeometry(action).topRight()));
         });
     } else if (argc > 2) {
         const qint64 tag = std::atoll(argv[2]);
