@@ -370,6 +370,8 @@ QString QuazelGBSettings::description() const
     }
 
     const auto address = static_cast<quint32>(reinterpret_cast<quintptr>(this));
-    return QStringLiteral("%1 (%2)\n").arg(QString::fromLatin1(metaObject()->className()), QString::number(address, 16))
+    // The class's own name, without its namespace.
+    const QString className = QString::fromLatin1(metaObject()->className()).section(QStringLiteral("::"), -1);
+    return QStringLiteral("%1 (%2)\n").arg(className, QString::number(address, 16))
         + saving + filterDescription(QStringLiteral("\t")) + resize + thumbs + QLatin1Char('\n');
 }
