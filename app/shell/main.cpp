@@ -1,7 +1,7 @@
 #include "app/editors/LightTableEditors.h"
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/LTWindowHooks.h"
-#include "app/online/DropboxClientInterface.h"
+#include "app/online/DropboxServices.h"
 #include "app/online/OnlineServicesWindow.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
