@@ -8,7 +8,7 @@
 #include "app/shell/URLHandlerCommand.h"
 
 #include "platform/core/DebugLog.h"
-#include "platform/keychain/Keychain.h"
+#include "platform/keychain/KeychainQueue.h"
 #include "platform/plist/PreferenceStore.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -120,42 +120,52 @@ void DBSession::setBrowserOpener(BrowserOpener opener)
 
 void DBSession::loadSavedCredentials()
 {
-    QVariantMap record;
     // An older version kept the record in the preferences: it moves to the keychain.
     PreferenceStore &preferences = PreferenceStore::application();
     const QVariant legacy = preferences.value(legacyCredentialsKey());
     if (legacy.isValid()) {
-        record = legacy.toMap();
         preferences.remove(legacyCredentialsKey());
         QString error;
         if (!preferences.synchronize(&error))
             logOnline(QStringLiteral("Dropbox: the old link record could not leave the preferences: %1").arg(error));
-    } else if (!preferences.value(linkSavedKey()).toBool()) {
-        // Never linked (or unlinked): the keychain is not asked, so a launch never waits on it.
+        if (takeSavedRecord(legacy.toMap()))
+            saveCredentials();
         return;
-    } else if (const std::optional<QString> saved = passwordForServiceAccount(credentialsService(), credentialsAccount())) {
-        record = QJsonDocument::fromJson(saved->toUtf8()).object().toVariantMap();
     }
-    if (record.isEmpty())
+    // Never linked (or unlinked): the keychain is not asked.
+    if (!preferences.value(linkSavedKey()).toBool())
         return;
+    // The keychain answers later (it may have to be unlocked first): the launch goes on meanwhile.
+    readPasswordForServiceAccountLater(credentialsService(), credentialsAccount(), this,
+                                       [this](bool answered, const std::optional<QString> &saved) {
+                                           // A login or unlink since the start has the last word.
+                                           if (isLinked() || m_state != LoginState::Idle || !linkSavedMarked())
+                                               return;
+                                           if (saved)
+                                               takeSavedRecord(QJsonDocument::fromJson(saved->toUtf8()).object().toVariantMap());
+                                           else if (answered)
+                                               markLinkSaved(false);   // the keychain holds no link any more
+                                       });
+}
+
+bool DBSession::takeSavedRecord(const QVariantMap &record)
+{
     const QString token = record.value(kEntryToken).toString();
     const QString secret = record.value(kEntrySecret).toString();
     if (record.value(kEntryConsumerKey).toString() != consumerKey() || token.isEmpty() || secret.isEmpty()) {
         logOnline(QStringLiteral("Dropbox: the saved link belongs to another application key and is removed"));
-        if (!deletePasswordForServiceAccount(credentialsService(), credentialsAccount()))
-            logOnline(QStringLiteral("Dropbox: the saved link could not be removed"));
-        markLinkSaved(false);
-        return;
+        forgetSavedCredentials();
+        return false;
     }
     m_accessToken = {token, secret, QString()};
     m_userId = record.value(kEntryUserId).toString();
-    if (legacy.isValid()) {
-        const bool saved = saveCredentials();
-        if (!saved)
-            logOnline(QStringLiteral("Dropbox: the link could not be kept in the keychain"));
-        markLinkSaved(saved);
-    }
     setLinked(true);
+    return true;
+}
+
+bool DBSession::linkSavedMarked()
+{
+    return PreferenceStore::application().value(linkSavedKey()).toBool();
 }
 
 void DBSession::markLinkSaved(bool saved)
@@ -170,34 +180,56 @@ void DBSession::markLinkSaved(bool saved)
         logOnline(QStringLiteral("Dropbox: the preferences could not be written: %1").arg(error));
 }
 
-bool DBSession::saveCredentials() const
+void DBSession::saveCredentials()
 {
     const QJsonObject record{{kEntryConsumerKey, consumerKey()},
                              {kEntryToken, m_accessToken.key},
                              {kEntrySecret, m_accessToken.secret},
                              {kEntryUserId, m_userId}};
-    return setPasswordForServiceAccount(credentialsService(), credentialsAccount(),
-                                        QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+    const QString token = m_accessToken.key;
+    // Marked at once, so that the preferences written next already say so; a refused store
+    // takes the mark back.
+    markLinkSaved(true);
+    setPasswordForServiceAccountLater(credentialsService(), credentialsAccount(),
+                                      QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)), this,
+                                      [this, token](bool stored) {
+                                          // Only the record of the current link marks the link saved.
+                                          if (token != m_accessToken.key)
+                                              return;
+                                          if (!stored) {
+                                              logOnline(QStringLiteral("Dropbox: the link could not be saved; it lasts until the application quits"));
+                                              markLinkSaved(false);
+                                          }
+                                          emit credentialsSaved(stored);
+                                      });
+}
+
+void DBSession::forgetSavedCredentials()
+{
+    markLinkSaved(false);
+    deletePasswordForServiceAccountLater(credentialsService(), credentialsAccount(), this, [](bool deleted) {
+        if (!deleted)
+            logOnline(QStringLiteral("Dropbox: the saved link could not be removed"));
+    });
 }
 
 void DBSession::setAccessToken(const QString &token, const QString &secret, const QString &userId)
 {
+    if (token.isEmpty()) {
+        unlinkAll();
+        return;
+    }
     m_accessToken = {token, secret, QString()};
     m_userId = userId;
-    const bool saved = saveCredentials();
-    if (!saved)
-        logOnline(QStringLiteral("Dropbox: the link could not be saved; it lasts until the application quits"));
-    markLinkSaved(saved && !token.isEmpty());
-    setLinked(!token.isEmpty());
+    saveCredentials();
+    setLinked(true);
 }
 
 void DBSession::unlinkAll()
 {
     m_accessToken = OAuth1Token();
     m_userId.clear();
-    if (!deletePasswordForServiceAccount(credentialsService(), credentialsAccount()))
-        logOnline(QStringLiteral("Dropbox: the saved link could not be removed"));
-    markLinkSaved(false);
+    forgetSavedCredentials();
     DropboxSession::unlinkAll();
 }
 

@@ -18,7 +18,10 @@
 // versions) moves to the keychain; the keychain is asked at start only when the preference
 // "DropboxLinkSaved" says a link was saved. Token values are never logged.
 //
-// Every request is asynchronous under the network's transfer time-out: the main thread never waits.
+// The main thread never waits: every request is asynchronous under the network's transfer
+// time-out, and the keychain answers later too. A session whose link was saved becomes linked
+// (linkChanged) when the keychain has answered, a moment after its creation; saving and removing
+// the link run in the order asked while the session already acts on the change.
 
 #include "app/online/OAuth1Signer.h"
 #include "app/shell/DropboxSession.h"
@@ -77,6 +80,8 @@ signals:
     void loginCompleted();
     // A leg of the login ended without linking (for tests and status lines).
     void loginLegFailed();
+    // The keychain answered the saving of the current link.
+    void credentialsSaved(bool stored);
 
 private:
     enum class LoginState { Idle, WaitingForRequestToken, WaitingForBrowser, WaitingForAccessToken };
@@ -85,7 +90,12 @@ private:
     void requestTokenFinished(QNetworkReply *reply);
     void accessTokenFinished(QNetworkReply *reply);
     void loadSavedCredentials();
-    [[nodiscard]] bool saveCredentials() const;
+    // Takes a saved record of this consumer key (linked); any other is forgotten (false).
+    bool takeSavedRecord(const QVariantMap &record);
+    // Saves the link through the keychain and marks it saved; a refused store removes the mark.
+    void saveCredentials();
+    void forgetSavedCredentials();
+    static bool linkSavedMarked();
     static void markLinkSaved(bool saved);
     void tellDelegate(const char *method, const QString &argument = QString());
 

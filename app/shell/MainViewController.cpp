@@ -203,6 +203,10 @@ void MainViewController::setupDropboxSession()
         connect(session.get(), &DropboxSession::authorizationFailed, this, [](const QString &userId) {
             QZ_LOG(lcShell) << QStringLiteral("Dropbox: authorization failed for user %1").arg(userId);
         });
+        // A saved link may be read back a moment after the session was made.
+        connect(session.get(), &DropboxSession::linkChanged, this, [](bool linked) {
+            QZ_LOG(lcShell) << (linked ? QStringLiteral("Dropbox session is linked") : QStringLiteral("Dropbox session is unlinked"));
+        });
         DropboxSession::setSharedSession(std::move(session));
     }
     if (DropboxSession::sharedSession()->isLinked())

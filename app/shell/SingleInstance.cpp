@@ -44,8 +44,13 @@ SingleInstance::SingleInstance(QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
+    QDBusConnection bus = QDBusConnection::sessionBus();
     if (m_registeredObject)
-        QDBusConnection::sessionBus().unregisterObject(objectPath());
+        bus.unregisterObject(objectPath());
+    // A name kept after the object is gone would take every later start's hand-over and answer
+    // it with "no such object".
+    if (m_ownsName && bus.isConnected() && bus.interface())
+        bus.interface()->unregisterService(serviceName());
 }
 
 SingleInstance::Claim SingleInstance::claim()
@@ -61,6 +66,7 @@ SingleInstance::Claim SingleInstance::claim()
     const auto reply = bus.interface()->registerService(serviceName(), QDBusConnectionInterface::DontQueueService,
                                                         QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        m_ownsName = true;
         if (!m_registeredObject)
             QZ_LOG(lcShell) << QStringLiteral("Cannot serve %1 at %2: %3")
                                    .arg(interfaceName(), objectPath(), bus.lastError().message());

@@ -30,6 +30,7 @@ public:
     static const QString &interfaceName(); // "org.freedesktop.Application"
 
     explicit SingleInstance(QObject *parent = nullptr);
+    // Gives the bus name back when this object owns it, so a later start is the running copy.
     ~SingleInstance() override;
 
     // Serves the application interface and asks for the bus name without queueing.
@@ -49,6 +50,7 @@ signals:
 
 private:
     bool m_registeredObject = false;
+    bool m_ownsName = false;
 };
 
 } // namespace qz::shell

@@ -1,6 +1,7 @@
 #include "app/editors/LightTableEditors.h"
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/LTWindowHooks.h"
+#include "app/online/DropboxServices.h"
 #include "app/online/OnlineServicesWindow.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
@@ -34,6 +35,8 @@ int main(int argc, char *argv[])
     qz::shell::ImageWatermarkApp app(argc, argv);
     // The hidden-text codec is linked into the application only; the engine reaches it through this.
     qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+    // The Dropbox session made at launch is the online services' one, with its browser login.
+    qz::online::registerDropboxServices();
     const QStringList uris = qz::shell::SingleInstance::urisFromArguments(app.arguments().mid(1));
 
     qz::shell::SingleInstance instance;

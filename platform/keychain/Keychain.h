@@ -4,7 +4,8 @@
 // for a service and an account. They live in the desktop's secret service (GNOME Keyring, KWallet,
 // KeePassXC...) when one runs on the session bus; where none does, in a private file of ours
 // (SecretFile). Every call waits for its answer, running a local event loop meanwhile, so it must
-// be made on the main thread with the application object alive.
+// be made on the main thread with the application object alive. Where the main thread must not
+// wait (a keychain may first ask the user to unlock it), KeychainQueue.h has forms that answer later.
 //
 // An internet password is stored under the service "<protocol>://<host><path>" (the protocol's name
 // from protocolType, "any" for the other schemes) and the user name as account.

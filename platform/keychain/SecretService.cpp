@@ -44,6 +44,15 @@ void logFailure(const char *what, const QString &service, const QString &account
                               .arg(int(job.error()));
 }
 
+// Starts the job, deleted after its end, and hands it to the callback when it has ended.
+void startAlone(QKeychain::Job *job, std::function<void(QKeychain::Job &)> ended)
+{
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    QObject::connect(job, &QKeychain::Job::finished, job, [ended = std::move(ended)](QKeychain::Job *finished) { ended(*finished); });
+    job->start();
+}
+
 } // namespace
 
 bool secretServiceOnBus()
@@ -95,6 +104,45 @@ bool serviceRemove(const QString &service, const QString &account)
         return true;
     logFailure("deletion", service, account, job);
     return false;
+}
+
+void serviceReadLater(const QString &service, const QString &account, std::function<void(const ServiceLookup &)> done)
+{
+    auto *job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(account);
+    startAlone(job, [service, account, done = std::move(done)](QKeychain::Job &ended) {
+        if (ended.error() == QKeychain::NoError)
+            return done({true, static_cast<QKeychain::ReadPasswordJob &>(ended).textData()});
+        if (ended.error() == QKeychain::EntryNotFound)
+            return done({true, std::nullopt});
+        logFailure("lookup", service, account, ended);
+        done({});
+    });
+}
+
+void serviceWriteLater(const QString &service, const QString &account, const QString &password,
+                       std::function<void(bool)> done)
+{
+    auto *job = new QKeychain::WritePasswordJob(service);
+    job->setKey(account);
+    job->setTextData(password);
+    startAlone(job, [service, account, done = std::move(done)](QKeychain::Job &ended) {
+        if (ended.error() != QKeychain::NoError)
+            logFailure("storing", service, account, ended);
+        done(ended.error() == QKeychain::NoError);
+    });
+}
+
+void serviceRemoveLater(const QString &service, const QString &account, std::function<void(bool)> done)
+{
+    auto *job = new QKeychain::DeletePasswordJob(service);
+    job->setKey(account);
+    startAlone(job, [service, account, done = std::move(done)](QKeychain::Job &ended) {
+        const bool gone = ended.error() == QKeychain::NoError || ended.error() == QKeychain::EntryNotFound;
+        if (!gone)
+            logFailure("deletion", service, account, ended);
+        done(gone);
+    });
 }
 
 } // namespace qz::keychain

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace qz::keychain {
@@ -20,5 +21,12 @@ ServiceLookup serviceRead(const QString &service, const QString &account);
 bool serviceWrite(const QString &service, const QString &account, const QString &password);
 // True when the item was deleted.
 bool serviceRemove(const QString &service, const QString &account);
+
+// The same three without waiting: the answer comes through the callback from the event loop.
+void serviceReadLater(const QString &service, const QString &account, std::function<void(const ServiceLookup &)> done);
+void serviceWriteLater(const QString &service, const QString &account, const QString &password,
+                       std::function<void(bool)> done);
+// done(true) when the item is gone, also when there was none.
+void serviceRemoveLater(const QString &service, const QString &account, std::function<void(bool)> done);
 
 } // namespace qz::keychain

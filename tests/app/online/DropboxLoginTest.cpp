@@ -103,6 +103,7 @@ TEST_F(DropboxLoginTest, ThreeLegsSignedOpenedAndLinked)
 
     // Leg 3: the browser's return with the held token.
     QSignalSpy completed(&session, &DBSession::loginCompleted);
+    QSignalSpy saved(&session, &DBSession::credentialsSaved);
     returnFromBrowser(kRequestToken);
     ASSERT_TRUE(completed.wait(10000));
     const QList<RecordedRequest> third = recorded("POST", "/1/oauth/access_token");
@@ -121,6 +122,8 @@ TEST_F(DropboxLoginTest, ThreeLegsSignedOpenedAndLinked)
     EXPECT_TRUE(log.contains(QStringLiteral("access token arrived")));
 
     // The link is kept outside the preferences and read back by a new session.
+    ASSERT_TRUE(saved.count() > 0 || saved.wait(10000));
+    EXPECT_TRUE(saved.first().first().toBool());
     ASSERT_TRUE(PreferenceStore::application().synchronize());
     const QByteArray prefs = readFile(PreferenceStore::application().filePath());
     EXPECT_FALSE(prefs.contains(kAccessToken.toUtf8()));
@@ -131,14 +134,19 @@ TEST_F(DropboxLoginTest, ThreeLegsSignedOpenedAndLinked)
     // Only a marker without secret tells a later start to ask the keychain.
     EXPECT_TRUE(PreferenceStore::application().value(DBSession::linkSavedKey()).toBool());
     EXPECT_TRUE(kept->contains(kAccessSecret));
+    // The keychain is never waited for: a new session is linked once it has answered.
     DBSession again(kDropboxConsumerKey, kDropboxConsumerSecret);
-    EXPECT_TRUE(again.isLinked());
+    EXPECT_FALSE(again.isLinked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isLinked(); }, 10000));
     EXPECT_EQ(again.accessToken().secret, kAccessSecret);
 
     // A session of another application key finds itself unlinked and the record removed.
     DBSession other(QStringLiteral("otherkey0000000"), kDropboxConsumerSecret);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !PreferenceStore::application().contains(DBSession::linkSavedKey()); }, 10000));
     EXPECT_FALSE(other.isLinked());
-    EXPECT_FALSE(passwordForServiceAccount(DBSession::credentialsService(), DBSession::credentialsAccount()).has_value());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return !passwordForServiceAccount(DBSession::credentialsService(), DBSession::credentialsAccount()).has_value(); },
+        10000));
     setDebugLevel(0);
 }
 
@@ -246,13 +254,24 @@ TEST_F(DropboxLoginTest, ARecordInThePreferencesMovesToTheKeychain)
                                {QStringLiteral("accessTokenSecret"), kAccessSecret}});
     ASSERT_TRUE(store.synchronize());
     DBSession session(kDropboxConsumerKey, kDropboxConsumerSecret);
+    QSignalSpy saved(&session, &DBSession::credentialsSaved);
     EXPECT_TRUE(session.isLinked());
     EXPECT_FALSE(store.contains(DBSession::legacyCredentialsKey()));
     EXPECT_FALSE(readFile(store.filePath()).contains(kAccessSecret.toUtf8()));
-    EXPECT_TRUE(DBSession(kDropboxConsumerKey, kDropboxConsumerSecret).isLinked());
+    ASSERT_TRUE(saved.wait(10000));
+    EXPECT_TRUE(store.value(DBSession::linkSavedKey()).toBool());
+    DBSession later(kDropboxConsumerKey, kDropboxConsumerSecret);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return later.isLinked(); }, 10000));
 
+    // Unlinking forgets the record at once for a new start and removes it from the keychain.
     session.unlinkAll();
-    EXPECT_FALSE(DBSession(kDropboxConsumerKey, kDropboxConsumerSecret).isLinked());
+    EXPECT_FALSE(store.contains(DBSession::linkSavedKey()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return !passwordForServiceAccount(DBSession::credentialsService(), DBSession::credentialsAccount()).has_value(); },
+        10000));
+    DBSession afterUnlink(kDropboxConsumerKey, kDropboxConsumerSecret);
+    QTest::qWait(200);
+    EXPECT_FALSE(afterUnlink.isLinked());
 }
 
 #include "DropboxLoginTest.moc"

@@ -30,19 +30,27 @@ TEST(SingleInstanceArguments, PathsBecomeAbsoluteFileUrisAndAddressesStay)
                                  QStringLiteral("file:///x/y.qzk4")}));
 }
 
-TEST(SingleInstance, SecondClaimOnTheSameBusFindsTheFirst)
+TEST(SingleInstance, SecondClaimOnTheSameBusFindsTheFirstAndGetsTheNameWhenItIsGone)
 {
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
         << "the test runs on a private bus of dbus-run-session (package dbus-daemon)";
-    SingleInstance first;
-    ASSERT_EQ(first.claim(), SingleInstance::Claim::Owned);
-
     // A second process has a connection of its own.
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
-    const auto reply = other.interface()->registerService(SingleInstance::serviceName(),
-                                                          QDBusConnectionInterface::DontQueueService,
-                                                          QDBusConnectionInterface::DontAllowReplacement);
-    EXPECT_EQ(reply.value(), QDBusConnectionInterface::ServiceNotRegistered);
+    const auto claimByOther = [&other] {
+        return other.interface()
+            ->registerService(SingleInstance::serviceName(), QDBusConnectionInterface::DontQueueService,
+                              QDBusConnectionInterface::DontAllowReplacement)
+            .value();
+    };
+    {
+        SingleInstance first;
+        ASSERT_EQ(first.claim(), SingleInstance::Claim::Owned);
+        EXPECT_EQ(claimByOther(), QDBusConnectionInterface::ServiceNotRegistered);
+    }
+    // The first copy's object is gone with its name: the next start owns it instead of handing over
+    // to no one.
+    EXPECT_EQ(claimByOther(), QDBusConnectionInterface::ServiceRegistered);
+    other.interface()->unregisterService(SingleInstance::serviceName());
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
 }
 

@@ -2,7 +2,9 @@
 // and in our private file where no secret service runs.
 
 #include "platform/keychain/Keychain.h"
+#include "platform/keychain/KeychainQueue.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -17,6 +19,9 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace qz {
 namespace {
@@ -78,22 +83,46 @@ std::string modeOf(const QString &path)
     return run.out.trimmed().toStdString();
 }
 
-// An unlocked GNOME Keyring serving the secret service on this case's session bus.
+// An unlocked GNOME Keyring serving the secret service on the session bus, started once for the
+// cases: the secret service's client library keeps its session with the daemon it first met.
 class UnlockedKeyring : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        m_daemon = std::make_unique<QProcess>();
+        m_ready = startDaemon();
+    }
+    static void TearDownTestSuite()
+    {
+        m_daemon->terminate();
+        if (!m_daemon->waitForFinished(5000))
+            m_daemon->kill();
+        m_daemon->waitForFinished(5000);
+        m_daemon.reset();
+    }
     void SetUp() override
     {
+        ASSERT_TRUE(m_ready) << "the keyring daemon did not serve an unlocked default collection";
+        ASSERT_TRUE(secretServiceAvailable());
+    }
+
+    static bool startDaemon()
+    {
         const QString daemon = tool(QStringLiteral("gnome-keyring-daemon"), "gnome-keyring");
-        ASSERT_FALSE(daemon.isEmpty());
+        if (daemon.isEmpty())
+            return false;
         QDBusConnection bus = QDBusConnection::sessionBus();
-        ASSERT_TRUE(bus.isConnected()) << "no session bus: the cases run under dbus-run-session (Debian package dbus-daemon)";
-        m_daemon.start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-        ASSERT_TRUE(m_daemon.waitForStarted(10000)) << m_daemon.errorString().toStdString();
+        EXPECT_TRUE(bus.isConnected()) << "no session bus: the cases run under dbus-run-session (Debian package dbus-daemon)";
+        m_daemon->start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        if (!m_daemon->waitForStarted(10000)) {
+            ADD_FAILURE() << m_daemon->errorString().toStdString();
+            return false;
+        }
         // The unlock password goes to its standard input, ended by closing it.
-        m_daemon.write("keyring-unlock-words");
-        m_daemon.waitForBytesWritten(5000);
-        m_daemon.closeWriteChannel();
+        m_daemon->write("keyring-unlock-words");
+        m_daemon->waitForBytesWritten(5000);
+        m_daemon->closeWriteChannel();
 
         // Ready once the default collection (the unlocked login keyring) answers.
         const QDeadlineTimer deadline(20000);
@@ -105,23 +134,17 @@ protected:
                 const QDBusReply<QDBusObjectPath> alias = service.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
                 ready = alias.isValid() && alias.value().path() != QLatin1String("/");
             }
-            if (!ready && m_daemon.waitForFinished(50))
+            if (!ready && m_daemon->waitForFinished(50))
                 break;   // the daemon gave up
         }
-        ASSERT_TRUE(ready) << "the keyring daemon did not serve an unlocked default collection: "
-                           << m_daemon.readAllStandardError().toStdString();
-        ASSERT_TRUE(secretServiceAvailable());
+        if (!ready)
+            ADD_FAILURE() << "the keyring daemon did not serve an unlocked default collection: "
+                          << m_daemon->readAllStandardError().toStdString();
+        return ready;
     }
 
-    void TearDown() override
-    {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000))
-            m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-
-    QProcess m_daemon;
+    static inline std::unique_ptr<QProcess> m_daemon;
+    static inline bool m_ready = false;
 };
 
 TEST_F(UnlockedKeyring, AGenericPasswordSetByOneProcessIsReadByAnotherAndIsInNoFileUnderHome)
@@ -147,6 +170,56 @@ TEST_F(UnlockedKeyring, AGenericPasswordSetByOneProcessIsReadByAnotherAndIsInNoF
     EXPECT_EQ(probe({QStringLiteral("delete"), kService, kAccount}).exitCode, 0);
     EXPECT_EQ(probe({QStringLiteral("get"), kService, kAccount}).exitCode, 1);
     EXPECT_EQ(probe({QStringLiteral("delete"), kService, kAccount}).exitCode, 0);
+}
+
+// Runs the event loop until the condition holds or the time is up.
+bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return condition();
+}
+
+TEST_F(UnlockedKeyring, LaterCallsAnswerFromTheEventLoopInTheOrderAsked)
+{
+    const QString secret = uniqueSecret();
+    QObject context;
+    QStringList events;
+    setPasswordForServiceAccountLater(kService, kAccount, secret, &context,
+                                      [&](bool stored) { events << QStringLiteral("stored %1").arg(stored); });
+    readPasswordForServiceAccountLater(kService, kAccount, &context, [&](bool ok, const std::optional<QString> &found) {
+        events << QStringLiteral("read %1 %2").arg(ok).arg(found == secret ? QStringLiteral("same") : QStringLiteral("other"));
+    });
+    deletePasswordForServiceAccountLater(kService, kAccount, &context,
+                                         [&](bool deleted) { events << QStringLiteral("deleted %1").arg(deleted); });
+    readPasswordForServiceAccountLater(kService, kAccount, &context, [&](bool ok, const std::optional<QString> &found) {
+        events << QStringLiteral("read %1 %2").arg(ok).arg(found ? QStringLiteral("something") : QStringLiteral("none"));
+    });
+    // Deleting what is not there answers yes.
+    deletePasswordForServiceAccountLater(kService, kAccount, &context,
+                                         [&](bool deleted) { events << QStringLiteral("deleted %1").arg(deleted); });
+    EXPECT_TRUE(events.isEmpty()) << "no answer comes inside the call";
+    ASSERT_TRUE(waitFor([&] { return events.size() == 5; })) << events.join(u'|').toStdString();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("stored 1"), QStringLiteral("read 1 same"), QStringLiteral("deleted 1"),
+                                   QStringLiteral("read 1 none"), QStringLiteral("deleted 1")}));
+
+    // A context gone before its answer hears nothing, and the store still happens.
+    bool heard = false;
+    auto gone = std::make_unique<QObject>();
+    setPasswordForServiceAccountLater(kService, kAccount, secret, gone.get(), [&](bool) { heard = true; });
+    gone.reset();
+    std::optional<QString> found;
+    bool answered = false;
+    readPasswordForServiceAccountLater(kService, kAccount, &context, [&](bool, const std::optional<QString> &password) {
+        found = password;
+        answered = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    EXPECT_FALSE(heard);
+    EXPECT_EQ(found, secret);
+    EXPECT_EQ(filesHolding(secret), "");
+    EXPECT_TRUE(deletePasswordForServiceAccount(kService, kAccount));
 }
 
 TEST_F(UnlockedKeyring, InternetPasswordsAreKeptByProtocolHostPathAndUserName)
