@@ -9,6 +9,8 @@
 #include "platform/types/TypeIdentifiers.h"
 #include "preview-plugin/PreviewLog.h"
 
+using namespace qz;
+
 QLStatus GenerateThumbnailForURL(void * /*thisInterface*/, QLThumbnailRequestRef /*thumbnail*/, QLURLRef /*url*/,
                                  QLStringRef /*contentTypeUTI*/, QLDictionaryRef /*options*/, QLSize /*maxSize*/)
 {

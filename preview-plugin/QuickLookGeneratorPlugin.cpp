@@ -7,6 +7,8 @@
 
 #include <QString>
 
+using namespace qz;
+
 namespace {
 
 // The factory's identifier, as the bundle description maps it to QuickLookGeneratorPluginFactory.

@@ -13,7 +13,9 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace qz {
 class VectorImage;
+}
 
 namespace qz::editors {
 

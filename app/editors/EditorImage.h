@@ -17,7 +17,9 @@
 #include <QRectF>
 #include <QWidget>
 
+namespace qz {
 class QuazelGBSettings;
+}
 
 namespace qz::editors {
 

@@ -30,7 +30,10 @@
 #include <initializer_list>
 #include <optional>
 
+namespace qz {
 class DrawWatermark;
+}
+
 class QAbstractButton;
 class QFont;
 class QVBoxLayout;

@@ -35,8 +35,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class QToolButton;
+
+namespace qz {
 class arcTextDraw;
 class barTextDraw;
+}
 
 namespace qz::editors {
 

@@ -14,9 +14,8 @@
 
 #include <memory>
 
-class DrawWatermark;
-
 namespace qz {
+class DrawWatermark;
 class ObservableItem;
 }
 

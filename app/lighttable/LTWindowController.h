@@ -47,7 +47,10 @@ class QNativeGestureEvent;
 class QTextBrowser;
 class QTextEdit;
 class QToolButton;
+
+namespace qz {
 class QZLThumbView;
+}
 
 namespace qz::barcodes {
 class bcISBNViewController;

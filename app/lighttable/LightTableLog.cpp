@@ -1,3 +1,5 @@
 #include "app/lighttable/LightTableLog.h"
 
+namespace qz {
 Q_LOGGING_CATEGORY(lcLightTableEditor, "quazel.app.lighttable")
+}

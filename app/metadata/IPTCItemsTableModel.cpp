@@ -2,6 +2,8 @@
 
 #include "app/metadata/IPTCViewController.h"
 
+namespace qz {
+
 IPTCItemsTableModel::IPTCItemsTableModel(IPTCViewController *panel)
     : QAbstractTableModel(panel)
     , m_panel(panel)
@@ -112,3 +114,5 @@ void IPTCItemsTableModel::reload()
     beginResetModel();
     endResetModel();
 }
+
+} // namespace qz

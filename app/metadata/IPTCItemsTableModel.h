@@ -6,6 +6,8 @@
 
 #include <QAbstractTableModel>
 
+namespace qz {
+
 class IPTCViewController;
 
 class IPTCItemsTableModel : public QAbstractTableModel
@@ -31,3 +33,5 @@ public:
 private:
     IPTCViewController *m_panel;
 };
+
+} // namespace qz

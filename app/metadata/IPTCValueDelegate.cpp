@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <QStringListModel>
 
+namespace qz {
+
 IPTCValueDelegate::IPTCValueDelegate(IPTCViewController *panel)
     : QStyledItemDelegate(panel)
     , m_panel(panel)
@@ -111,3 +113,5 @@ void IPTCValueDelegate::initStyleOption(QStyleOptionViewItem *option, const QMod
     option->palette.setColor(QPalette::Text, placeholderColour);
     option->palette.setColor(QPalette::HighlightedText, placeholderColour);
 }
+
+} // namespace qz

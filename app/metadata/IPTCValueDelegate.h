@@ -10,6 +10,8 @@
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 
+namespace qz {
+
 class IPTCViewController;
 
 class IPTCValueDelegate : public QStyledItemDelegate
@@ -43,3 +45,5 @@ private:
     mutable QPointer<QCompleter> m_completer;
     mutable QPointer<QStringListModel> m_candidates;
 };
+
+} // namespace qz

@@ -20,6 +20,8 @@
 
 using namespace qz;
 
+namespace qz {
+
 IPTCViewController::IPTCViewController(QWidget *parent)
     : QWidget(parent)
 {
@@ -293,3 +295,5 @@ QStringList IPTCViewController::completions(const QString &partialWord) const
 {
     return iptc::completionsForPartialWord(m_autoFillList, partialWord);
 }
+
+} // namespace qz

@@ -28,10 +28,15 @@
 
 #include <optional>
 
+namespace qz {
 class IPTCItemsTableModel;
 class IPTCValueDelegate;
+}
+
 class QPushButton;
 class QTableView;
+
+namespace qz {
 
 // The preference that holds the panel's list: an array of item dictionaries.
 inline const QString kPrefsIPTCItemsList = QStringLiteral("IPTCItemsList");
@@ -140,3 +145,5 @@ private:
     QPushButton *m_importButton = nullptr;
     QPushButton *m_exportButton = nullptr;
 };
+
+} // namespace qz

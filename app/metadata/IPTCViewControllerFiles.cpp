@@ -17,6 +17,8 @@
 
 using namespace qz;
 
+namespace qz {
+
 namespace {
 
 const QString kMetaSetExtension = QStringLiteral("qzlkMetaSet");
@@ -223,3 +225,5 @@ void IPTCViewController::loadIPTCitemWithMetaData(const QString &key, const QVar
         item.setIPTCEnabled(enabled != 0 ? 1 : 0);
     reloadTable();
 }
+
+} // namespace qz

@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace qz {
+
 namespace {
 
 ImageInfoPanel *g_sharedPanel = nullptr;
@@ -277,3 +279,5 @@ void ImageInfoPanel::revealFolder()
         return;
     qz::app::revealInFileManager(file);
 }
+
+} // namespace qz

@@ -34,6 +34,9 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWindow;
+
+namespace qz {
+
 class QZLThumbView;
 class LightTableInfoSource;
 
@@ -137,3 +140,5 @@ private:
     QVariantList m_treeContent;
     QPointer<QWidget> m_mainWindow;
 };
+
+} // namespace qz

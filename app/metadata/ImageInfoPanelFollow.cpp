@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QWindow>
 
+namespace qz {
+
 namespace {
 // Asks the main window to show its current input image again.
 const QString kLoadImageDidFinish = QStringLiteral("LoadImageDidFinish");
@@ -100,3 +102,5 @@ void ImageInfoPanel::setInfoPanelPic(const LightTableInfoSource &lightTable)
         setURL(QUrl());
     }
 }
+
+} // namespace qz

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+namespace qz {
+
 namespace {
 
 const QString kKey = QStringLiteral("key");
@@ -82,3 +84,5 @@ void ImageInfoPanel::showTree(const QVariantMap &properties)
     addItems(nullptr, m_tree, properties);
     m_tree->scrollToTop();
 }
+
+} // namespace qz

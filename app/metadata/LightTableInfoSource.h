@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace qz {
+
 class LightTableInfoSource
 {
 public:
@@ -19,3 +21,5 @@ public:
     // The number of background images.
     virtual qint64 backgroundCount() const = 0;
 };
+
+} // namespace qz

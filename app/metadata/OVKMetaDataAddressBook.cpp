@@ -12,6 +12,8 @@
 #include <QFileInfo>
 
 
+namespace qz {
+
 namespace {
 
 OVKMetaDataAddressBook::CardOpener &cardOpener()
@@ -141,3 +143,5 @@ OVKMetaDataAddressBook::CardOpener OVKMetaDataAddressBook::setCardOpener(CardOpe
     cardOpener() = std::move(opener);
     return previous;
 }
+
+} // namespace qz

@@ -19,6 +19,8 @@
 
 #include <functional>
 
+namespace qz {
+
 class OVKMetaDataAddressBook
 {
     Q_DECLARE_TR_FUNCTIONS(OVKMetaDataAddressBook)
@@ -48,3 +50,5 @@ public:
     using CardOpener = std::function<bool(const QUrl &)>;
     static CardOpener setCardOpener(CardOpener opener);
 };
+
+} // namespace qz

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace qz {
+
 void QZLThumbViewDelegate::mouseDownXPos(QMouseEvent *event, float xPos, float yPos)
 {
     Q_UNUSED(xPos)
@@ -146,3 +148,5 @@ void QZLThumbView::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         trackMouse(event, true);
 }
+
+} // namespace qz

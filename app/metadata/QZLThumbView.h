@@ -18,6 +18,8 @@
 
 class QMouseEvent;
 
+namespace qz {
+
 // What a thumbnail view tells about the mouse. Every operation is optional: the fraction forms
 // (mouseDownXPos, mouseUpXPos) fall back to the plain forms, which do nothing unless overridden.
 class QZLThumbViewDelegate
@@ -76,3 +78,5 @@ private:
     bool m_backgroundClear = false;
     QZLThumbViewDelegate *m_delegate = nullptr;
 };
+
+} // namespace qz

@@ -79,7 +79,7 @@ QString dbSettingsViewController::importDownloadPrefs(const QString &path, const
         PreferenceStore::application().setValue(kTwitterUser, copy.value(kTwitterUser));
 
     if (IPTCItemsListController *panel = ApplicationObjects::iptcCtrl()) {
-        if (auto *view = dynamic_cast<::IPTCViewController *>(panel)) {
+        if (auto *view = dynamic_cast<qz::IPTCViewController *>(panel)) {
             std::optional<QVariantList> list;
             if (copy.contains(kIPTCItemsList))
                 list = copy.value(kIPTCItemsList).toList();

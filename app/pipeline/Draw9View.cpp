@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace qz {
+
 Draw9View::Draw9View(QWidget *parent)
     : QWidget(parent)
 {
@@ -105,3 +107,5 @@ void Draw9View::paintEvent(QPaintEvent *)
     draw(BottomRightCorner, QRect(W - right, H - bottom, right, bottom));
     painter.restore();
 }
+
+} // namespace qz

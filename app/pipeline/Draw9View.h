@@ -15,6 +15,8 @@
 
 #include <array>
 
+namespace qz {
+
 class Draw9View : public QWidget
 {
     Q_OBJECT
@@ -51,3 +53,5 @@ private:
     double m_cornerWH = 20;
     std::array<QImage, 9> m_pieces;
 };
+
+} // namespace qz

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QPainter>
 
+namespace qz {
+
 namespace {
 
 OVKDropBox::OpenFiles &openFilesEntry()
@@ -136,3 +138,5 @@ void OVKDropBox::paintEvent(QPaintEvent *event)
     // A 4-point line centred on the bounds: 2 points of it lie inside the box.
     painter.drawRect(QRectF(rect()));
 }
+
+} // namespace qz

@@ -22,6 +22,8 @@
 
 class QMimeData;
 
+namespace qz {
+
 class OVKDropBox : public QFrame
 {
     Q_OBJECT
@@ -65,3 +67,5 @@ private:
     Action m_action;
     bool m_dragging = false;
 };
+
+} // namespace qz

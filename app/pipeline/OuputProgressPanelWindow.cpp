@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace qz {
+
 namespace {
 constexpr int kThumbSide = 128;
 constexpr int kDefaultOldW = 128;
@@ -146,3 +148,5 @@ void OuputProgressPanelWindow::adjustWindowWidth(qint64 points)
     if (isVisible())
         repaint();
 }
+
+} // namespace qz

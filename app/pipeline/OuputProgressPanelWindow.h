@@ -17,6 +17,9 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+
+namespace qz {
+
 class QZLThumbView;
 
 class OuputProgressPanelWindow : public QWidget, public OuputProgressPanel
@@ -64,3 +67,5 @@ private:
     bool m_canceled = false;
     qint64 m_oldW = 0;
 };
+
+} // namespace qz

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace qz {
+
 PanelInputFilter::PanelInputFilter(QWidget *panel)
     : m_panel(panel)
 {
@@ -61,3 +63,5 @@ bool PanelInputFilter::eventFilter(QObject *receiver, QEvent *event)
     // The panel may be closed; only input for other windows is held back.
     return !belongsToPanel(receiver);
 }
+
+} // namespace qz

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace qz {
+
 class PanelInputFilter : public QObject
 {
 public:
@@ -25,3 +27,5 @@ private:
 
     QWidget *m_panel;
 };
+
+} // namespace qz

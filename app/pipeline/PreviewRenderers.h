@@ -11,9 +11,10 @@
 
 #include <optional>
 
+namespace qz {
+
 class DrawWatermark;
 
-namespace qz {
 
 class QuazelFiltering;
 

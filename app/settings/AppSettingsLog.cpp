@@ -1,3 +1,5 @@
 #include "app/settings/AppSettingsLog.h"
 
+namespace qz {
 Q_LOGGING_CATEGORY(lcAppSettings, "quazel.app.settings")
+}

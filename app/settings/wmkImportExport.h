@@ -24,6 +24,8 @@
 
 #include <optional>
 
+namespace qz {
+
 class wmkImportExport : public QObject
 {
     Q_OBJECT
@@ -128,3 +130,5 @@ public:
     // application calls it once at start-up.
     static void installWatermarkListHooks();
 };
+
+} // namespace qz

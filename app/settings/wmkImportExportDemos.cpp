@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace qz {
+
 namespace {
 
 const QString kWatermarkSuffix = QStringLiteral("qzk4");
@@ -75,3 +77,5 @@ void wmkImportExport::installWatermarkListHooks()
     hooks.scanAndAddDemoWatermarks = [](QuazelGBSettings &) { scanAndAddDemoWatermarks(); };
     QuazelGBSettings::setWatermarkListHooks(std::move(hooks));
 }
+
+} // namespace qz

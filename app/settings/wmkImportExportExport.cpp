@@ -26,6 +26,8 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+namespace qz {
+
 using qz::importexport::describeList;
 using qz::importexport::distinctGraphicPaths;
 using qz::importexport::nameOf;
@@ -284,3 +286,5 @@ std::optional<QByteArray> wmkImportExport::exportWatermarkNetworkData(const QVar
     }
     return xml;
 }
+
+} // namespace qz

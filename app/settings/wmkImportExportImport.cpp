@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+namespace qz {
+
 using qz::importexport::distinctGraphicPaths;
 using qz::importexport::describeList;
 
@@ -244,3 +246,5 @@ qsizetype wmkImportExport::uidOfWmkExists(const QString &identifier)
 {
     return QuazelGBSettings::findWktIndex(identifier);
 }
+
+} // namespace qz

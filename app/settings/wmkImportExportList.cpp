@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace qz {
+
 using qz::importexport::nameOf;
 
 namespace {
@@ -177,3 +179,5 @@ QVariantList wmkImportExport::getSharedWatermarks()
     QZ_LOG_IF(qz::DebugGeneral, lcAppSettings) << QStringLiteral("wmk shared %1").arg(shared.size());
     return shared;
 }
+
+} // namespace qz

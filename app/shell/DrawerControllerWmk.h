@@ -36,8 +36,11 @@
 #include <memory>
 #include <optional>
 
+namespace qz {
 class DrawWatermark;
 class MainWindow;
+}
+
 class QAction;
 class QDockWidget;
 class QLineEdit;

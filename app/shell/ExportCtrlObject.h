@@ -42,7 +42,10 @@
 class QAbstractButton;
 class QPushButton;
 class QTextDocument;
+
+namespace qz {
 class QuazelGBSettings;
+}
 
 namespace qz::shell {
 

@@ -20,7 +20,10 @@
 #include <QWidget>
 
 class QHBoxLayout;
+
+namespace qz {
 class QZLThumbView;
+}
 
 namespace qz::shell {
 

@@ -26,7 +26,9 @@
 
 #include <optional>
 
+namespace qz {
 class DrawWatermarkMetaDataSubstitution;
+}
 
 namespace qz::shell {
 

@@ -18,8 +18,11 @@
 
 #include <memory>
 
+namespace qz {
 class ImageInfoPanel;
 class OuputProgressPanelWindow;
+}
+
 class QSessionManager;
 
 namespace qz::editors {

@@ -28,23 +28,34 @@ class QuazelFiltering;
 class ScanQueues;
 class ScanSession;
 struct InputScanShared;
-} // namespace qz
-
 class DrawWatermark;
 class IPTCViewController;
+}
+
 class QAction;
 class QMenu;
 class QTimer;
+
+namespace qz {
 class MainWindow;
+}
+
 class QAbstractButton;
 class QCheckBox;
+
+namespace qz {
 class QuazelGBSettings;
+}
+
 class QUrl;
 class QImage;
 class QPoint;
 class QLineEdit;
 class QWidget;
+
+namespace qz {
 class ImageInfoPanel;
+}
 
 namespace qz::shell {
 

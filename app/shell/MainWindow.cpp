@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace qz {
+
 namespace {
 
 const char *const kPageContentProperty = "qzPageContent";
@@ -365,3 +367,5 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     event->setAccepted(!m_closeHandler || m_closeHandler());
 }
+
+} // namespace qz

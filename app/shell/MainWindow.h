@@ -28,6 +28,8 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 
+namespace qz {
+
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -139,3 +141,5 @@ private:
     bool m_statusProblem = false;
     std::function<bool()> m_closeHandler;
 };
+
+} // namespace qz

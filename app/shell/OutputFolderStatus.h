@@ -7,7 +7,9 @@
 
 #include <QString>
 
+namespace qz {
 class QuazelGBSettings;
+}
 
 namespace qz::shell {
 

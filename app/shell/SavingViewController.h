@@ -22,7 +22,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
+
+namespace qz {
 class QuazelGBSettings;
+}
 
 namespace Ui {
 class SavingView;

@@ -38,6 +38,8 @@
 #include <functional>
 #include <vector>
 
+using namespace qz;
+
 namespace {
 
 constexpr int kQuality = 85;

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace qz;
+
 namespace {
 
 constexpr int kWidth = 6000;

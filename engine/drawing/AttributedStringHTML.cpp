@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+namespace qz {
+
 namespace {
 
 QTextCharFormat charFormat(const qz::TextAttributes &a)
@@ -85,3 +87,5 @@ QString newHtmlForAttributedString(const qz::AttributedString &text)
     html.remove(doctype).remove(head).remove(tags).remove(xmlDeclaration);
     return html;
 }
+
+} // namespace qz

@@ -8,4 +8,8 @@
 
 #include <QString>
 
+namespace qz {
+
 QString newHtmlForAttributedString(const qz::AttributedString &text);
+
+} // namespace qz

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <optional>
 
+namespace qz {
+
 CharacterTextDraw::CharacterTextDraw() = default;
 CharacterTextDraw::~CharacterTextDraw() = default;
 
@@ -118,3 +120,5 @@ void CharacterTextDraw::writeFontAndColours(QVariantMap &item, const qz::Attribu
         QuazelGBSettings_RGBAColor::addRGBAColor(kLTViewWmkPropertyBackgroundColor,
                                                  qz::RgbaColor::fromQColor(m_opacity2Color), item);
 }
+
+} // namespace qz

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace qz {
+
 class CharacterTextDraw : public WatermarkItemDrawer
 {
 public:
@@ -102,3 +104,5 @@ protected:
     QColor m_opacity2Color;
     QRectF m_bounds;
 };
+
+} // namespace qz

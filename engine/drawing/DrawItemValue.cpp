@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace qz {
+
 namespace {
 
 // The longest leading decimal number of a text, after blanks: [+-]digits[.digits][e[+-]digits].
@@ -155,3 +157,5 @@ QColor DrawItemValue::color(const QVariantMap &item, const QString &name, const 
     const QColor stored = color(item, name);
     return stored.isValid() ? stored : fallback;
 }
+
+} // namespace qz

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+namespace qz {
+
 class DrawItemValue
 {
 public:
@@ -39,3 +41,5 @@ public:
     static qint64 toInteger(const QVariant &value, qint64 fallback = 0);
     static bool toBoolean(const QVariant &value, bool fallback = false);
 };
+
+} // namespace qz

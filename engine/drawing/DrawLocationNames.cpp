@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace qz {
+
 namespace {
 
 const std::array<const char16_t *, qz::kWatermarkLocationCount> kLocationNames = {
@@ -66,3 +68,5 @@ QString DrawLocationNames::getNameForiOSType(int kind)
         return QString::fromUtf16(kKindNames[std::size_t(kind - 1)]);
     return QString();
 }
+
+} // namespace qz

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace qz {
+
 class DrawLocationNames
 {
 public:
@@ -22,3 +24,5 @@ public:
     // "Text" ... "X Lines" for the kinds 1 to 13; the empty text for any other.
     static QString getNameForiOSType(int kind);
 };
+
+} // namespace qz

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace qz {
+
 namespace {
 
 // Drawn as itself or as its metric-compatible stand-in. The default font counts as there whenever
@@ -189,3 +191,5 @@ std::optional<qz::AttributedString> DrawWatermarkAttrText::copyAsAttributeTextVa
     fixNSForegroundColorAttribute(&*text);
     return text;
 }
+
+} // namespace qz

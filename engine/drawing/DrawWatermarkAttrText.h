@@ -24,6 +24,8 @@
 
 #include <optional>
 
+namespace qz {
+
 class DrawWatermarkAttrText
 {
 public:
@@ -62,3 +64,5 @@ public:
     // drawing colours set; no value when no form gives a text.
     static std::optional<qz::AttributedString> copyAsAttributeTextValue(const QVariantMap &item);
 };
+
+} // namespace qz

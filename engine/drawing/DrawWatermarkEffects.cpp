@@ -9,6 +9,8 @@
 #include <numbers>
 #include <optional>
 
+namespace qz {
+
 using qz::CgBlendMode;
 
 double DrawWatermarkEffects::scaleFactorWidth(double width, double hight, double maxPixelsWide, double maxPixelsHigh)
@@ -208,3 +210,5 @@ void DrawWatermarkEffects::setBlendMode(qz::CgContext *context, qint64 blendInde
     }
     context->setBlendMode(blendModeForIndex(blendIndex));
 }
+
+} // namespace qz

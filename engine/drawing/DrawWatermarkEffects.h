@@ -11,8 +11,8 @@
 #include <QRectF>
 
 namespace qz {
+
 class CgContext;
-}
 
 class DrawWatermarkEffects
 {
@@ -54,3 +54,5 @@ public:
     // The blend mode of an index: 1000 normal ... 1017 XOR, 99 difference, anything else normal.
     static qz::CgBlendMode blendModeForIndex(qint64 blendIndex);
 };
+
+} // namespace qz

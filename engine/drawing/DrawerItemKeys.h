@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace qz {
+
 // Integer: non-zero turns the characters of a vertical banner by 90 degrees, zero by 270; the
 // drawer base takes it as the item's rotation.
 inline const QString kWmkItemTextRotation = QStringLiteral("textRotation");
@@ -12,3 +14,5 @@ inline const QString kWmkItemTextRotation = QStringLiteral("textRotation");
 inline const QString kWmkItemDropshadowText = QStringLiteral("dropshadowText");
 // Boolean: white in the item's graphic becomes transparent.
 inline const QString kWmkItemKnockOutWhite = QStringLiteral("knockOutWhite");
+
+} // namespace qz

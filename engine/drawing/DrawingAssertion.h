@@ -7,7 +7,11 @@
 
 #include <QString>
 
+namespace qz {
+
 inline void drawingAssertionFailed(const QString &description)
 {
     qCCritical(lcDrawing).noquote() << QStringLiteral("ASSERTION: ") + description;
 }
+
+} // namespace qz

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <utility>
 
+namespace qz {
+
 namespace {
 
 bool quarterTurn(double rotation)
@@ -235,3 +237,5 @@ void GraphicDraw::drawInContext(qz::CgContext *context)
     QZ_LOG(lcDrawing) << QStringLiteral("GraphicDraw - drawInContext:  Not used ");
     objectDraw::drawInContext(context);
 }
+
+} // namespace qz

@@ -13,6 +13,8 @@
 
 #include <QImage>
 
+namespace qz {
+
 class GraphicDraw : public objectDraw
 {
 public:
@@ -61,3 +63,5 @@ private:
     quint64 m_watermarkGraphicHeight = 0;
     QImage m_watermarkGraphic;
 };
+
+} // namespace qz

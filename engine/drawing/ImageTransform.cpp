@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace qz {
+
 QImage imageFlipH(const QImage &image)
 {
     return image.mirrored(true, false);
@@ -41,3 +43,5 @@ QImage imageRotatedByDegrees(const QImage &image, double degrees)
     painter.end();
     return result;
 }
+
+} // namespace qz

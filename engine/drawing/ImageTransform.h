@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+namespace qz {
+
 // Mirrored left to right; the same size.
 QImage imageFlipH(const QImage &image);
 // Mirrored top to bottom; the same size.
@@ -13,3 +15,5 @@ QImage imageFlipV(const QImage &image);
 // the source's size (corners turned out of it are clipped, uncovered ones stay transparent).
 // Multiples of 90 degrees move pixels exactly.
 QImage imageRotatedByDegrees(const QImage &image, double degrees);
+
+} // namespace qz

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qz {
+
 namespace {
 
 enum Kind {
@@ -386,3 +388,5 @@ void ItemDrawingDriver::processOneWMKObject(const QRectF &rect, qz::CgContext *b
         return;
     }
 }
+
+} // namespace qz

@@ -25,8 +25,8 @@
 #include <optional>
 
 namespace qz {
+
 class CgContext;
-}
 
 class ItemDrawingDriver
 {
@@ -141,3 +141,5 @@ private:
     AttributedStringRef m_attributedString;
     QImage m_watermarkGraphic;
 };
+
+} // namespace qz

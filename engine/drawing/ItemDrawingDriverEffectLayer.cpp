@@ -10,6 +10,8 @@
 #include "platform/text/AttributedString.h"
 #include "platform/typesetter/Framesetter.h"
 
+namespace qz {
+
 QImage ItemDrawingDriver::renderEffectLayer(const QVariantMap &item, const AttributedStringRef &text,
                                             WatermarkItemDrawer *delegate, const QRectF &bounds)
 {
@@ -57,3 +59,5 @@ QImage ItemDrawingDriver::renderEffectLayer(const QVariantMap &item, const Attri
         ZUPTextLayer::debugImageDump(image, QStringLiteral("text"));
     return image;
 }
+
+} // namespace qz

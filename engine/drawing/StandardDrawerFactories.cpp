@@ -7,6 +7,8 @@
 #include "engine/drawing/barTextDraw.h"
 #include "engine/drawing/borderDraw.h"
 
+namespace qz {
+
 ItemDrawingDriver::DrawerFactories standardDrawerFactories()
 {
     ItemDrawingDriver::DrawerFactories factories;
@@ -18,3 +20,5 @@ ItemDrawingDriver::DrawerFactories standardDrawerFactories()
     factories.arc = [] { return std::make_unique<arcTextDraw>(); };
     return factories;
 }
+
+} // namespace qz

@@ -10,4 +10,8 @@
 
 #include "engine/drawing/ItemDrawingDriver.h"
 
+namespace qz {
+
 ItemDrawingDriver::DrawerFactories standardDrawerFactories();
+
+} // namespace qz

@@ -4,6 +4,8 @@
 
 #include <QTextBoundaryFinder>
 
+namespace qz {
+
 QStringList TextCharacterMeasure::characters(const QString &text)
 {
     QStringList result;
@@ -67,3 +69,5 @@ float TextCharacterMeasure::KerningForCharacter(const QString &character, const 
     m_kerning.insert(key, kerning);
     return kerning;
 }
+
+} // namespace qz

@@ -23,6 +23,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace qz {
+
 class TextCharacterMeasure
 {
 public:
@@ -54,3 +56,5 @@ private:
     QHash<QString, qz::TextLine> m_lines;
     QHash<QString, float> m_kerning;
 };
+
+} // namespace qz

@@ -19,6 +19,8 @@
 #include <limits>
 #include <numbers>
 
+namespace qz {
+
 namespace {
 
 const QString kDefaultFontName = QStringLiteral("Apple Chancery");
@@ -455,3 +457,5 @@ void TextDraw::drawLinesOneByOne(qz::CgContext *context, const QPointF &at, doub
         start += count;
     }
 }
+
+} // namespace qz

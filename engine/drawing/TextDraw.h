@@ -34,10 +34,10 @@
 #include <memory>
 
 namespace qz {
+
 class CgContext;
 class Framesetter;
 class Typesetter;
-} // namespace qz
 
 class TextDraw : public objectDraw
 {
@@ -141,3 +141,5 @@ private:
     std::unique_ptr<qz::Framesetter> m_framesetter;
     bool m_debugDrawing = false;
 };
+
+} // namespace qz

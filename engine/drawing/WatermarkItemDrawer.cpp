@@ -1,5 +1,7 @@
 #include "engine/drawing/WatermarkItemDrawer.h"
 
+namespace qz {
+
 WatermarkItemDrawer::~WatermarkItemDrawer() = default;
 
 bool WatermarkItemDrawer::wmk4LoadObjectWithGraphics(const QVariantMap &item, const QImage &)
@@ -91,3 +93,5 @@ bool WatermarkItemDrawer::useBackground() const
 void WatermarkItemDrawer::setUseBackground(bool)
 {
 }
+
+} // namespace qz

@@ -20,9 +20,9 @@
 #include <memory>
 
 namespace qz {
+
 class AttributedString;
 class CgContext;
-} // namespace qz
 class ZUPTextLayer;
 
 // The styled text of an item after text-tag substitution; may be null (no text).
@@ -69,3 +69,5 @@ public:
     virtual bool useBackground() const;
     virtual void setUseBackground(bool on);
 };
+
+} // namespace qz

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace qz {
+
 namespace keys = xlinekeys;
 
 namespace {
@@ -130,3 +132,5 @@ QVariantMap XLineDraw::wmk4Object() const
         QuazelGBSettings_RGBAColor::addRGBAColor(keys::lineColorEnd, qz::RgbaColor::fromQColor(m_lineColorEnd), item);
     return item;
 }
+
+} // namespace qz

@@ -27,6 +27,8 @@
 
 #include <optional>
 
+namespace qz {
+
 namespace xlinekeys {
 inline const QString XLineTemplate = QStringLiteral("XLineTemplate");
 inline const QString PlusLineTemplate = QStringLiteral("PlusLineTemplate");
@@ -97,3 +99,5 @@ private:
     QColor m_lineColorEnd;
     QRectF m_bounds;
 };
+
+} // namespace qz

@@ -2,6 +2,8 @@
 
 #include "engine/drawing/WatermarkItemDrawer.h"
 
+namespace qz {
+
 ZUPLayerDelegate::~ZUPLayerDelegate() = default;
 
 void ZUPLayerDelegate::drawToShadowedRegionInContext(qz::CgContext *)
@@ -13,3 +15,5 @@ void ZUPDrawerDelegate::drawLayer(ZUPTextLayer *layer, qz::CgContext *context)
     if (m_drawer)
         m_drawer->drawLayer(layer, context);
 }
+
+} // namespace qz

@@ -3,12 +3,12 @@
 // What draws the content of an emboss and engrave layer in place of the layer's own text: the arc
 // and banner text drawers, through their drawLayer entry.
 
+namespace qz {
+
 class ZUPTextLayer;
 class WatermarkItemDrawer;
 
-namespace qz {
 class CgContext;
-}
 
 class ZUPLayerDelegate
 {
@@ -38,3 +38,5 @@ public:
 private:
     WatermarkItemDrawer *m_drawer;
 };
+
+} // namespace qz

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace qz {
+
 namespace {
 
 // The defaults of shadow properties that were never set.
@@ -229,3 +231,5 @@ bool ZUPTextLayer::writeDebugImage(const QImage &image, const QString &path, con
     QZ_LOG(lcDrawing) << QStringLiteral("debug image %1").arg(path);
     return true;
 }
+
+} // namespace qz

@@ -31,11 +31,11 @@
 
 #include <optional>
 
+namespace qz {
+
 class ZUPLayerDelegate;
 
-namespace qz {
 class CgContext;
-}
 
 class ZUPTextLayer
 {
@@ -158,3 +158,5 @@ private:
     bool m_contentsFromDisplay = false;
     double m_contentsScale = 1.0;
 };
+
+} // namespace qz

@@ -8,6 +8,8 @@
 #include "platform/typesetter/Framesetter.h"
 #include "platform/typesetter/Typesetter.h"
 
+namespace qz {
+
 void ZUPTextLayer::drawInContext(qz::CgContext *context)
 {
     if (!context || !m_hasString || m_string.isEmpty())
@@ -56,3 +58,5 @@ void ZUPTextLayer::drawInContext(qz::CgContext *context)
     }
     context->restoreGState();
 }
+
+} // namespace qz

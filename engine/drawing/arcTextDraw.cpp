@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qz {
+
 namespace keys = arctextkeys;
 
 namespace {
@@ -247,3 +249,5 @@ QVariantMap arcTextDraw::wmk4ObjectHidden(const qz::AttributedString &text)
 {
     return {{keys::objType, keys::hiddenText}, {kWmkItemTextUTF8, text.string()}};
 }
+
+} // namespace qz

@@ -42,6 +42,8 @@
 
 #include <optional>
 
+namespace qz {
+
 namespace arctextkeys {
 inline const QString objType = QStringLiteral("objType");
 inline const QString textArcOutward = QStringLiteral("textArcOutward_iOS");
@@ -130,3 +132,5 @@ private:
     float m_textSpacing = 0.0f;
     QColor m_opacity3Color;
 };
+
+} // namespace qz

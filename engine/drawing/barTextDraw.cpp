@@ -10,6 +10,8 @@
 #include "platform/typesetter/Framesetter.h"
 
 
+namespace qz {
+
 namespace keys = bartextkeys;
 
 namespace {
@@ -214,3 +216,5 @@ QVariantMap barTextDraw::wmk4Object(const qz::AttributedString &text) const
     writeFontAndColours(item, text);
     return item;
 }
+
+} // namespace qz

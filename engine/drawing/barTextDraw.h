@@ -34,6 +34,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace qz {
+
 namespace bartextkeys {
 inline const QString vertical = QStringLiteral("vertical");
 } // namespace bartextkeys
@@ -100,3 +102,5 @@ private:
     double m_textRotation = 0.0;
     qint64 m_textAlignment = 0;
 };
+
+} // namespace qz

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qz {
+
 namespace keys = borderkeys;
 
 namespace {
@@ -416,3 +418,5 @@ void borderDraw::debugStrokeRect(const QRectF &rect, qz::CgContext *context)
     context->strokeRect(rect);
     context->restoreGState();
 }
+
+} // namespace qz

@@ -36,6 +36,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace qz {
+
 class VectorImage;
 
 namespace borderkeys {
@@ -198,3 +200,5 @@ private:
     QColor m_cornerAcentColor;
     QRectF m_bounds;
 };
+
+} // namespace qz

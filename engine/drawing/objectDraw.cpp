@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace qz {
+
 namespace {
 
 // The "number" of a single-precision field: read, rounded to float, kept as double.
@@ -230,3 +232,5 @@ QString objectDraw::description() const
            + sizeText(m_boarderRect.size()) + QStringLiteral(",  watermarkImageRect ") + sizeText(m_watermarkImageRect.size())
            + QStringLiteral(" \n");
 }
+
+} // namespace qz

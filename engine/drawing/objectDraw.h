@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace qz {
+
 class objectDraw : public WatermarkItemDrawer
 {
 public:
@@ -255,3 +257,5 @@ protected:
     QRectF m_watermarkImageRect{0, 0, 0, 0};
     QRectF m_boarderRect{0, 0, 0, 0};
 };
+
+} // namespace qz

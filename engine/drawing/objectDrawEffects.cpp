@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace qz {
+
 namespace {
 
 constexpr double kHeightFieldRadius = 12.0;
@@ -163,3 +165,5 @@ void objectDraw::drawFrameAndBackground(qz::CgContext *context)
     }
     context->restoreGState();
 }
+
+} // namespace qz

@@ -7,6 +7,8 @@
 
 #include <exception>
 
+namespace qz {
+
 namespace {
 
 using qz::ContactCard;
@@ -153,3 +155,5 @@ bool DrawWatermarkMetaDataSubstitution::applyABMetaDataTags(const QString &unuse
     }
     return true;
 }
+
+} // namespace qz

@@ -4,6 +4,8 @@
 
 #include "platform/imageio/ImagePropertyKeys.h"
 
+namespace qz {
+
 namespace {
 
 QStringList texts(std::initializer_list<const char *> items)
@@ -235,3 +237,5 @@ const QHash<QString, QString> &aliasesEXIFaux()
 }
 
 } // namespace DrawWatermarkMetaData
+
+} // namespace qz

@@ -5,6 +5,8 @@
 
 #include "engine/metadata/DrawWatermarkMetaDataTags.h"
 
+namespace qz {
+
 namespace {
 
 namespace keys = qz::fileinfo_tags;
@@ -146,3 +148,5 @@ bool DrawWatermarkMetaDataSubstitution::applyFileMetaDataTags(const QString &out
     }
     return replaced;
 }
+
+} // namespace qz

@@ -11,6 +11,8 @@
 
 #include <QDebug>
 
+namespace qz {
+
 namespace {
 
 QString describe(const QVariant &value)
@@ -217,3 +219,5 @@ bool DrawWatermarkMetaDataSubstitution::applyEXIFMetaDataTags(const QString &out
     }
     return replaced;
 }
+
+} // namespace qz

@@ -3,6 +3,8 @@
 #include "engine/metadata/MetadataLog.h"
 #include "engine/settings/QuazelGBSettings.h"
 
+namespace qz {
+
 QDateTime DrawWatermarkMetaDataSubstitution::currentDateTime() const
 {
     return tagEnvironment.now ? tagEnvironment.now() : QDateTime::currentDateTime();
@@ -36,3 +38,5 @@ bool DrawWatermarkMetaDataSubstitution::iptcEmbedded() const
     return tagEnvironment.iptcEmbedded ? tagEnvironment.iptcEmbedded()
                                        : QuazelGBSettings::sharedInstance()->mIPTCembeded();
 }
+
+} // namespace qz

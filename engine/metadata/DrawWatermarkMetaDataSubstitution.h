@@ -39,6 +39,8 @@ inline const QString kSize = QStringLiteral("size");
 inline const QString kKind = QStringLiteral("kind");
 } // namespace qz::fileinfo_tags
 
+namespace qz {
+
 class DrawWatermarkMetaDataSubstitution
 {
 public:
@@ -100,3 +102,5 @@ protected:
     qint64 renameCounterStart() const;
     bool iptcEmbedded() const;
 };
+
+} // namespace qz

@@ -10,6 +10,8 @@
 
 #include <exception>
 
+namespace qz {
+
 namespace {
 
 QString typeName(const QVariant &value)
@@ -154,3 +156,5 @@ bool doKeySubstitution(const QString &key, const QVariant &value, qz::Attributed
 }
 
 } // namespace DrawWatermarkMetaData
+
+} // namespace qz

@@ -23,6 +23,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace qz {
+
 namespace DrawWatermarkMetaData {
 
 // The families, in substitution order. The contact-card and clock list and the file list hold
@@ -72,3 +74,5 @@ int replaceTagOccurrences(const QString &tag, const QString &value, qz::Attribut
 void replaceRange(qz::AttributedString *attributeStr, qsizetype start, qsizetype length, const QString &text);
 
 } // namespace DrawWatermarkMetaData
+
+} // namespace qz

@@ -11,6 +11,8 @@
 
 #include <limits>
 
+namespace qz {
+
 namespace {
 
 const QString kEnabledKey = QStringLiteral("IPTCEnabled");
@@ -279,3 +281,5 @@ QVariantList IPTCItem::dictionaryArrayForIPTCItems(const QList<IPTCItem> &items)
         dictionaries.append(item.dictionaryForItem());
     return dictionaries;
 }
+
+} // namespace qz

@@ -21,6 +21,8 @@
 
 #include <optional>
 
+namespace qz {
+
 // Keys of the creator's contact dictionary inside the IPTC embed dictionary.
 inline const QString &OVKkCGImagePropertyIPTCCreatorContactInfo = qz::kCGImagePropertyIPTCCreatorContactInfo;
 inline const QString &OVKkCGImagePropertyIPTCContactInfoCity = qz::kCGImagePropertyIPTCContactInfoCity;
@@ -142,3 +144,5 @@ private:
     std::optional<QString> m_mapping;
     qint64 m_maxChars = 0;
 };
+
+} // namespace qz

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace qz {
+
 namespace {
 
 using namespace qz;
@@ -269,3 +271,5 @@ qsizetype IPTCItem::indexOfKey(const QString &key, const QList<IPTCItem> &list)
     }
     return -1;
 }
+
+} // namespace qz

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+namespace qz {
+
 namespace {
 
 using namespace qz;
@@ -196,3 +198,5 @@ QStringList IPTCItem::genderQuickText()
     }
     return texts;
 }
+
+} // namespace qz

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+namespace qz {
+
 namespace {
 
 constexpr qint64 kMaxTableBytes = 1 << 20;
@@ -75,7 +77,6 @@ QString ImageIOLocalizedString(const QString &key)
     return QCoreApplication::translate("ImageIOLocalizedString", english.toUtf8().constData());
 }
 
-namespace qz {
 
 void setImagePropertyNamesFolder(const QString &folder)
 {

@@ -11,9 +11,10 @@
 
 #include <QString>
 
+namespace qz {
+
 QString ImageIOLocalizedString(const QString &key);
 
-namespace qz {
 
 // Where the table is read from: the resources folder of the running program unless a folder is
 // given here (tests; an empty text restores the default). Forgets a table read before.

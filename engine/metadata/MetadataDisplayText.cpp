@@ -15,6 +15,8 @@
 #include <cmath>
 #include <limits>
 
+namespace qz {
+
 namespace {
 
 QString tr(const char *text)
@@ -367,3 +369,5 @@ qint64 Euclidean_hcfof(qint64 a, qint64 b)
     }
     return small;
 }
+
+} // namespace qz

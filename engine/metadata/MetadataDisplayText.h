@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace qz {
+
 namespace DrawWatermarkMetaData {
 
 // The display text of one metadata value under its key: the property key text of an image
@@ -54,3 +56,5 @@ EuclideanFraction EuclideanCalFrac(double x);
 // The highest common factor of a and b by the Euclidean algorithm; 0 when either is 0 and the other
 // positive.
 qint64 Euclidean_hcfof(qint64 a, qint64 b);
+
+} // namespace qz

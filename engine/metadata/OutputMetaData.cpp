@@ -8,6 +8,8 @@
 #include <QDebug>
 #include <QStringList>
 
+namespace qz {
+
 namespace {
 
 using namespace qz;
@@ -211,3 +213,5 @@ QTransform imageTransformWidth(float width, float height, int orientation)
 }
 
 } // namespace DrawWatermarkMetaData
+
+} // namespace qz

@@ -17,6 +17,8 @@
 
 #include <optional>
 
+namespace qz {
+
 class QuazelGBSettings;
 
 namespace DrawWatermarkMetaData {
@@ -77,3 +79,5 @@ int orientation(const QVariantMap &properties);
 QTransform imageTransformWidth(float width, float height, int orientation);
 
 } // namespace DrawWatermarkMetaData
+
+} // namespace qz

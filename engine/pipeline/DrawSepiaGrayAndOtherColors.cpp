@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qz {
+
 namespace {
 
 constexpr double kSepiaIntensity = 0.8;
@@ -82,3 +84,5 @@ QImage DrawSepiaGrayAndOtherColors::createImageWithKnockoutWhite(const QImage &i
 {
     return ItemDrawingDriver::createImageWithKnockoutWhite(image, debugText);
 }
+
+} // namespace qz

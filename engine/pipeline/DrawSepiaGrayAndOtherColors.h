@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+namespace qz {
+
 class DrawSepiaGrayAndOtherColors
 {
 public:
@@ -30,3 +32,5 @@ public:
     // <debugText>".
     static QImage createImageWithKnockoutWhite(const QImage &image, const QString &debugText);
 };
+
+} // namespace qz

@@ -4,6 +4,8 @@
 #include "engine/pipeline/PipelineLog.h"
 #include "platform/text/AttributedString.h"
 
+namespace qz {
+
 DrawWatermark::DrawWatermark()
     : DrawWatermark(DrawWatermarkSettings())
 {
@@ -55,3 +57,5 @@ QStringList DrawWatermark::setupPatternLocals(const DrawWatermarkSettings &setti
     }
     return pattern;
 }
+
+} // namespace qz

@@ -40,10 +40,10 @@
 #include <optional>
 
 namespace qz {
+
 class AttributedString;
 class CgContext;
 class QuazelFiltering;
-} // namespace qz
 class OuputProgressPanel;
 
 // The unsharp-mask filter of a run: its two inputs, made by loadCoreEfects and set per image by
@@ -399,3 +399,5 @@ private:
     DrawWatermarkSettings m_settings;
     ItemDrawingDriver m_driver;
 };
+
+} // namespace qz

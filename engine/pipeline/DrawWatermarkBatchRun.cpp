@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace qz {
+
 namespace {
 
 QString tr(const char *text)
@@ -278,3 +280,5 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     }
     return counter == total;
 }
+
+} // namespace qz

@@ -12,6 +12,8 @@
 #include "platform/filters/FaceDetector.h"
 #include "platform/filters/UnsharpMask.h"
 
+namespace qz {
+
 QImage DrawWatermark::enhanceOutputImage(const QImage &output, qz::CgContext *bitmap, const QVariantMap &properties,
                                          QImage *sepia, QImage *grey)
 {
@@ -62,3 +64,5 @@ QImage DrawWatermark::enhanceOutputImage(const QImage &output, qz::CgContext *bi
         *grey = DrawSepiaGrayAndOtherColors::newGrayImage(result);
     return result;
 }
+
+} // namespace qz

@@ -14,6 +14,8 @@
 #include "platform/imageio/ImageOrientation.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 
+namespace qz {
+
 namespace {
 
 QStringList keywordList(const QVariant &entry)
@@ -126,3 +128,5 @@ void DrawWatermark::findRunFaces(const QImage &source, const QString &name, QVar
     }
     faceStep(*this, source, name, workingRecord, run.iptc, run.baseKeywords);
 }
+
+} // namespace qz

@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+namespace qz {
+
 namespace {
 
 QString tr(const char *text)
@@ -328,3 +330,5 @@ void DrawWatermark::missingGraphicAlert(const QString &path, const QString &name
     request.buttons = QStringList{tr("OK")};
     qz::ui::runAlert(request);
 }
+
+} // namespace qz

@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+namespace qz {
+
 namespace {
 
 // The shortest pass phrase a run accepts, in characters.
@@ -76,3 +78,5 @@ bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVaria
     wkmLogging::addToLog(tr("\tInkveil text added %1\n").arg(stegoText), logfile);
     return true;
 }
+
+} // namespace qz

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace qz {
+
 namespace {
 
 bool isEmbossEffect(quint64 effect)
@@ -212,3 +214,5 @@ void DrawWatermark::drawVectorArt(const QRectF &rect, qz::CgContext *bitmap, con
         }
     }
 }
+
+} // namespace qz

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qz {
+
 namespace {
 
 bool isGraphicKind(qint32 kind)
@@ -176,3 +178,5 @@ bool DrawWatermark::CGlayerWatermark(qz::CgContext *, const QRectF &rect)
     prepareItem(m_preparedItem);
     return !m_wtmLayer.isNull();
 }
+
+} // namespace qz

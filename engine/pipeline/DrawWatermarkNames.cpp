@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace qz {
+
 namespace DrawWatermarkMetaData {
 
 namespace {
@@ -378,3 +380,5 @@ int displayBadOutputFolder(const QString &location, const QString &theError)
 }
 
 } // namespace DrawWatermarkMetaData
+
+} // namespace qz

@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+namespace qz {
+
 class DrawWatermarkSettings;
 class QuazelGBSettings;
 
@@ -101,3 +103,5 @@ QUrl newCreateOutputFolderURL(const QuazelGBSettings &settings, const QString &f
 int displayBadOutputFolder(const QString &location, const QString &theError);
 
 } // namespace DrawWatermarkMetaData
+
+} // namespace qz

@@ -35,6 +35,8 @@
 #include <optional>
 #include <utility>
 
+namespace qz {
+
 namespace {
 
 
@@ -266,3 +268,5 @@ void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
     prepareImage(record, run, prepared, false);
     commitPreparedImage(record, run, prepared);
 }
+
+} // namespace qz

@@ -32,6 +32,8 @@
 #include <memory>
 #include <vector>
 
+namespace qz {
+
 namespace {
 
 // One record's work ahead: done once the worker finished it (ok or not).
@@ -204,3 +206,5 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
     pool.waitForDone();
     pending.clear();
 }
+
+} // namespace qz

@@ -9,6 +9,8 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/MainThread.h"
 
+namespace qz {
+
 void DrawWatermark::lookForAndProcessIOSMetaData(QVariantMap *iptcAdditions, const QVariantList &objectList)
 {
     authorMetaData = QString();
@@ -45,3 +47,5 @@ QVariantMap DrawWatermark::makeOutputTIFFMetaData(const DrawWatermarkSettings &s
         additions = *iptcAdditions;
     return WatermarkPrepass::makeOutputTIFFMetaData(DrawWatermarkMetaData::OutputMetaDataSettings::fromSettings(settings), mMetadata, additions, authorMetaData);
 }
+
+} // namespace qz

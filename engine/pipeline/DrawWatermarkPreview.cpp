@@ -24,6 +24,8 @@
 
 #include <QFileInfo>
 
+namespace qz {
+
 namespace {
 
 QString propertiesText(const QVariantMap *map)
@@ -237,3 +239,5 @@ void DrawWatermark::drawPreviewItems(const QRectF &rect, qz::CgContext *bitmap, 
             break;
     }
 }
+
+} // namespace qz

@@ -10,6 +10,8 @@
 #include "engine/pipeline/PipelineLog.h"
 #include "platform/graphics/CgContext.h"
 
+namespace qz {
+
 namespace {
 
 void recordSource(DrawWatermark &renderer, const OutputBitmap::SourceInfo &info)
@@ -87,3 +89,5 @@ QString DrawWatermark::getFixedSandboxPath(const QString &path)
 {
     return PipelineUtilities::fixedSandboxPath(path);
 }
+
+} // namespace qz

@@ -23,6 +23,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+namespace qz {
+
 namespace {
 
 QString tr(const char *text)
@@ -186,3 +188,5 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
         QThread::sleep(1);
     }
 }
+
+} // namespace qz

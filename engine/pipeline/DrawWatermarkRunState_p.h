@@ -19,11 +19,11 @@
 #include <memory>
 
 
+namespace qz {
+
 class OuputProgressPanel;
 
-namespace qz {
 class AttributedString;
-} // namespace qz
 
 struct DrawWatermark::RunState {
     // The watermark of the run (an empty map for none) and its items.
@@ -94,3 +94,5 @@ struct DrawWatermark::PreparedImage {
     QImage thumbnailSource;    // the decoded image, when the run makes thumbnails
     QByteArray encoded;        // the output encoded ahead; empty when writing encodes it
 };
+
+} // namespace qz

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace qz {
+
 bool DrawWatermark::prepareRun(RunState &run)
 {
     lookForAndProcessIOSMetaData(run.iptc, run.items);
@@ -91,3 +93,5 @@ bool DrawWatermark::writeRunThumbnail(const QString &fileName, const QString &ba
 {
     return writeThumbnails(fileName, baseFolder, source, run.watermarkName, record);
 }
+
+} // namespace qz

@@ -1,5 +1,7 @@
 #include "engine/pipeline/DrawWatermarkSettings.h"
 
+namespace qz {
+
 DrawWatermarkSettings DrawWatermarkSettings::capture(const QuazelGBSettings &settings)
 {
     DrawWatermarkSettings copy;
@@ -16,3 +18,5 @@ DrawWatermarkSettings DrawWatermarkSettings::captureShared()
 {
     return capture(*QuazelGBSettings::sharedInstance());
 }
+
+} // namespace qz

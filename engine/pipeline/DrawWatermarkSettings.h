@@ -18,6 +18,8 @@
 
 #include <array>
 
+namespace qz {
+
 class DrawWatermarkSettings
 {
 public:
@@ -58,3 +60,5 @@ private:
     QString m_thumbnailsFormatUTType;
     QString m_thumbnailsFormatTypeExt;
 };
+
+} // namespace qz

@@ -8,6 +8,8 @@
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
 #include "platform/text/AttributedString.h"
 
+namespace qz {
+
 namespace {
 
 // A substitution over the renderer's current image, its groups as last split.
@@ -74,3 +76,5 @@ bool DrawWatermark::applyFileMetaDataTags(const QString &fileName, const QVarian
 {
     return substitutionOf(*this).applyFileMetaDataTags(fileName, fileInfo, text);
 }
+
+} // namespace qz

@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+namespace qz {
+
 namespace {
 
 QString tr(const char *text)
@@ -204,3 +206,5 @@ qint64 DrawWatermark::displayDuplicateThumbnailWarning(OuputProgressPanel * /*pa
     }
     return answer;
 }
+
+} // namespace qz

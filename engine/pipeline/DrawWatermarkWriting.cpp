@@ -23,6 +23,8 @@
 
 #include <utility>
 
+namespace qz {
+
 namespace {
 
 QString tr(const char *text)
@@ -202,3 +204,5 @@ QString DrawWatermark::inSubFolder(const QString &name, const QString &baseURL)
     }
     return QDir(folder).filePath(output.fileName());
 }
+
+} // namespace qz

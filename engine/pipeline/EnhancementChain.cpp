@@ -2,6 +2,8 @@
 
 #include "engine/pipeline/DrawWatermarkSettings.h"
 
+namespace qz {
+
 using qz::filters::AdjustmentKind;
 
 EnhancementSwitches EnhancementSwitches::fromSettings(const DrawWatermarkSettings &settings)
@@ -43,3 +45,5 @@ QList<qz::filters::Adjustment> enhancementChain(const QList<qz::filters::Adjustm
             chain.append(adjustment);
     return chain;
 }
+
+} // namespace qz

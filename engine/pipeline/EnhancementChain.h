@@ -8,6 +8,8 @@
 
 #include <QList>
 
+namespace qz {
+
 class DrawWatermarkSettings;
 
 struct EnhancementSwitches {
@@ -25,3 +27,5 @@ struct EnhancementSwitches {
 
 QList<qz::filters::Adjustment> enhancementChain(const QList<qz::filters::Adjustment> &proposed,
                                                 const EnhancementSwitches &switches);
+
+} // namespace qz

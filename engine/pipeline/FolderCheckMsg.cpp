@@ -11,9 +11,11 @@
 #include <QFileInfo>
 #include <QUrl>
 
+namespace qz {
+
 namespace {
 
-QuazelGBSettings &settings()
+QuazelGBSettings &sharedSettings()
 {
     return *QuazelGBSettings::sharedInstance();
 }
@@ -39,7 +41,7 @@ QStringList comparableForms(const QString &path)
 bool isInputFolder(const QString &outputPath)
 {
     const QStringList outputForms = comparableForms(outputPath);
-    const QStringList inputs = settings().inputFolderList();
+    const QStringList inputs = sharedSettings().inputFolderList();
     for (const QString &input : inputs) {
         if (input.isEmpty())
             continue;
@@ -88,7 +90,7 @@ QString folderCheckMsg::localPathOf(const QString &folder)
 
 bool folderCheckMsg::sameOutputOKRenameCheck()
 {
-    QuazelGBSettings &s = settings();
+    QuazelGBSettings &s = sharedSettings();
     if (s.renameFilesNumerically()) {
         const QStringList pattern = s.renamePattern();
         if (pattern != QStringList{QStringLiteral("File Name"), QStringLiteral("."), QStringLiteral("File Ext.")})
@@ -104,7 +106,7 @@ bool folderCheckMsg::sameOutputOKRenameCheck()
 
 bool folderCheckMsg::sameOutputOKStructure()
 {
-    const quint64 structure = settings().outputStructure();
+    const quint64 structure = sharedSettings().outputStructure();
     return structure != 0 && structure != 10;
 }
 
@@ -118,7 +120,7 @@ bool folderCheckMsg::isValidOutputFolder(const QString &folder)
 
 QString folderCheckMsg::okOutputFolder()
 {
-    QuazelGBSettings &s = settings();
+    QuazelGBSettings &s = sharedSettings();
     const QString output = s.outputFolder();
     if (isAbsent(output))
         return tr("Output folder is not set.");
@@ -133,7 +135,7 @@ QString folderCheckMsg::okOutputFolder()
 
 QString folderCheckMsg::okToOutput()
 {
-    QuazelGBSettings &s = settings();
+    QuazelGBSettings &s = sharedSettings();
     if (s.watermarkImages() || s.resizingPictures() || (s.thumbnails() && !s.thumbnailsSeparateFolder())) {
         const QString message = okOutputFolder();
         if (!message.isEmpty())
@@ -146,7 +148,7 @@ QString folderCheckMsg::okToOutput()
 
 QString folderCheckMsg::okToGenerateThumbnails()
 {
-    QuazelGBSettings &s = settings();
+    QuazelGBSettings &s = sharedSettings();
     if (!s.thumbnails())
         return tr("Thumbnail generation not selected");
     if (!s.thumbnailsSeparateFolder())
@@ -172,13 +174,13 @@ QString folderCheckMsg::okToGenerateThumbnails()
 void folderCheckMsg::clearOutputFolder(QObject *)
 {
     QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << "clearOutputFolder selected";
-    settings().setOutputFolder(QString());
+    sharedSettings().setOutputFolder(QString());
 }
 
 void folderCheckMsg::clearThumbFolder(QObject *)
 {
     QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << "clearThumbFolder selected";
-    settings().setThumbnailsFolder(QString());
+    sharedSettings().setThumbnailsFolder(QString());
 }
 
 void folderCheckMsg::showBackupFiles(QObject *)
@@ -195,3 +197,5 @@ void folderCheckMsg::showPreferencesFiles(QObject *)
 {
     reveal(qz::PreferenceStore::pathForDomain(qz::PreferenceStore::applicationDomain()));
 }
+
+} // namespace qz

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+namespace qz {
+
 class QuazelGBSettings;
 
 class folderCheckMsg : public QObject
@@ -41,3 +43,5 @@ public slots:
     void showLibraryFiles(QObject *sender = nullptr);
     void showPreferencesFiles(QObject *sender = nullptr);
 };
+
+} // namespace qz

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace qz {
+
 namespace {
 
 bool renameOver(const QString &source, const QString &destination, int *error)
@@ -70,3 +72,5 @@ bool OVKFileMove(const QString &source, const QString &destination)
                                << QString::fromLocal8Bit(std::strerror(error));
     return false;
 }
+
+} // namespace qz

@@ -7,4 +7,8 @@
 
 #include <QString>
 
+namespace qz {
+
 bool OVKFileMove(const QString &source, const QString &destination);
+
+} // namespace qz

@@ -4,6 +4,8 @@
 
 #include <openssl/evp.h>
 
+namespace qz {
+
 QString OVKSH1hash::SH1NSDataCreate(const void *bytes, quint32 length, const QString &label)
 {
     Q_UNUSED(label)
@@ -21,3 +23,5 @@ QString OVKSH1hash::SH1NSDataCreate(const void *bytes, quint32 length, const QSt
         hash.addData(QByteArrayView(data, qsizetype(length)));
     return QString::fromLatin1(hash.result().toHex());
 }
+
+} // namespace qz

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace qz {
+
 class OVKSH1hash
 {
 public:
@@ -17,3 +19,5 @@ public:
     // bytes.
     static QString SH1NSDataCreate(const void *bytes, quint32 length, const QString &label = QString());
 };
+
+} // namespace qz

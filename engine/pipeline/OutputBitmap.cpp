@@ -7,6 +7,8 @@
 #include "platform/imageio/ImageSource.h"
 
 
+namespace qz {
+
 namespace {
 
 bool isGreyFormat(QImage::Format format)
@@ -128,3 +130,5 @@ QImage OutputBitmap::decodeForOutput(const qz::ImageSource &source, int index, q
         *error = source.errorString();
     return image;
 }
+
+} // namespace qz

@@ -14,8 +14,8 @@
 #include <QVariantMap>
 
 namespace qz {
+
 class ImageSource;
-}
 
 class OutputBitmap
 {
@@ -67,3 +67,5 @@ public:
     static QImage decodeForOutput(const qz::ImageSource &source, int index, quint64 width, quint64 height,
                                   double outputWidth, double outputHeigh, QString *error = nullptr);
 };
+
+} // namespace qz

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+namespace qz {
+
 namespace {
 
 QString withoutControls(const QString &text)
@@ -113,3 +115,5 @@ bool OutputPathComponent::liesInside(const QString &path, const QString &folder)
     const QString prefix = f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/');
     return p.startsWith(prefix);
 }
+
+} // namespace qz

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace qz {
+
 class OutputPathComponent
 {
 public:
@@ -39,3 +41,5 @@ public:
     // True when the path, cleaned, is the folder or lies below it (whole components compared).
     static bool liesInside(const QString &path, const QString &folder);
 };
+
+} // namespace qz

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qz {
+
 QSizeF OutputSizing::resizeBox(qint64 resizeType, double resizeWidth, double resizeHeight, double w, double h,
                                bool *badType)
 {
@@ -75,3 +77,5 @@ int OutputSizing::reducedDecodeLongSide(quint64 width, quint64 height, double ou
     const double needed = std::max(outputWidth * longSide / double(width), outputHeigh * longSide / double(height));
     return int(std::min(longSide, std::ceil(needed)));
 }
+
+} // namespace qz

@@ -8,6 +8,8 @@
 #include <QSizeF>
 #include <QtGlobal>
 
+namespace qz {
+
 class OutputSizing
 {
 public:
@@ -48,3 +50,5 @@ public:
     // worth it: the output is at most half the source on both sides. 0 asks for a full decode.
     static int reducedDecodeLongSide(quint64 width, quint64 height, double outputWidth, double outputHeigh);
 };
+
+} // namespace qz

@@ -5,4 +5,6 @@
 
 #include "platform/core/DebugLog.h"
 
+namespace qz {
 Q_DECLARE_LOGGING_CATEGORY(lcPipeline)
+}

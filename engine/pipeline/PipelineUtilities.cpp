@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+namespace qz {
+
 double currentTime()
 {
     // The steady clock is the system's monotonic clock; its tick period is known at compile time,
@@ -24,3 +26,5 @@ QString PipelineUtilities::fixedSandboxPath(const QString &path)
         return path;
     return path.split(sandboxContainerPart()).join(QString());
 }
+
+} // namespace qz

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace qz {
+
 // Seconds on a monotonic clock from an arbitrary origin; only differences mean something. Two
 // readings taken one after the other never decrease. Any thread.
 double currentTime();
@@ -21,3 +23,5 @@ public:
     // path this system makes itself.
     static QString fixedSandboxPath(const QString &path);
 };
+
+} // namespace qz

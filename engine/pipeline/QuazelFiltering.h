@@ -24,9 +24,10 @@
 
 #include <atomic>
 
+namespace qz {
+
 class QuazelGBSettings;
 
-namespace qz {
 
 class QuazelFiltering
 {

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+namespace qz {
+
 namespace {
 
 bool holds(const QVariantMap &item, const QString &key)
@@ -147,3 +149,5 @@ QVariantMap WatermarkPrepass::makeOutputTIFFMetaData(const DrawWatermarkMetaData
     output.insert(qz::kCGImagePropertyOrientation, 1);
     return output;
 }
+
+} // namespace qz

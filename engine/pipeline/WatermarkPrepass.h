@@ -14,6 +14,8 @@
 
 #include <optional>
 
+namespace qz {
+
 class WatermarkPrepass
 {
 public:
@@ -54,3 +56,5 @@ public:
                                               const std::optional<QVariantMap> &iptcAdditions,
                                               const QString &authorMetaData);
 };
+
+} // namespace qz

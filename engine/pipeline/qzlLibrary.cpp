@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+namespace qz {
+
 namespace {
 constexpr double kPreviewSide = 800;
 const QString kJpegType = QStringLiteral("public.jpeg");
@@ -59,3 +61,5 @@ QImage qzlLibrary::copyCGImage800x800Watermarked(const QVariantMap &watermark, c
                                          kPreviewSide, kPreviewSide);
     return preview;
 }
+
+} // namespace qz

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+namespace qz {
+
 class qzlLibrary
 {
 public:
@@ -28,3 +30,5 @@ public:
                                                 const QVariantMap &metadata = QVariantMap(),
                                                 const QVariantMap &forFile = QVariantMap(), qint64 total = 1);
 };
+
+} // namespace qz

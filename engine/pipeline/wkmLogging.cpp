@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace qz {
+
 QString wkmLogging::logFileName()
 {
     return qz::paths::expandTilde(QStringLiteral("~/Library/Logs/Quazel History.log"));
@@ -40,3 +42,5 @@ void wkmLogging::addToLog(const QString &text, const QString &logFile)
     file.write(data);
     file.close();
 }
+
+} // namespace qz

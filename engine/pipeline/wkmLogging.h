@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+namespace qz {
+
 class wkmLogging
 {
 public:
@@ -39,3 +41,5 @@ public:
         QList<Line> *m_previous;
     };
 };
+
+} // namespace qz

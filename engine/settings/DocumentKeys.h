@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace qz {
+
 // Product name written into "Software" and image metadata.
 inline const QString tiffSoftware = QStringLiteral("Quazel Pro");
 // Bundle identifier; also the preference domain.
@@ -36,3 +38,5 @@ inline const QString kWmkDociPhotoExport = QStringLiteral("iPhotoExport");
 // Format versions: every document this system writes is "V4.2"; "V4.0" marks the older format.
 inline const QString kWmkFormatVersion = QStringLiteral("V4.2");
 inline const QString kWmkFormatVersionLegacy = QStringLiteral("V4.0");
+
+} // namespace qz

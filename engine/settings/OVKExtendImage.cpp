@@ -8,6 +8,8 @@
 #include <QMetaProperty>
 #include <QVariantMap>
 
+namespace qz {
+
 namespace {
 
 const QString kColorName = QStringLiteral("backgroundColor");
@@ -137,3 +139,5 @@ void OVKExtendImage::writePrefs() const
         entries.insert(kColorKey, rgbaText(m_backgroundColor));
     qz::PreferenceStore::application().setValue(kPrefsExtendImage, entries);
 }
+
+} // namespace qz

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QObject>
 
+namespace qz {
+
 class OVKExtendImage : public QObject
 {
     Q_OBJECT
@@ -67,3 +69,5 @@ private:
     float m_extendByPixels = 32.0f;
     QColor m_backgroundColor = QColor(0, 0, 0, 0);
 };
+
+} // namespace qz

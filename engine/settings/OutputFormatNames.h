@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace qz {
+
 inline const QString emptyStr = QString(0, QChar());   // the empty text (not a null text)
 inline const QString jpegStr = QStringLiteral("JPEG");
 inline const QString jpeg2Str = QStringLiteral("JPG");
@@ -17,3 +19,5 @@ inline const QString bmpStr = QStringLiteral("BMP");
 inline const QString pictStr = QStringLiteral("PICT");
 inline const QString psdStr = QStringLiteral("PSD");
 inline const QString photoShopPsdStr = QStringLiteral("PhotoShop PSD");
+
+} // namespace qz

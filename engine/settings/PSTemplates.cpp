@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace qz {
+
 namespace {
 
 struct ArtArchive {
@@ -109,3 +111,5 @@ void PSTemplates::extraSampleGraphics(const QString &resourcesFolder)
              QStringLiteral("SampleImages.zip missing"), QStringLiteral("%1")},
             resourcesFolder);
 }
+
+} // namespace qz

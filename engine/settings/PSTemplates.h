@@ -18,6 +18,8 @@
 
 #include <optional>
 
+namespace qz {
+
 class PSTemplates
 {
 public:
@@ -72,3 +74,5 @@ public:
 // hyphens and blanks between the characters are ignored.
 bool is_EAN13_valid(const QString &number);
 bool is_isbn10_valid(const QString &number);
+
+} // namespace qz

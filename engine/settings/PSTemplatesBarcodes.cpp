@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace qz {
+
 namespace {
 
 const QString kLibraryName = QStringLiteral("barcode.ps");
@@ -182,3 +184,5 @@ QString PSTemplates::createPSforCalendar(int year, int month, int numMonths)
         .arg(month)
         .arg(numMonths);
 }
+
+} // namespace qz

@@ -1,5 +1,7 @@
 #include "engine/settings/PSTemplates.h"
 
+namespace qz {
+
 namespace {
 
 // The characters of the number without the hyphens and blanks that group them.
@@ -53,3 +55,5 @@ bool is_isbn10_valid(const QString &number)
     }
     return sum % 11 == 0;
 }
+
+} // namespace qz

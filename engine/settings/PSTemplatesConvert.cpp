@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace qz {
+
 namespace {
 
 const QString kProgramName = QStringLiteral("qztmp.ps");
@@ -113,3 +115,5 @@ QString PSTemplates::makeImage(const QString &program, const QString &subPath, c
     }
     return destination;
 }
+
+} // namespace qz

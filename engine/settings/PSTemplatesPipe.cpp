@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace qz {
+
 namespace {
 
 // A converter run or an unzip of the art archives takes seconds; a tool that hangs is stopped.
@@ -65,3 +67,5 @@ QString PSTemplates::workingFolder()
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder;
 }
+
+} // namespace qz

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace qz {
+
 // Group dictionaries.
 inline const QString kPrefsFolderFiltering = QStringLiteral("filtering");
 inline const QString kPrefsFolderThumbnails = QStringLiteral("thumbnails");
@@ -37,3 +39,5 @@ inline const QString kPrefsWatermarkDateFormat = QStringLiteral("WatermarkDateFo
 
 // The canvas-extension settings.
 inline const QString kPrefsExtendImage = QStringLiteral("extendImage");
+
+} // namespace qz

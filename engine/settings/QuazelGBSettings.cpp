@@ -194,6 +194,8 @@ QString describe(const QVariant &value)
 
 } // namespace qz::settings
 
+namespace qz {
+
 namespace {
 
 struct ComputedDefault {
@@ -520,3 +522,5 @@ QuazelSettingsNotifier *QuazelGBSettings::notifier(const QString &key)
     m_notifiers.insert(key, made);
     return made;
 }
+
+} // namespace qz

@@ -89,6 +89,8 @@ QVariant toVariant(const CppType<T> &value)
 
 } // namespace qz::settings
 
+namespace qz {
+
 // One property's own change signal (see QuazelGBSettings::notifier).
 class QuazelSettingsNotifier : public QObject
 {
@@ -364,3 +366,5 @@ inline double RadiansToDegrees(double radians)
 {
     return radians * 180.0 / std::numbers::pi;
 }
+
+} // namespace qz

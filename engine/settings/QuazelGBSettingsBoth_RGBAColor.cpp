@@ -2,6 +2,8 @@
 
 #include "engine/settings/RGBAColorString.h"
 
+namespace qz {
+
 std::optional<qz::RgbaColor> QuazelGBSettingsBoth_RGBAColor::CGColorRefCreateFromRGBA(const QString &colorName,
                                                                                       const QVariantMap &settings)
 {
@@ -16,3 +18,5 @@ void QuazelGBSettingsBoth_RGBAColor::myGetRGBFromColor(const qz::RgbaColor &colo
     blue = color.blue();
     alpha = color.alpha();
 }
+
+} // namespace qz

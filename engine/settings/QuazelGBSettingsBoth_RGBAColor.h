@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace qz {
+
 class QuazelGBSettingsBoth_RGBAColor
 {
 public:
@@ -23,3 +25,5 @@ public:
     // and the alpha; a colour without components gives 0 in all four.
     static void myGetRGBFromColor(const qz::RgbaColor &color, double &red, double &green, double &blue, double &alpha);
 };
+
+} // namespace qz

@@ -19,6 +19,8 @@
 #include <limits>
 #include <optional>
 
+namespace qz {
+
 namespace {
 
 // The colour keys whose archived form the clean-ups turn into colour strings, in this order.
@@ -470,3 +472,5 @@ QVariantMap QuazelGBSettingsCleanup::writeCleanupWatermarkObjects(const QVariant
     copy.insert(kWmkDocItems, items);
     return copy;
 }
+
+} // namespace qz

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace qz {
+
 class QuazelGBSettingsCleanup
 {
 public:
@@ -33,3 +35,5 @@ protected:
     QuazelGBSettingsCleanup() = default;
     ~QuazelGBSettingsCleanup() = default;
 };
+
+} // namespace qz

@@ -11,6 +11,8 @@
 
 #include <QMutexLocker>
 
+namespace qz {
+
 QStringList QuazelGBSettings::defaultRenamePattern()
 {
     return {QStringLiteral("Prefix"), QStringLiteral("Counter"), QStringLiteral("."),
@@ -151,3 +153,5 @@ void QuazelGBSettings::addDefaultWatermarksIfListHoldsAny()
     if (!watermarkTemplateList().isEmpty())
         wmkDemoCreate::addDefaultWatermarksForce();
 }
+
+} // namespace qz

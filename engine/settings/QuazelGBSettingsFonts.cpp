@@ -21,6 +21,8 @@ ExtraFontLists &extraFontLists()
 
 } // namespace qz::detail
 
+namespace qz {
+
 namespace {
 
 QString iOSFontsFolder()
@@ -144,3 +146,5 @@ void QuazelGBSettingsFonts::dumpFontURLs()
         addresses.append(url.toString());
     QZ_LOG(lcSettings) << QStringLiteral("font urls: %1 - %2").arg(QString::number(urls.size()), describe(addresses));
 }
+
+} // namespace qz

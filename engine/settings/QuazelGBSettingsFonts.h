@@ -13,6 +13,8 @@
 #include <QList>
 #include <QUrl>
 
+namespace qz {
+
 class QuazelGBSettingsFonts
 {
 public:
@@ -35,3 +37,5 @@ protected:
     QuazelGBSettingsFonts() = default;
     ~QuazelGBSettingsFonts() = default;
 };
+
+} // namespace qz

@@ -7,6 +7,8 @@
 #include "engine/settings/QuazelGBSettings_p.h"
 #include "engine/settings/SettingsLog.h"
 
+namespace qz {
+
 using qz::settings::describe;
 
 namespace {
@@ -99,3 +101,5 @@ QVariantList QuazelGBSettings::makeMutableOSXTemplateList(const QVariantList &li
 {
     return storedList(list, true, "makeMutableOSXTemplateList");
 }
+
+} // namespace qz

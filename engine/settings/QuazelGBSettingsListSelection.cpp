@@ -15,6 +15,8 @@
 #include "platform/plist/PreferenceStore.h"
 #include "platform/ui/UserInteraction.h"
 
+namespace qz {
+
 namespace {
 
 const QString kNameSeparator = QStringLiteral(", ");
@@ -202,3 +204,5 @@ qsizetype QuazelGBSettings::findWktListIndex(const QString &identifier)
         return qz::kWatermarkNotFound;
     return indexOfIdentifier(sharedInstance()->watermarkTemplateList(), identifier);
 }
+
+} // namespace qz

@@ -17,6 +17,8 @@
 
 #include <charconv>
 
+namespace qz {
+
 using qz::settings::describe;
 
 namespace {
@@ -461,3 +463,5 @@ bool QuazelGBSettings::writePrefsQuazelPro()
     domain.setValue(kPrefsFolderFolders, validatePrefsDict(folders, QStringLiteral("FolderFolders")));
     return domain.synchronize();
 }
+
+} // namespace qz

@@ -14,6 +14,8 @@
 
 #include <array>
 
+namespace qz {
+
 namespace {
 
 struct OutputFormat {
@@ -375,3 +377,5 @@ QString QuazelGBSettings::description() const
     return QStringLiteral("%1 (%2)\n").arg(className, QString::number(address, 16))
         + saving + filterDescription(QStringLiteral("\t")) + resize + thumbs + QLatin1Char('\n');
 }
+
+} // namespace qz

@@ -2,6 +2,8 @@
 
 #include "engine/settings/RGBAColorString.h"
 
+namespace qz {
+
 void QuazelGBSettings_RGBAColor::addRGBAColor(const QString &colorName, const qz::RgbaColor &color,
                                               QVariantMap &settings)
 {
@@ -19,3 +21,5 @@ std::optional<qz::RgbaColor> QuazelGBSettings_RGBAColor::NSColorFromRGBA(const Q
 {
     return RGBAColorString::read(colorName, settings);
 }
+
+} // namespace qz

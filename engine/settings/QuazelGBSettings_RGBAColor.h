@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace qz {
+
 class QuazelGBSettings_RGBAColor
 {
 public:
@@ -25,3 +27,5 @@ public:
     // colour when neither key holds text.
     static std::optional<qz::RgbaColor> NSColorFromRGBA(const QString &colorName, const QVariantMap &settings);
 };
+
+} // namespace qz

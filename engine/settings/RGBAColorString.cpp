@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+namespace qz {
+
 namespace {
 
 // A scanner over the text in the manner of the platform's: white space is skipped before each token,
@@ -130,3 +132,5 @@ std::optional<qz::RgbaColor> RGBAColorString::read(const QString &colorName, con
         return std::nullopt;
     return parse(it->toString());
 }
+
+} // namespace qz

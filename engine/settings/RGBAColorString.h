@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace qz {
+
 class RGBAColorString
 {
 public:
@@ -31,3 +33,5 @@ public:
     // colour when both are absent or the key found does not hold text.
     [[nodiscard]] static std::optional<qz::RgbaColor> read(const QString &colorName, const QVariantMap &settings);
 };
+
+} // namespace qz

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace qz {
+
 // The application folder in the user's Dropbox.
 inline const QString CorvantaSettings = QStringLiteral("/Apps/Quazel");
 // Folder of watermark files inside the application folder.
@@ -16,6 +18,8 @@ inline const QString IPTCXMPSubFolder = QStringLiteral("XMP+IPTC Sets");
 inline const QString QuazelPrefsFileName = QStringLiteral("~/Library/Preferences/com.corvanta.quazelpro.plist");
 // Its file name, which is also the name of the copy in the application folder.
 inline const QString QuazelPrefsFile = QStringLiteral("com.corvanta.quazelpro.plist");
+
+} // namespace qz
 
 namespace qz::settings {
 

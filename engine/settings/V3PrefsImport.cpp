@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace qz {
+
 namespace {
 
 // The old format: the DOCTYPE of the xml-dictionary format, a carriage return and its root element,
@@ -181,3 +183,5 @@ QVariantMap V3PrefsImport::parseIPTCValues()
     }
     return values;
 }
+
+} // namespace qz

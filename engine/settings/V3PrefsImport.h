@@ -16,6 +16,8 @@
 #include <array>
 #include <optional>
 
+namespace qz {
+
 class V3PrefsImport
 {
 public:
@@ -45,3 +47,5 @@ protected:
     V3PrefsImport() = default;
     ~V3PrefsImport() = default;
 };
+
+} // namespace qz

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+namespace qz {
+
 namespace {
 
 // Old format codes of the output and thumbnail formats; anything else is JPEG.
@@ -276,3 +278,5 @@ void V3PrefsImport::applyV3Prefs(QObject *sender)
     alert.buttons = {QCoreApplication::translate("V3PrefsImport", "Continue")};
     qz::ui::runAlert(alert);
 }
+
+} // namespace qz

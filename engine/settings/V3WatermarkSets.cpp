@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+namespace qz {
+
 using namespace qz::v3;
 
 namespace {
@@ -435,3 +437,5 @@ bool V3WatermarkSets::basicFileDebug(const QByteArray &aliasData, QVariantMap &d
     }
     return true;
 }
+
+} // namespace qz

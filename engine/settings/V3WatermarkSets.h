@@ -19,6 +19,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+namespace qz {
+
 class V3WatermarkSets
 {
 public:
@@ -59,3 +61,5 @@ protected:
     V3WatermarkSets() = default;
     ~V3WatermarkSets() = default;
 };
+
+} // namespace qz

@@ -16,6 +16,8 @@
 #include "platform/text/TextAttributes.h"
 #include "platform/ui/UserInteraction.h"
 
+namespace qz {
+
 using namespace qz::v3;
 using qz::RgbaColor;
 
@@ -268,3 +270,5 @@ QVariantMap V3WatermarkSets::convertV3WkSettings(const QVariantMap &rawSet)
     document.insert(kWmkDocItems, items);
     return document;
 }
+
+} // namespace qz

@@ -1,5 +1,7 @@
 #include "engine/settings/WMKCGColor.h"
 
+namespace qz {
+
 qz::RgbaColor WMKCGColor::CGColor(const qz::RgbaColor &color)
 {
     return qz::RgbaColor::rgb(color.red(), color.green(), color.blue(), color.alpha());
@@ -9,3 +11,5 @@ qz::RgbaColor CGColorCreateFromNSColor(const qz::RgbaColor &color)
 {
     return WMKCGColor::CGColor(color);
 }
+
+} // namespace qz

@@ -5,6 +5,8 @@
 
 #include "platform/text/RgbaColor.h"
 
+namespace qz {
+
 class WMKCGColor
 {
 public:
@@ -14,3 +16,5 @@ public:
 };
 
 qz::RgbaColor CGColorCreateFromNSColor(const qz::RgbaColor &color);
+
+} // namespace qz

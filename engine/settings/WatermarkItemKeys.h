@@ -14,6 +14,8 @@
 
 #include <QString>
 
+namespace qz {
+
 // The kind of an item, stored as an integer under "watermarkType_iOS".
 enum WatermarkItemType : int {
     WatermarkTypeText = 1,
@@ -110,3 +112,5 @@ inline const QString kWmkItemTextboxPadding = QStringLiteral("textboxPadding"); 
 inline const QString kWmkItemTextAlignmentIOS = QStringLiteral("textAlignment_iOS"); // integer
 inline const QString kWmkItemFrameAsString = QStringLiteral("frameAsString");        // text form of "frame"
 inline const QString kWmkItemMode = QStringLiteral("mode");                          // not an item key; removed
+
+} // namespace qz

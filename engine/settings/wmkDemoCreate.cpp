@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace qz {
+
 namespace {
 
 // The colours of the defaults, grey colours as the text system makes them (a level and an alpha).
@@ -141,3 +143,5 @@ void wmkDemoCreate::addDefaultWatermarksForce()
         settings->setWatermarkTemplateList(settings->watermarkTemplateList() << document);
     }
 }
+
+} // namespace qz

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace qz {
+
 inline const QString kDefaultWmkCameraModelID = QStringLiteral("D3011446-A171-473D-8A5F-D5708B1F3E46");
 inline const QString kDefaultWmkCopyrightCenteredID = QStringLiteral("4C91FEE2-F739-427A-B7D4-891BE1E05B88");
 inline const QString kDefaultWmkPhotoInfoID = QStringLiteral("10C27D39-7492-467A-B858-1626CFAAE599");
@@ -32,3 +34,5 @@ public:
     // The attributes every default item shares.
     static void addDemoDefaultAttributes(QVariantMap &item);
 };
+
+} // namespace qz

@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QSet>
 
+namespace qz {
+
 namespace {
 
 const QString kOldestCurrentWriter = QStringLiteral("Quazel Pro V1.29.4");
@@ -206,3 +208,5 @@ bool wmkFormatUtils::importImbeddedGraphics(const QVariantMap *document)
     }
     return true;
 }
+
+} // namespace qz

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace qz {
+
 class wmkFormatUtils
 {
 public:
@@ -40,3 +42,5 @@ public:
     static QString softwareText();
     static QString softwareOSText();
 };
+
+} // namespace qz

@@ -10,6 +10,8 @@
 
 #include <array>
 
+namespace qz {
+
 namespace {
 
 const QString kWatermarkExtension = QStringLiteral("qzk4");
@@ -181,3 +183,5 @@ QString wmkResourcePaths::myFixPathToFullOSPath(const QString &storedPath)
         return path;
     return QLatin1Char('/') + path;
 }
+
+} // namespace qz

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace qz {
+
 class wmkResourcePaths
 {
 public:
@@ -41,3 +43,5 @@ public:
     // bundle's ("Quazel Pro.app/Contents/Resources") or an installed tree's.
     static bool isInApplicationResources(const QString &path);
 };
+
+} // namespace qz

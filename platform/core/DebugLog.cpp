@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace qz {
+
 namespace {
 // The mechanism's own lines: failed assertions.
 Q_LOGGING_CATEGORY(lcCore, "quazel.platform.core")
@@ -9,7 +11,6 @@ Q_LOGGING_CATEGORY(lcCore, "quazel.platform.core")
 std::atomic<quint32> g_debugLevel{0};
 }
 
-namespace qz {
 
 void setDebugLevel(quint32 bits)
 {

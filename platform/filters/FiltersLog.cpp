@@ -1,3 +1,5 @@
 #include "platform/filters/FiltersLog.h"
 
+namespace qz {
 Q_LOGGING_CATEGORY(lcFilters, "quazel.platform.filters")
+}

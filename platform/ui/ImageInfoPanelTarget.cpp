@@ -1,5 +1,7 @@
 #include "ImageInfoPanelTarget.h"
 
+namespace qz {
+
 namespace {
 ImageInfoPanelTarget *g_infoPanel = nullptr;
 } // namespace
@@ -13,3 +15,5 @@ void setImageInfoPanelTarget(ImageInfoPanelTarget *panel)
 {
     g_infoPanel = panel;
 }
+
+} // namespace qz

@@ -9,8 +9,8 @@
 #include <QVariantMap>
 
 namespace qz {
+
 class ImageSource;
-}
 
 class ImageInfoPanelTarget
 {
@@ -24,3 +24,5 @@ public:
 // The application's panel, or none (the default).
 ImageInfoPanelTarget *imageInfoPanelTarget();
 void setImageInfoPanelTarget(ImageInfoPanelTarget *panel);
+
+} // namespace qz

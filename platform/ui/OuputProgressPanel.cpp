@@ -1,5 +1,7 @@
 #include "OuputProgressPanel.h"
 
+namespace qz {
+
 namespace {
 OuputProgressPanel *g_sharedPanel = nullptr;
 } // namespace
@@ -13,3 +15,5 @@ void setOuputProgressPanelShared(OuputProgressPanel *panel)
 {
     g_sharedPanel = panel;
 }
+
+} // namespace qz

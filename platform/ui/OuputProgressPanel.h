@@ -9,6 +9,8 @@
 
 class QImage;
 
+namespace qz {
+
 class OuputProgressPanel
 {
 public:
@@ -49,3 +51,5 @@ private:
 // The application's shared panel, or none (the default). The application sets it once at start.
 OuputProgressPanel *OuputProgressPanelShared();
 void setOuputProgressPanelShared(OuputProgressPanel *panel);
+
+} // namespace qz

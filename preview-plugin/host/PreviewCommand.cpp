@@ -12,6 +12,8 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+using namespace qz;
+
 namespace qz::preview {
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+using namespace qz;
+
 namespace qz::preview {
 
 const QString PreviewFolderWriter::kPageName = QStringLiteral("index.html");

@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 using namespace previewtest;
 

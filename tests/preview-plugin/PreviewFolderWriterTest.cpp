@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 using qz::preview::PreviewFolderWriter;
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QProcessEnvironment>
 
+namespace qz {
+
 namespace previewtest {
 
 QString pluginLibraryPath()
@@ -66,3 +68,5 @@ with open(path, "wb") as f:
 }
 
 } // namespace previewtest
+
+} // namespace qz

@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QString>
 
+namespace qz {
+
 namespace previewtest {
 
 QString pluginLibraryPath();
@@ -26,3 +28,5 @@ QByteArray pictureBytes(const QColor &color, QSize size, const char *format);
 bool writeWatermarkFile(const QString &path, const QString &graphicsPath, const QByteArray &embeddedJpeg);
 
 } // namespace previewtest
+
+} // namespace qz

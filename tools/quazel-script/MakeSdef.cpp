@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+using namespace qz;
+
 namespace {
 
 QString attr(const char *text)

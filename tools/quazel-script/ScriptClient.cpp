@@ -8,6 +8,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
+using namespace qz;
+
 namespace qz::scripting {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "tools/rastrel/RastrelLog.h"
 
+using namespace qz;
+
 Q_LOGGING_CATEGORY(lcRastrel, "quazel.app.rastrel")
 
 namespace rastrel {

@@ -17,6 +17,8 @@
 
 #include <cstdio>
 
+using namespace qz;
+
 namespace rastrel {
 
 namespace {

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace qz {
+
 namespace {
 
 constexpr int kFirstStreamVersion = 101;
@@ -339,3 +341,5 @@ int BsvgReader::extractFromBuffertClipar(VectorImage &image)
     }
     return 0;
 }
+
+} // namespace qz

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+namespace qz {
+
 class VectorImage;
 
 class BsvgReader
@@ -66,3 +68,5 @@ private:
     qsizetype m_pos = 0;
     bool m_overrun = false;
 };
+
+} // namespace qz

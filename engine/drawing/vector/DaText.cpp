@@ -12,6 +12,8 @@
 
 #include <locale.h>
 
+namespace qz {
+
 namespace {
 
 bool isSpace(char c)
@@ -222,3 +224,5 @@ bool isUtf8Text(QByteArrayView text)
     Q_UNUSED(decoded)
     return !decoder.hasError();
 }
+
+} // namespace qz

@@ -8,6 +8,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace qz {
+
 // Logs "sourceFile - function - message" on the drawing category. The level letter is kept for
 // the callers' sake and not used.
 void DaLog(char level, const char *sourceFile, const char *function, const QString &message);
@@ -60,3 +62,5 @@ double DaTextToDouble(QByteArrayView text);
 
 // True when the bytes are complete, valid UTF-8.
 bool isUtf8Text(QByteArrayView text);
+
+} // namespace qz

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace qz {
+
 namespace {
 
 constexpr qsizetype kHeaderSize = 16;
@@ -99,3 +101,5 @@ qsizetype OVKUnZip(QByteArrayView block, QByteArray &out, qsizetype maxSize)
     out = std::move(buffer);
     return produced;
 }
+
+} // namespace qz

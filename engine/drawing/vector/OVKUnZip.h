@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+namespace qz {
+
 // Largest size either header field may state.
 inline constexpr qsizetype kOVKZipMaxSize = 0x10000000;
 
@@ -23,3 +25,5 @@ bool OVKIsZipBuffer(QByteArrayView data);
 // `block`, and the stated uncompressed size must not exceed `maxSize` (nor kOVKZipMaxSize).
 // zlib failures are printed to standard output as "zlib error (...): message".
 qsizetype OVKUnZip(QByteArrayView block, QByteArray &out, qsizetype maxSize = kOVKZipMaxSize);
+
+} // namespace qz

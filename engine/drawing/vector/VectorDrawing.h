@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace qz {
+
 struct VectorShadow
 {
     QColor color;
@@ -31,3 +33,5 @@ struct VectorDrawing
     std::optional<VectorShadow> shadow; // stays set for every step
     QList<VectorDrawStep> steps;
 };
+
+} // namespace qz

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace qz {
+
 bool VectorImage::Load(const QString &path, const QString &cachePath)
 {
     Q_UNUSED(cachePath)
@@ -209,3 +211,5 @@ QString VectorImage::description() const
     return QStringLiteral("VectorImage: %1, rect %2 - strokeWidth: ").arg(m_fileName, vectorRectText(m_viewRect))
         + QString::asprintf("%2.0f", double(m_strokeWidth)) + QStringLiteral(", paths %1").arg(m_svgPaths.size());
 }
+
+} // namespace qz

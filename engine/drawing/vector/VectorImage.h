@@ -18,8 +18,8 @@
 #include <optional>
 
 namespace qz {
+
 class CgContext;
-}
 
 class VectorImage
 {
@@ -130,3 +130,5 @@ private:
     QList<svgPath> m_svgPaths;
     bool m_flip = false;
 };
+
+} // namespace qz

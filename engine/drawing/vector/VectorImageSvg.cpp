@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstring>
 
+namespace qz {
+
 namespace {
 
 constexpr const char *kSourceFile = "VectorImageSvg.cpp";
@@ -406,3 +408,5 @@ QPainterPath VectorImage::parsePathData(const char *data) const
         outline.closeSubpath();
     return outline;
 }
+
+} // namespace qz

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace qz {
+
 class VectorParseError : public std::runtime_error
 {
 public:
@@ -22,3 +24,5 @@ public:
 private:
     QString m_reason;
 };
+
+} // namespace qz

@@ -1,5 +1,7 @@
 #include "engine/drawing/vector/svgPath.h"
 
+namespace qz {
+
 svgPath::svgPath()
     : m_fillColor(QColor(Qt::white))
     , m_strokeColor(QColor(Qt::black))
@@ -16,3 +18,5 @@ QString vectorRectText(const QRectF &rect)
 {
     return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
+
+} // namespace qz

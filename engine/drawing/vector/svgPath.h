@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace qz {
+
 class svgPath
 {
 public:
@@ -54,3 +56,5 @@ private:
 
 // A rectangle in the "{{x, y}, {width, height}}" form used by descriptions and log lines.
 QString vectorRectText(const QRectF &rect);
+
+} // namespace qz

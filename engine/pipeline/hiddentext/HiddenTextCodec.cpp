@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace qz {
+
 using namespace qz::hiddentext;
 
 namespace {
@@ -232,3 +234,5 @@ extern "C" int AnalyzeImageForMaxMsgLength(const char *imagePath)
     const BlockWalk walk(image.cols, image.rows);
     return static_cast<int>(walk.blocksAboveLastRow() / kBlocksPerByte - 2);
 }
+
+} // namespace qz

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+using namespace qz;
+
 using namespace qz::barcodes;
 using qz::shell::AttachedWindow;
 using qz::test::StandInLightTable;

@@ -31,6 +31,8 @@
 #include <QScreen>
 #include <QTest>
 
+using namespace qz;
+
 using namespace qz::test;
 using namespace qz::editors;
 

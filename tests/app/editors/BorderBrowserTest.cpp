@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::editors::kParentFolderEntry;
 using qz::editors::ovkBorderWatermarkViewCtrl;

@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::editors::kParentFolderEntry;
 using qz::editors::ovkVectorWatermarkViewCtrl;

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace qz;
+
 using qz::editors::EditorImage;
 
 namespace {

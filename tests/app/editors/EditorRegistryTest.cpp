@@ -20,6 +20,8 @@
 
 #include <functional>
 
+using namespace qz;
+
 using namespace qz::editors;
 using qz::test::FakeMainWindow;
 using qz::test::LogCapture;

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QStringList>
 
+using namespace qz;
+
 using qz::ObservableItem;
 using qz::editors::applyEffectPreset;
 

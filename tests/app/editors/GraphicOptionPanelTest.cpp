@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::editors::ovkGraphicWatermarkViewCtrl;
 

@@ -198,3 +198,5 @@ TEST_F(MetadataPanelTest, anAddressThatCannotBeFormedIsLogged)
 }
 
 #include "MetadataPanelTest.moc"
+
+using namespace qz;

@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::editors::findByTag;
 using qz::editors::tagOf;

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

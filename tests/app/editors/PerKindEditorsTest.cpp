@@ -40,6 +40,8 @@
 #include <functional>
 #include <typeinfo>
 
+using namespace qz;
+
 using namespace qz::editors;
 using qz::test::LogCapture;
 using qz::test::RecordingKindPanel;

@@ -10,6 +10,8 @@
 
 #include <QSignalSpy>
 
+using namespace qz;
+
 using qz::editors::QRCodeModel;
 using qz::filters::QRCodeGenerator;
 

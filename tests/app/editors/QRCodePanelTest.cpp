@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+using namespace qz;
+
 using qz::editors::findByTag;
 using qz::editors::ovkQRCodeWatermarkViewCtrl;
 using qz::filters::QRCodeGenerator;

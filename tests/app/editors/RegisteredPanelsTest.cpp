@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace qz;
+
 using namespace qz::editors;
 
 namespace {

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <string>
 
+using namespace qz;
+
 using qz::editors::TextItemValues;
 using qz::editors::TextPanelBox;
 

@@ -30,6 +30,8 @@
 #include <functional>
 #include <string>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::editors::ovkTextWatermarkViewCtrl;
 

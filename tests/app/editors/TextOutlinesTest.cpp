@@ -14,6 +14,8 @@
 #include <QColor>
 #include <functional>
 
+using namespace qz;
+
 using namespace qz::editors;
 
 namespace {

@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 using qz::editors::StyledTextIcon;
 using qz::editors::TextFontChoice;
 using qz::editors::TextInsertMenus;

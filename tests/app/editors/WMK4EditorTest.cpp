@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+using namespace qz;
+
 using qz::ObservableItem;
 using qz::editors::EditorImage;
 using qz::editors::WMK4Editor;

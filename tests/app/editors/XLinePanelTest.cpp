@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QSlider>
 
+using namespace qz;
+
 using qz::editors::findByTag;
 using qz::editors::ovkCropWatermarkViewCtrl;
 using qz::editors::ovkXLineWatermarkViewCtrl;

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTest>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

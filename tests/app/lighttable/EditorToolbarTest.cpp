@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QMimeData>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

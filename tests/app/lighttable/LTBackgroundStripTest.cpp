@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QTransform>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+using namespace qz;
+
 namespace {
 
 // A display number no server uses yet.

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

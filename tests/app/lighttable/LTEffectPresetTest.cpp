@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

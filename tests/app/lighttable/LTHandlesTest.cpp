@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

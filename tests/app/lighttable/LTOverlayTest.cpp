@@ -11,6 +11,8 @@
 
 #include <functional>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

@@ -20,6 +20,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

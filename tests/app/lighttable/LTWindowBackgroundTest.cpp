@@ -17,6 +17,8 @@
 #include <QTransform>
 #include <QWheelEvent>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QMenu>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

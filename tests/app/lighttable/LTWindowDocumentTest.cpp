@@ -18,6 +18,8 @@
 #include <QJsonObject>
 #include <QMimeData>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

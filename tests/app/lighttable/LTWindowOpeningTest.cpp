@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

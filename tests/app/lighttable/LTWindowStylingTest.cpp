@@ -18,6 +18,8 @@
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 
+using namespace qz;
+
 namespace qz::lighttable::test {
 namespace {
 

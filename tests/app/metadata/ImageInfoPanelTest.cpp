@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+using namespace qz;
+
 using qz::test::dataPath;
 
 namespace {

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 namespace {
 
 QString utf8(const char *text)

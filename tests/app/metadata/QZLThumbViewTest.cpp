@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+using namespace qz;
+
 namespace {
 
 struct FitCase : qz::test::NamedCase

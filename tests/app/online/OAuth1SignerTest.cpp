@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 using qz::online::OAuth1Credentials;
 using qz::online::OAuth1Parameters;
 using qz::online::OAuth1Signer;

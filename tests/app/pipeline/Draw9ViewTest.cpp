@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+using namespace qz;
+
 namespace {
 
 // A 60 by 50 source: every pixel a different colour, so any misplaced pixel shows.

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 namespace {
 
 // Pixels where the two images of one size differ strongly.

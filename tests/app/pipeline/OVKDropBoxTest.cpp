@@ -8,6 +8,8 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 
+using namespace qz;
+
 namespace {
 
 struct Sent

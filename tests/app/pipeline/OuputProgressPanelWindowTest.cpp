@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+using namespace qz;
+
 namespace {
 
 void postClick(QWidget *widget)

@@ -9,6 +9,8 @@
 #include <QMimeDatabase>
 #include <QStandardPaths>
 
+using namespace qz;
+
 using namespace qz::test;
 
 TEST(WatermarkMimeType, InstalledEntryNamesBothWatermarkExtensions)

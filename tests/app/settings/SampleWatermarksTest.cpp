@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

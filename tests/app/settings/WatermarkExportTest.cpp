@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QJsonArray>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

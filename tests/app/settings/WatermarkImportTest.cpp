@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace qz;
+
 using namespace qz::test;
 
 class WatermarkImport : public ImportExportFixture

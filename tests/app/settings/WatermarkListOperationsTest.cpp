@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

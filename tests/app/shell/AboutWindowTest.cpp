@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QUrl>
 
+using namespace qz;
+
 using qz::shell::AboutWindow;
 
 TEST(AboutWindow, IsCentredOnItsScreenEveryTime)

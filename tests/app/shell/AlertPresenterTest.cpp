@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+using namespace qz;
+
 using qz::shell::WidgetAlertPresenter;
 using qz::ui::AlertRequest;
 

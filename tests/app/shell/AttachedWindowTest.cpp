@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace qz;
+
 using qz::shell::AttachedWindow;
 using qz::test::NamedCase;
 

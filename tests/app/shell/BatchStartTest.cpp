@@ -22,6 +22,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {
@@ -79,7 +81,7 @@ TEST_F(BatchStart, TheProcessButtonWatermarksEveryInputAndKeepsItsMetadata)
 {
     settings()->setMIPTCembeded(true);
     settings()->setSavingEmbed(true);
-    iptcPanel.items = {::IPTCItem::initWithTitle(QStringLiteral("Title"), QStringLiteral("ObjectName"),
+    iptcPanel.items = {qz::IPTCItem::initWithTitle(QStringLiteral("Title"), QStringLiteral("ObjectName"),
                                                    QStringLiteral("Harbour at dawn"), std::nullopt, std::nullopt, 64)};
     selectWatermark(redTextWatermark());
     scanThreeArtistPictures();

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QMenu>
 
+using namespace qz;
+
 using namespace qz::shell;
 using namespace qz::test;
 

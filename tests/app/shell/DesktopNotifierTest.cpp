@@ -77,3 +77,5 @@ TEST(DesktopNotifier, WithoutAServerTheTextsAreLogged)
 }
 
 #include "DesktopNotifierTest.moc"
+
+using namespace qz;

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace qz;
+
 namespace qz::shell {
 namespace {
 

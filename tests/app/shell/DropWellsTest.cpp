@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+using namespace qz;
+
 using namespace qz::test;
 using namespace qz::shell;
 

@@ -391,3 +391,5 @@ TEST_F(FolderChoiceTest, InputFileDialogAnswersFoldersAndFilesTogether)
 }
 
 #include "FolderChoiceTest.moc"
+
+using namespace qz;

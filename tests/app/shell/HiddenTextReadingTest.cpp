@@ -21,6 +21,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::AttachedWindow;
 using qz::shell::MainViewController;

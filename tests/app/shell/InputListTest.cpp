@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <random>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::MainViewController;
 

@@ -21,13 +21,13 @@ namespace qz::test {
 class MemoryIptcPanel final : public qz::IPTCItemsListController
 {
 public:
-    QList<::IPTCItem> IPTCItemsList() const override { return items; }
+    QList<qz::IPTCItem> IPTCItemsList() const override { return items; }
     void loadIPTCList() override {}
     void saveIPTC() override {}
     void startObserving() override {}
     bool loadqzlkMetaSet(const QString &path) override;
 
-    QList<::IPTCItem> items;
+    QList<qz::IPTCItem> items;
     QStringList loadedSets;
 };
 

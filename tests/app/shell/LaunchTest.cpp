@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::MainViewController;
 

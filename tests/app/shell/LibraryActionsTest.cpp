@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::DrawerControllerWmk;
 using qz::shell::DropboxError;

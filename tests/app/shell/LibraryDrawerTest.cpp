@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::DrawerControllerWmk;
 using qz::shell::WatermarkTableModel;

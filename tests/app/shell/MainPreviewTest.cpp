@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::MainViewController;
 

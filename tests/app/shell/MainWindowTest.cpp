@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+using namespace qz;
+
 TEST(MainWindow, ToolbarItemsCarryTheTagsOfTheirPages)
 {
     MainWindow window;

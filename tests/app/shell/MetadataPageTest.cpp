@@ -12,6 +12,8 @@
 #include <QScopeGuard>
 #include <QTableView>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::MainViewController;
 

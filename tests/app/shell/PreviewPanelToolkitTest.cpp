@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace qz;
+
 using namespace qz::shell;
 using namespace qz::test;
 

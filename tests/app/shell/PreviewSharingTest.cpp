@@ -30,6 +30,8 @@
 #include <QMimeData>
 #include <QPushButton>
 
+using namespace qz;
+
 using namespace qz::shell;
 using namespace qz::test;
 
@@ -158,7 +160,7 @@ protected:
 
     void setIptcTitle(const QString &title)
     {
-        iptcPanel.items = {::IPTCItem::initWithTitle(QStringLiteral("Title"), QStringLiteral("ObjectName"), title,
+        iptcPanel.items = {qz::IPTCItem::initWithTitle(QStringLiteral("Title"), QStringLiteral("ObjectName"), title,
                                                        std::nullopt, std::nullopt, 64)};
     }
 

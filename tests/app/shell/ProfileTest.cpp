@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::Profile;
 

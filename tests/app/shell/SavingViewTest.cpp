@@ -20,6 +20,8 @@
 
 #include <functional>
 
+using namespace qz;
+
 using namespace qz::test;
 using namespace qz::shell;
 

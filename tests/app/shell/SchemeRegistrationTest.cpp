@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::SchemeHandlerRegistration;
 

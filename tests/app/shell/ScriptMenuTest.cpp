@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 using qz::scripting::Key;
 using qz::shell::ImageWatermarkAppScripting;
 using qz::shell::ImageWatermarkAppScripts;

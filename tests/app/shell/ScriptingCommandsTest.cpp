@@ -22,6 +22,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QMenu>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

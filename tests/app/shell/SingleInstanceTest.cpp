@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QUrl>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::SingleInstance;
 

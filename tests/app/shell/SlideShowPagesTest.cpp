@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::HTMLOuputObject;
 

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::HTMLOuputObject;
 using qz::shell::HTMLOuputViewCTRL;

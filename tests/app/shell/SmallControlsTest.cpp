@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QVBoxLayout>
 
+using namespace qz;
+
 using namespace qz::test;
 using namespace qz::shell;
 

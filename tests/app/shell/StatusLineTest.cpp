@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::MainViewController;
 

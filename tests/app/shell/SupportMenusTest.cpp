@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+using namespace qz;
+
 using namespace qz::shell;
 using namespace qz::test;
 using qz::AttributedString;

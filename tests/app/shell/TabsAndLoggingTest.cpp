@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::LoggingOptionsBox;
 using qz::shell::MainViewController;

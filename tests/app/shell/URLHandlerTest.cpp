@@ -15,6 +15,8 @@
 
 #include <QObject>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::URLHandlerCommand;
 

@@ -11,6 +11,8 @@
 #include <QDBusConnectionInterface>
 #include <QProcess>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

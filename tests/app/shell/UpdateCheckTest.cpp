@@ -18,6 +18,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::VZVersionCheckObject;
 

@@ -14,6 +14,8 @@
 #include <QTimeZone>
 #include <QUrl>
 
+using namespace qz;
+
 using qz::ValueTransformer;
 
 namespace {

@@ -23,6 +23,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::QzlkArrayController;
 

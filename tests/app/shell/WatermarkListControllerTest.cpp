@@ -14,6 +14,8 @@
 
 #include <QImage>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::shell::QzlkArrayController;
 using qz::shell::WatermarkTableModel;

@@ -436,3 +436,5 @@ TEST_F(ListenerTest, ATakenLoopbackPortIsLoggedAndNotifiedAndSharingStaysOff)
 }
 
 #include "WatermarkListenerTest.moc"
+
+using namespace qz;

@@ -11,6 +11,8 @@
 
 #include <utility>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

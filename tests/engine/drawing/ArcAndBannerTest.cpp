@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <optional>
 
+using namespace qz;
+
 using namespace arcbannertest;
 
 namespace {

@@ -22,6 +22,8 @@
 #include <memory>
 #include <utility>
 
+namespace qz {
+
 namespace arcbannertest {
 
 using drawingtest::item;
@@ -151,3 +153,5 @@ inline std::unique_ptr<qz::CgContext> drawnAlone(WatermarkItemDrawer &drawer)
 }
 
 } // namespace arcbannertest
+
+} // namespace qz

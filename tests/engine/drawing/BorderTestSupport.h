@@ -8,6 +8,8 @@
 
 #include <QVariantMap>
 
+namespace qz {
+
 namespace bordertest {
 
 using drawingtest::colorText;
@@ -30,3 +32,5 @@ inline bool isClear(const qz::CgContext &context)
 }
 
 } // namespace bordertest
+
+} // namespace qz

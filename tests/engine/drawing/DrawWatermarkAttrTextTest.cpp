@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 using qz::AttributedString;
 using qz::RgbaColor;

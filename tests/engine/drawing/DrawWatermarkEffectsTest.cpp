@@ -11,6 +11,8 @@
 
 #include <limits>
 
+using namespace qz;
+
 using qz::test::alphaAt;
 using qz::test::LogCapture;
 using qz::CgBlendMode;

@@ -15,6 +15,8 @@
 
 #include <QDir>
 
+using namespace qz;
+
 namespace {
 
 // The pixel at (x, y) of an image, y up, unpremultiplied.

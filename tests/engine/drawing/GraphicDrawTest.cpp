@@ -19,6 +19,8 @@
 #include <map>
 #include <vector>
 
+using namespace qz;
+
 using qz::test::connectedAreas;
 using qz::test::inkBounds;
 using qz::test::LogCapture;

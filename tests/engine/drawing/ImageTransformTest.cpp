@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <functional>
 
+using namespace qz;
+
 namespace {
 
 // A small non-square image in which every pixel has its own opaque colour.

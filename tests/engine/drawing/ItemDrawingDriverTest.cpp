@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 
 namespace {

@@ -18,6 +18,8 @@
 #include <memory>
 #include <utility>
 
+namespace qz {
+
 namespace drawingtest {
 
 using ItemValue = std::pair<const char *, QVariant>;
@@ -58,3 +60,5 @@ inline std::unique_ptr<qz::CgContext> drawn(const QVariantMap &item, int width, 
 }
 
 } // namespace drawingtest
+
+} // namespace qz

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <set>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 using namespace textdrawtest;
 

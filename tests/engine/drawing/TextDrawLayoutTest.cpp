@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 using namespace textdrawtest;
 

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+namespace qz {
+
 namespace textdrawtest {
 
 inline const QString kSans = QStringLiteral("LiberationSans");
@@ -108,3 +110,5 @@ inline QRgb pixel(const qz::CgContext &c, int x, int y)
 }
 
 } // namespace textdrawtest
+
+} // namespace qz

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 
 namespace {

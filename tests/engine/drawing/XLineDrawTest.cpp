@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 using drawingtest::drawn;
 using qz::test::LogCapture;
 

@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 
 namespace {

@@ -24,6 +24,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 using namespace arcbannertest;
 

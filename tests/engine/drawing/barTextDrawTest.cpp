@@ -17,6 +17,8 @@
 
 #include <QVariantMap>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 using namespace arcbannertest;
 

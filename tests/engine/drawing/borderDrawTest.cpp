@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 using bordertest::borderItem;
 using bordertest::colorText;

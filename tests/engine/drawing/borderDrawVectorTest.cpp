@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 using bordertest::borderItem;
 using bordertest::colorText;

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 using drawingtest::item;
 using qz::test::alphaAt;
 using qz::test::LogCapture;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 namespace {
 
 QString utf8(const char *text)

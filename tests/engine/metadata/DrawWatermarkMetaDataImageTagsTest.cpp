@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 namespace {
 
 QString utf8(const char *text)

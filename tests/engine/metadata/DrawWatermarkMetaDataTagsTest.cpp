@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 namespace DWMD = DrawWatermarkMetaData;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 namespace {
 
 IPTCItem item(const QString &key, std::optional<qint64> enabled, std::optional<QString> value)

@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+using namespace qz;
+
 namespace {
 
 class ImagePropertyNames : public ::testing::Test

@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QLocale>
 
+using namespace qz;
+
 using DrawWatermarkMetaData::convertMetaObjectToString;
 
 namespace {

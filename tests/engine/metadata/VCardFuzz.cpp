@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+using namespace qz;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));

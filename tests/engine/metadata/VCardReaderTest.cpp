@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 namespace {
 
 qz::ContactCard cardFrom(const QByteArray &vcard)

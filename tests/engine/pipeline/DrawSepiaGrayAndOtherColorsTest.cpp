@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+using namespace qz;
+
 namespace {
 
 // A photograph-like graphic on a white background: a noisy near-white field (values 240 to 255 in

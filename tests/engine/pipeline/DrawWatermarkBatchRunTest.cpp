@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

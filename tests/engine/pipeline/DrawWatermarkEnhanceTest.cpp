@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::filters::Adjustment;
 using qz::filters::AdjustmentKind;

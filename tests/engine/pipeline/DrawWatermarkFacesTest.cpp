@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "tests/support/NamedCase.h"
 
+using namespace qz;
+
 namespace {
 
 struct FormatCase : qz::test::NamedCase {

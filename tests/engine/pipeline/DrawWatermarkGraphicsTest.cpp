@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace qz;
+
 using namespace renderertest;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

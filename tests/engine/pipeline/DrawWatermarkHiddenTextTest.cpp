@@ -13,6 +13,8 @@
 
 #include <optional>
 
+using namespace qz;
+
 namespace {
 
 using qz::test::writingPicture;

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 using namespace renderertest;
 
 namespace {

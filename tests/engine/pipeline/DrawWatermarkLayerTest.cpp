@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 namespace {
 
 using renderertest::item;

@@ -13,6 +13,8 @@
 
 #include <map>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

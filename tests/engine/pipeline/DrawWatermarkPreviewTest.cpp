@@ -10,6 +10,8 @@
 
 #include <QPainter>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

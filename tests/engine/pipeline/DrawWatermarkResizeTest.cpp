@@ -10,6 +10,8 @@
 
 #include <QPainter>
 
+using namespace qz;
+
 TEST(RendererResizing, SourceRecordSizeAndBitmapInOrder)
 {
     DrawWatermark renderer;

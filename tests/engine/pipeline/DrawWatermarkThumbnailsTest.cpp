@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

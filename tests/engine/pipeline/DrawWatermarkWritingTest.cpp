@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+using namespace qz;
+
 namespace {
 
 using qz::test::fileDigest;

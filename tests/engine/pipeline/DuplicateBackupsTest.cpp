@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 namespace {
 
 using qz::pipeline::backupFileInto;

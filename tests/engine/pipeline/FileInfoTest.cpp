@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTimeZone>
 
+using namespace qz;
+
 namespace qz::test {
 namespace {
 

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QUrl>
 
+using namespace qz;
+
 namespace qz::test {
 namespace {
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace qz;
+
 namespace {
 
 int fakeEmbed(const char *passPhrase, const char *text, const char *, const char *, int strength)

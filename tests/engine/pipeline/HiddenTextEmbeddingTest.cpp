@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 namespace {
 
 using qz::pipeline::embedHiddenTextInFile;

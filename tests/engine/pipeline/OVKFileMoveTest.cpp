@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 namespace {
 
 class OVKFileMoveTest : public ::testing::Test

@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+using namespace qz;
+
 using qz::test::runProgram;
 
 namespace {

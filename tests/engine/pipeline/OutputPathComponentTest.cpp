@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 namespace {
 
 struct ComponentCase : qz::test::NamedCase {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 namespace {
 
 struct SizeCase : qz::test::NamedCase {

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+using namespace qz;
+
 TEST(Digest, EmptyInputIsTheDigestOfTheEmptyMessage)
 {
     const QString expected = QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 namespace qz::test {
 namespace {
 

@@ -20,6 +20,8 @@
 #include <memory>
 #include <utility>
 
+namespace qz {
+
 namespace renderertest {
 
 using ItemValue = std::pair<const char *, QVariant>;
@@ -98,3 +100,5 @@ inline QVariantMap graphicItem(const QString &path, int kind = 3)
 }
 
 } // namespace renderertest
+
+} // namespace qz

@@ -24,6 +24,8 @@
 
 #include <atomic>
 
+using namespace qz;
+
 namespace qz::test {
 namespace {
 

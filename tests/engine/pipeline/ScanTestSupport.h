@@ -17,7 +17,9 @@
 #include <atomic>
 #include <memory>
 
+namespace qz {
 class QuazelGBSettings;
+}
 
 namespace qz::test {
 

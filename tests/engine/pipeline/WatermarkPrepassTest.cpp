@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 namespace {
 
 QString s(const char *text)

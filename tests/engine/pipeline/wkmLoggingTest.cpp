@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace qz;
+
 namespace {
 
 class wkmLoggingTest : public ::testing::Test

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 
 namespace {

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+using namespace qz;
+
 using qz::test::SettingsFixture;
 using qz::test::SettingsLog;
 

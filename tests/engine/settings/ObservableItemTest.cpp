@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+using namespace qz;
+
 using qz::ObservableItem;
 
 namespace {

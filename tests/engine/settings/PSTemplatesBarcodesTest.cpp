@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+using namespace qz;
+
 using qz::test::SettingsLog;
 
 namespace {

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+using namespace qz;
+
 using qz::test::SettingsLog;
 
 namespace {

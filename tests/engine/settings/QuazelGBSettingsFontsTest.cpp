@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QSet>
 
+using namespace qz;
+
 namespace {
 
 QStringList g_settingsLog;

@@ -16,6 +16,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+using namespace qz;
+
 using qz::test::readPrefsWithPython;
 using qz::test::SettingsFixture;
 using qz::test::SettingsLog;

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+using namespace qz;
+
 using qz::test::SettingsFixture;
 
 namespace {

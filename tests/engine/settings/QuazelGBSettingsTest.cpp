@@ -17,6 +17,8 @@
 #include <functional>
 #include <numbers>
 
+using namespace qz;
+
 using qz::test::SettingsFixture;
 using qz::test::strings;
 

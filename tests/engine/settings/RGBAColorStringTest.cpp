@@ -10,6 +10,8 @@
 #include <array>
 #include <clocale>
 
+using namespace qz;
+
 using qz::RgbaColor;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+using namespace qz;
+
 TEST(SettingsSyncPaths, RemoteLayout)
 {
     EXPECT_EQ(qz::settings::corvantaSettingsPath(watermarkSubFolder), QStringLiteral("/Apps/Quazel/Watermarks"));

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace qz;
+
 using qz::test::PlainWatermarkListController;
 using qz::test::strings;
 

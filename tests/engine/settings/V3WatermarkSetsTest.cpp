@@ -19,6 +19,8 @@
 #include <QJsonArray>
 #include <QSet>
 
+using namespace qz;
+
 using qz::RgbaColor;
 using qz::test::v3::be16;
 using qz::test::v3::le32;

@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+using namespace qz;
+
 using qz::test::PlainWatermarkListController;
 using qz::test::SettingsFixture;
 using qz::test::SettingsLog;

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+using namespace qz;
+
 using qz::test::PlainWatermarkListController;
 using qz::test::SettingsFixture;
 using qz::test::strings;

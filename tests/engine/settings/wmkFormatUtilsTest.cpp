@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+using namespace qz;
+
 namespace {
 
 QVariantMap textItem(const QStringList &keys)

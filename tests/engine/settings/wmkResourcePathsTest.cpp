@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+using namespace qz;
+
 namespace {
 QString home() { return QDir::homePath(); }
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 using qz::getHTMLColorSpanStr;
 using qz::getHTMLColorSpanVStr;
 

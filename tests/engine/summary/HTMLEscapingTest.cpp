@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 using qz::textToHTMLEntity;
 
 namespace {

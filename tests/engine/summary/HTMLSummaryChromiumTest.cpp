@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+using namespace qz;
+
 using qz::HTMLSummaryAttachment;
 using qz::HTMLSummaryPage;
 using qz::createHTML;

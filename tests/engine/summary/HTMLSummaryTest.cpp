@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace qz;
+
 using qz::AddCIDImageData;
 using qz::HTMLSummaryAttachment;
 using qz::HTMLSummaryPage;

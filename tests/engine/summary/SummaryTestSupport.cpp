@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QTimeZone>
 
+namespace qz {
+
 namespace summarytest {
 
 const QString kHead = QStringLiteral(
@@ -57,3 +59,5 @@ QStringList listEntries(const QString &page)
 }
 
 } // namespace summarytest
+
+} // namespace qz

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+namespace qz {
+
 namespace summarytest {
 
 // The literal head every page starts with.
@@ -26,3 +28,5 @@ QByteArray jpegBytes(const QColor &color);
 QStringList listEntries(const QString &page);
 
 } // namespace summarytest
+
+} // namespace qz

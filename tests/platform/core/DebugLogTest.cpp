@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace qz;
+
 namespace {
 Q_LOGGING_CATEGORY(lcTest, "quazel.test.core")
 

@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QFontDatabase>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 namespace {
 
 using qz::FontManager;

@@ -7,6 +7,8 @@
 #include <QFontDatabase>
 #include <QRawFont>
 
+using namespace qz;
+
 namespace {
 
 using qz::fonts::FontMatch;

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <map>
 
+using namespace qz;
+
 using qz::CgBlendMode;
 using qz::CgContext;
 

@@ -15,6 +15,8 @@
 
 #include <numbers>
 
+using namespace qz;
+
 using qz::CgBlendMode;
 using qz::CgColor;
 using qz::CgContext;

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace qz;
+
 namespace qz::test {
 namespace {
 

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 namespace {
 
 QByteArray encoded(const QImage &image, const QVariantMap &properties)

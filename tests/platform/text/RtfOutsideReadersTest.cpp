@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 using qz::AttributedString;
 using qz::RgbaColor;
 using qz::TextAlignment;

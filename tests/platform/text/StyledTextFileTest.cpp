@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+using namespace qz;
+
 using qz::AttributedString;
 using namespace qz::textfile;
 

@@ -15,6 +15,8 @@
 
 #include <ostream>
 
+using namespace qz;
+
 using namespace rastrel;
 
 namespace {

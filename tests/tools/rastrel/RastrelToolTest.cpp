@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+using namespace qz;
+
 namespace {
 
 using qz::test::ProcessResult;

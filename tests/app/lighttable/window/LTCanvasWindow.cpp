@@ -21,6 +21,8 @@
 #include <iostream>
 #include <string>
 
+using namespace qz;
+
 using namespace qz::lighttable;
 
 int main(int argc, char **argv)

@@ -31,6 +31,8 @@
 
 #include <cstdio>
 
+using namespace qz;
+
 using namespace qz::lighttable;
 
 int main(int argc, char **argv)

@@ -27,6 +27,8 @@
 
 #include <algorithm>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::online::DictionaryTreeModel;
 using qz::online::QVShareViewController;

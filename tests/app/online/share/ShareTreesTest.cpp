@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTreeView>
 
+using namespace qz;
+
 using namespace qz::test;
 using qz::online::DictionaryTreeModel;
 

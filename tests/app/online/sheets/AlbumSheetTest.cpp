@@ -38,6 +38,8 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 
+using namespace qz;
+
 namespace qz::test {
 namespace {
 

@@ -11,6 +11,8 @@
 
 #include <QImage>
 
+using namespace qz;
+
 namespace qz::test {
 namespace {
 

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace qz;
+
 namespace qz::test {
 namespace {
 

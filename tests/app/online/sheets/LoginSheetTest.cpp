@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace qz;
+
 namespace qz::test {
 namespace {
 

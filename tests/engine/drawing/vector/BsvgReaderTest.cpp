@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace qz;
+
 using qz::test::BsvgWriter;
 using qz::test::LogCapture;
 using qz::test::pathText;

@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+using namespace qz;
+
 using qz::test::BsvgWriter;
 using qz::test::clipArtContainer;
 using qz::test::dpizBlock;

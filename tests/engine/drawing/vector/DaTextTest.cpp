@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qz;
+
 TEST(DaText, ComparisonsTreatNullAsNoText)
 {
     EXPECT_TRUE(DaStrIsEmpty(nullptr));

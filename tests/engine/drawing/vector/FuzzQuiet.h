@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+namespace qz {
+
 inline void silenceLogsForFuzzing()
 {
     static const bool done = [] {
@@ -12,3 +14,5 @@ inline void silenceLogsForFuzzing()
     }();
     Q_UNUSED(done)
 }
+
+} // namespace qz

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+using namespace qz;
+
 using namespace qz::test;
 
 namespace {

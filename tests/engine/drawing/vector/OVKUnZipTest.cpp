@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+using namespace qz;
+
 using qz::test::dpizBlock;
 
 namespace {

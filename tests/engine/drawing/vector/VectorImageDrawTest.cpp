@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+using namespace qz;
+
 using qz::test::PicturePath;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+using namespace qz;
+
 using qz::test::LogCapture;
 using qz::test::pathText;
 

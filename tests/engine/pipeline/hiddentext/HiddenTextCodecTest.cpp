@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 
+using namespace qz;
+
 namespace {
 
 using qz::hiddentext::EmbedDone;

@@ -13,6 +13,8 @@
 #include <numeric>
 #include <vector>
 
+using namespace qz;
+
 namespace {
 
 using qz::hiddentext::HiddenTextGenerator;
