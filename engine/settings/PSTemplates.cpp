@@ -35,6 +35,10 @@ QString folderError(const QString &folder)
     return QStringLiteral("The folder \"%1\" could not be created: %2.").arg(folder, reason);
 }
 
+// unzip's status when a listed pattern matches no member: the patterns name every kind an archive
+// may hold, and most archives hold only some of them.
+constexpr int kUnzipNoMatchingFiles = 11;
+
 // Unpacks the listed members with unzip: missing files are added, existing ones never replaced.
 // The output is dropped; a failure to run leaves a log line.
 void runUnzip(const QString &archive, const QStringList &patterns, const QString &folder)
@@ -43,7 +47,8 @@ void runUnzip(const QString &archive, const QStringList &patterns, const QString
     command += patterns;
     command << QStringLiteral("-d") << folder + QLatin1Char('/');
     int status = -1;
-    if (PSTemplates::brenvikUtilGetPipeData(command, QString(), &status) && status != 0)
+    if (PSTemplates::brenvikUtilGetPipeData(command, QString(), &status) && status != 0
+        && status != kUnzipNoMatchingFiles)
         QZ_LOG(lcSettings) << QStringLiteral("unzip of %1 ended with status %2").arg(archive).arg(status);
 }
 

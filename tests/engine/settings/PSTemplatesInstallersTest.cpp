@@ -157,3 +157,28 @@ TEST_F(Installers, AFolderThatCannotBeMadeIsLoggedAndTheStepGoesOn)
     }
     QFile::remove(corvanta);
 }
+
+TEST_F(Installers, OnlyARealUnzipFailureIsLogged)
+{
+    // The borders' patterns name five kinds; an archive with one of them is a normal archive.
+    const QString archive = resources() + QStringLiteral("/Quazel Borders.zip");
+    const struct {
+        const char *name;
+        std::function<void()> make;
+        QStringList log;
+    } cases[] = {
+        {"one kind of five", [&] { makeArchive(resources(), QStringLiteral("Quazel Borders"), {QStringLiteral("Quazel Borders/frame.png")}); },
+         {}},
+        {"no zip archive", [&] { ASSERT_TRUE(qz::test::writeFile(archive, "not a zip archive")); },
+         {QStringLiteral("unzip of %1 ended with status 9").arg(archive)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(qz::test::removeTestFolder(resources()));
+        c.make();
+        SettingsLog log;
+        PSTemplates::extraBorders(resources());
+        EXPECT_EQ(log.lines(), c.log);
+    }
+    EXPECT_TRUE(QFileInfo::exists(wmkResourcePaths::proVersionFolderExpanded() + QStringLiteral("/Quazel Borders/frame.png")));
+}
