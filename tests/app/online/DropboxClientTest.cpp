@@ -105,8 +105,9 @@ TEST_F(DropboxClientTest, EveryRequestIsSignedAndAnswered)
         const QList<RecordedRequest> found = recorded(e.method, e.path);
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found[0].query, e.query);
-        if (e.method == "POST")
+        if (e.method == "POST") {
             EXPECT_EQ(found[0].parameters(), e.form);
+        }
         QMap<QString, QString> oauth;
         EXPECT_TRUE(signatureValid(found[0], QStringLiteral("acc-secret"), &oauth));
         EXPECT_EQ(oauth.value(QStringLiteral("oauth_token")), QStringLiteral("acc-token"));

@@ -167,8 +167,9 @@ TEST_F(DropboxLoginTest, ReturnsNotOfThePendingLoginSendNothing)
         SCOPED_TRACE(c.name);
         DBSession session(kDropboxConsumerKey, kDropboxConsumerSecret);
         LoginDelegate delegate;
-        if (c.startLogin)
+        if (c.startLogin) {
             ASSERT_TRUE(startLogin(session, &delegate));
+        }
         server->clearRequests();
         LogCapture log;
         returnFromBrowser(c.returned);
