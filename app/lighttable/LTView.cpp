@@ -197,7 +197,8 @@ void LTView::removeSlidesAtIndexes(const IndexSet &indexes)
 void LTView::setSelectionIndexes(const IndexSet &indexes)
 {
     const IndexSet normal = normalizedIndexSet(indexes);
-    if (normal == m_selectionIndexes)
+    // Element by element: Qt's own comparison hands a null buffer to memcmp for an empty list.
+    if (std::ranges::equal(normal, m_selectionIndexes))
         return;
     m_selectionIndexes = normal;
     emit selectionIndexesChanged();

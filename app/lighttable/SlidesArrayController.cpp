@@ -102,7 +102,8 @@ void SlidesArrayController::setSelectionIndexes(const IndexSet &indexes)
         if (i >= 0 && i < m_items.size())
             kept.append(i);
     }
-    if (kept == m_selection)
+    // Element by element: Qt's own comparison hands a null buffer to memcmp for an empty list.
+    if (std::ranges::equal(kept, m_selection))
         return;
     m_selection = kept;
     emit selectionIndexesChanged();

@@ -61,7 +61,9 @@ void IPTCValueDelegate::offerCompletions(const QString &partialWord) const
 
 bool IPTCValueDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    if (object == m_editor && event->type() == QEvent::KeyPress) {
+    // The type first: while the editor is being destroyed it is no line edit any more, and the
+    // guarded pointer must not be read as one.
+    if (event->type() == QEvent::KeyPress && object == m_editor) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool completionKey = (key->key() == Qt::Key_Escape && key->modifiers() == Qt::AltModifier)
             || (key->key() == Qt::Key_Space && key->modifiers() == Qt::ControlModifier);
