@@ -163,7 +163,7 @@ TEST_F(LTBackgroundStripTest, TheStartupTimerSwitchesToTheInputsOnce)
 {
     installTemplates({QStringLiteral("whiteL")});
     const QString a = addInput(QStringLiteral("a.jpg"), quarters(60, 40, Qt::red), "JPG");
-    LTWindowController *window = openWindow();
+    LTWindowController *window = openWindow(StartupReload::Running);
     QTimer *timer = strip(window)->startupTimer();
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());

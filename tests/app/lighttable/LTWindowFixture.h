@@ -6,7 +6,9 @@
 // deleted after each test.
 
 #include "app/editors/LightTableEditors.h"
+#include "app/lighttable/EditorToolbarUIController.h"
 #include "app/lighttable/LTBackgroundLoader.h"
+#include "app/lighttable/LTBackgroundStrip.h"
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/LTWindowHooks.h"
 #include "app/metadata/ImageInfoPanel.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <memory>
 
@@ -59,11 +62,21 @@ protected:
 
     // A new window from the factory the application opens them with; the fixture deletes it when it
     // is still open.
-    LTWindowController *openWindow()
+    // Whether a new window's background strip keeps its start-up reload, which switches the
+    // background to the first input two seconds after opening. Held, it cannot overtake a test's
+    // own steps on a slow machine.
+    enum class StartupReload { Held, Running };
+
+    LTWindowController *openWindow(StartupReload reload = StartupReload::Held)
     {
         qz::editors::LightTableEditor *editor = qz::editors::LightTableEditors::newEditor();
         auto *window = editor ? dynamic_cast<LTWindowController *>(editor->editorWindow()) : nullptr;
         EXPECT_NE(window, nullptr);
+        if (window && reload == StartupReload::Held && window->editorToolbarCtrl()
+            && window->editorToolbarCtrl()->imageBrowserCtrl()) {
+            if (QTimer *timer = window->editorToolbarCtrl()->imageBrowserCtrl()->startupTimer())
+                timer->stop();
+        }
         windows.append(window);
         return window;
     }
