@@ -170,6 +170,8 @@ bool DBSession::linkSavedMarked()
 
 void DBSession::markLinkSaved(bool saved)
 {
+    if (linkSavedMarked() == saved)
+        return;   // every unlink lands here: write the preferences only on a change
     PreferenceStore &preferences = PreferenceStore::application();
     if (saved)
         preferences.setValue(linkSavedKey(), true);
