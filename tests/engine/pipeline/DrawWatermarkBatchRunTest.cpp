@@ -7,6 +7,7 @@
 #include "platform/imageio/ImageSource.h"
 
 #include <QImage>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -153,6 +154,8 @@ TEST_F(BatchRun, ThumbnailsNamedLikeTheOutputsStopTheRunWithAnAlert)
     const Case cases[] = {
         {"beside the outputs", true, false, QString(), QString(), true},
         {"a separate folder that is the output folder", true, true, outputFolder(), QString(), true},
+        {"the output folder written another way", true, true, QUrl::fromLocalFile(outputFolder() + "/"_s).toString(),
+         QString(), true},
         {"a separate folder elsewhere", true, true, elsewhere, QString(), false},
         {"an extension tells the names apart", true, false, QString(), "_thumb"_s, false},
         {"no outputs beside them", false, false, QString(), QString(), false},
