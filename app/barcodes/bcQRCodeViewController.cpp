@@ -2,7 +2,7 @@
 
 #include "app/barcodes/BarcodesLog.h"
 #include "app/editors/QRCodeModel.h"
-#include "app/shell/BundleInfo.h"
+#include "app/desktop/BundleInfo.h"
 #include "app/shell/ExportCtrlObject.h"
 #include "engine/settings/PSTemplates.h"
 

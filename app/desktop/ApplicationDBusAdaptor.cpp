@@ -1,7 +1,7 @@
-#include "app/shell/ApplicationDBusAdaptor.h"
+#include "app/desktop/ApplicationDBusAdaptor.h"
 
-#include "app/shell/ShellLog.h"
-#include "app/shell/SingleInstance.h"
+#include "app/desktop/DesktopLog.h"
+#include "app/desktop/SingleInstance.h"
 
 namespace qz::shell {
 
@@ -14,7 +14,7 @@ ApplicationDBusAdaptor::ApplicationDBusAdaptor(SingleInstance *parent)
 void ApplicationDBusAdaptor::Activate(const QVariantMap &platformData)
 {
     Q_UNUSED(platformData);
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Activate requested over D-Bus");
+    QZ_LOG_IF(DebugGeneral, lcDesktop) << QStringLiteral("Activate requested over D-Bus");
     emit m_instance->activateRequested();
 }
 
@@ -29,7 +29,7 @@ void ApplicationDBusAdaptor::ActivateAction(const QString &actionName, const QVa
 {
     Q_UNUSED(parameter);
     Q_UNUSED(platformData);
-    QZ_LOG(lcShell) << QStringLiteral("ActivateAction \"%1\": the application offers no actions").arg(actionName);
+    QZ_LOG(lcDesktop) << QStringLiteral("ActivateAction \"%1\": the application offers no actions").arg(actionName);
 }
 
 } // namespace qz::shell

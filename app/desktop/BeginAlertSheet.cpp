@@ -1,4 +1,4 @@
-#include "app/shell/BeginAlertSheet.h"
+#include "app/desktop/BeginAlertSheet.h"
 
 #include <QAbstractButton>
 #include <QApplication>

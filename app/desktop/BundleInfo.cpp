@@ -1,6 +1,6 @@
-#include "app/shell/BundleInfo.h"
+#include "app/desktop/BundleInfo.h"
 
-#include "app/shell/ShellLog.h"
+#include "app/desktop/DesktopLog.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PropertyList.h"
 
@@ -13,7 +13,7 @@ const QVariantMap &BundleInfo::values()
         QString error;
         if (const std::optional<QVariant> read = plist::readFile(path, &error))
             return read->toMap();
-        QZ_LOG(lcShell) << QStringLiteral("No bundle information in %1: %2").arg(path, error);
+        QZ_LOG(lcDesktop) << QStringLiteral("No bundle information in %1: %2").arg(path, error);
         return QVariantMap();
     }();
     return info;

@@ -1,6 +1,6 @@
-#include "app/shell/DesktopIconTheme.h"
+#include "app/desktop/DesktopIconTheme.h"
 
-#include "app/shell/ShellLog.h"
+#include "app/desktop/DesktopLog.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -32,7 +32,7 @@ QIcon desktopThemeIcon(const QString &name)
     useDesktopIconTheme();
     const QIcon icon = QIcon::fromTheme(name);
     if (icon.isNull())
-        QZ_LOG(lcShell) << QStringLiteral("No icon in the icon theme for \"%1\" (package adwaita-icon-theme)").arg(name);
+        QZ_LOG(lcDesktop) << QStringLiteral("No icon in the icon theme for \"%1\" (package adwaita-icon-theme)").arg(name);
     return icon;
 }
 

@@ -1,6 +1,6 @@
-#include "app/shell/DesktopNotifier.h"
+#include "app/desktop/DesktopNotifier.h"
 
-#include "app/shell/ShellLog.h"
+#include "app/desktop/DesktopLog.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -46,7 +46,7 @@ void DesktopNotifier::post(const ui::UserNotification &notification)
     const bool served = bus.isConnected() && bus.interface()
         && bus.interface()->isServiceRegistered(serviceName()).value();
     if (!served) {
-        QZ_LOG(lcShell) << QStringLiteral("Notification (no notification server): %1 - %2 - %3")
+        QZ_LOG(lcDesktop) << QStringLiteral("Notification (no notification server): %1 - %2 - %3")
                                .arg(notification.title, notification.subtitle, notification.informativeText);
         return;
     }
@@ -63,7 +63,7 @@ void DesktopNotifier::post(const ui::UserNotification &notification)
                      [title](QDBusPendingCallWatcher *finished) {
                          const QDBusPendingReply<uint> reply = *finished;
                          if (reply.isError())
-                             QZ_LOG(lcShell) << QStringLiteral("Notification \"%1\" not shown: %2")
+                             QZ_LOG(lcDesktop) << QStringLiteral("Notification \"%1\" not shown: %2")
                                                     .arg(title, reply.error().message());
                          finished->deleteLater();
                      });

@@ -1,4 +1,4 @@
-#include "app/shell/OpenAddress.h"
+#include "app/desktop/OpenAddress.h"
 
 #include <QDesktopServices>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "app/shell/SchemeHandlerRegistration.h"
+#include "app/desktop/SchemeHandlerRegistration.h"
 
-#include "app/shell/ShellLog.h"
+#include "app/desktop/DesktopLog.h"
 #include "platform/core/Paths.h"
 
 #include <QDir>
@@ -193,14 +193,14 @@ void SchemeHandlerRegistration::checkEditorAssignments(const QString &executable
     if (isOurs(handler))
         return;
     if (handler.status != 0) {
-        QZ_LOG(lcShell) << QStringLiteral("error %1, %2// schema").arg(handler.status).arg(QStringLiteral("Quazel:"));
-        QZ_LOG(lcShell) << QStringLiteral("\n%1 -> %2\nupdate url: %3")
+        QZ_LOG(lcDesktop) << QStringLiteral("error %1, %2// schema").arg(handler.status).arg(QStringLiteral("Quazel:"));
+        QZ_LOG(lcDesktop) << QStringLiteral("\n%1 -> %2\nupdate url: %3")
                                .arg(executableName.isEmpty() ? QFileInfo(m_executable).fileName() : executableName,
                                     m_executable, QUrl::fromLocalFile(m_executable).toString());
     }
     const long status = registerHandler();
     if (status != 0)
-        QZ_LOG(lcShell) << QStringLiteral("err %1 LSRegisterURL: %2").arg(status).arg(m_error);
+        QZ_LOG(lcDesktop) << QStringLiteral("err %1 LSRegisterURL: %2").arg(status).arg(m_error);
 }
 
 long SchemeHandlerRegistration::registerHandler()
@@ -234,7 +234,7 @@ long SchemeHandlerRegistration::registerHandler()
         QString output;
         if (!QFile::copy(mimeSource, mimePackage)
             || !runTool(QStringLiteral("update-mime-database"), {mimeRoot}, &output, &status))
-            QZ_LOG(lcShell) << QStringLiteral("update-mime-database %1: %2 %3").arg(mimeRoot).arg(status).arg(output);
+            QZ_LOG(lcDesktop) << QStringLiteral("update-mime-database %1: %2 %3").arg(mimeRoot).arg(status).arg(output);
     }
     int status = 0;
     QString output;

@@ -1,7 +1,7 @@
-#include "app/shell/SingleInstance.h"
+#include "app/desktop/SingleInstance.h"
 
-#include "app/shell/ApplicationDBusAdaptor.h"
-#include "app/shell/ShellLog.h"
+#include "app/desktop/ApplicationDBusAdaptor.h"
+#include "app/desktop/DesktopLog.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -57,7 +57,7 @@ SingleInstance::Claim SingleInstance::claim()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()) {
-        QZ_LOG(lcShell) << QStringLiteral("No session bus (%1): running as a single copy without hand-over")
+        QZ_LOG(lcDesktop) << QStringLiteral("No session bus (%1): running as a single copy without hand-over")
                                .arg(bus.lastError().message());
         return Claim::NoBus;
     }
@@ -68,12 +68,12 @@ SingleInstance::Claim SingleInstance::claim()
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
         m_ownsName = true;
         if (!m_registeredObject)
-            QZ_LOG(lcShell) << QStringLiteral("Cannot serve %1 at %2: %3")
+            QZ_LOG(lcDesktop) << QStringLiteral("Cannot serve %1 at %2: %3")
                                    .arg(interfaceName(), objectPath(), bus.lastError().message());
         return Claim::Owned;
     }
     if (!reply.isValid()) {
-        QZ_LOG(lcShell) << QStringLiteral("Cannot own the bus name %1 (%2): running alone")
+        QZ_LOG(lcDesktop) << QStringLiteral("Cannot own the bus name %1 (%2): running alone")
                                .arg(serviceName(), reply.error().message());
         return Claim::NoBus;
     }
@@ -91,7 +91,7 @@ bool SingleInstance::forward(const QStringList &uris) const
         call << uris << QVariantMap();
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kForwardTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage) {
-        QZ_LOG(lcShell) << QStringLiteral("Cannot hand over to the running copy: %1").arg(reply.errorMessage());
+        QZ_LOG(lcDesktop) << QStringLiteral("Cannot hand over to the running copy: %1").arg(reply.errorMessage());
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
-#include "app/shell/URLHandlerCommand.h"
+#include "app/desktop/URLHandlerCommand.h"
 
-#include "app/shell/BundleInfo.h"
-#include "app/shell/ShellLog.h"
+#include "app/desktop/BundleInfo.h"
+#include "app/desktop/DesktopLog.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -69,28 +69,28 @@ void handleRest(const QString &url, const QString &rest)
     const QString command = mark < 0 ? decoded : decoded.left(mark);
     const QString query = mark < 0 ? decoded : decoded.mid(mark + 1);
     const QString logged = URLHandlerCommand::loggableCommand(command);
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("%1, data = (%2 characters)").arg(logged).arg(query.size());
+    QZ_LOG_IF(DebugGeneral, lcDesktop) << QStringLiteral("%1, data = (%2 characters)").arg(logged).arg(query.size());
 
     Parameters values;
     for (const QString &parameter : query.split(QLatin1Char('&'))) {
         if (!takeParameter(parameter, values))
-            QZ_LOG(lcShell) << QStringLiteral("%1 : var unkown: %2").arg(logged, parameter);
+            QZ_LOG(lcDesktop) << QStringLiteral("%1 : var unkown: %2").arg(logged, parameter);
     }
 
     if (command.startsWith(QLatin1String("//box"))) {
-        QZ_LOG_IF(DebugGeneral, lcShell)
+        QZ_LOG_IF(DebugGeneral, lcDesktop)
             << QStringLiteral("box state = (%1 characters)\ncode = (%2 characters)").arg(values.state.size()).arg(values.code.size());
         if (!values.code.isEmpty() && !values.state.isEmpty()) {
             NotificationCenter::defaultCenter().postObject(
                 kBoxNotification, values.code,
                 QVariantMap{{QStringLiteral("state"), values.state}, {QStringLiteral("code"), values.code}});
         } else {
-            QZ_LOG(lcShell) << QStringLiteral("box login error");
+            QZ_LOG(lcDesktop) << QStringLiteral("box login error");
         }
     } else if (command.startsWith(QLatin1String("//shared"))) {
-        QZ_LOG(lcShell) << QStringLiteral("//shared not support anymore");
+        QZ_LOG(lcDesktop) << QStringLiteral("//shared not support anymore");
     } else if (!values.userId.isEmpty() && !values.oauthToken.isEmpty()) {
-        QZ_LOG_IF(DebugGeneral, lcShell)
+        QZ_LOG_IF(DebugGeneral, lcDesktop)
             << QStringLiteral("Step 2: Request Token Received via URL: (%1 characters)\noauthToken = (%2 characters)\noauthUID = (%3 characters)")
                    .arg(url.size())
                    .arg(values.oauthToken.size())
@@ -115,7 +115,7 @@ void URLHandlerCommand::processURL(const QString &url, const QVariantMap &bundle
 {
     const qsizetype colon = url.indexOf(QLatin1Char(':'));
     if (colon < 0) {
-        QZ_LOG(lcShell) << QStringLiteral("bad url: %1").arg(url);
+        QZ_LOG(lcDesktop) << QStringLiteral("bad url: %1").arg(url);
         return;
     }
     const QString scheme = url.left(colon).toUpper();
@@ -124,7 +124,7 @@ void URLHandlerCommand::processURL(const QString &url, const QVariantMap &bundle
     const QStringList schemes = getInfoSchemas(bundleInfo);
     if (schemes.isEmpty()) {
         ui::beep();
-        QZ_LOG(lcShell) << QStringLiteral(
+        QZ_LOG(lcDesktop) << QStringLiteral(
             "Error - plist no setup correctly for schema--  add CFBundleURLTypes / CFBundleURLSchemes keys");
         return;
     }
@@ -136,7 +136,7 @@ void URLHandlerCommand::processURL(const QString &url, const QVariantMap &bundle
             return;
         }
     } catch (const std::exception &error) {
-        QZ_LOG(lcShell) << QStringLiteral("url handler exception: %1").arg(QString::fromLocal8Bit(error.what()));
+        QZ_LOG(lcDesktop) << QStringLiteral("url handler exception: %1").arg(QString::fromLocal8Bit(error.what()));
     }
 }
 

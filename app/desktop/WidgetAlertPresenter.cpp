@@ -1,6 +1,6 @@
-#include "app/shell/WidgetAlertPresenter.h"
+#include "app/desktop/WidgetAlertPresenter.h"
 
-#include "app/shell/ShellLog.h"
+#include "app/desktop/DesktopLog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -94,7 +94,7 @@ ui::AlertAnswer WidgetAlertPresenter::runAlert(const ui::AlertRequest &request)
     m_suppressionChecked = suppression && suppression->isChecked();
     const qsizetype pressed = buttons.indexOf(box.clickedButton());
     const int answer = int(pressed >= 0 ? pressed : buttons.size() - 1);
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Alert: %1 -> %2").arg(request.message, titles.at(answer));
+    QZ_LOG_IF(DebugGeneral, lcDesktop) << QStringLiteral("Alert: %1 -> %2").arg(request.message, titles.at(answer));
     return answer;
 }
 

@@ -13,7 +13,7 @@
 #include "app/lighttable/LightTableLog.h"
 #include "app/shell/AttachedWindow.h"
 #include "app/shell/MainViewController.h"
-#include "app/shell/OpenAddress.h"
+#include "app/desktop/OpenAddress.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/core/Paths.h"

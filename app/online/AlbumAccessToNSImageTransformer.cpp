@@ -1,7 +1,7 @@
 #include "app/online/AlbumAccessToNSImageTransformer.h"
 
 #include "app/online/QuoveraRedaction.h"
-#include "app/shell/DesktopIconTheme.h"
+#include "app/desktop/DesktopIconTheme.h"
 
 #include <QImage>
 

@@ -4,8 +4,8 @@
 #include "app/online/OnlineNetwork.h"
 #include "app/online/QuoveraRequest.h"
 #include "app/online/QuoveraRedaction.h"
-#include "app/shell/BeginAlertSheet.h"
-#include "app/shell/URLHandlerCommand.h"
+#include "app/desktop/BeginAlertSheet.h"
+#include "app/desktop/URLHandlerCommand.h"
 
 #include "platform/core/DebugLog.h"
 #include "platform/keychain/KeychainQueue.h"

@@ -14,7 +14,7 @@
 #include "app/editors/WMK4EditorVector.h"
 #include "app/editors/WMK4EditorXLine.h"
 #include "app/settings/wmkImportExport.h"
-#include "app/shell/BeginAlertSheet.h"
+#include "app/desktop/BeginAlertSheet.h"
 #include "app/shell/DrawerThumbView.h"
 #include "app/shell/QzlkArrayController.h"
 #include "app/shell/ShellLog.h"

@@ -3,7 +3,7 @@
 
 #include "app/shell/DrawerControllerWmk.h"
 
-#include "app/shell/BeginAlertSheet.h"
+#include "app/desktop/BeginAlertSheet.h"
 #include "app/shell/DrawerThumbView.h"
 #include "app/shell/QzlkArrayController.h"
 #include "app/shell/ShellLog.h"

@@ -3,7 +3,7 @@
 
 #include "app/shell/HTMLOuputObject.h"
 
-#include "app/shell/OpenAddress.h"
+#include "app/desktop/OpenAddress.h"
 #include "app/shell/ShellLog.h"
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
 #include "platform/core/Paths.h"

@@ -3,8 +3,8 @@
 #include "app/shell/ImageWatermarkApp.h"
 
 #include "app/shell/AboutWindow.h"
-#include "app/shell/BundleInfo.h"
-#include "app/shell/SchemeHandlerRegistration.h"
+#include "app/desktop/BundleInfo.h"
+#include "app/desktop/SchemeHandlerRegistration.h"
 #include "app/shell/ShellLog.h"
 #include "platform/core/SystemInfo.h"
 

@@ -1,7 +1,7 @@
 #include "app/shell/ImageWatermarkAppScripts.h"
 
 #include "app/metadata/FileManagerReveal.h"
-#include "app/shell/BeginAlertSheet.h"
+#include "app/desktop/BeginAlertSheet.h"
 #include "app/shell/ImageWatermarkAppScripting.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/ScriptInterpreter.h"

@@ -1,7 +1,7 @@
 #include "app/shell/LocalWatermarkListener.h"
 
 #include "app/settings/wmkImportExport.h"
-#include "app/shell/BundleInfo.h"
+#include "app/desktop/BundleInfo.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/TcpPeerOwner.h"
 #include "engine/settings/QuazelGBSettings.h"

@@ -1,5 +1,5 @@
 #include "app/shell/MainViewController.h"
-#include "app/shell/URLHandlerCommand.h"
+#include "app/desktop/URLHandlerCommand.h"
 
 #include "app/shell/DropboxSession.h"
 #include "app/shell/ImageFileWell.h"

@@ -1,8 +1,8 @@
 #include "app/shell/MainViewController.h"
 
-#include "app/shell/BundleInfo.h"
+#include "app/desktop/BundleInfo.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/OpenAddress.h"
+#include "app/desktop/OpenAddress.h"
 #include "app/shell/ShellLog.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/QZLThumbView.h"
-#include "app/shell/BeginAlertSheet.h"
+#include "app/desktop/BeginAlertSheet.h"
 #include "app/shell/ExportCtrlObject.h"
 #include "app/shell/FloatingPreviewPanel.h"
 #include "app/shell/InputScan.h"

@@ -4,7 +4,7 @@
 #include "app/shell/MainViewController.h"
 
 #include "app/metadata/OVKMetaDataAddressBook.h"
-#include "app/shell/BeginAlertSheet.h"
+#include "app/desktop/BeginAlertSheet.h"
 #include "app/shell/InputScan.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ShellLog.h"

@@ -1,6 +1,6 @@
 #include "app/shell/SavingViewController.h"
 
-#include "app/shell/BundleInfo.h"
+#include "app/desktop/BundleInfo.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/TokenEditor.h"
 #include "engine/settings/QuazelGBSettings.h"

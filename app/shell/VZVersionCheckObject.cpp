@@ -1,7 +1,7 @@
 #include "app/shell/VZVersionCheckObject.h"
 
 #include "app/shell/BoundedFetch.h"
-#include "app/shell/OpenAddress.h"
+#include "app/desktop/OpenAddress.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/VersionComparison.h"
 #include "platform/plist/PreferenceStore.h"

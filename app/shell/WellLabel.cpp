@@ -1,6 +1,6 @@
 #include "app/shell/WellLabel.h"
 
-#include "app/shell/DesktopIconTheme.h"
+#include "app/desktop/DesktopIconTheme.h"
 #include "app/shell/ShellLog.h"
 #include "engine/pipeline/FolderCheckMsg.h"
 #include "engine/settings/wmkResourcePaths.h"

@@ -6,7 +6,7 @@
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/SingleInstance.h"
+#include "app/desktop/SingleInstance.h"
 #include "app/shell/qzProcessSupportMenus.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/RunMemory.h"

@@ -1,7 +1,7 @@
 // Alerts as message boxes: sheets are window-modal on the front window, the answer is the index of
 // the pressed button.
 
-#include "app/shell/WidgetAlertPresenter.h"
+#include "app/desktop/WidgetAlertPresenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // User notifications on the private session bus: a notification server of our own receives them;
 // without one the texts go to the log.
 
-#include "app/shell/DesktopNotifier.h"
+#include "app/desktop/DesktopNotifier.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/LogCapture.h"
 

@@ -1,7 +1,7 @@
 // Registration as handler of "quazel:" with the desktop, judged by a recording xdg-mime on PATH and
 // by desktop-file-validate.
 
-#include "app/shell/SchemeHandlerRegistration.h"
+#include "app/desktop/SchemeHandlerRegistration.h"
 #include "platform/core/Paths.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"

@@ -1,6 +1,6 @@
 // One running copy: a later start hands its files and addresses over D-Bus and ends at once.
 
-#include "app/shell/SingleInstance.h"
+#include "app/desktop/SingleInstance.h"
 #include "tests/support/TestFiles.h"
 #include "tests/app/shell/ShellTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The "quazel:" URL handler: a table of redirects, good and hostile, through processURL, with the
 // notifications they post and the log lines they write.
 
-#include "app/shell/URLHandlerCommand.h"
+#include "app/desktop/URLHandlerCommand.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"

@@ -6,7 +6,7 @@
 #include "tests/app/online/DropboxTestSupport.h"
 
 #include "app/online/DropboxSettings.h"
-#include "app/shell/URLHandlerCommand.h"
+#include "app/desktop/URLHandlerCommand.h"
 #include "platform/core/DebugLog.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/plist/PreferenceStore.h"

@@ -6,7 +6,7 @@
 
 #include "tests/app/shell/ScriptingSupport.h"
 
-#include "app/shell/BeginAlertSheet.h"
+#include "app/desktop/BeginAlertSheet.h"
 #include "app/shell/MainWindow.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "tests/support/NamedCase.h"

@@ -1,7 +1,7 @@
 // The shared small pieces: the alert sheet with a completion handler, the link field, the About
 // picture and the process lookup.
 
-#include "app/shell/BeginAlertSheet.h"
+#include "app/desktop/BeginAlertSheet.h"
 #include "app/shell/QuazelPluginInstall.h"
 #include "app/shell/URLTextField.h"
 #include "tests/app/shell/ShellTestSupport.h"

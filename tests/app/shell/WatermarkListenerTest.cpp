@@ -2,7 +2,7 @@
 // client reads, peers of another user, the share key of the sharing listener, a client that never
 // reads, and a port that is already taken.
 
-#include "app/shell/DesktopNotifier.h"
+#include "app/desktop/DesktopNotifier.h"
 #include "app/shell/LocalWatermarkListener.h"
 #include "app/shell/TcpPeerOwner.h"
 #include "platform/core/DebugLog.h"

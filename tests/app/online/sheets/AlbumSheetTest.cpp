@@ -10,7 +10,7 @@
 #include "app/online/QVAlbumMacController.h"
 #include "app/online/QVLoginMacController.h"
 #include "app/shell/AttachedWindow.h"
-#include "app/shell/WidgetAlertPresenter.h"
+#include "app/desktop/WidgetAlertPresenter.h"
 #include "platform/core/Paths.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedInteraction.h"

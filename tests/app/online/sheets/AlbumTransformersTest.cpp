@@ -3,7 +3,7 @@
 
 #include "app/online/AlbumAccessToNSImageTransformer.h"
 #include "app/online/AlbumTypeToNSImageTransformer.h"
-#include "app/shell/DesktopIconTheme.h"
+#include "app/desktop/DesktopIconTheme.h"
 #include "app/shell/TypeToICONTransformer.h"
 #include "tests/support/LogCapture.h"
 

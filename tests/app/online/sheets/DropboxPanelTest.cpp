@@ -5,7 +5,7 @@
 #include "tests/app/online/DropboxTestSupport.h"
 
 #include "app/online/dbSettingsViewController.h"
-#include "app/shell/URLHandlerCommand.h"
+#include "app/desktop/URLHandlerCommand.h"
 #include "app/shell/URLTextField.h"
 #include "engine/settings/PrefsKeys.h"
 #include "engine/settings/QuazelGBSettings.h"

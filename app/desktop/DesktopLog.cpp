@@ -1,0 +1,5 @@
+#include "app/desktop/DesktopLog.h"
+
+namespace qz {
+Q_LOGGING_CATEGORY(lcDesktop, "quazel.app.desktop")
+}
