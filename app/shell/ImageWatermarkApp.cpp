@@ -20,7 +20,7 @@
 #include "app/shell/ScriptingDBusObject.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/ShellValueTransformers.h"
-#include "app/shell/VZVersionCheckObject.h"
+#include "app/update/VZVersionCheckObject.h"
 #include "app/desktop/WidgetAlertPresenter.h"
 #include "app/shell/htmlOutputEditorWinCtrl.h"
 #include "engine/settings/ApplicationObjects.h"

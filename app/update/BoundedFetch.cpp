@@ -1,4 +1,4 @@
-#include "app/shell/BoundedFetch.h"
+#include "app/update/BoundedFetch.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

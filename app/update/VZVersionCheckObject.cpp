@@ -1,9 +1,9 @@
-#include "app/shell/VZVersionCheckObject.h"
+#include "app/update/VZVersionCheckObject.h"
 
-#include "app/shell/BoundedFetch.h"
+#include "app/update/BoundedFetch.h"
 #include "app/desktop/OpenAddress.h"
-#include "app/shell/ShellLog.h"
-#include "app/shell/VersionComparison.h"
+#include "app/update/UpdateLog.h"
+#include "app/update/VersionComparison.h"
 #include "platform/plist/PreferenceStore.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -63,7 +63,7 @@ const QString &VZVersionCheckObject::md5SumAttribute()
 void VZVersionCheckObject::checkforUpdates(QObject *sender)
 {
     if (sender && m_autoCheck) {
-        QZ_LOG(lcShell) << QStringLiteral("Already checkin background, please wait");
+        QZ_LOG(lcUpdate) << QStringLiteral("Already checkin background, please wait");
         return;
     }
     PreferenceStore::application().setValue(kLastUpdate, QDateTime::currentDateTime().addSecs(m_updateCheckInterval));
@@ -71,7 +71,7 @@ void VZVersionCheckObject::checkforUpdates(QObject *sender)
 
     const FetchResult fetched = fetchBounded(QUrl(m_appCastURL, QUrl::StrictMode));
     if (!fetched.data) {
-        QZ_LOG(lcShell) << QStringLiteral("Update check: %1\n").arg(fetched.error);
+        QZ_LOG(lcUpdate) << QStringLiteral("Update check: %1\n").arg(fetched.error);
         ui::beep();
         if (sender)
             QTimer::singleShot(0, this, [this, error = fetched.error] { reportErrorFromThread(error); });
@@ -97,7 +97,7 @@ bool VZVersionCheckObject::parseFeed(const QString &text)
             break;
         case QXmlStreamReader::EndElement:
             if (m_mDebug)
-                QZ_LOG(lcShell) << QStringLiteral("Update feed: end of %1").arg(reader.qualifiedName());
+                QZ_LOG(lcUpdate) << QStringLiteral("Update feed: end of %1").arg(reader.qualifiedName());
             if (reader.name() == u"item")
                 m_inItemElement = 0;
             break;
@@ -107,7 +107,7 @@ bool VZVersionCheckObject::parseFeed(const QString &text)
     }
     if (reader.hasError()) {
         // No alert, as for any feed that cannot be read; a later check is not held up by it.
-        QZ_LOG(lcShell) << QStringLiteral("Update check: the feed is not well-formed: %1 (line %2)")
+        QZ_LOG(lcUpdate) << QStringLiteral("Update check: the feed is not well-formed: %1 (line %2)")
                                .arg(reader.errorString())
                                .arg(reader.lineNumber());
         m_autoCheck = 0;
@@ -121,7 +121,7 @@ void VZVersionCheckObject::didStartElement(const QXmlStreamReader &reader)
 {
     m_currentXMLTag = reader.qualifiedName().toString();
     if (m_mDebug)
-        QZ_LOG(lcShell) << QStringLiteral("Update feed: start of %1").arg(m_currentXMLTag);
+        QZ_LOG(lcUpdate) << QStringLiteral("Update feed: start of %1").arg(m_currentXMLTag);
     if (reader.name() == u"item")
         m_inItemElement = 1;
     if (!m_inItemElement || reader.name() != u"enclosure")
@@ -131,7 +131,7 @@ void VZVersionCheckObject::didStartElement(const QXmlStreamReader &reader)
     if (download.isEmpty() || isWebAddress(QUrl(download, QUrl::StrictMode))) {
         m_updateDownload = download;
     } else {
-        QZ_LOG(lcShell) << QStringLiteral("Update check: the download address is not http or https (%1); it is left out")
+        QZ_LOG(lcUpdate) << QStringLiteral("Update check: the download address is not http or https (%1); it is left out")
                                .arg(QUrl(download).scheme());
         m_updateDownload.clear();
     }
@@ -139,7 +139,7 @@ void VZVersionCheckObject::didStartElement(const QXmlStreamReader &reader)
         ? attributes.value(shortVersionStringAttribute()).toString()
         : attributes.value(versionAttribute()).toString();
     if (m_mDebug)
-        QZ_LOG(lcShell) << QStringLiteral("Update feed: enclosure %1 version %2 length %3 md5 %4")
+        QZ_LOG(lcUpdate) << QStringLiteral("Update feed: enclosure %1 version %2 length %3 md5 %4")
                                .arg(m_updateDownload, m_updateVersion, attributes.value(QStringLiteral("length")).toString(),
                                     attributes.value(md5SumAttribute()).toString());
 }
@@ -148,7 +148,7 @@ void VZVersionCheckObject::foundCharacters(const QString &text)
 {
     m_currentXMLTagValue = text;
     if (m_mDebug)
-        QZ_LOG(lcShell) << QStringLiteral("Update feed: text of %1: %2").arg(m_currentXMLTag, text);
+        QZ_LOG(lcUpdate) << QStringLiteral("Update feed: text of %1: %2").arg(m_currentXMLTag, text);
     if (!m_inItemElement)
         return;
     if (m_currentXMLTag == QStringLiteral("title"))
@@ -164,7 +164,7 @@ void VZVersionCheckObject::foundCharacters(const QString &text)
 void VZVersionCheckObject::foundCDATA(const QString &text)
 {
     if (m_mDebug)
-        QZ_LOG(lcShell) << QStringLiteral("Update feed: CDATA of %1 characters").arg(text.size());
+        QZ_LOG(lcUpdate) << QStringLiteral("Update feed: CDATA of %1 characters").arg(text.size());
     if (m_inItemElement)
         m_updateChangeLog = text;
 }
@@ -173,7 +173,7 @@ void VZVersionCheckObject::parserDidEndDocument()
 {
     m_autoCheck = 0;
     if (m_updatePudDate.isEmpty() || m_updateVersion.isEmpty() || m_updateChangeLog.isEmpty() || m_updateTitle.isEmpty()) {
-        QZ_LOG(lcShell) << QStringLiteral("failed to get information");
+        QZ_LOG(lcUpdate) << QStringLiteral("failed to get information");
         if (m_updateVersion.isEmpty())
             m_updateVersion = kMissingVersion;
         if (m_updatePudDate.isEmpty())
@@ -189,7 +189,7 @@ void VZVersionCheckObject::newversionMainThread()
     if (m_updateVersion.startsWith(u'V'))
         m_updateVersion.remove(0, 1);
     m_updateVersion.remove(u' ');
-    QZ_LOG(lcShell) << QStringLiteral("\n\n%1 - %2")
+    QZ_LOG(lcUpdate) << QStringLiteral("\n\n%1 - %2")
                            .arg(QStringLiteral("You have %1, Latest version: %2").arg(m_currentVersion, m_updateVersion),
                                 m_updatePudDate);
 
@@ -228,7 +228,7 @@ void VZVersionCheckObject::openDownload()
     const QUrl url(m_updateDownload, QUrl::StrictMode);
     if (!isWebAddress(url))
         return;
-    QZ_LOG(lcShell) << QStringLiteral("Download from: %1").arg(m_updateDownload);
+    QZ_LOG(lcUpdate) << QStringLiteral("Download from: %1").arg(m_updateDownload);
     openAddress(url);
 }
 

@@ -1,9 +1,9 @@
 // The release notes of the update check: a web page fetched, cut to its main part and read as
 // plain text.
 
-#include "app/shell/BoundedFetch.h"
-#include "app/shell/ShellLog.h"
-#include "app/shell/VZVersionCheckObject.h"
+#include "app/update/BoundedFetch.h"
+#include "app/update/UpdateLog.h"
+#include "app/update/VZVersionCheckObject.h"
 
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -62,7 +62,7 @@ std::optional<QString> VZVersionCheckObject::createTextChangeLog(const QString &
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!isWebAddress(url)) {
-        QZ_LOG(lcShell) << QStringLiteral("Update check: the release notes address is not http or https (%1); it is not read")
+        QZ_LOG(lcUpdate) << QStringLiteral("Update check: the release notes address is not http or https (%1); it is not read")
                                .arg(url.scheme());
         m_updateChangeLog.clear();
         return std::nullopt;
@@ -70,7 +70,7 @@ std::optional<QString> VZVersionCheckObject::createTextChangeLog(const QString &
     const FetchResult fetched = fetchBounded(url);
     if (!fetched.data || fetched.data->isEmpty()) {
         if (!fetched.error.isEmpty())
-            QZ_LOG(lcShell) << QStringLiteral("Update check: release notes: %1").arg(fetched.error);
+            QZ_LOG(lcUpdate) << QStringLiteral("Update check: release notes: %1").arg(fetched.error);
         m_updateChangeLog.clear();
         return std::nullopt;
     }
@@ -95,7 +95,7 @@ std::optional<QString> VZVersionCheckObject::createTextChangeLog(const QString &
         notes.remove(footerAt, footerEnd + qsizetype(strlen("</footer>")) - footerAt);
 
     if (decoder.hasError()) {
-        QZ_LOG(lcShell) << QStringLiteral("Error change log html");
+        QZ_LOG(lcUpdate) << QStringLiteral("Error change log html");
         m_updateChangeLog = notes;
         return std::nullopt;
     }

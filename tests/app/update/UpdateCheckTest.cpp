@@ -1,8 +1,8 @@
 // The update check against feeds and release-notes pages served by Python's web server on the
 // loopback interface, and the version comparison it rests on.
 
-#include "app/shell/VZVersionCheckObject.h"
-#include "app/shell/VersionComparison.h"
+#include "app/update/VZVersionCheckObject.h"
+#include "app/update/VersionComparison.h"
 #include "platform/plist/PreferenceStore.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/LogCapture.h"

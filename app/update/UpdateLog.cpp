@@ -1,0 +1,5 @@
+#include "app/update/UpdateLog.h"
+
+namespace qz {
+Q_LOGGING_CATEGORY(lcUpdate, "quazel.app.update")
+}
