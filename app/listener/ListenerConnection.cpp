@@ -1,5 +1,5 @@
-#include "app/shell/ListenerConnection.h"
-#include "app/shell/ShellLog.h"
+#include "app/listener/ListenerConnection.h"
+#include "app/listener/ListenerLog.h"
 
 
 #include <QTcpSocket>
@@ -47,7 +47,7 @@ void ListenerConnection::serve()
 
     const Watermark watermark = m_source ? m_source() : Watermark();
     const qsizetype size = watermark.bytes ? watermark.bytes->size() : 0;
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("connectionReceived %1 sharing watermark: %2 sending %3")
+    QZ_LOG_IF(DebugGeneral, lcListener) << QStringLiteral("connectionReceived %1 sharing watermark: %2 sending %3")
                                             .arg(m_description, watermark.name)
                                             .arg(size);
     if (size == 0) {
@@ -105,7 +105,7 @@ void ListenerConnection::refuse(const QString &reason)
 {
     m_timer.stop();
     disconnect(m_socket, &QIODevice::readyRead, this, nullptr);
-    QZ_LOG(lcShell) << QStringLiteral("sharing connection from %1 refused: %2").arg(m_description, reason);
+    QZ_LOG(lcListener) << QStringLiteral("sharing connection from %1 refused: %2").arg(m_description, reason);
     m_socket->abort();
     finish();
 }
@@ -118,7 +118,7 @@ void ListenerConnection::drop()
         finish();
         return;
     }
-    QZ_LOG(lcShell) << QStringLiteral("connection %1 dropped: the watermark was not taken within %2 seconds")
+    QZ_LOG(lcListener) << QStringLiteral("connection %1 dropped: the watermark was not taken within %2 seconds")
                            .arg(m_description)
                            .arg(m_limits.writeTimeoutMs / 1000.0);
     m_socket->abort();

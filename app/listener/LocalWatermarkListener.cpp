@@ -1,9 +1,9 @@
-#include "app/shell/LocalWatermarkListener.h"
+#include "app/listener/LocalWatermarkListener.h"
 
 #include "app/settings/wmkImportExport.h"
 #include "app/desktop/BundleInfo.h"
-#include "app/shell/ShellLog.h"
-#include "app/shell/TcpPeerOwner.h"
+#include "app/listener/ListenerLog.h"
+#include "app/listener/TcpPeerOwner.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -103,7 +103,7 @@ void LocalWatermarkListener::startNet(QObject *sender)
 
     QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
     const bool sharingWanted = settings && settings->sharingOn() != 0;
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("sharing is %1").arg(sharingWanted ? QStringLiteral("on") : QStringLiteral("off"));
+    QZ_LOG_IF(DebugGeneral, lcListener) << QStringLiteral("sharing is %1").arg(sharingWanted ? QStringLiteral("on") : QStringLiteral("off"));
 
     if (sharingWanted) {
         const bool started = !m_sharing;
@@ -141,7 +141,7 @@ bool LocalWatermarkListener::startLocal()
     if (!server->listen(QHostAddress(QHostAddress::LocalHost), m_options.loopbackPort)) {
         // Usually another program holds the port; local programs get no watermark from this copy.
         const int error = systemErrorOf(server->serverError());
-        QZ_LOG(lcShell) << QStringLiteral("Cannot listen on 127.0.0.1 port %1 (%2, errno %3): local programs cannot "
+        QZ_LOG(lcListener) << QStringLiteral("Cannot listen on 127.0.0.1 port %1 (%2, errno %3): local programs cannot "
                                           "fetch the current watermark")
                                .arg(m_options.loopbackPort)
                                .arg(qt_error_string(error))
@@ -149,11 +149,11 @@ bool LocalWatermarkListener::startLocal()
         return false;
     }
     if (server->serverPort() == 0) {
-        QZ_LOG(lcShell) << QStringLiteral("loopback getsockname failed, error %1").arg(EINVAL);
+        QZ_LOG(lcListener) << QStringLiteral("loopback getsockname failed, error %1").arg(EINVAL);
         return false;
     }
     m_chosenPort = server->serverPort();
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Serving the current watermark to local programs on loopback port: %1").arg(m_chosenPort);
+    QZ_LOG_IF(DebugGeneral, lcListener) << QStringLiteral("Serving the current watermark to local programs on loopback port: %1").arg(m_chosenPort);
     QTcpServer *raw = server.get();
     connect(raw, &QTcpServer::newConnection, this, [this, raw] { connectionReceived(raw); });
     m_local = std::move(server);
@@ -165,17 +165,17 @@ bool LocalWatermarkListener::startSharing()
     auto server = std::make_unique<QTcpServer>();
     server->setListenBacklogSize(1);
     if (!server->listen(QHostAddress(QHostAddress::AnyIPv4), 0)) {
-        QZ_LOG(lcShell) << QStringLiteral("bind failed");
-        QZ_LOG(lcShell) << QStringLiteral("sharing listener: %1").arg(server->errorString());
+        QZ_LOG(lcListener) << QStringLiteral("bind failed");
+        QZ_LOG(lcListener) << QStringLiteral("sharing listener: %1").arg(server->errorString());
         return false;
     }
     if (server->serverPort() == 0) {
-        QZ_LOG(lcShell) << QStringLiteral("getsockname failed");
+        QZ_LOG(lcListener) << QStringLiteral("getsockname failed");
         return false;
     }
     m_chosenPort = server->serverPort();
     m_shareKey = newShareKey();
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("listening on port: %1 for any host").arg(m_chosenPort);
+    QZ_LOG_IF(DebugGeneral, lcListener) << QStringLiteral("listening on port: %1 for any host").arg(m_chosenPort);
     QTcpServer *raw = server.get();
     connect(raw, &QTcpServer::newConnection, this, [this, raw] { connectionReceived(raw); });
     m_sharing = std::move(server);
@@ -228,7 +228,7 @@ bool LocalWatermarkListener::peerIsSameUser(const QTcpSocket &socket) const
     const uint self = uint(::getuid());
     if (owner && *owner == self)
         return true;
-    QZ_LOG(lcShell) << QStringLiteral("loopback connection from port %1 refused: user id %2 is not %3")
+    QZ_LOG(lcListener) << QStringLiteral("loopback connection from port %1 refused: user id %2 is not %3")
                            .arg(socket.peerPort())
                            .arg(owner ? QString::number(*owner) : QStringLiteral("unknown"))
                            .arg(self);
@@ -262,7 +262,7 @@ QString LocalWatermarkListener::getMyShareAddress() const
     const QString keyLine = QStringLiteral("Share key: %1\n");
     const QString shown = head + (m_shareKey.isEmpty() ? QString() : keyLine.arg(m_shareKey)) + tail;
     const QString logged = head + (m_shareKey.isEmpty() ? QString() : keyLine.arg(QStringLiteral("…"))) + tail;
-    QZ_LOG(lcShell) << QStringLiteral("getMyShareAddress: %1").arg(logged);
+    QZ_LOG(lcListener) << QStringLiteral("getMyShareAddress: %1").arg(logged);
     return shown;
 }
 

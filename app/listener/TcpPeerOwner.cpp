@@ -1,4 +1,4 @@
-#include "app/shell/TcpPeerOwner.h"
+#include "app/listener/TcpPeerOwner.h"
 
 #include <QFile>
 #include <QList>

@@ -13,7 +13,7 @@
 #include "app/desktop/DesktopNotifier.h"
 #include "app/shell/DrawerControllerWmk.h"
 #include "app/shell/ImageWatermarkAppScripts.h"
-#include "app/shell/LocalWatermarkListener.h"
+#include "app/listener/LocalWatermarkListener.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/desktop/OpenAddress.h"

@@ -3,8 +3,8 @@
 // reads, and a port that is already taken.
 
 #include "app/desktop/DesktopNotifier.h"
-#include "app/shell/LocalWatermarkListener.h"
-#include "app/shell/TcpPeerOwner.h"
+#include "app/listener/LocalWatermarkListener.h"
+#include "app/listener/TcpPeerOwner.h"
 #include "platform/core/DebugLog.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/WatermarkListTestSupport.h"

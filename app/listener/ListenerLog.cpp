@@ -1,0 +1,5 @@
+#include "app/listener/ListenerLog.h"
+
+namespace qz {
+Q_LOGGING_CATEGORY(lcListener, "quazel.app.listener")
+}
