@@ -22,7 +22,7 @@
 #include "app/shell/ShellValueTransformers.h"
 #include "app/update/VZVersionCheckObject.h"
 #include "app/desktop/WidgetAlertPresenter.h"
-#include "app/shell/htmlOutputEditorWinCtrl.h"
+#include "app/slideshow/htmlOutputEditorWinCtrl.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImageDestination.h"

@@ -3,7 +3,7 @@
 #include "app/shell/ImageWatermarkApp.h"
 
 #include "app/shell/Profile.h"
-#include "app/shell/htmlOutputEditorWinCtrl.h"
+#include "app/slideshow/htmlOutputEditorWinCtrl.h"
 
 namespace qz::shell {
 

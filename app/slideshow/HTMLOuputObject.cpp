@@ -1,8 +1,8 @@
 // The slide-show settings, their storage and the template files.
 
-#include "app/shell/HTMLOuputObject.h"
+#include "app/slideshow/HTMLOuputObject.h"
 
-#include "app/shell/ShellLog.h"
+#include "app/slideshow/SlideShowLog.h"
 #include "platform/core/BoundedFile.h"
 #include "platform/core/PathSanitizer.h"
 #include "platform/core/Paths.h"
@@ -93,11 +93,11 @@ void HTMLOuputObject::setSettingsDictionary(const QVariantMap &dictionary)
                 target = field;
         }
         if (!target) {
-            QZ_LOG(lcShell) << QStringLiteral("HTMLExport: ignoring the unknown key %1").arg(it.key());
+            QZ_LOG(lcSlideShow) << QStringLiteral("HTMLExport: ignoring the unknown key %1").arg(it.key());
             continue;
         }
         if (it.value().typeId() != QMetaType::QString) {
-            QZ_LOG(lcShell) << QStringLiteral("HTMLExport: ignoring %1, its value is not a text: %2")
+            QZ_LOG(lcSlideShow) << QStringLiteral("HTMLExport: ignoring %1, its value is not a text: %2")
                                    .arg(it.key(), describe(it.value()));
             continue;
         }
@@ -112,8 +112,8 @@ void HTMLOuputObject::savePrefs() const
     defaults.setValue(kPrefsKey, dictionary);
     QString error;
     if (!defaults.synchronize(&error))
-        QZ_LOG(lcShell) << QStringLiteral("Cannot store the slide-show settings: %1").arg(error);
-    QZ_LOG(lcShell) << QStringLiteral("savePrefs, details: %1").arg(describe(dictionary));
+        QZ_LOG(lcSlideShow) << QStringLiteral("Cannot store the slide-show settings: %1").arg(error);
+    QZ_LOG(lcSlideShow) << QStringLiteral("savePrefs, details: %1").arg(describe(dictionary));
 }
 
 void HTMLOuputObject::loadPrefs()
@@ -121,7 +121,7 @@ void HTMLOuputObject::loadPrefs()
     const QVariant stored = PreferenceStore::application().value(kPrefsKey);
     if (stored.typeId() != QMetaType::QVariantMap)
         return;
-    QZ_LOG(lcShell) << QStringLiteral("loaded Prefs, details: %1").arg(describe(stored));
+    QZ_LOG(lcSlideShow) << QStringLiteral("loaded Prefs, details: %1").arg(describe(stored));
     setSettingsDictionary(stored.toMap());
 }
 
@@ -166,7 +166,7 @@ QString HTMLOuputObject::loadTempalte(const QString &name)
         const std::optional<QByteArray> bytes = qz::files::readBoundedFile(path, kTemplateCap, &error);
         if (!bytes) {
             *text = std::nullopt;
-            QZ_LOG(lcShell) << QStringLiteral("Loading Template: %1, Error: %2").arg(path, error);
+            QZ_LOG(lcSlideShow) << QStringLiteral("Loading Template: %1, Error: %2").arg(path, error);
             qz::ui::beep();
             return error;
         }

@@ -1,10 +1,10 @@
 // The page builders of the slide show: the main template, one object per image and the written
 // page with its resources.
 
-#include "app/shell/HTMLOuputObject.h"
+#include "app/slideshow/HTMLOuputObject.h"
 
 #include "app/desktop/OpenAddress.h"
-#include "app/shell/ShellLog.h"
+#include "app/slideshow/SlideShowLog.h"
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImagePropertyKeys.h"
@@ -102,7 +102,7 @@ bool copyFolder(const QString &source, const QString &destination, QString *erro
         const QFileInfo entry = it.fileInfo();
         const QString target = destination + QLatin1Char('/') + sourceDir.relativeFilePath(entry.filePath());
         if (entry.isSymLink()) {
-            QZ_LOG(lcShell) << QStringLiteral("slide show resources: not copying the link %1").arg(entry.filePath());
+            QZ_LOG(lcSlideShow) << QStringLiteral("slide show resources: not copying the link %1").arg(entry.filePath());
         } else if (entry.isDir()) {
             if (!QDir().mkpath(target)) {
                 *error = QStringLiteral("Cannot create the folder %1.").arg(target);
@@ -184,7 +184,7 @@ bool HTMLOuputObject::saveHTMLtoFile(const QString &folder)
         }
         written = error.isEmpty();
         if (!written) {
-            QZ_LOG(lcShell) << QStringLiteral("\n\nslide show saving error: %1: %2").arg(pagePath, error);
+            QZ_LOG(lcSlideShow) << QStringLiteral("\n\nslide show saving error: %1: %2").arg(pagePath, error);
             qz::ui::beep();
         }
     }
@@ -194,7 +194,7 @@ bool HTMLOuputObject::saveHTMLtoFile(const QString &folder)
     const QString destination = QDir(folder).filePath(QFileInfo(QDir::cleanPath(source)).fileName());
     QString copyError;
     if (!copyFolder(QDir::cleanPath(source), destination, &copyError)) {
-        QZ_LOG(lcShell) << QStringLiteral("\n\nslide show copy resources error: %1").arg(copyError);
+        QZ_LOG(lcSlideShow) << QStringLiteral("\n\nslide show copy resources error: %1").arg(copyError);
         qz::ui::beep();
     }
 

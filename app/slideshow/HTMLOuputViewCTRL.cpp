@@ -1,6 +1,6 @@
-#include "app/shell/HTMLOuputViewCTRL.h"
+#include "app/slideshow/HTMLOuputViewCTRL.h"
 
-#include "app/shell/ShellLog.h"
+#include "app/slideshow/SlideShowLog.h"
 #include "engine/metadata/DrawWatermarkMetaDataTags.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -287,7 +287,7 @@ void HTMLOuputViewCTRL::OK()
         return;
     takeSettings();
     m_htmlObjSettings->savePrefs();
-    QZ_LOG(lcShell) << QStringLiteral("htmlObjSettings:\nTitle: %1\nOutput File name: %2\nTemplate: %3\n\n")
+    QZ_LOG(lcSlideShow) << QStringLiteral("htmlObjSettings:\nTitle: %1\nOutput File name: %2\nTemplate: %3\n\n")
                            .arg(m_htmlObjSettings->htmlTitle.value_or(QString()),
                                 m_htmlObjSettings->htmlOutputFileName.value_or(QString()),
                                 m_templatesPOPUP->currentText());

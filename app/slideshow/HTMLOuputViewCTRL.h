@@ -5,7 +5,7 @@
 // tags into the focused field, and OK and Cancel. The texts reach the preferences only through OK;
 // Cancel brings back the stored values.
 
-#include "app/shell/HTMLOuputObject.h"
+#include "app/slideshow/HTMLOuputObject.h"
 
 #include <QPointer>
 #include <QWidget>

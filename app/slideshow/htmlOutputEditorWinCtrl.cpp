@@ -1,6 +1,6 @@
-#include "app/shell/htmlOutputEditorWinCtrl.h"
+#include "app/slideshow/htmlOutputEditorWinCtrl.h"
 
-#include "app/shell/HTMLOuputViewCTRL.h"
+#include "app/slideshow/HTMLOuputViewCTRL.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 // The slide-show settings object: its stored dictionary, the template folder, and the page builders
 // driven with real tag values from a photograph (escaping, missing metadata, a failed write).
 
-#include "app/shell/HTMLOuputObject.h"
+#include "app/slideshow/HTMLOuputObject.h"
 
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
 #include "platform/core/Paths.h"

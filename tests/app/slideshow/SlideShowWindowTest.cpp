@@ -1,8 +1,8 @@
 // The slide-show settings window: the template pop-up over a template folder, OK and Cancel against
 // the preference file, inserting tags and characters into the focused field, and the show action.
 
-#include "app/shell/HTMLOuputViewCTRL.h"
-#include "app/shell/htmlOutputEditorWinCtrl.h"
+#include "app/slideshow/HTMLOuputViewCTRL.h"
+#include "app/slideshow/htmlOutputEditorWinCtrl.h"
 
 #include "platform/core/Paths.h"
 #include "tests/app/shell/ShellTestSupport.h"
