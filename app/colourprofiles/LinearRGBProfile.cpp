@@ -1,4 +1,4 @@
-#include "app/shell/LinearRGBProfile.h"
+#include "app/colourprofiles/LinearRGBProfile.h"
 
 #include <QtEndian>
 

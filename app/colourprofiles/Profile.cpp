@@ -1,7 +1,7 @@
-#include "app/shell/Profile.h"
+#include "app/colourprofiles/Profile.h"
 
-#include "app/shell/LinearRGBProfile.h"
-#include "app/shell/ShellLog.h"
+#include "app/colourprofiles/LinearRGBProfile.h"
+#include "app/colourprofiles/ColourProfilesLog.h"
 #include "platform/core/BoundedFile.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
@@ -161,7 +161,7 @@ QList<Profile> Profile::arrayOfAllProfiles()
             const std::optional<QByteArray> data = qz::files::readBoundedFile(file, kFileCap, &error);
             std::optional<Profile> profile = data ? fromData(*data, file, &error) : std::nullopt;
             if (!profile) {
-                QZ_LOG_IF(qz::DebugGeneral, lcShell) << QStringLiteral("Skipping the profile %1: %2").arg(file, error);
+                QZ_LOG_IF(qz::DebugGeneral, lcColourProfiles) << QStringLiteral("Skipping the profile %1: %2").arg(file, error);
                 continue;
             }
             profiles.append(std::move(*profile));
@@ -220,7 +220,7 @@ Profile Profile::profileWithSRGB()
     QString error;
     std::optional<Profile> profile = fromData(data, QString(), &error);
     if (!profile) {
-        QZ_LOG(lcShell) << QStringLiteral("The built-in sRGB profile cannot be made: %1").arg(error);
+        QZ_LOG(lcColourProfiles) << QStringLiteral("The built-in sRGB profile cannot be made: %1").arg(error);
         return Profile();
     }
     return *profile;
@@ -242,7 +242,7 @@ std::optional<Profile> Profile::profileWithPath(const QString &path)
     const std::optional<QByteArray> data = qz::files::readBoundedFile(path, kFileCap, &error);
     std::optional<Profile> profile = data ? fromData(*data, path, &error) : std::nullopt;
     if (!profile) {
-        QZ_LOG_IF(qz::DebugGeneral, lcShell) << QStringLiteral("Cannot open the profile %1: %2").arg(path, error);
+        QZ_LOG_IF(qz::DebugGeneral, lcColourProfiles) << QStringLiteral("Cannot open the profile %1: %2").arg(path, error);
     }
     return profile;
 }

@@ -2,7 +2,7 @@
 
 #include "app/shell/ImageWatermarkApp.h"
 
-#include "app/shell/Profile.h"
+#include "app/colourprofiles/Profile.h"
 #include "app/slideshow/htmlOutputEditorWinCtrl.h"
 
 namespace qz::shell {

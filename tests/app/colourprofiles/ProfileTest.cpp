@@ -2,8 +2,8 @@
 // profiles by path and by preference key, the sRGB profile, and the built-in linear RGB profile
 // judged by exiftool and lcms2.
 
-#include "app/shell/LinearRGBProfile.h"
-#include "app/shell/Profile.h"
+#include "app/colourprofiles/LinearRGBProfile.h"
+#include "app/colourprofiles/Profile.h"
 
 #include "platform/plist/PreferenceStore.h"
 #include "tests/app/shell/ShellTestSupport.h"

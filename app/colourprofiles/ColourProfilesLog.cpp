@@ -1,0 +1,5 @@
+#include "app/colourprofiles/ColourProfilesLog.h"
+
+namespace qz {
+Q_LOGGING_CATEGORY(lcColourProfiles, "quazel.app.colourprofiles")
+}
