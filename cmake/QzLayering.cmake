@@ -6,6 +6,8 @@
 # the layer itself and test. The platform and engine layers also link QtCore and QtGui only: the
 # preview plug-in, the tests and headless runs use them without a widget stack. Configuration fails
 # naming both targets when a link breaks the direction, directly or through another target.
+# Within a layer the links run one way too: configuration fails naming both targets when two of them
+# reach each other (HACKING.md draws the direction between the application's libraries).
 
 set(QZ_LAYERS platform engine app plugin test)
 
@@ -61,6 +63,7 @@ function(qz_check_layering)
   foreach(target IN LISTS targets)
     get_target_property(layer ${target} QZ_LAYER)
     _qz_collect_links(${target} reached)
+    set_property(GLOBAL PROPERTY QZ_REACHED_${target} ${reached})
     if(layer STREQUAL "platform" OR layer STREQUAL "engine")
       if("Qt6::Widgets" IN_LIST reached OR "Qt::Widgets" IN_LIST reached)
         message(FATAL_ERROR "${target} belongs to the ${layer} layer and must not link QtWidgets")
@@ -75,6 +78,19 @@ function(qz_check_layering)
       if(other_layer AND NOT other_layer IN_LIST allowed)
         message(FATAL_ERROR "${target} belongs to the ${layer} layer and must not link ${other} "
                             "of the ${other_layer} layer above it")
+      endif()
+    endforeach()
+  endforeach()
+  foreach(target IN LISTS targets)
+    get_property(reached GLOBAL PROPERTY QZ_REACHED_${target})
+    foreach(other IN LISTS reached)
+      if(other STREQUAL target OR NOT other IN_LIST targets)
+        continue()
+      endif()
+      get_property(back GLOBAL PROPERTY QZ_REACHED_${other})
+      if(target IN_LIST back)
+        message(FATAL_ERROR "${target} and ${other} link each other: a library links only libraries "
+                            "below it, and one that needs the other back takes an interface it offers")
       endif()
     endforeach()
   endforeach()
