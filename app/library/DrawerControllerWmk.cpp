@@ -1,7 +1,7 @@
 // The library drawer: start-up, the dock and its width, the search field, the columns and the date
 // style of the Modified column.
 
-#include "app/shell/DrawerControllerWmk.h"
+#include "app/library/DrawerControllerWmk.h"
 
 #include "app/editors/WMK4EditorBorder.h"
 #include "app/editors/WMK4EditorGraphic.h"
@@ -11,13 +11,12 @@
 #include "app/editors/WMK4EditorVector.h"
 #include "app/editors/WMK4EditorXLine.h"
 
-#include "app/shell/DrawerThumbView.h"
-#include "app/shell/MainWindow.h"
-#include "app/shell/QzlkArrayController.h"
-#include "app/shell/ShellLog.h"
-#include "app/shell/WatermarkArrangedProxy.h"
-#include "app/shell/WatermarkDropTable.h"
-#include "app/shell/WatermarkTableModel.h"
+#include "app/library/DrawerThumbView.h"
+#include "app/library/QzlkArrayController.h"
+#include "app/library/LibraryLog.h"
+#include "app/library/WatermarkArrangedProxy.h"
+#include "app/library/WatermarkDropTable.h"
+#include "app/library/WatermarkTableModel.h"
 #include "engine/settings/PrefsKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/StandardValueTransformers.h"
@@ -35,6 +34,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -80,9 +80,10 @@ public:
 
 } // namespace
 
-DrawerControllerWmk::DrawerControllerWmk(MainWindow *parentWindow, QObject *parent)
+DrawerControllerWmk::DrawerControllerWmk(QMainWindow *parentWindow, QDockWidget *drawerDock, QObject *parent)
     : QObject(parent)
     , m_parentWindow(parentWindow)
+    , m_drawerDock(drawerDock)
 {
     m_arrayCtrl = new QzlkArrayController(this);
     // The width is stored when the application quits, before the preferences are last written.
@@ -91,7 +92,7 @@ DrawerControllerWmk::DrawerControllerWmk(MainWindow *parentWindow, QObject *pare
             PreferenceStore::application().setValue(kPrefsWatermarkDrawerWidth, qint64(m_contentWidth));
             QString error;
             if (!PreferenceStore::application().synchronize(&error))
-                QZ_LOG(lcShell) << QStringLiteral("The drawer width could not be saved: %1").arg(error);
+                QZ_LOG(lcLibrary) << QStringLiteral("The drawer width could not be saved: %1").arg(error);
         });
     }
 }
@@ -130,7 +131,7 @@ void DrawerControllerWmk::awakeFromNib()
     }
     std::sort(indexes.begin(), indexes.end());
     if (!m_arrayCtrl->setSelectionIndexes(indexes))
-        QZ_LOG(lcShell) << QStringLiteral("Restore selection %1 failed").arg(saved.join(QStringLiteral(", ")));
+        QZ_LOG(lcLibrary) << QStringLiteral("Restore selection %1 failed").arg(saved.join(QStringLiteral(", ")));
     // 6. Offsets, the Sharing column hidden, the double action.
     setRightDrawerOffsets();
     m_table->setColumnHidden(WatermarkTableModel::ColumnSharing, true);
@@ -142,7 +143,7 @@ void DrawerControllerWmk::awakeFromNib()
 void DrawerControllerWmk::readyToRun()
 {
     m_hasLoaded = true;
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("\nhasLoaded - update wtk\n\n");
+    QZ_LOG_IF(DebugGeneral, lcLibrary) << QStringLiteral("\nhasLoaded - update wtk\n\n");
     if (QuazelGBSettings::getSavedUIDofSelectedWmks().isEmpty())
         openUpperRightDrawer();
     tableViewSelectionDidChange();
@@ -158,7 +159,7 @@ int DrawerControllerWmk::storedDrawerWidth()
 
 QDockWidget *DrawerControllerWmk::upperRightDrawer() const
 {
-    return m_parentWindow ? m_parentWindow->drawerDock() : nullptr;
+    return m_parentWindow ? m_drawerDock.data() : nullptr;
 }
 
 void DrawerControllerWmk::setupUpperRightDrawer()
@@ -171,7 +172,9 @@ void DrawerControllerWmk::setupUpperRightDrawer()
     QDockWidget *dock = upperRightDrawer();
     if (!dock)
         return;
-    m_parentWindow->setDrawerContent(m_rightDrawerView);
+    QWidget *oldContent = dock->widget();
+    dock->setWidget(m_rightDrawerView);
+    delete oldContent;
     m_parentWindow->removeDockWidget(dock);
     m_parentWindow->addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->hide();   // closed until opened

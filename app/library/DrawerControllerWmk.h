@@ -16,7 +16,7 @@
 // the hooks below; a hook that is not set does the headless thing and logs where that matters.
 // Main thread only.
 //
-//   DrawerControllerWmk drawer(window);
+//   DrawerControllerWmk drawer(window, window->drawerDock());
 //   drawer.setMainWindowHooks({...});
 //   drawer.awakeFromNib();
 
@@ -27,7 +27,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "app/shell/DropboxFileClient.h"
+#include "app/library/DropboxFileClient.h"
 
 #include <QList>
 #include <QUrl>
@@ -38,11 +38,11 @@
 
 namespace qz {
 class DrawWatermark;
-class MainWindow;
 }
 
 class QAction;
 class QDockWidget;
+class QMainWindow;
 class QLineEdit;
 class QMenu;
 class QSplitter;
@@ -127,7 +127,7 @@ public:
     static void setLoadIPTCListHandler(LoadIPTCListHandler handler);
 
     // The window's dock becomes the drawer; the list controller is made here and registered.
-    explicit DrawerControllerWmk(MainWindow *parentWindow, QObject *parent = nullptr);
+    DrawerControllerWmk(QMainWindow *parentWindow, QDockWidget *drawerDock, QObject *parent = nullptr);
     // Stores the drawer's content width.
     ~DrawerControllerWmk() override;
 
@@ -263,7 +263,8 @@ private:
     void updateThumbnail(const QVariantMap &watermark);
     QString currentImagePath() const;
 
-    QPointer<MainWindow> m_parentWindow;
+    QPointer<QMainWindow> m_parentWindow;
+    QPointer<QDockWidget> m_drawerDock;
     QzlkArrayController *m_arrayCtrl = nullptr;
     QWidget *m_rightDrawerView = nullptr;
     QLineEdit *m_searchField = nullptr;

@@ -1,7 +1,7 @@
 // The library's buttons and menus: each sends myWatermarkActions with its tag; every menu is
 // prepared by menuNeedsUpdate before it opens.
 
-#include "app/shell/DrawerControllerWmk.h"
+#include "app/library/DrawerControllerWmk.h"
 
 #include "app/editors/ViewTag.h"
 

@@ -2,7 +2,7 @@
 // sender's tag choosing what happens to the selected watermarks, and the new-watermark actions
 // with the drawer's own editor windows.
 
-#include "app/shell/DrawerControllerWmk.h"
+#include "app/library/DrawerControllerWmk.h"
 
 #include "app/editors/EditorSlot.h"
 #include "app/editors/ViewTag.h"
@@ -15,10 +15,10 @@
 #include "app/editors/WMK4EditorXLine.h"
 #include "app/settings/wmkImportExport.h"
 #include "app/desktop/BeginAlertSheet.h"
-#include "app/shell/DrawerThumbView.h"
-#include "app/shell/QzlkArrayController.h"
-#include "app/shell/ShellLog.h"
-#include "app/shell/WatermarkDropTable.h"
+#include "app/library/DrawerThumbView.h"
+#include "app/library/QzlkArrayController.h"
+#include "app/library/LibraryLog.h"
+#include "app/library/WatermarkDropTable.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
@@ -165,13 +165,13 @@ void DrawerControllerWmk::myWatermarkActionsWithTag(qint64 tag)
         newWatermarkOfTag(tag);
         break;
     case 41:
-        QZ_LOG(lcShell) << QStringLiteral("not enabled yet");
+        QZ_LOG(lcLibrary) << QStringLiteral("not enabled yet");
         break;
     case -2000:
         DropboxFileClient::startLogin();
         break;
     default:
-        QZ_LOG(lcShell) << QStringLiteral("myWatermarkActions unknown %1").arg(tag);
+        QZ_LOG(lcLibrary) << QStringLiteral("myWatermarkActions unknown %1").arg(tag);
         break;
     }
     commonEnding();
@@ -185,7 +185,7 @@ void DrawerControllerWmk::deleteSelected()
     for (const qsizetype index : selected) {
         const QVariantMap watermark = arranged.value(index).toMap();
         if (watermark.value(kWmkDocReadOnly).toBool()) {
-            QZ_LOG(lcShell) << QStringLiteral("Locked, Read only... can't delete %1").arg(watermark.value(kWmkDocName).toString());
+            QZ_LOG(lcLibrary) << QStringLiteral("Locked, Read only... can't delete %1").arg(watermark.value(kWmkDocName).toString());
             locked.append(index);
         }
     }
@@ -251,15 +251,15 @@ void DrawerControllerWmk::embedIPTC()
             if (!panel)
                 continue;
             watermark.insert(kWmkDocEmbeddedIPTCXMP, panelIPTCDictionaries());
-            QZ_LOG(lcShell) << QStringLiteral("IPTC Updated");
+            QZ_LOG(lcLibrary) << QStringLiteral("IPTC Updated");
         } else if (watermark.contains(kWmkDocEmbeddedIPTCXMP)) {
             watermark.remove(kWmkDocEmbeddedIPTCXMP);
-            QZ_LOG(lcShell) << QStringLiteral("IPTC removed");
+            QZ_LOG(lcLibrary) << QStringLiteral("IPTC removed");
         } else {
             if (!panel)
                 continue;
             watermark.insert(kWmkDocEmbeddedIPTCXMP, panelIPTCDictionaries());
-            QZ_LOG(lcShell) << QStringLiteral("IPTC Added");
+            QZ_LOG(lcLibrary) << QStringLiteral("IPTC Added");
         }
         const qsizetype listIndex = QuazelGBSettings::findWktListIndex(watermark.value(kWmkDocID).toString());
         if (listIndex >= 0 && listIndex != kWatermarkNotFound)

@@ -1,11 +1,11 @@
 // The library drawer's name field and the editing of watermarks from the list.
 
-#include "app/shell/DrawerControllerWmk.h"
+#include "app/library/DrawerControllerWmk.h"
 
 #include "app/settings/wmkImportExport.h"
-#include "app/shell/QzlkArrayController.h"
-#include "app/shell/ShellLog.h"
-#include "app/shell/WatermarkDropTable.h"
+#include "app/library/QzlkArrayController.h"
+#include "app/library/LibraryLog.h"
+#include "app/library/WatermarkDropTable.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/WatermarkListController.h"
@@ -28,7 +28,7 @@ void editWatermarkByUID(const QString &identifier)
     if (editWatermarkHandler())
         editWatermarkHandler()(identifier);
     else
-        QZ_LOG(lcShell) << QStringLiteral("editWatermarkByUID: %1 (no editor windows yet)").arg(identifier);
+        QZ_LOG(lcLibrary) << QStringLiteral("editWatermarkByUID: %1 (no editor windows yet)").arg(identifier);
 }
 
 } // namespace
@@ -75,7 +75,7 @@ void DrawerControllerWmk::doEdit()
         const QVariantMap watermark = selected.at(position).toMap();
         QString identifier = watermark.value(kWmkDocID).toString();
         if (watermark.value(kWmkDocReadOnly).toBool()) {
-            QZ_LOG(lcShell) << QStringLiteral("Read only... duplicating to edit %1").arg(watermark.value(kWmkDocName).toString());
+            QZ_LOG(lcLibrary) << QStringLiteral("Read only... duplicating to edit %1").arg(watermark.value(kWmkDocName).toString());
             identifier = wmkImportExport::duplicateWatermark(QuazelGBSettings::findWktIndex(identifier));
             if (identifier.isNull())
                 continue;
@@ -92,7 +92,7 @@ void DrawerControllerWmk::finishEditorSetup(QWidget *editorWindow)
     editorWindow->raise();
     editorWindow->activateWindow();
     // The option panel takes the list controller once the editors exist.
-    QZ_LOG_IF(DebugEditors, lcShell) << QStringLiteral("finishEditorSetup: %1").arg(editorWindow->windowTitle());
+    QZ_LOG_IF(DebugEditors, lcLibrary) << QStringLiteral("finishEditorSetup: %1").arg(editorWindow->windowTitle());
 }
 
 } // namespace qz::shell

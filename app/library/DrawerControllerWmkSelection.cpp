@@ -1,12 +1,12 @@
 // The library drawer's selection handling: the names of the selection, the question about a
 // watermark's embedded IPTC/XMP data, the remembered selection, the summary and the thumbnail.
 
-#include "app/shell/DrawerControllerWmk.h"
+#include "app/library/DrawerControllerWmk.h"
 
 #include "app/desktop/BeginAlertSheet.h"
-#include "app/shell/DrawerThumbView.h"
-#include "app/shell/QzlkArrayController.h"
-#include "app/shell/ShellLog.h"
+#include "app/library/DrawerThumbView.h"
+#include "app/library/QzlkArrayController.h"
+#include "app/library/LibraryLog.h"
 #include "engine/metadata/IPTCItem.h"
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/pipeline/DrawWatermark.h"
@@ -160,14 +160,14 @@ void DrawerControllerWmk::askAboutEmbeddedIPTC(const QVariantMap &watermark)
     BeginAlertSheetWithHandler(
         tr("Use embedded IPTC/XMP data?"), tr("ok"), tr("cancel"), QString(), m_previewView->window(),
         [embedded](int returnCode) {
-            QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Embeeded IPTC/XMP got return code %1").arg(returnCode);
+            QZ_LOG_IF(DebugGeneral, lcLibrary) << QStringLiteral("Embeeded IPTC/XMP got return code %1").arg(returnCode);
             if (returnCode != kAlertFirstButtonReturn)
                 return;
-            QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("qzlkMetaSet:");
+            QZ_LOG_IF(DebugGeneral, lcLibrary) << QStringLiteral("qzlkMetaSet:");
             if (loadIPTCListHandler())
                 loadIPTCListHandler()(embedded);
             else
-                QZ_LOG(lcShell) << QStringLiteral("loadIPTCList: the IPTC/XMP panel cannot take a list yet (%1 items)").arg(embedded.size());
+                QZ_LOG(lcLibrary) << QStringLiteral("loadIPTCList: the IPTC/XMP panel cannot take a list yet (%1 items)").arg(embedded.size());
         },
         embeddedText);
 }
@@ -202,7 +202,7 @@ void DrawerControllerWmk::updateThumbnail(const QVariantMap &watermark)
     try {
         const QImage existing = m_hooks.getExistingPreviewImage ? m_hooks.getExistingPreviewImage() : QImage();
         if (!existing.isNull()) {
-            QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("reuse preview in draw");
+            QZ_LOG_IF(DebugGeneral, lcLibrary) << QStringLiteral("reuse preview in draw");
             m_previewView->setImage(existing);
             return;
         }
@@ -212,7 +212,7 @@ void DrawerControllerWmk::updateThumbnail(const QVariantMap &watermark)
             return;
         }
         if (!thumbnailRenderer()) {
-            QZ_LOG(lcShell) << QStringLiteral("Library thumbnail: no single-image renderer installed yet");
+            QZ_LOG(lcLibrary) << QStringLiteral("Library thumbnail: no single-image renderer installed yet");
             m_previewView->setImage(QImage());
             return;
         }
@@ -229,7 +229,7 @@ void DrawerControllerWmk::updateThumbnail(const QVariantMap &watermark)
         renderer.takeSettingsSnapshot();
         m_previewView->setImage(thumbnailRenderer()(renderer, drawerFilter(), request));
     } catch (const std::exception &exception) {
-        QZ_LOG(lcShell) << QStringLiteral("selection changed exception: %1").arg(QString::fromLocal8Bit(exception.what()));
+        QZ_LOG(lcLibrary) << QStringLiteral("selection changed exception: %1").arg(QString::fromLocal8Bit(exception.what()));
     }
 }
 

@@ -2,13 +2,13 @@
 // every share reports that its service is not configured), the Dropbox application folder through
 // the registered Dropbox client and its answers, and the preparation of the library's menus.
 
-#include "app/shell/DrawerControllerWmk.h"
+#include "app/library/DrawerControllerWmk.h"
 
 #include "app/editors/ViewTag.h"
 #include "app/settings/wmkImportExport.h"
-#include "app/shell/DropboxSession.h"
-#include "app/shell/QzlkArrayController.h"
-#include "app/shell/ShellLog.h"
+#include "app/library/DropboxSession.h"
+#include "app/library/QzlkArrayController.h"
+#include "app/library/LibraryLog.h"
 #include "engine/settings/DocumentKeys.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/UserInteraction.h"
@@ -89,7 +89,7 @@ QString DrawerControllerWmk::temporaryWatermarkPath(const QString &folder, const
 void DrawerControllerWmk::shareSelected(qint64 tag)
 {
     const QString folder = airDropFolder();
-    QZ_LOG(lcShell) << QStringLiteral("ShareWithAirdrop %1").arg(folder);
+    QZ_LOG(lcLibrary) << QStringLiteral("ShareWithAirdrop %1").arg(folder);
     if (!makeFolder(folder))
         return;
     QList<QUrl> files;
@@ -110,7 +110,7 @@ void DrawerControllerWmk::shareUsingAirDrop(const QList<QUrl> &files, const QStr
     const QString text = sharingServiceCanPerform(serviceName, {})
         ? QStringLiteral("Sharing service (%1) can't share files.").arg(serviceName)
         : QStringLiteral("Sharing service (%1) not configured.").arg(serviceName);
-    QZ_LOG(lcShell) << QStringLiteral("Error: %1").arg(text);
+    QZ_LOG(lcLibrary) << QStringLiteral("Error: %1").arg(text);
     ui::notifier().post({QStringLiteral("Quazel"), tr("Watermark Sharing failed."), text});
 }
 
@@ -120,7 +120,7 @@ void DrawerControllerWmk::dropboxCopies(qint64 tag)
 {
     DropboxSession *session = DropboxSession::sharedSession();
     if (!session || !session->isLinked())
-        QZ_LOG(lcShell) << QStringLiteral("not logged in");
+        QZ_LOG(lcLibrary) << QStringLiteral("not logged in");
     if (!m_dropboxClient) {
         m_dropboxClient = DropboxFileClient::make(session, this);
         m_dropboxClientMade = m_dropboxClient != nullptr;
@@ -153,14 +153,14 @@ void DrawerControllerWmk::getWatermarkList()
 
 void DrawerControllerWmk::uploadedFile(const QString &destinationPath, const QString &sourcePath)
 {
-    QZ_LOG(lcShell) << QStringLiteral("Dropbox uploaded: %1").arg(destinationPath);
+    QZ_LOG(lcLibrary) << QStringLiteral("Dropbox uploaded: %1").arg(destinationPath);
     QFile::remove(sourcePath);
 }
 
 void DrawerControllerWmk::uploadFileFailed(const DropboxError &error)
 {
     const QString source = error.userInfo.value(QStringLiteral("sourcePath")).toString();
-    QZ_LOG(lcShell) << QStringLiteral("cleanup tmp folder srcPath %1").arg(source);
+    QZ_LOG(lcLibrary) << QStringLiteral("cleanup tmp folder srcPath %1").arg(source);
     if (!source.isEmpty())
         QFile::remove(source);
     if (error.code == 401) {
@@ -168,27 +168,27 @@ void DrawerControllerWmk::uploadFileFailed(const DropboxError &error)
             session->unlinkAll();
         return;
     }
-    QZ_LOG(lcShell) << QStringLiteral("Dropbox upload file failed : %1\n%2")
+    QZ_LOG(lcLibrary) << QStringLiteral("Dropbox upload file failed : %1\n%2")
                            .arg(error.description, error.userInfo.value(QStringLiteral("error")).toString());
 }
 
 void DrawerControllerWmk::deletedPath(const QString &path)
 {
-    QZ_LOG(lcShell) << QStringLiteral("Dropbox deleted : %1").arg(path);
+    QZ_LOG(lcLibrary) << QStringLiteral("Dropbox deleted : %1").arg(path);
 }
 
 void DrawerControllerWmk::deletePathFailed(const DropboxError &error)
 {
-    QZ_LOG(lcShell) << QStringLiteral("Dropbox Delete Failed Error: %1\n%2")
+    QZ_LOG(lcLibrary) << QStringLiteral("Dropbox Delete Failed Error: %1\n%2")
                            .arg(error.description, error.userInfo.value(QStringLiteral("error")).toString());
 }
 
 void DrawerControllerWmk::searchFailed(const DropboxError &error)
 {
     if (error.code == -1009)
-        QZ_LOG(lcShell) << QStringLiteral("Error: Are you connected to Internet?");
+        QZ_LOG(lcLibrary) << QStringLiteral("Error: Are you connected to Internet?");
     else
-        QZ_LOG(lcShell) << QStringLiteral("Error: creating share (%1 - %2)").arg(error.code).arg(error.description);
+        QZ_LOG(lcLibrary) << QStringLiteral("Error: creating share (%1 - %2)").arg(error.code).arg(error.description);
 }
 
 // ---- Menus ----------------------------------------------------------------------------------------------
@@ -225,7 +225,7 @@ void DrawerControllerWmk::menuNeedsUpdate(QMenu *menu)
         for (QAction *item : items)
             item->setEnabled(editors::tagOf(item) == -2000 ? !linked : linked);
     } else if (title != QLatin1String("Column Views")) {
-        QZ_LOG(lcShell) << QStringLiteral("menuTitle: %1").arg(title);
+        QZ_LOG(lcLibrary) << QStringLiteral("menuTitle: %1").arg(title);
     }
     // No system sharing services here: AirDrop, Twitter and e-mail stay off in every menu.
     for (const qint64 tag : {12, 17, 18})

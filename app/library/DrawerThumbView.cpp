@@ -1,4 +1,4 @@
-#include "app/shell/DrawerThumbView.h"
+#include "app/library/DrawerThumbView.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "app/shell/DropboxFileClient.h"
+#include "app/library/DropboxFileClient.h"
 
-#include "app/shell/ShellLog.h"
+#include "app/library/LibraryLog.h"
 
 namespace qz::shell {
 
@@ -27,7 +27,7 @@ void DropboxFileClient::startLogin()
     if (loginStarter())
         loginStarter()();
     else
-        QZ_LOG(lcShell) << QStringLiteral("Dropbox: no login available");
+        QZ_LOG(lcLibrary) << QStringLiteral("Dropbox: no login available");
 }
 
 void DropboxFileClient::setMaker(Maker maker)
@@ -38,7 +38,7 @@ void DropboxFileClient::setMaker(Maker maker)
 std::unique_ptr<DropboxFileClient> DropboxFileClient::make(DropboxSession *session, DropboxFileClientDelegate *delegate)
 {
     if (!registeredMaker()) {
-        QZ_LOG(lcShell) << QStringLiteral("Dropbox: no client available");
+        QZ_LOG(lcLibrary) << QStringLiteral("Dropbox: no client available");
         return nullptr;
     }
     return registeredMaker()(session, delegate);

@@ -1,4 +1,4 @@
-#include "app/shell/DropboxSession.h"
+#include "app/library/DropboxSession.h"
 
 #include "platform/plist/PreferenceStore.h"
 

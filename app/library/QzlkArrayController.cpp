@@ -1,9 +1,9 @@
-#include "app/shell/QzlkArrayController.h"
+#include "app/library/QzlkArrayController.h"
 
-#include "app/shell/ShellLog.h"
-#include "app/shell/TypeToICONTransformer.h"
-#include "app/shell/WatermarkArrangedProxy.h"
-#include "app/shell/WatermarkTableModel.h"
+#include "app/library/LibraryLog.h"
+#include "app/library/TypeToICONTransformer.h"
+#include "app/library/WatermarkArrangedProxy.h"
+#include "app/library/WatermarkTableModel.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
 #include "platform/notify/NotificationCenter.h"
@@ -137,7 +137,7 @@ void QzlkArrayController::insertObject(const QVariantMap &document, qsizetype ar
 {
     const qsizetype count = m_arranged->rowCount();
     if (arrangedIndex < 0 || arrangedIndex > count) {
-        QZ_LOG(lcShell) << QStringLiteral("insertObject: index %1 outside the arranged list of %2").arg(arrangedIndex).arg(count);
+        QZ_LOG(lcLibrary) << QStringLiteral("insertObject: index %1 outside the arranged list of %2").arg(arrangedIndex).arg(count);
         return;
     }
     const qsizetype listIndex = arrangedIndex == count ? m_model->rowCount() : listIndexOfArrangedObject(arrangedIndex);
@@ -150,7 +150,7 @@ void QzlkArrayController::removeObjectsAtArrangedObjectIndexes(const QList<qsize
     for (const qsizetype index : indexes) {
         const qsizetype listIndex = listIndexOfArrangedObject(index);
         if (listIndex == kWatermarkNotFound)
-            QZ_LOG(lcShell) << QStringLiteral("removeObjects: index %1 outside the arranged list of %2").arg(index).arg(m_arranged->rowCount());
+            QZ_LOG(lcLibrary) << QStringLiteral("removeObjects: index %1 outside the arranged list of %2").arg(index).arg(m_arranged->rowCount());
         else
             rows.append(listIndex);
     }
@@ -160,7 +160,7 @@ void QzlkArrayController::removeObjectsAtArrangedObjectIndexes(const QList<qsize
 void QzlkArrayController::replaceObjectAtListIndex(qsizetype listIndex, const QVariantMap &document)
 {
     if (listIndex < 0 || listIndex >= m_model->rowCount()) {
-        QZ_LOG(lcShell) << QStringLiteral("replaceObject: index %1 outside the list of %2").arg(listIndex).arg(m_model->rowCount());
+        QZ_LOG(lcLibrary) << QStringLiteral("replaceObject: index %1 outside the list of %2").arg(listIndex).arg(m_model->rowCount());
         return;
     }
     m_model->replaceDocument(listIndex, document);

@@ -5,10 +5,10 @@
 // the private temporary folder, and offers them as file URLs: the file manager copies them and asks
 // about name collisions itself; nothing in the user's folders is replaced by us.
 
-#include "app/shell/QzlkArrayController.h"
+#include "app/library/QzlkArrayController.h"
 
 #include "app/settings/wmkImportExport.h"
-#include "app/shell/ShellLog.h"
+#include "app/library/LibraryLog.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/PathSanitizer.h"
@@ -53,7 +53,7 @@ QStringList QzlkArrayController::namesOfPromisedFilesDroppedAtDestination(const 
         const QString fileName = promisedFileName(document);
         const QString path = destination.filePath(fileName);
         if (!wmkImportExport::exportWatermarkData(document, path, true, false))
-            QZ_LOG(lcShell) << QStringLiteral("Watermark not written for the drag: %1").arg(path);
+            QZ_LOG(lcLibrary) << QStringLiteral("Watermark not written for the drag: %1").arg(path);
         if (!names.contains(fileName))
             names.append(fileName);
     }
@@ -67,7 +67,7 @@ QMimeData *QzlkArrayController::writeRowsForDrag(const QList<qsizetype> &dragged
 
     QTemporaryDir folder(QDir(qz::paths::privateTempDir()).filePath(QStringLiteral("drag-XXXXXX")));
     if (!folder.isValid()) {
-        QZ_LOG(lcShell) << QStringLiteral("No folder for the dragged watermarks: %1").arg(folder.errorString());
+        QZ_LOG(lcLibrary) << QStringLiteral("No folder for the dragged watermarks: %1").arg(folder.errorString());
         return nullptr;
     }
     folder.setAutoRemove(false);   // the receiving application reads the files after the drag
@@ -103,7 +103,7 @@ Qt::DropAction QzlkArrayController::validateDrop(const QMimeData *data, bool fro
         return Qt::IgnoreAction;
     if (extensionOf(first) == kWatermarkExtension)
         return Qt::CopyAction;
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("invalid file dropped: %1").arg(first.toString());
+    QZ_LOG_IF(DebugGeneral, lcLibrary) << QStringLiteral("invalid file dropped: %1").arg(first.toString());
     ui::beep();
     return Qt::IgnoreAction;
 }
@@ -115,11 +115,11 @@ bool QzlkArrayController::acceptDrop(const QMimeData *data, bool fromThisTable)
     for (const QUrl &url : data->urls()) {
         if (!url.isLocalFile())
             continue;
-        QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("importing dropped watarmark at path: %1").arg(url.toString());
+        QZ_LOG_IF(DebugGeneral, lcLibrary) << QStringLiteral("importing dropped watarmark at path: %1").arg(url.toString());
         wmkImportExport::importWmkAtPath(url.toLocalFile());
     }
     if (!QuazelGBSettings::sharedInstance()->writePrefs())
-        QZ_LOG(lcShell) << QStringLiteral("acceptDrop: the settings could not be saved after the import");
+        QZ_LOG(lcLibrary) << QStringLiteral("acceptDrop: the settings could not be saved after the import");
     return false;
 }
 

@@ -1,4 +1,4 @@
-#include "app/shell/TypeToICONTransformer.h"
+#include "app/library/TypeToICONTransformer.h"
 
 #include "engine/settings/DocumentKeys.h"
 #include "platform/core/Paths.h"

@@ -1,7 +1,7 @@
-#include "app/shell/WatermarkArrangedProxy.h"
+#include "app/library/WatermarkArrangedProxy.h"
 
-#include "app/shell/TypeToICONTransformer.h"
-#include "app/shell/WatermarkTableModel.h"
+#include "app/library/TypeToICONTransformer.h"
+#include "app/library/WatermarkTableModel.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
-#include "app/shell/WatermarkDropTable.h"
+#include "app/library/WatermarkDropTable.h"
 
-#include "app/shell/QzlkArrayController.h"
+#include "app/library/QzlkArrayController.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>

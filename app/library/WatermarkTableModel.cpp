@@ -1,6 +1,6 @@
-#include "app/shell/WatermarkTableModel.h"
+#include "app/library/WatermarkTableModel.h"
 
-#include "app/shell/TypeToICONTransformer.h"
+#include "app/library/TypeToICONTransformer.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/StandardValueTransformers.h"

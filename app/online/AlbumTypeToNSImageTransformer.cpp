@@ -1,7 +1,7 @@
 #include "app/online/AlbumTypeToNSImageTransformer.h"
 
 #include "app/online/QuoveraRedaction.h"
-#include "app/shell/TypeToICONTransformer.h"
+#include "app/library/TypeToICONTransformer.h"
 
 #include <QImage>
 

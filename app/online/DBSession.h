@@ -24,7 +24,7 @@
 // the link run in the order asked while the session already acts on the change.
 
 #include "app/online/OAuth1Signer.h"
-#include "app/shell/DropboxSession.h"
+#include "app/library/DropboxSession.h"
 
 #include "platform/notify/NotificationCenter.h"
 

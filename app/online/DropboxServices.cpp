@@ -3,7 +3,7 @@
 #include "app/online/DBRestClient.h"
 #include "app/online/DBSession.h"
 #include "app/online/QuoveraRedaction.h"
-#include "app/shell/DropboxFileClient.h"
+#include "app/library/DropboxFileClient.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "app/online/QuoveraRedaction.h"
 #include "app/settings/wmkImportExport.h"
-#include "app/shell/TypeToICONTransformer.h"
+#include "app/library/TypeToICONTransformer.h"
 #include "engine/settings/WatermarkListController.h"
 
 namespace qz::online {

@@ -11,7 +11,7 @@
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/AboutWindow.h"
 #include "app/desktop/DesktopNotifier.h"
-#include "app/shell/DrawerControllerWmk.h"
+#include "app/library/DrawerControllerWmk.h"
 #include "app/shell/ImageWatermarkAppScripts.h"
 #include "app/listener/LocalWatermarkListener.h"
 #include "app/shell/MainViewController.h"
@@ -113,7 +113,7 @@ void ImageWatermarkApp::loadMainInterface()
     qz::ApplicationObjects::setIptcCtrl(m_mvCtrl->iptcPanel());
     MainWindow *window = m_mvCtrl->mainWin();
     // The library drawer loads the preferences and the watermark list when it wakes.
-    m_wmkMgrDrawer = std::make_unique<DrawerControllerWmk>(window);
+    m_wmkMgrDrawer = std::make_unique<DrawerControllerWmk>(window, window->drawerDock());
     MainViewController *controller = m_mvCtrl.get();
     DrawerControllerWmk::MainWindowHooks hooks;
     hooks.selectTabTag = [controller](qint64 tag) {

@@ -1,7 +1,7 @@
 #include "app/shell/MainViewController.h"
 #include "app/desktop/URLHandlerCommand.h"
 
-#include "app/shell/DropboxSession.h"
+#include "app/library/DropboxSession.h"
 #include "app/shell/ImageFileWell.h"
 #include "app/shell/InputScan.h"
 #include "app/shell/ShellLog.h"

@@ -2,7 +2,7 @@
 
 #include "app/metadata/FileManagerReveal.h"
 #include "app/settings/wmkImportExport.h"
-#include "app/shell/QzlkArrayController.h"
+#include "app/library/QzlkArrayController.h"
 #include "app/shell/ShellLog.h"
 #include "engine/settings/DocumentKeys.h"
 #include "platform/core/PathSanitizer.h"

@@ -2,9 +2,9 @@
 // the Dropbox copies through a stand-in client, embedded IPTC/XMP, the menus, and the new-watermark
 // actions with the drawer's own editors.
 
-#include "LibraryDrawerFixture.h"
-#include "ShellTestSupport.h"
-#include "WatermarkListTestSupport.h"
+#include "tests/app/library/LibraryDrawerFixture.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/library/WatermarkListTestSupport.h"
 
 #include "app/editors/OptionPanelFactory.h"
 #include "app/editors/ViewTag.h"
@@ -12,7 +12,7 @@
 #include "app/editors/WMK4EditorMetadata.h"
 #include "app/editors/WMK4EditorText.h"
 #include "app/editors/WMK4EditorXLine.h"
-#include "app/shell/DropboxSession.h"
+#include "app/library/DropboxSession.h"
 #include "platform/core/Paths.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedInteraction.h"

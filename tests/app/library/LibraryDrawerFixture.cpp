@@ -1,8 +1,8 @@
-#include "tests/app/shell/LibraryDrawerFixture.h"
+#include "tests/app/library/LibraryDrawerFixture.h"
 
 #include "platform/plist/PreferenceStore.h"
 #include "tests/app/shell/ShellTestSupport.h"
-#include "tests/app/shell/WatermarkListTestSupport.h"
+#include "tests/app/library/WatermarkListTestSupport.h"
 
 #include <QCoreApplication>
 
@@ -36,7 +36,7 @@ void LibraryDrawer::start(const QStringList &savedIdentifiers, qint64 storedWidt
     window = std::make_unique<MainWindow>();
     window->resize(1300, 800);
     window->show();
-    drawer = std::make_unique<DrawerControllerWmk>(window.get());
+    drawer = std::make_unique<DrawerControllerWmk>(window.get(), window->drawerDock());
     DrawerControllerWmk::MainWindowHooks hooks;
     hooks.selectTabTag = [this](qint64 tag) { selectedTabs.append(tag); };
     drawer->setMainWindowHooks(hooks);

@@ -3,9 +3,9 @@
 // The library drawer in an offscreen main window over a given watermark list, as the application
 // starts it: preferences loaded, drawer woken, its deferred start step run.
 
-#include "app/shell/DrawerControllerWmk.h"
+#include "app/library/DrawerControllerWmk.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/QzlkArrayController.h"
+#include "app/library/QzlkArrayController.h"
 #include "tests/engine/settings/SettingsTestSupport.h"
 
 #include <QList>

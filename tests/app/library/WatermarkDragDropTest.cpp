@@ -1,13 +1,13 @@
 // Drag and drop of the library table: watermark files dropped from the file manager are imported,
 // other drops are refused, and dragged watermarks leave as watermark files.
 
-#include "app/shell/QzlkArrayController.h"
+#include "app/library/QzlkArrayController.h"
 #include "app/settings/wmkImportExport.h"
-#include "app/shell/WatermarkDropTable.h"
+#include "app/library/WatermarkDropTable.h"
 #include "platform/core/Paths.h"
 #include "tests/support/TestFiles.h"
-#include "tests/app/shell/LibraryDrawerFixture.h"
-#include "tests/app/shell/WatermarkListTestSupport.h"
+#include "tests/app/library/LibraryDrawerFixture.h"
+#include "tests/app/library/WatermarkListTestSupport.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedInteraction.h"

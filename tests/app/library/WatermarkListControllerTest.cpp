@@ -1,14 +1,14 @@
 // The application's watermark-list controller: the arranged list (search and sort), the selection
 // that follows its documents, and the kind icons.
 
-#include "app/shell/QzlkArrayController.h"
-#include "app/shell/TypeToICONTransformer.h"
-#include "app/shell/WatermarkArrangedProxy.h"
-#include "app/shell/WatermarkTableModel.h"
+#include "app/library/QzlkArrayController.h"
+#include "app/library/TypeToICONTransformer.h"
+#include "app/library/WatermarkArrangedProxy.h"
+#include "app/library/WatermarkTableModel.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "platform/notify/NotificationCenter.h"
 #include "tests/app/shell/ShellTestSupport.h"
-#include "tests/app/shell/WatermarkListTestSupport.h"
+#include "tests/app/library/WatermarkListTestSupport.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
 

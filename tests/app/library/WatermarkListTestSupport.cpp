@@ -1,4 +1,4 @@
-#include "tests/app/shell/WatermarkListTestSupport.h"
+#include "tests/app/library/WatermarkListTestSupport.h"
 
 namespace qz::test {
 

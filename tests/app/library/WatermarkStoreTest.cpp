@@ -3,7 +3,7 @@
 // selected when the library shows it. What reaches the preference file is read back with plistlib.
 
 #include "tests/app/shell/ShellTestSupport.h"
-#include "tests/app/shell/WatermarkListTestSupport.h"
+#include "tests/app/library/WatermarkListTestSupport.h"
 #include "tests/support/NamedCase.h"
 
 #include <QJsonArray>

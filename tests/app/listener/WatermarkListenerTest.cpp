@@ -7,7 +7,7 @@
 #include "app/listener/TcpPeerOwner.h"
 #include "platform/core/DebugLog.h"
 #include "tests/app/shell/ShellTestSupport.h"
-#include "tests/app/shell/WatermarkListTestSupport.h"
+#include "tests/app/library/WatermarkListTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestFiles.h"

@@ -5,7 +5,7 @@
 #include "tests/app/online/DropboxTestSupport.h"
 
 #include "app/online/DropboxServices.h"
-#include "app/shell/DropboxFileClient.h"
+#include "app/library/DropboxFileClient.h"
 #include "tests/support/TestFiles.h"
 
 #include <QTemporaryDir>

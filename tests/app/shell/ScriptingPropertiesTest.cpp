@@ -6,8 +6,8 @@
 #include "tests/app/shell/ScriptingSupport.h"
 
 #include "app/shell/MainWindow.h"
-#include "app/shell/WatermarkTableModel.h"
-#include "app/shell/WatermarkArrangedProxy.h"
+#include "app/library/WatermarkTableModel.h"
+#include "app/library/WatermarkArrangedProxy.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "tests/support/NamedCase.h"
 

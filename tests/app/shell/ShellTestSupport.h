@@ -4,7 +4,7 @@
 // watermark list's controller registered, as the application has them after start-up, and a wait
 // that keeps the event loop running.
 
-#include "app/shell/QzlkArrayController.h"
+#include "app/library/QzlkArrayController.h"
 #include "tests/engine/settings/SettingsTestSupport.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "app/online/AlbumAccessToNSImageTransformer.h"
 #include "app/online/AlbumTypeToNSImageTransformer.h"
 #include "app/desktop/DesktopIconTheme.h"
-#include "app/shell/TypeToICONTransformer.h"
+#include "app/library/TypeToICONTransformer.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,5 @@
+#include "app/library/LibraryLog.h"
+
+namespace qz {
+Q_LOGGING_CATEGORY(lcLibrary, "quazel.app.library")
+}
