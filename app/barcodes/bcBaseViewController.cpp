@@ -2,7 +2,7 @@
 
 #include "app/barcodes/BarcodesLog.h"
 #include "app/editors/LightTableEditor.h"
-#include "app/shell/ExportCtrlObject.h"
+#include "app/sharing/ExportCtrlObject.h"
 #include "app/shell/MainViewController.h"
 #include "engine/settings/PSTemplates.h"
 #include "engine/settings/wmkResourcePaths.h"

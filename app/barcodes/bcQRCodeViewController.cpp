@@ -3,7 +3,7 @@
 #include "app/barcodes/BarcodesLog.h"
 #include "app/editors/QRCodeModel.h"
 #include "app/desktop/BundleInfo.h"
-#include "app/shell/ExportCtrlObject.h"
+#include "app/sharing/ExportCtrlObject.h"
 #include "engine/settings/PSTemplates.h"
 
 #include <QComboBox>

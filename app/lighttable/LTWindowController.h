@@ -22,9 +22,9 @@
 #include "app/editors/LightTableEditor.h"
 #include "app/editors/SwipeGesture.h"
 #include "app/shell/EditedWatermarkWindow.h"
-#include "app/shell/LightTableEditorHost.h"
+#include "app/sharing/LightTableEditorHost.h"
 #include "app/shell/SupportMenuTarget.h"
-#include "app/shell/LightTableSelection.h"
+#include "app/sharing/LightTableSelection.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -12,7 +12,7 @@
 #include "app/lighttable/LightTableLog.h"
 #include "app/lighttable/SlidesArrayController.h"
 #include "app/shell/AttachedWindow.h"
-#include "app/shell/ExportCtrlObject.h"
+#include "app/sharing/ExportCtrlObject.h"
 #include "app/shell/MainViewController.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"

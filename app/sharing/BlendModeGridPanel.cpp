@@ -1,4 +1,4 @@
-#include "app/shell/BlendModeGridPanel.h"
+#include "app/sharing/BlendModeGridPanel.h"
 
 #include "app/metadata/QZLThumbView.h"
 

@@ -10,7 +10,7 @@
 //   const QSize cell = panel->cellSize();
 //   panel->addCell(0, QStringLiteral("Normal"), image, QStringLiteral("Normal - Normal"));
 
-#include "app/shell/FloatingPreviewPanel.h"
+#include "app/sharing/FloatingPreviewPanel.h"
 
 #include <QImage>
 #include <QList>

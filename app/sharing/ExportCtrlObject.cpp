@@ -1,15 +1,13 @@
 // The preview and sharing object: its host, the preview panel toggle, the dispatch of the panel's
 // buttons, the named sharing services and the information panel.
 
-#include "app/shell/ExportCtrlObject.h"
+#include "app/sharing/ExportCtrlObject.h"
 
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/QZLThumbView.h"
-#include "app/shell/FloatingPreviewPanel.h"
-#include "app/shell/ImageWatermarkApp.h"
-#include "app/shell/LightTableEditorHost.h"
-#include "app/shell/MainViewController.h"
-#include "app/shell/ShellLog.h"
+#include "app/sharing/FloatingPreviewPanel.h"
+#include "app/sharing/LightTableEditorHost.h"
+#include "app/sharing/SharingLog.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/FileInfo.h"
@@ -48,12 +46,18 @@ ExportCtrlObject::~ExportCtrlObject()
     delete m_previewAttachedWindow.data();
 }
 
-MainViewController *ExportCtrlObject::mainViewController() const
+namespace {
+PreviewMainWindow *defaultMainWindow = nullptr;
+}
+
+void ExportCtrlObject::setDefaultMainWindow(PreviewMainWindow *mainWindow)
 {
-    if (m_mainController)
-        return m_mainController;
-    const ImageWatermarkApp *app = ImageWatermarkApp::instance();
-    return app ? app->mvCtrl() : nullptr;
+    defaultMainWindow = mainWindow;
+}
+
+PreviewMainWindow *ExportCtrlObject::mainWindow() const
+{
+    return m_mainWindow ? m_mainWindow : defaultMainWindow;
 }
 
 LightTableEditorHost *ExportCtrlObject::host() const
@@ -71,14 +75,14 @@ QString ExportCtrlObject::currentImagePath() const
 {
     if (const LightTableEditorHost *lightTable = host())
         return lightTable->currentImagePath();
-    MainViewController *controller = mainViewController();
-    return controller ? controller->currentImagePath() : QString();
+    const PreviewMainWindow *main = mainWindow();
+    return main ? main->currentImagePath() : QString();
 }
 
 QList<QVariantMap> ExportCtrlObject::currentBGList() const
 {
-    MainViewController *controller = mainViewController();
-    return controller ? controller->tableRecords() : QList<QVariantMap>();
+    const PreviewMainWindow *main = mainWindow();
+    return main ? main->tableRecords() : QList<QVariantMap>();
 }
 
 QVariantMap ExportCtrlObject::editedWatermark() const
@@ -162,7 +166,7 @@ void ExportCtrlObject::previewStart()
                                           settings->fileFormatUTType(), &image, resize, width, height);
     }
     if (image.isNull()) {
-        QZ_LOG(lcShell) << QStringLiteral("failed to open preview-- bad image file: %1").arg(path);
+        QZ_LOG(lcSharing) << QStringLiteral("failed to open preview-- bad image file: %1").arg(path);
         return;
     }
 
@@ -195,7 +199,7 @@ QObject *ExportCtrlObject::shareApplyService(const QString &serviceName)
 {
     // This desktop has no system sharing services.
     Q_UNUSED(serviceName)
-    QZ_LOG(lcShell) << QStringLiteral("only availiable in 10.8 or later");
+    QZ_LOG(lcSharing) << QStringLiteral("only availiable in 10.8 or later");
     return nullptr;
 }
 
@@ -217,7 +221,7 @@ void ExportCtrlObject::shareOnTwitter()
 void ExportCtrlObject::showInfoPanel()
 {
     if (!ImageInfoPanel::toggleShared([this] { setInfoPanelPic(); }))
-        QZ_LOG(lcShell) << QStringLiteral("showInfoPanel: there is no information panel");
+        QZ_LOG(lcSharing) << QStringLiteral("showInfoPanel: there is no information panel");
 }
 
 void ExportCtrlObject::setInfoPanelPic()
@@ -235,7 +239,7 @@ void ExportCtrlObject::setInfoPanelPic()
     const QByteArray passPhrase =
         DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared()).toUtf8();
     if (const std::optional<QByteArray> hidden = hiddenTextRecover(passPhrase, path); hidden && !hidden->isEmpty())
-        QZ_LOG(lcShell) << QStringLiteral("Stego Text: %1 characters").arg(QString::fromUtf8(*hidden).size());
+        QZ_LOG(lcSharing) << QStringLiteral("Stego Text: %1 characters").arg(QString::fromUtf8(*hidden).size());
 
     const QList<QVariantMap> list = currentBGList();
     qint64 index = -1;

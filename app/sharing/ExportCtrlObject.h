@@ -19,8 +19,8 @@
 //
 // Main thread only.
 
-#include "app/shell/FloatingPreviewPanel.h"
-#include "app/shell/MainViewController.h"
+#include "app/sharing/FloatingPreviewPanel.h"
+#include "app/sharing/PreviewMainWindow.h"
 
 #include <QByteArray>
 #include <QFileDialog>
@@ -117,9 +117,11 @@ public:
     void setWindow(QWidget *window) { m_window = window; }
     QMenu *BlendMode() const { return m_blendMode; }
     void setBlendMode(QMenu *menu) { m_blendMode = menu; }
-    // The main window controller; none: the application's.
-    void setMainViewController(MainViewController *controller) { m_mainController = controller; }
-    MainViewController *mainViewController() const;
+    // The main window whose image and input list are shown without a host window (it outlives
+    // this object); none: the default one, the application's main window controller.
+    void setMainWindow(PreviewMainWindow *mainWindow) { m_mainWindow = mainWindow; }
+    PreviewMainWindow *mainWindow() const;
+    static void setDefaultMainWindow(PreviewMainWindow *mainWindow);
 
     // The one panel slot: the normal preview or the blend-mode preview; null when empty.
     FloatingPreviewPanel *previewAttachedWindow() const { return m_previewAttachedWindow; }
@@ -185,7 +187,7 @@ private:
     QuazelGBSettings *m_qzl3Settings = nullptr;
     QPointer<QWidget> m_window;
     QPointer<QMenu> m_blendMode;
-    QPointer<MainViewController> m_mainController;
+    PreviewMainWindow *m_mainWindow = nullptr;
     QPointer<FloatingPreviewPanel> m_previewAttachedWindow;
     QPointer<QFileDialog> m_savePanel;
 };

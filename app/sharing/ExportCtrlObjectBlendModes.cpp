@@ -5,11 +5,11 @@
 // preview saves nothing and changes no item. The background is decoded once and every cell is
 // rendered from it, resized to the cell, as a preview of that file would render it.
 
-#include "app/shell/BlendModeGridPanel.h"
-#include "app/shell/ExportCtrlObject.h"
-#include "app/shell/LightTableEditorHost.h"
-#include "app/shell/LightTableSelection.h"
-#include "app/shell/ShellLog.h"
+#include "app/sharing/BlendModeGridPanel.h"
+#include "app/sharing/ExportCtrlObject.h"
+#include "app/sharing/LightTableEditorHost.h"
+#include "app/sharing/LightTableSelection.h"
+#include "app/sharing/SharingLog.h"
 #include "app/editors/ViewTag.h"
 #include "engine/drawing/DrawLocationNames.h"
 #include "engine/pipeline/DrawWatermark.h"
@@ -140,7 +140,7 @@ void ExportCtrlObject::previewBlendModes()
     renderer->mMetadata.clear();
     const QString name = QFileInfo(path).completeBaseName();
     if (source.isNull() || record.isEmpty())
-        QZ_LOG(lcShell) << QStringLiteral("previewBlendModes: the image %1 cannot be read").arg(path);
+        QZ_LOG(lcSharing) << QStringLiteral("previewBlendModes: the image %1 cannot be read").arg(path);
 
     int position = 0;
     for (const BlendModeEntry &entry : entries) {

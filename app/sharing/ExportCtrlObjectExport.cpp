@@ -1,9 +1,9 @@
 // The export actions of the preview and sharing object: save to a chosen file, copy to the
 // clipboard, and mail through the desktop's mail program.
 
-#include "app/shell/ExportCtrlObject.h"
+#include "app/sharing/ExportCtrlObject.h"
 
-#include "app/shell/ShellLog.h"
+#include "app/sharing/SharingLog.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/Paths.h"
 #include "platform/types/TypeIdentifiers.h"
@@ -49,17 +49,17 @@ void ExportCtrlObject::emailWaterMarked()
     const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
     const QString path = currentImagePath();
     if (!settings->watermarkImages() && !settings->resizingPictures()) {
-        QZ_LOG(lcShell) << QStringLiteral("resizing and watermarking is turned off...");
+        QZ_LOG(lcSharing) << QStringLiteral("resizing and watermarking is turned off...");
         emailviaAppleMailWaterMarkedImage(QFileInfo(path).absoluteFilePath());
         return;
     }
-    QZ_LOG_IF(DebugEditors, lcShell)
+    QZ_LOG_IF(DebugEditors, lcSharing)
         << QStringLiteral("copyImageWithWaterMark - %1 (IPTC Meta embeded %2)").arg(path).arg(settings->mIPTCembeded());
     const QByteArray data =
         copyImageDataWatermarkedWithImagePath(path, settings->fileFormatUTType(), currentBGList().size());
     if (data.isEmpty()) {
         ui::beep();
-        QZ_LOG(lcShell) << QStringLiteral("failed to create watermark image for '%1'").arg(path);
+        QZ_LOG(lcSharing) << QStringLiteral("failed to create watermark image for '%1'").arg(path);
         return;
     }
     // The mail program reads the file later: it goes into a private folder of its own, named as
@@ -69,7 +69,7 @@ void ExportCtrlObject::emailWaterMarked()
                          outputExtension(*settings);
     QString error = folder.isEmpty() ? tr("no private temporary folder") : QString();
     if (folder.isEmpty() || !writeData(file, data, &error)) {
-        QZ_LOG(lcShell) << QStringLiteral("saveImageWithWatermark '%1'error %2").arg(file, error);
+        QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark '%1'error %2").arg(file, error);
         return;
     }
     emailviaAppleMailWaterMarkedImage(file);
@@ -78,7 +78,7 @@ void ExportCtrlObject::emailWaterMarked()
 void ExportCtrlObject::saveImageWithWatermark()
 {
     const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
-    QZ_LOG_IF(DebugEditors, lcShell) << QStringLiteral("saveImageWithWatermark - %1 (IPTC Meta embeded %2) window %3")
+    QZ_LOG_IF(DebugEditors, lcSharing) << QStringLiteral("saveImageWithWatermark - %1 (IPTC Meta embeded %2) window %3")
                                             .arg(currentImagePath())
                                             .arg(settings->mIPTCembeded())
                                             .arg(m_window ? m_window->windowTitle() : QString());
@@ -114,17 +114,17 @@ bool ExportCtrlObject::saveFileImageWithWaterMark(const QString &path)
 {
     const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
     const QString source = currentImagePath();
-    QZ_LOG_IF(DebugEditors, lcShell)
+    QZ_LOG_IF(DebugEditors, lcSharing)
         << QStringLiteral("saveFileImageWithWaterMark - %1 (IPTC Meta embeded %2)").arg(source).arg(settings->mIPTCembeded());
     const QByteArray data =
         copyImageDataWatermarkedWithImagePath(source, settings->fileFormatUTType(), currentBGList().size());
     if (data.isEmpty()) {
-        QZ_LOG(lcShell) << QStringLiteral("failed to make watermark image");
+        QZ_LOG(lcSharing) << QStringLiteral("failed to make watermark image");
         return false;
     }
     QString error;
     if (!writeData(path, data, &error)) {
-        QZ_LOG(lcShell) << QStringLiteral("saveImageWithWatermark error %1").arg(error);
+        QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark error %1").arg(error);
         return false;
     }
     return true;
@@ -134,14 +134,14 @@ void ExportCtrlObject::copyImageWithWaterMark()
 {
     const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
     const QString path = currentImagePath();
-    QZ_LOG_IF(DebugEditors, lcShell)
+    QZ_LOG_IF(DebugEditors, lcSharing)
         << QStringLiteral("copyImageWithWaterMark - %1 (IPTC Meta embeded %2)").arg(path).arg(settings->mIPTCembeded());
     const QString type = settings->fileFormatUTType();
     const QByteArray data = copyImageDataWatermarkedWithImagePath(path, type, currentBGList().size());
     const QString mimeType = types::preferredMimeType(type);
     if (data.isEmpty() || mimeType.isEmpty()) {
         ui::beep();
-        QZ_LOG(lcShell) << QStringLiteral("failed to build watermarked image.");
+        QZ_LOG(lcSharing) << QStringLiteral("failed to build watermarked image.");
         return;
     }
     auto *content = new QMimeData;
@@ -150,9 +150,9 @@ void ExportCtrlObject::copyImageWithWaterMark()
     clipboard->setMimeData(content);
     const QMimeData *held = clipboard->mimeData();
     if (held && held->hasFormat(mimeType))
-        QZ_LOG(lcShell) << QStringLiteral("Clipboard has watermarked image of type %1").arg(type);
+        QZ_LOG(lcSharing) << QStringLiteral("Clipboard has watermarked image of type %1").arg(type);
     else
-        QZ_LOG(lcShell) << QStringLiteral("the clipboard did not take the watermarked image of type %1").arg(type);
+        QZ_LOG(lcSharing) << QStringLiteral("the clipboard did not take the watermarked image of type %1").arg(type);
 }
 
 } // namespace qz::shell

@@ -1,8 +1,8 @@
 // The hand-off of a file to the desktop's mail program, and the private folders of mailed files.
 
-#include "app/shell/ExportCtrlObject.h"
+#include "app/sharing/ExportCtrlObject.h"
 
-#include "app/shell/ShellLog.h"
+#include "app/sharing/SharingLog.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -47,7 +47,7 @@ QString ExportCtrlObject::newMailAttachmentFolder()
         return QString();
     auto folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/mail-XXXXXX"));
     if (!folder->isValid()) {
-        QZ_LOG(lcShell) << QStringLiteral("Cannot make a folder for a mailed file: %1").arg(folder->errorString());
+        QZ_LOG(lcSharing) << QStringLiteral("Cannot make a folder for a mailed file: %1").arg(folder->errorString());
         return QString();
     }
     const QString path = folder->path();
@@ -69,7 +69,7 @@ bool ExportCtrlObject::emailviaAppleMailWaterMarkedImage(const QString &path)
                                    QStringLiteral("--attach"), path};
     if (QStandardPaths::findExecutable(program).isEmpty()) {
         ui::beep();
-        QZ_LOG(lcShell) << QStringLiteral("Sending Mail: %1\nError: %2 is missing (install xdg-utils)")
+        QZ_LOG(lcSharing) << QStringLiteral("Sending Mail: %1\nError: %2 is missing (install xdg-utils)")
                                .arg(describe(program, arguments), program);
         return false;
     }
@@ -80,7 +80,7 @@ bool ExportCtrlObject::emailviaAppleMailWaterMarkedImage(const QString &path)
         if (error != QProcess::FailedToStart)
             return;
         ui::beep();
-        QZ_LOG(lcShell) << QStringLiteral("Sending Mail: %1\nError: %2")
+        QZ_LOG(lcSharing) << QStringLiteral("Sending Mail: %1\nError: %2")
                                .arg(describe(program, arguments), process->errorString());
         process->deleteLater();
     });
@@ -89,12 +89,12 @@ bool ExportCtrlObject::emailviaAppleMailWaterMarkedImage(const QString &path)
                          const QString errors = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
                          if (status != QProcess::NormalExit || exitCode != 0) {
                              ui::beep();
-                             QZ_LOG(lcShell) << QStringLiteral("Sending Mail: %1\nError: exit %2 %3")
+                             QZ_LOG(lcSharing) << QStringLiteral("Sending Mail: %1\nError: exit %2 %3")
                                                     .arg(describe(program, arguments))
                                                     .arg(exitCode)
                                                     .arg(errors);
                          } else {
-                             QZ_LOG(lcShell) << QStringLiteral("ASED = %1").arg(exitCode);
+                             QZ_LOG(lcSharing) << QStringLiteral("ASED = %1").arg(exitCode);
                          }
                          process->deleteLater();
                      });

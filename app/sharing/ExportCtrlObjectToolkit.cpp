@@ -1,12 +1,12 @@
 // The toolkit of the preview and sharing object: the floating preview panel and its strip buttons,
 // one image rendered for export, the IPTC/XMP embed data of previews and the signature text.
 
-#include "app/shell/ExportCtrlObject.h"
+#include "app/sharing/ExportCtrlObject.h"
 
 #include "app/metadata/QZLThumbView.h"
-#include "app/shell/FloatingPreviewPanel.h"
-#include "app/shell/LRTitlebarAccessoryViewController.h"
-#include "app/shell/ShellLog.h"
+#include "app/sharing/FloatingPreviewPanel.h"
+#include "app/sharing/LRTitlebarAccessoryViewController.h"
+#include "app/sharing/SharingLog.h"
 #include "engine/metadata/IPTCItem.h"
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/pipeline/DrawWatermark.h"
@@ -62,7 +62,7 @@ QIcon zoomIcon()
                          QStringLiteral(".png");
     if (QFile::exists(path))
         return QIcon(path);
-    QZ_LOG(lcShell) << QStringLiteral("missing image %1").arg(kZoomImageName);
+    QZ_LOG(lcSharing) << QStringLiteral("missing image %1").arg(kZoomImageName);
     return QIcon();
 }
 
@@ -96,7 +96,7 @@ QPushButton *ExportCtrlObject::addTextButton(QWidget *view, PreviewAction action
     Q_UNUSED(offset)
     FloatingPreviewPanel *panel = panelOf(view);
     if (!panel) {
-        QZ_LOG(lcShell) << QStringLiteral("addTextButton: no preview panel for the button %1").arg(title);
+        QZ_LOG(lcSharing) << QStringLiteral("addTextButton: no preview panel for the button %1").arg(title);
         return nullptr;
     }
     auto *button = new QPushButton(tr(qPrintable(title)));
@@ -139,7 +139,7 @@ QByteArray ExportCtrlObject::copyImageDataWatermarkedWithImagePath(const QString
     const QVariantMap watermark = QuazelGBSettings::currentSettings();
     DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
     if (!renderer) {
-        QZ_LOG(lcShell) << QStringLiteral("no renderer for %1").arg(path);
+        QZ_LOG(lcSharing) << QStringLiteral("no renderer for %1").arg(path);
         return QByteArray();
     }
     QuazelFiltering filter;
@@ -196,7 +196,7 @@ int addCopyrightDescription(const char *imagePath, const char *unused, const cha
     Q_UNUSED(barcodeText)
     Q_UNUSED(optionText)
     Q_UNUSED(title)
-    QZ_LOG(lcShell) << QStringLiteral("dummy - addCopyrightDescription");
+    QZ_LOG(lcSharing) << QStringLiteral("dummy - addCopyrightDescription");
     return 0;
 }
 

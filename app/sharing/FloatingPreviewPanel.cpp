@@ -1,7 +1,7 @@
-#include "app/shell/FloatingPreviewPanel.h"
+#include "app/sharing/FloatingPreviewPanel.h"
 
 #include "app/metadata/QZLThumbView.h"
-#include "app/shell/LRTitlebarAccessoryViewController.h"
+#include "app/sharing/LRTitlebarAccessoryViewController.h"
 #include "platform/plist/PreferenceStore.h"
 
 #include <QGuiApplication>

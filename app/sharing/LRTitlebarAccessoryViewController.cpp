@@ -1,4 +1,4 @@
-#include "app/shell/LRTitlebarAccessoryViewController.h"
+#include "app/sharing/LRTitlebarAccessoryViewController.h"
 
 namespace qz::shell {
 

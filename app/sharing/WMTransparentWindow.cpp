@@ -1,4 +1,4 @@
-#include "app/shell/WMTransparentWindow.h"
+#include "app/sharing/WMTransparentWindow.h"
 
 namespace qz::shell {
 

@@ -19,6 +19,7 @@
 #include "app/desktop/OpenAddress.h"
 #include "app/shell/ScriptingDBusObject.h"
 #include "app/shell/ShellLog.h"
+#include "app/sharing/ExportCtrlObject.h"
 #include "app/shell/ShellValueTransformers.h"
 #include "app/update/VZVersionCheckObject.h"
 #include "app/desktop/WidgetAlertPresenter.h"
@@ -89,6 +90,7 @@ ImageWatermarkApp::~ImageWatermarkApp()
     qz::editors::setEditorMainWindowHooks({});
     if (m_mvCtrl && qz::ApplicationObjects::iptcCtrl() == m_mvCtrl->iptcPanel())
         qz::ApplicationObjects::setIptcCtrl(nullptr);
+    ExportCtrlObject::setDefaultMainWindow(nullptr);
     m_mvCtrl.reset();
     m_progressPanel.reset();
     m_infoPanel.reset();
@@ -109,6 +111,8 @@ void ImageWatermarkApp::loadMainInterface()
     // Several files dropped on a drop box become the input list, as files opened from outside do.
     OVKDropBox::setOpenFiles([this](const QStringList &paths) { openFiles(paths); });
     m_mvCtrl = std::make_unique<MainViewController>();
+    // Without an editor window the previews show the main window's image.
+    ExportCtrlObject::setDefaultMainWindow(m_mvCtrl.get());
     // The IPTC/XMP panel is the list that runs, previews and the library read.
     qz::ApplicationObjects::setIptcCtrl(m_mvCtrl->iptcPanel());
     MainWindow *window = m_mvCtrl->mainWin();

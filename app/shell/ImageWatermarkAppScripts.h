@@ -14,6 +14,7 @@
 // Alt held the file opens in its desktop editor and nothing runs. Failures show a sheet on the
 // window. Main thread only.
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,7 +25,6 @@
 
 class QAction;
 class QFileDialog;
-class QMenu;
 class QMenuBar;
 class QWidget;
 

@@ -8,6 +8,8 @@
 // box) attach to this class as their parts land; until then their entry points here write a log
 // line. Main thread only.
 
+#include "app/sharing/PreviewMainWindow.h"
+
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
@@ -69,7 +71,7 @@ class AttachedWindow;
 class FloatingPreviewPanel;
 class MainPreviewView;
 
-class MainViewController : public QObject
+class MainViewController : public QObject, public PreviewMainWindow
 {
     Q_OBJECT
 
@@ -158,7 +160,7 @@ public:
     void setupDropboxSession();
 
     // ---- The input list and its background scan (MainViewControllerInput*.cpp) ----------------------
-    const QList<QVariantMap> &tableRecords() const { return m_tableRecords; }
+    const QList<QVariantMap> &tableRecords() const override { return m_tableRecords; }
     // application:openFiles: the one entry for paths: IPTC/XMP set files are loaded, watermark
     // documents imported, everything else becomes input and is scanned.
     void openFiles(const QStringList &paths);
@@ -230,7 +232,7 @@ public:
     // The path of the current image; with an empty list the sample image among the resources.
     // Takes the controller's own lock, so it never sees the list in the middle of an append or a
     // sort (MainViewControllerPreview.cpp).
-    QString currentImagePath() const;
+    QString currentImagePath() const override;
     // The output settings view on the Renaming, Resizing and Filtering pages.
     SavingViewController *savingView() const { return m_savingView; }
     // The IPTC/XMP panel on the metadata page; the application registers it as the IPTC controller.

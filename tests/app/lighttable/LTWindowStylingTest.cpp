@@ -6,7 +6,7 @@
 
 #include "app/editors/EditorSharedPanels.h"
 #include "app/editors/ViewTag.h"
-#include "app/shell/LightTableSelection.h"
+#include "app/sharing/LightTableSelection.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/ArchivedText.h"

@@ -5,10 +5,10 @@
 
 #include "app/editors/ViewTag.h"
 #include "app/metadata/QZLThumbView.h"
-#include "app/shell/BlendModeGridPanel.h"
-#include "app/shell/ExportCtrlObject.h"
-#include "app/shell/LightTableEditorHost.h"
-#include "app/shell/LightTableSelection.h"
+#include "app/sharing/BlendModeGridPanel.h"
+#include "app/sharing/ExportCtrlObject.h"
+#include "app/sharing/LightTableEditorHost.h"
+#include "app/sharing/LightTableSelection.h"
 #include "engine/drawing/DrawLocationNames.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/QuazelFiltering.h"
@@ -97,7 +97,7 @@ protected:
         menu->insertAction(menu->actions().constFirst(), heading);
         menu->insertSeparator(menu->actions().at(1));
         preview.setWindow(&host);
-        preview.setMainViewController(controller.get());
+        preview.setMainWindow(controller.get());
         preview.setBlendMode(menu.get());
     }
 

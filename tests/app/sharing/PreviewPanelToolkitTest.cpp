@@ -2,9 +2,9 @@
 // signature text of shared items and the borderless window class.
 
 #include "app/metadata/QZLThumbView.h"
-#include "app/shell/ExportCtrlObject.h"
-#include "app/shell/FloatingPreviewPanel.h"
-#include "app/shell/WMTransparentWindow.h"
+#include "app/sharing/ExportCtrlObject.h"
+#include "app/sharing/FloatingPreviewPanel.h"
+#include "app/sharing/WMTransparentWindow.h"
 #include "platform/plist/PreferenceStore.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/LogCapture.h"

@@ -6,9 +6,9 @@
 
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/QZLThumbView.h"
-#include "app/shell/ExportCtrlObject.h"
-#include "app/shell/FloatingPreviewPanel.h"
-#include "app/shell/LightTableEditorHost.h"
+#include "app/sharing/ExportCtrlObject.h"
+#include "app/sharing/FloatingPreviewPanel.h"
+#include "app/sharing/LightTableEditorHost.h"
 #include "engine/metadata/IPTCItem.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
@@ -93,7 +93,7 @@ protected:
         host.setGeometry(40, 40, 1200, 900);
         host.watermark = redTextWatermark();
         preview.setWindow(&host);
-        preview.setMainViewController(controller.get());
+        preview.setMainWindow(controller.get());
         // The run's watermark differs from the edited one: exports show the run's.
         selectWatermark(blueTextWatermark());
 

@@ -7,7 +7,7 @@
 #include "app/metadata/QZLThumbView.h"
 #include "app/shell/MainPreviewView.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/FloatingPreviewPanel.h"
+#include "app/sharing/FloatingPreviewPanel.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/plist/PreferenceStore.h"
 #include "tests/support/NamedCase.h"

@@ -5,7 +5,7 @@
 #include "tests/app/shell/ScriptingSupport.h"
 
 #include "app/metadata/FileManagerReveal.h"
-#include "app/shell/FloatingPreviewPanel.h"
+#include "app/sharing/FloatingPreviewPanel.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/exportCommand.h"
 #include "engine/settings/QuazelGBSettings.h"

@@ -1,0 +1,5 @@
+#include "app/sharing/SharingLog.h"
+
+namespace qz {
+Q_LOGGING_CATEGORY(lcSharing, "quazel.app.sharing")
+}
