@@ -98,6 +98,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
         out.outputHeigh = outputHeigh;
         out.srcColorSpace = srcColorSpace;
         out.compSize = compSize;
+        out.itemKind = wmkIOStype;
     };
 
     // G.1 to G.3: the input and its image.
@@ -212,6 +213,7 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
     outputHeigh = p.outputHeigh;
     srcColorSpace = p.srcColorSpace;
     compSize = p.compSize;
+    wmkIOStype = p.itemKind;
     outputFileName = p.outputFileName;
     // G.6: the information panel shows the input (a widget: from the main thread only).
     if (ImageInfoPanelTarget *info = imageInfoPanelTarget(); info && qz::onMainThread())
@@ -241,9 +243,11 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
 
         // I: writing.
         preEncodedOutput = std::exchange(p.encoded, QByteArray());
+        preStagedOutput = std::move(p.staged);
         writeRunOutputs(std::exchange(p.output, QImage()), std::exchange(p.sepia, QImage()),
                         std::exchange(p.grey, QImage()), record, p.working, p.properties, run);
         preEncodedOutput.clear();
+        preStagedOutput.reset();
         if (abortNow || (panel && panel->canceled())) {
             run.stopWalk = true;
             return;
