@@ -99,6 +99,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
         out.srcColorSpace = srcColorSpace;
         out.compSize = compSize;
         out.itemKind = wmkIOStype;
+        out.text = attributedString ? std::make_shared<qz::AttributedString>(*attributedString) : nullptr;
     };
 
     // G.1 to G.3: the input and its image.
@@ -214,6 +215,7 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
     srcColorSpace = p.srcColorSpace;
     compSize = p.compSize;
     wmkIOStype = p.itemKind;
+    attributedString = p.text;
     outputFileName = p.outputFileName;
     // G.6: the information panel shows the input (a widget: from the main thread only).
     if (ImageInfoPanelTarget *info = imageInfoPanelTarget(); info && qz::onMainThread())

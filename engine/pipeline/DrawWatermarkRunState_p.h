@@ -86,6 +86,7 @@ struct DrawWatermark::PreparedImage {
     QColorSpace srcColorSpace;
     quint64 compSize = 0;
     qint32 itemKind = 0;       // wmkIOStype: the kind of the last item the item loop looked at
+    std::shared_ptr<qz::AttributedString> text;   // the last text drawn, its tags replaced
     // The history lines of the preparation; the digest line goes before lines[digestAt].
     QList<wkmLogging::Line> lines;
     qsizetype digestAt = 0;
