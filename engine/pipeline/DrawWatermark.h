@@ -21,6 +21,7 @@
 
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/RunAccount.h"
 #include "engine/settings/WatermarkItemKeys.h"
 
 #include <QByteArray>
@@ -365,6 +366,9 @@ public:
     std::shared_ptr<qz::AttributedString> attributedString; // null: the item has no text
     QString stegoText;
     QString stegoTextPW;
+    // What the last run did with each input it reached (cleared at the start of a run); read by the
+    // caller after the run for its summary.
+    RunAccount account;
 
     // Accessors under the properties' names, for callers that prefer them.
     void setWmkIOStype(qint32 kind) { wmkIOStype = kind; }
