@@ -5,6 +5,7 @@
 #include "app/shell/ImageFileWell.h"
 #include "app/shell/InputScan.h"
 #include "app/shell/ShellLog.h"
+#include "engine/pipeline/RunAccount.h"
 #include "engine/pipeline/ScanQueues.h"
 #include "app/shell/LoggingOptionsBox.h"
 #include "app/shell/MainWindow.h"
@@ -59,6 +60,7 @@ MainViewController::MainViewController(QObject *parent)
     connect(m_mainWin.get(), &MainWindow::otherOSDownloadsTriggered, this, &MainViewController::otherOSDownloads);
     setUpFolderControls();
     connect(m_mainWin->processButton(), &QPushButton::clicked, this, [this] { startProcessing(); });
+    connect(m_mainWin->runAccountButton(), &QPushButton::clicked, this, [this] { showRunAccount(); });
     connect(m_mainWin->cancelScanButton(), &QPushButton::clicked, this,
             [this] { cancelScanningInput(m_mainWin->cancelScanButton()->property("tag").toLongLong()); });
     setupInputScan();

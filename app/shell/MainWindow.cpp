@@ -286,6 +286,12 @@ void MainWindow::buildBottomBar(QWidget *central)
     m_resultsLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bar->addWidget(m_resultsLine, 1);
 
+    m_runAccountButton = new QPushButton(tr("Show Files\u2026"), central);
+    m_runAccountButton->setObjectName(QStringLiteral("runAccountButton"));
+    m_runAccountButton->setToolTip(tr("The files of the last run that were not written as asked, with the reasons"));
+    m_runAccountButton->hide();
+    bar->addWidget(m_runAccountButton);
+
     m_progress = new QProgressBar(central);
     m_progress->setObjectName(QStringLiteral("myProgressInd"));
     m_progress->setRange(0, 0);

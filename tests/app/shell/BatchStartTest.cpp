@@ -283,9 +283,15 @@ TEST_F(BatchStart, ARangeOfTheListIsAFinishedRunAndKeepsTheInput)
 TEST_F(BatchStart, AStartDuringAScanWaitsForEveryFolderOfIt)
 {
     QList<qsizetype> runSizes;
-    controller->setBatchRunner([&](DrawWatermark &, const QVariantList &list, QVariantMap *, const QVariantMap &, qint64,
-                                   qint64) {
+    controller->setBatchRunner([&](DrawWatermark &renderer, const QVariantList &list, QVariantMap *, const QVariantMap &,
+                                   qint64, qint64) {
         runSizes.append(list.size());
+        // A run that wrote every record.
+        for (const QVariant &record : list) {
+            renderer.account.startInput(record.toMap().value(QStringLiteral("path")).toString());
+            renderer.account.noteWritten();
+            renderer.account.finishInput();
+        }
         return true;
     });
     selectWatermark(redTextWatermark());
@@ -330,7 +336,7 @@ TEST_F(BatchStart, TheStopButtonDuringARunCancelsItAndTheSummarySaysHowFarItGot)
     EXPECT_TRUE(panel.canceled());
     EXPECT_EQ(outputs().size(), 2);
     EXPECT_EQ(results(), QStringLiteral("Cancelled, processed only 2 of 3."));
-    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Ready..."));
+    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Cancelled: 2 of 3 written, 1 not processed."));
     EXPECT_EQ(stop->property("tag").toLongLong(), 0);
     EXPECT_FALSE(stop->isVisible());
 }
