@@ -153,6 +153,10 @@ void MainWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
     m_fileMenu = file;
+    // The duplicate question of a run sends the user here for the copies of replaced outputs.
+    m_showBackupFolderAction = file->addAction(tr("Show Backup Folder"));
+    m_showBackupFolderAction->setObjectName(QStringLiteral("showBackupFolder"));
+    file->addSeparator();
     m_quitAction = file->addAction(tr("&Quit Quazel Pro"));
     m_quitAction->setShortcut(QKeySequence::Quit);
     m_quitAction->setMenuRole(QAction::QuitRole);

@@ -95,7 +95,8 @@ public:
     QAction *updatesAction() const { return m_updatesAction; }
     QAction *supportAction() const { return m_supportAction; }
     QMenu *fileMenu() const { return m_fileMenu; }
-
+    // File ▸ Show Backup Folder: reveals the folder that keeps the outputs a run replaced.
+    QAction *showBackupFolderAction() const { return m_showBackupFolderAction; }
     QMenu *helpMenu() const { return m_helpMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
     // The Window menu, where the application's other windows are opened from.
@@ -130,6 +131,7 @@ private:
     QPushButton *m_cancelScanButton = nullptr;
     QProgressBar *m_progress = nullptr;
     QAction *m_quitAction = nullptr;
+    QAction *m_showBackupFolderAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QAction *m_updatesAction = nullptr;
     QAction *m_supportAction = nullptr;
