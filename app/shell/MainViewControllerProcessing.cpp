@@ -90,6 +90,33 @@ void MainViewController::startProcessing()
     startProcessingNow();
 }
 
+QString MainViewController::runStartRefusal() const
+{
+    // A later failing check replaces the error of an earlier one.
+    QString error;
+    if (m_tableRecords.isEmpty() && isScanIdle())
+        error = tr("Error: No readable images that match filter settings in input folder / Files dropped...");
+    if (m_settings->resizingPictures() || m_settings->watermarkImages()) {
+        const QString message = folderCheckMsg::okOutputFolder();
+        if (!message.isEmpty())
+            error = tr("Error: Invalid setup no output folder for saving resized and/or watermarked pictures.\n\n%1")
+                        .arg(message);
+    }
+    if (m_settings->thumbnails()) {
+        const QString message = folderCheckMsg::okToGenerateThumbnails();
+        if (!message.isEmpty())
+            error = tr("Error: Invalid setup for Thumbnail generation.\n\n%1").arg(message);
+    }
+    if (!error.isEmpty())
+        return error;
+    // Without a selected watermark a watermarking run would write unmarked copies and call them
+    // watermarked.
+    if (m_settings->watermarkImages()
+        && QuazelGBSettings::currentSettings().value(QStringLiteral("WatermarkItems")).toList().isEmpty())
+        return tr("Error: No watermark selected. Select a watermark in the library or turn watermarking off.");
+    return QString();
+}
+
 void MainViewController::startProcessingNow()
 {
     runRecords(1, -1);
@@ -136,37 +163,21 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     selectTab();
     selectTabTag(0);
 
-    // Checks; a later failing check replaces the error of an earlier one. An empty list while a
-    // scan still runs is checked again once the scan is over.
-    QString error;
-    if (m_tableRecords.isEmpty() && isScanIdle())
-        error = tr("Error: No readable images that match filter settings in input folder / Files dropped...");
-    if (m_settings->resizingPictures() || m_settings->watermarkImages()) {
-        const QString message = folderCheckMsg::okOutputFolder();
-        if (!message.isEmpty())
-            error = tr("Error: Invalid setup no output folder for saving resized and/or watermarked pictures.\n\n%1")
-                        .arg(message);
-    }
-    if (m_settings->thumbnails()) {
-        const QString message = folderCheckMsg::okToGenerateThumbnails();
-        if (!message.isEmpty())
-            error = tr("Error: Invalid setup for Thumbnail generation.\n\n%1").arg(message);
-    }
-
     const auto refuse = [&](const QString &text) {
         QZ_LOG(lcShell) << text;
         ui::beep();
         BeginAlertSheetWithHandler(title, tr("OK"), QString(), QString(), m_mainWin.get(), nullptr, text);
         setResultsString(text);
     };
-    if (!error.isEmpty()) {
+    if (const QString error = runStartRefusal(); !error.isEmpty()) {
         refuse(error);
         return;
     }
-    // Records arrive while the scan is waited for; the list can have changed meanwhile.
+    // Records arrive while the scan is waited for; the list and the selection can have changed
+    // meanwhile.
     waitForInputScan();
-    if (m_tableRecords.isEmpty()) {
-        refuse(tr("Error: No readable images that match filter settings in input folder / Files dropped..."));
+    if (const QString error = runStartRefusal(); !error.isEmpty()) {
+        refuse(error);
         return;
     }
 
@@ -182,12 +193,6 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     }
 
     const QVariantMap watermark = QuazelGBSettings::currentSettings();
-    // Without a selected watermark a watermarking run would write unmarked copies and call them
-    // watermarked.
-    if (m_settings->watermarkImages() && watermark.value(QStringLiteral("WatermarkItems")).toList().isEmpty()) {
-        refuse(tr("Error: No watermark selected. Select a watermark in the library or turn watermarking off."));
-        return;
-    }
     if (OVKMetaDataAddressBook::checkWmkABMeCard(watermark))
         return;
 
@@ -206,7 +211,7 @@ void MainViewController::runRecords(qint64 first, qint64 last)
         first = 1;
         last = total;
     }
-    const qint64 processed = qMax<qint64>(0, qMin(last, total) - qMax<qint64>(first, 1) + 1);
+    const qint64 inputs = qMax<qint64>(0, qMin(last, total) - qMax<qint64>(first, 1) + 1);
 
     QPushButton *cancel = m_mainWin->cancelScanButton();
     cancel->setProperty("tag", 1);
@@ -216,6 +221,7 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     m_mainWin->progressIndicator()->show();
     setStatusText(tr("Processing..."));
     setResultsString(QString());
+    m_mainWin->runAccountButton()->hide();
     m_mainWin->statusPrompt()->repaint();
     m_mainWin->resultsLine()->repaint();
 
@@ -237,38 +243,7 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     cancel->hide();
     cancel->setProperty("tag", 0);
 
-    const QString timeText = tr("Total time to process %1 image(s) is %2 seconds.")
-                                 .arg(processed)
-                                 .arg(renderer->ctTime - renderer->startTime);
-    const QString kind = processingKindText(m_settings->watermarkImages(), m_settings->resizingPictures(),
-                                            m_settings->thumbnails(), m_settings->renameFilesNumerically());
-    if (succeeded) {
-        QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(timeText, kind);
-        const qint16 policy = m_settings->resetInput();
-        const QString finished = tr("Finished processing %1 files.").arg(processed);
-        if (wholeList && (policy == 2 || policy == 3)) {
-            QZ_LOG(lcShell) << QStringLiteral("Reseting input on Finished Processing..");
-            doInputReset();
-            setResultsString(tr("Finished processing %1 files.\n%2. Input Reset. ").arg(processed).arg(kind));
-        } else {
-            setStatusText(timeText, kind);
-            setResultsString(tr("Finished processing %1 files.\n%2").arg(processed).arg(kind));
-        }
-        ui::UserNotification notice;
-        notice.title = finished;
-        notice.subtitle = kind;
-        notice.informativeText = timeText;
-        ui::notifier().post(notice);
-    } else {
-        if (renderer->counter < 2) {
-            setResultsString(QStringLiteral("Failed - check settings"));
-        } else {
-            const QString partly = tr("Cancelled, processed only %1 of %2.").arg(renderer->counter).arg(renderer->total);
-            setResultsString(partly);
-            QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(partly, kind);
-        }
-        setStatusText(QStringLiteral("Ready..."));
-    }
+    summarizeRun(*renderer, succeeded, cancelled, wholeList, inputs);
     QZ_LOG(lcShell) << QStringLiteral("existing startProcessing");
 }
 

@@ -81,6 +81,7 @@ void barTextDraw::Update(const AttributedStringRef &text, float width, float hei
         QZ_LOG(lcDrawing) << QStringLiteral("Banner of length %1 has no room inside its padding %2: nothing drawn.")
                                  .arg(length)
                                  .arg(double(m_textboxPadding));
+        noteNoRoom(QStringLiteral("the banner text does not fit inside its padding"));
         m_stringSize = QSizeF(0, 0);
     }
 
@@ -105,8 +106,9 @@ float barTextDraw::alignTextLine(float lineWidth) const
     }
     if (m_textRotation == 270.0)
         position += lineWidth;
-    QZ_LOG(lcDrawing) << QString::asprintf("%d. Bounds %d,  %d characterPosition %d, Width %d", int(m_textAlignment),
-                                           int(barHeight), int(m_textRotation), int(position), int(lineWidth));
+    QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
+        << QString::asprintf("%d. Bounds %d,  %d characterPosition %d, Width %d", int(m_textAlignment), int(barHeight),
+                             int(m_textRotation), int(position), int(lineWidth));
     return position;
 }
 

@@ -156,11 +156,13 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                 // A failure of any kind leaves the record to the main thread, which reports it.
                 try {
                     w.prepareImage(record, *c->run, slot->prepared, true);
-                    ok = slot->prepared.outcome == PreparedImage::Outcome::Drawn && !slot->prepared.encoded.isEmpty()
-                         && !w.abortNow && !discard.load();
+                    // An image whose mark found no room is not encoded: it is not written.
+                    ok = slot->prepared.outcome == PreparedImage::Outcome::Drawn
+                         && (!slot->prepared.encoded.isEmpty() || !slot->prepared.noRoom.isEmpty()) && !w.abortNow
+                         && !discard.load();
                     // The bytes go to the disk here too; the record's turn only moves them into
                     // place. Without that the turn writes them.
-                    if (ok)
+                    if (ok && !slot->prepared.encoded.isEmpty())
                         stageOutput(slot->prepared, c->run->outputFolder);
                 } catch (const std::exception &e) {
                     QZ_LOG(lcPipeline) << QStringLiteral("worker: %1").arg(QString::fromUtf8(e.what()));
