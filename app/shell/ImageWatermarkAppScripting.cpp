@@ -226,6 +226,8 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setValue(scrip
     const bool isText = QByteArray(spec.signature) == "s";
     if (isText != (value.typeId() == QMetaType::QString))
         return SetResult::WrongType;
+    if (isText && value.toString().size() > scripting::kMaxTextLength)
+        return SetResult::TooLong;
     if (spec.kind == Kind::Own)
         return setOwnValue(key, value);
 

@@ -34,6 +34,7 @@ public:
         Ignored,     // out of range: nothing changed, no error to the script
         ReadOnly,
         WrongType,
+        TooLong,     // a text longer than scripting::kMaxTextLength
         UnknownKey,
     };
 

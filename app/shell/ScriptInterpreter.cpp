@@ -597,6 +597,10 @@ struct Runner {
         case ImageWatermarkAppScripting::SetResult::WrongType:
             return fail(statement.line, tr("Can't make %1 into the type of \"%2\".")
                                             .arg(statement.value.written, statement.term));
+        case ImageWatermarkAppScripting::SetResult::TooLong:
+            return fail(statement.line, tr("The text for \"%1\" is longer than %2 characters.")
+                                            .arg(statement.term)
+                                            .arg(scripting::kMaxTextLength));
         case ImageWatermarkAppScripting::SetResult::UnknownKey:
             break;
         }

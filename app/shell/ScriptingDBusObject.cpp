@@ -142,6 +142,11 @@ QDBusMessage ScriptingDBusObject::handleProperties(const QDBusMessage &message)
                                                 .arg(key, QByteArray(scripting::findProperty(key)->signature) == "s"
                                                               ? QStringLiteral("text")
                                                               : QStringLiteral("number or truth value")));
+        case SetResult::TooLong:
+            return message.createErrorReply(QDBusError::InvalidArgs,
+                                            QStringLiteral("The text for \"%1\" is longer than %2 characters")
+                                                .arg(key)
+                                                .arg(scripting::kMaxTextLength));
         case SetResult::UnknownKey:
             break;
         }
