@@ -4,6 +4,7 @@
 #include "app/shell/BundleInfo.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/TcpPeerOwner.h"
+#include "app/shell/DescriptorTcpServer.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -13,7 +14,7 @@
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QTcpServer>
-#include <QTcpSocket>
+#include <QTcpServer>
 
 #include <cerrno>
 #include <unistd.h>
@@ -73,8 +74,9 @@ LocalWatermarkListener::LocalWatermarkListener(QObject *parent)
 LocalWatermarkListener::LocalWatermarkListener(const Options &options, QObject *parent)
     : QObject(parent)
     , m_options(options)
-    , m_source(&LocalWatermarkListener::currentWatermark)
 {
+    // One export at a time: each holds a document's graphics in memory.
+    m_exports.setMaxThreadCount(1);
 }
 
 LocalWatermarkListener::~LocalWatermarkListener()
@@ -87,13 +89,16 @@ void LocalWatermarkListener::setWatermarkSource(ListenerConnection::WatermarkSou
     m_source = std::move(source);
 }
 
-ListenerConnection::Watermark LocalWatermarkListener::currentWatermark()
+ListenerConnection::WatermarkSource LocalWatermarkListener::currentWatermark()
 {
+    // The document is taken here, on the main thread; its bytes are made on the export thread.
     const QVariantMap document = QuazelGBSettings::currentSettings();
-    ListenerConnection::Watermark watermark;
-    watermark.name = document.value(QStringLiteral("Name")).toString();
-    watermark.bytes = wmkImportExport::exportWatermarkNetworkData(document, true, true, false);
-    return watermark;
+    return [document] {
+        ListenerConnection::Watermark watermark;
+        watermark.name = document.value(QStringLiteral("Name")).toString();
+        watermark.bytes = wmkImportExport::exportWatermarkNetworkData(document, true, true, false);
+        return watermark;
+    };
 }
 
 void LocalWatermarkListener::startNet(QObject *sender)
@@ -136,7 +141,7 @@ void LocalWatermarkListener::startNet(QObject *sender)
 bool LocalWatermarkListener::startLocal()
 {
     m_chosenLocalPort = m_options.loopbackPort;
-    auto server = std::make_unique<QTcpServer>();
+    auto server = std::make_unique<DescriptorTcpServer>();
     server->setListenBacklogSize(1);
     if (!server->listen(QHostAddress(QHostAddress::LocalHost), m_options.loopbackPort)) {
         QZ_LOG(lcShell) << QStringLiteral("loopback bind failed, error %1 (reboot to clear). Effect iPhoto and Aperture plugins!")
@@ -153,7 +158,7 @@ bool LocalWatermarkListener::startLocal()
     }
     m_chosenPort = server->serverPort();
     QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("iPhoto and Aperture support, listening on Loopback port: %1").arg(m_chosenPort);
-    QTcpServer *raw = server.get();
+    DescriptorTcpServer *raw = server.get();
     connect(raw, &QTcpServer::newConnection, this, [this, raw] { connectionReceived(raw); });
     m_local = std::move(server);
     return true;
@@ -161,7 +166,7 @@ bool LocalWatermarkListener::startLocal()
 
 bool LocalWatermarkListener::startSharing()
 {
-    auto server = std::make_unique<QTcpServer>();
+    auto server = std::make_unique<DescriptorTcpServer>();
     server->setListenBacklogSize(1);
     if (!server->listen(QHostAddress(QHostAddress::AnyIPv4), 0)) {
         QZ_LOG(lcShell) << QStringLiteral("bind failed");
@@ -175,7 +180,7 @@ bool LocalWatermarkListener::startSharing()
     m_chosenPort = server->serverPort();
     m_shareKey = newShareKey();
     QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("listening on port: %1 for any host").arg(m_chosenPort);
-    QTcpServer *raw = server.get();
+    DescriptorTcpServer *raw = server.get();
     connect(raw, &QTcpServer::newConnection, this, [this, raw] { connectionReceived(raw); });
     m_sharing = std::move(server);
     return true;
@@ -201,34 +206,63 @@ void LocalWatermarkListener::stopNet()
     stopSharing();
 }
 
-void LocalWatermarkListener::connectionReceived(QTcpServer *server)
+void LocalWatermarkListener::connectionReceived(DescriptorTcpServer *server)
 {
     const bool sharing = server == m_sharing.get();
-    while (QTcpSocket *socket = server->nextPendingConnection()) {
-        if (!sharing && !peerIsSameUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
+    while (m_openConnections < m_options.limits.maxConnections && server->hasPendingDescriptors()) {
+        const qintptr descriptor = server->nextPendingDescriptor();
+        const std::optional<TcpEndpoint> peer = DescriptorTcpServer::peerEnd(descriptor);
+        const std::optional<TcpEndpoint> local = DescriptorTcpServer::localEnd(descriptor);
+        if (!peer || !local || (!sharing && !peerIsSameUser(*peer, *local))) {
+            ::close(int(descriptor));
             continue;
         }
-        auto *connection = new ListenerConnection(socket, m_options.limits, m_source, this);
+        ListenerConnection::WatermarkSource source = m_source ? m_source : currentWatermark();
+        const QString description = QStringLiteral("%1:%2").arg(peer->address.toString()).arg(peer->port);
+        auto *connection =
+            new ListenerConnection(descriptor, description, m_options.limits, std::move(source), &m_exports, this);
         ++m_openConnections;
-        connect(connection, &ListenerConnection::finished, this, [this] { --m_openConnections; });
+        connect(connection, &ListenerConnection::finished, this, [this] {
+            --m_openConnections;
+            resumeAccepting();
+        });
         if (sharing)
             connection->serveAfterKey(m_shareKey);
         else
             connection->serve();
     }
+    // Every connection holds a watermark's bytes: past the limit, clients wait in the system's
+    // queue until one is done.
+    if (m_openConnections >= m_options.limits.maxConnections) {
+        for (QTcpServer *listening : {static_cast<QTcpServer *>(m_local.get()), static_cast<QTcpServer *>(m_sharing.get())}) {
+            if (listening)
+                listening->pauseAccepting();
+        }
+    }
 }
 
-bool LocalWatermarkListener::peerIsSameUser(const QTcpSocket &socket) const
+void LocalWatermarkListener::resumeAccepting()
 {
-    const std::optional<uint> owner = tcpPeerOwner({socket.peerAddress(), socket.peerPort()},
-                                                   {socket.localAddress(), socket.localPort()}, m_options.tcpTablePath);
+    if (m_openConnections >= m_options.limits.maxConnections)
+        return;
+    for (DescriptorTcpServer *listening : {m_local.get(), m_sharing.get()}) {
+        if (!listening)
+            continue;
+        listening->resumeAccepting();
+        // Connections accepted before the pause wait for their turn here.
+        if (listening->hasPendingDescriptors())
+            QMetaObject::invokeMethod(this, [this, listening] { connectionReceived(listening); }, Qt::QueuedConnection);
+    }
+}
+
+bool LocalWatermarkListener::peerIsSameUser(const TcpEndpoint &peer, const TcpEndpoint &local) const
+{
+    const std::optional<uint> owner = tcpPeerOwner(peer, local, m_options.tcpTablePath);
     const uint self = uint(::getuid());
     if (owner && *owner == self)
         return true;
     QZ_LOG(lcShell) << QStringLiteral("loopback connection from port %1 refused: user id %2 is not %3")
-                           .arg(socket.peerPort())
+                           .arg(peer.port)
                            .arg(owner ? QString::number(*owner) : QStringLiteral("unknown"))
                            .arg(self);
     return false;
