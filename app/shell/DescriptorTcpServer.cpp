@@ -23,6 +23,16 @@ std::optional<TcpEndpoint> endpointOf(const sockaddr_storage &address)
     return TcpEndpoint{host, port};
 }
 
+// One end of a connection as getpeername or getsockname reads it.
+std::optional<TcpEndpoint> endOf(qintptr descriptor, int (*read)(int, sockaddr *, socklen_t *))
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (read(int(descriptor), reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return std::nullopt;
+    return endpointOf(address);
+}
+
 } // namespace
 
 DescriptorTcpServer::~DescriptorTcpServer()
@@ -48,20 +58,12 @@ qintptr DescriptorTcpServer::nextPendingDescriptor()
 
 std::optional<TcpEndpoint> DescriptorTcpServer::peerEnd(qintptr descriptor)
 {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return std::nullopt;
-    return endpointOf(address);
+    return endOf(descriptor, &::getpeername);
 }
 
 std::optional<TcpEndpoint> DescriptorTcpServer::localEnd(qintptr descriptor)
 {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (::getsockname(int(descriptor), reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return std::nullopt;
-    return endpointOf(address);
+    return endOf(descriptor, &::getsockname);
 }
 
 } // namespace qz::shell
