@@ -2,9 +2,9 @@
 
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/BundleInfo.h"
+#include "app/shell/DescriptorTcpServer.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/TcpPeerOwner.h"
-#include "app/shell/DescriptorTcpServer.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTcpServer>
 
 #include <cerrno>
@@ -144,12 +143,13 @@ bool LocalWatermarkListener::startLocal()
     auto server = std::make_unique<DescriptorTcpServer>();
     server->setListenBacklogSize(1);
     if (!server->listen(QHostAddress(QHostAddress::LocalHost), m_options.loopbackPort)) {
-        QZ_LOG(lcShell) << QStringLiteral("loopback bind failed, error %1 (reboot to clear). Effect iPhoto and Aperture plugins!")
-                               .arg(systemErrorOf(server->serverError()));
-        QZ_LOG(lcShell) << QStringLiteral("loopback listener: %1").arg(server->errorString());
-        ui::notifier().post({tr("Plugin support failed: Aperture & iPhoto!"), QString(),
-                             tr("To Fix: restart computer and then re-launch Quazel. If you are not using plugins you can "
-                                "ignore this.")});
+        // Usually another program holds the port; local programs get no watermark from this copy.
+        const int error = systemErrorOf(server->serverError());
+        QZ_LOG(lcShell) << QStringLiteral("Cannot listen on 127.0.0.1 port %1 (%2, errno %3): local programs cannot "
+                                          "fetch the current watermark")
+                               .arg(m_options.loopbackPort)
+                               .arg(qt_error_string(error))
+                               .arg(error);
         return false;
     }
     if (server->serverPort() == 0) {
@@ -157,7 +157,7 @@ bool LocalWatermarkListener::startLocal()
         return false;
     }
     m_chosenPort = server->serverPort();
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("iPhoto and Aperture support, listening on Loopback port: %1").arg(m_chosenPort);
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Serving the current watermark to local programs on loopback port: %1").arg(m_chosenPort);
     DescriptorTcpServer *raw = server.get();
     connect(raw, &QTcpServer::newConnection, this, [this, raw] { connectionReceived(raw); });
     m_local = std::move(server);
@@ -245,13 +245,19 @@ void LocalWatermarkListener::resumeAccepting()
 {
     if (m_openConnections >= m_options.limits.maxConnections)
         return;
-    for (DescriptorTcpServer *listening : {m_local.get(), m_sharing.get()}) {
+    for (const bool sharing : {false, true}) {
+        DescriptorTcpServer *listening = sharing ? m_sharing.get() : m_local.get();
         if (!listening)
             continue;
         listening->resumeAccepting();
-        // Connections accepted before the pause wait for their turn here.
-        if (listening->hasPendingDescriptors())
-            QMetaObject::invokeMethod(this, [this, listening] { connectionReceived(listening); }, Qt::QueuedConnection);
+        // Connections accepted before the pause wait for their turn here; the listener may have
+        // stopped by the time the turn comes.
+        if (listening->hasPendingDescriptors()) {
+            QMetaObject::invokeMethod(this, [this, sharing] {
+                if (DescriptorTcpServer *server = sharing ? m_sharing.get() : m_local.get())
+                    connectionReceived(server);
+            }, Qt::QueuedConnection);
+        }
     }
 }
 

@@ -588,19 +588,17 @@ struct Runner {
         const scripting::PropertySpec *spec = property(statement.line, statement.term);
         if (!spec)
             return false;
-        switch (scripting.setValue(spec->id, statement.value.value)) {
+        QString reason;
+        switch (scripting.setValue(spec->id, statement.value.value, &reason)) {
         case ImageWatermarkAppScripting::SetResult::Stored:
-        case ImageWatermarkAppScripting::SetResult::Ignored:
             return true;
+        case ImageWatermarkAppScripting::SetResult::Refused:
+            return fail(statement.line, reason);
         case ImageWatermarkAppScripting::SetResult::ReadOnly:
             return fail(statement.line, tr("The property \"%1\" can't be set.").arg(statement.term));
         case ImageWatermarkAppScripting::SetResult::WrongType:
             return fail(statement.line, tr("Can't make %1 into the type of \"%2\".")
                                             .arg(statement.value.written, statement.term));
-        case ImageWatermarkAppScripting::SetResult::TooLong:
-            return fail(statement.line, tr("The text for \"%1\" is longer than %2 characters.")
-                                            .arg(statement.term)
-                                            .arg(scripting::kMaxTextLength));
         case ImageWatermarkAppScripting::SetResult::UnknownKey:
             break;
         }
