@@ -6,11 +6,9 @@
 #include "tests/app/online/DropboxTestSupport.h"
 
 #include "app/online/BoxClientSession.h"
-#include "app/online/BoxClientSettings.h"
 #include "app/online/DBRestClient.h"
 #include "app/online/OnlineNetwork.h"
 #include "platform/core/DebugLog.h"
-#include "platform/plist/PreferenceStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
 
@@ -77,12 +75,7 @@ protected:
         DropboxTest::SetUp();
         if (HasFatalFailure())
             return;
-        PreferenceStore &store = PreferenceStore::application();
-        for (const QString &key : {BoxClientSettings::webHostKey(), BoxClientSettings::apiHostKey(),
-                                   BoxClientSettings::uploadHostKey()})
-            store.setValue(key, server->hostPort());
-        store.setValue(BoxClientSettings::clientIdKey(), QStringLiteral("cid"));
-        store.setValue(BoxClientSettings::clientSecretKey(), QStringLiteral("csecret"));
+        pointBoxAt(server->hostPort(), QStringLiteral("cid"), QStringLiteral("csecret"));
         box = std::make_unique<QZLKBoxSession>();
         boxDelegate = std::make_shared<DelegateRecord>();
         box->setDelegate(boxDelegate);

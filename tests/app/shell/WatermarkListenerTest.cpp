@@ -50,6 +50,26 @@ quint16 freePort()
 
 const QByteArray kNotConnected("<not connected>");
 
+// A plain blocking socket connected to the loopback port, or -1. A small receive buffer makes a
+// client whose unread bytes soon fill what the kernel holds between the two ends.
+int connectLoopback(quint16 port, int receiveBuffer = 0)
+{
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (client < 0)
+        return -1;
+    if (receiveBuffer > 0)
+        ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(client, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(client);
+        return -1;
+    }
+    return client;
+}
+
 // Connects, sends the bytes, then reads until the server closes; the event loop runs meanwhile, so
 // the listener of this process serves the client.
 QByteArray fetch(quint16 port, const QByteArray &send = QByteArray(), int timeoutMs = 15000)
@@ -277,15 +297,8 @@ TEST_F(ListenerTest, AClientThatNeverReadsHoldsNeitherTheMainThreadNorOtherClien
     QElapsedTimer clock;
     clock.start();
     // The silent client: a plain socket that is connected and never read.
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int silent = connectLoopback(options.loopbackPort, 4096);
     ASSERT_GE(silent, 0);
-    const int receiveBuffer = 4096;
-    ::setsockopt(silent, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(options.loopbackPort);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(silent, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
     LogCapture log;
     ASSERT_TRUE(waitUntil([&] { return listener->openConnections() == 1; }));
 
@@ -319,17 +332,9 @@ namespace {
 // answers what it read up to the server's end of the stream.
 QByteArray fetchAfterHalfClose(quint16 port, const QByteArray &send = QByteArray(), int timeoutMs = 15000)
 {
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int client = connectLoopback(port);
     if (client < 0)
         return kNotConnected;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(client, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
-        ::close(client);
-        return kNotConnected;
-    }
     if (!send.isEmpty())
         ::send(client, send.constData(), size_t(send.size()), MSG_NOSIGNAL);
     ::shutdown(client, SHUT_WR);
@@ -428,15 +433,8 @@ TEST_F(ListenerTest, ConnectionsBeyondTheLimitWaitForTheirTurn)
 
     std::vector<int> silent;
     for (int i = 0; i < 3; ++i) {
-        const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int client = connectLoopback(options.loopbackPort, 4096);
         ASSERT_GE(client, 0);
-        const int receiveBuffer = 4096;
-        ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(options.loopbackPort);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
         silent.push_back(client);
         // The system's queue holds two waiting connections: the first ones are taken at once.
         waitUntil([&] { return listener->openConnections() == std::min(i + 1, 2); }, 5000);

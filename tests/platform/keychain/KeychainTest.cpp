@@ -83,6 +83,16 @@ std::string modeOf(const QString &path)
     return run.out.trimmed().toStdString();
 }
 
+// Ends a keyring daemon a suite started, killing it when it does not end in time.
+void stopDaemon(std::unique_ptr<QProcess> &daemon)
+{
+    daemon->terminate();
+    if (!daemon->waitForFinished(5000))
+        daemon->kill();
+    daemon->waitForFinished(5000);
+    daemon.reset();
+}
+
 // An unlocked GNOME Keyring serving the secret service on the session bus, started once for the
 // cases: the secret service's client library keeps its session with the daemon it first met.
 class UnlockedKeyring : public ::testing::Test
@@ -93,14 +103,7 @@ protected:
         m_daemon = std::make_unique<QProcess>();
         m_ready = startDaemon();
     }
-    static void TearDownTestSuite()
-    {
-        m_daemon->terminate();
-        if (!m_daemon->waitForFinished(5000))
-            m_daemon->kill();
-        m_daemon->waitForFinished(5000);
-        m_daemon.reset();
-    }
+    static void TearDownTestSuite() { stopDaemon(m_daemon); }
     void SetUp() override
     {
         ASSERT_TRUE(m_ready) << "the keyring daemon did not serve an unlocked default collection";
@@ -288,14 +291,7 @@ protected:
             m_daemon->waitForFinished(50);
         m_ready = bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
     }
-    static void TearDownTestSuite()
-    {
-        m_daemon->terminate();
-        if (!m_daemon->waitForFinished(5000))
-            m_daemon->kill();
-        m_daemon->waitForFinished(5000);
-        m_daemon.reset();
-    }
+    static void TearDownTestSuite() { stopDaemon(m_daemon); }
     void SetUp() override
     {
         ASSERT_TRUE(m_ready) << "the keyring daemon did not start: " << m_daemon->readAllStandardError().toStdString();
