@@ -2,9 +2,11 @@
 #include "app/desktop/URLHandlerCommand.h"
 
 #include "app/library/DropboxSession.h"
+#include "app/shell/FolderChoice.h"
 #include "app/shell/ImageFileWell.h"
 #include "app/shell/InputScan.h"
 #include "app/shell/ShellLog.h"
+#include "engine/pipeline/RunAccount.h"
 #include "engine/pipeline/ScanQueues.h"
 #include "app/shell/LoggingOptionsBox.h"
 #include "app/shell/MainWindow.h"
@@ -58,7 +60,12 @@ MainViewController::MainViewController(QObject *parent)
     connect(m_mainWin->helpAction(), &QAction::triggered, this, [this] { help(true); });
     connect(m_mainWin.get(), &MainWindow::otherOSDownloadsTriggered, this, &MainViewController::otherOSDownloads);
     setUpFolderControls();
+    connect(m_mainWin->showBackupFolderAction(), &QAction::triggered, this, [this] {
+        if (m_folderChoice)
+            m_folderChoice->showBackupFiles();
+    });
     connect(m_mainWin->processButton(), &QPushButton::clicked, this, [this] { startProcessing(); });
+    connect(m_mainWin->runAccountButton(), &QPushButton::clicked, this, [this] { showRunAccount(); });
     connect(m_mainWin->cancelScanButton(), &QPushButton::clicked, this,
             [this] { cancelScanningInput(m_mainWin->cancelScanButton()->property("tag").toLongLong()); });
     setupInputScan();
@@ -216,11 +223,11 @@ void MainViewController::setupDropboxSession()
 void MainViewController::getUrl(const QString &url)
 {
     // The address can carry login codes in its query: only the scheme and the command are logged.
-    const QUrl address(url);
-    const QString command = address.host().isEmpty() ? address.path().section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty)
-                                                     : address.host();
-    QZ_LOG(lcShell) << QStringLiteral("getUrl: scheme %1, command \"%2\"")
-                           .arg(address.scheme(), URLHandlerCommand::loggableCommand(command));
+    const qsizetype colon = url.indexOf(QLatin1Char(':'));
+    QString command = URLHandlerCommand::loggableCommand(url.mid(colon + 1));
+    if (command.startsWith(QLatin1String("//")))
+        command.remove(0, 2);
+    QZ_LOG(lcShell) << QStringLiteral("getUrl: scheme %1, command \"%2\"").arg(url.left(qMax<qsizetype>(colon, 0)).toLower(), command);
     URLHandlerCommand::processURL(url);
 }
 

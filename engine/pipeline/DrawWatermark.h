@@ -21,6 +21,7 @@
 
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/RunAccount.h"
 #include "engine/settings/WatermarkItemKeys.h"
 
 #include <QByteArray>
@@ -45,6 +46,7 @@ class AttributedString;
 class CgContext;
 class QuazelFiltering;
 class OuputProgressPanel;
+class StagedOutput;
 
 // The unsharp-mask filter of a run: its two inputs, made by loadCoreEfects and set per image by
 // the sharpening step.
@@ -105,6 +107,9 @@ public:
     // Draws the prepared item into the bitmap; rect is the image's rectangle in the bitmap (origin
     // bottom left). Every change to the context's state is undone before it returns.
     void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    // What the drawers of the last processOneWMKObject left out of the item for want of room on
+    // the image (WatermarkItemDrawer::noteNoRoom), in plain words; empty when it was drawn whole.
+    QString itemNoRoom() const { return m_itemNoRoom; }
     // The item's blend mode and text drawing mode (fill; fill and stroke for effect 4).
     void setupWaterMarkEffect(qz::CgContext *context);
     // The item's shadow (none when its distance is 0); records it in myShadowOffset.
@@ -200,7 +205,9 @@ public:
     QVariantMap loadFileInfoForPath(const QString &path, qz::QuazelFiltering *filter);
 
     // ---- Hidden text in JPEG outputs (DrawWatermarkHiddenText.cpp) ----------------------------------
-    bool EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo);
+    // YES when the output may stand (text added, or none to add); NO with *error telling why the
+    // text could not be embedded.
+    bool EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo, QString *error = nullptr);
     // The pass phrase of hidden text when the run has none: the settings' stegoDefaultPassword
     // (its built-in value when the copy holds none). The reading side uses the same one.
     static QString defaultHiddenTextPassPhrase(const DrawWatermarkSettings &settings);
@@ -237,6 +244,11 @@ public:
     bool prepareRun(RunState &run);
     // The items of the watermark drawn into the output bitmap of one image.
     void drawRunItems(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &workingRecord, RunState &run);
+    // Before a walk on workers: loads the graphics of the watermark's items into the graphic cache
+    // the workers start from, as drawing them would, and answers whether every one loaded (else
+    // the first image, worked on alone, stops the run with the missing-graphic alert). Writes no
+    // history and shows nothing.
+    bool loadRunGraphics(RunState &run);
     // The items of a preview (DrawWatermarkPreview.cpp): as a run draws them, with an alert for every
     // missing graphic and without ending anything.
     void drawPreviewItems(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &record, RunState &run);
@@ -263,10 +275,10 @@ public:
     bool writeRunThumbnail(const QString &fileName, const QString &baseFolder, const QImage &source,
                            const QVariantMap &record, RunState &run);
     // The record loop with the per-image work on a pool of workers (DrawWatermarkParallelRun.cpp):
-    // the first record is worked on here; each later one is decoded, resized, drawn and encoded
-    // ahead by a worker with a renderer of its own, and everything whose order matters (history
-    // lines, digests, names, alerts, writing, counters) is done here in input order, so the
-    // result is the serial walk's. Whether this run can use it (no face or enhancement step, no
+    // each record is decoded, resized, drawn, encoded and written ahead into the output folder by
+    // a worker with a renderer of its own, and everything whose order matters (history lines,
+    // digests, names, alerts, outputs moved into place, counters) is done here in input order, so
+    // the result is the serial walk's. Whether this run can use it (no face or enhancement step, no
     // thumbnails) with `workers` workers.
     bool canWalkInParallel(const RunState &run, int workers) const;
     void walkListInParallel(const QVariantList &list, qint64 startAt, qint64 stopAt, RunState &run, int workers);
@@ -281,6 +293,9 @@ public:
     // The encoded output of the image whose turn it is: the next writeImage writes these bytes
     // instead of encoding the image again; empty when it encodes.
     QByteArray preEncodedOutput;
+    // Those bytes already written into the output folder by a worker: the next writeImage moves
+    // the file into place instead of writing them; none when it writes them.
+    std::unique_ptr<StagedOutput> preStagedOutput;
 
     // Writes the output image of one image and its sepia and grey copies.
     void writeRunOutputs(const QImage &output, QImage sepia, QImage grey, const QVariantMap &record,
@@ -365,6 +380,9 @@ public:
     std::shared_ptr<qz::AttributedString> attributedString; // null: the item has no text
     QString stegoText;
     QString stegoTextPW;
+    // What the last run did with each input it reached (cleared at the start of a run); read by the
+    // caller after the run for its summary.
+    RunAccount account;
 
     // Accessors under the properties' names, for callers that prefer them.
     void setWmkIOStype(qint32 kind) { wmkIOStype = kind; }
@@ -386,6 +404,7 @@ private:
     // Whether the prepared item has anything to draw (an image item with its graphic, a text item
     // with its text); processOneWMKObject draws nothing otherwise.
     bool m_itemDrawable = false;
+    QString m_itemNoRoom;
     // The item of the last preloadSelectedWatermarkItem, the box of the last layout and the item
     // drawn alone (item layers of the light table).
     QVariantMap m_preparedItem;
