@@ -1,4 +1,4 @@
-#include "app/shell/DescriptorTcpServer.h"
+#include "app/listener/DescriptorTcpServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 
 #include "app/settings/wmkImportExport.h"
 #include "app/desktop/BundleInfo.h"
-#include "app/shell/DescriptorTcpServer.h"
+#include "app/listener/DescriptorTcpServer.h"
 #include "app/listener/ListenerLog.h"
 #include "app/listener/TcpPeerOwner.h"
 #include "engine/settings/QuazelGBSettings.h"

@@ -22,7 +22,7 @@
 //   listener.startNet(nullptr);        // at launch: the application itself is the sender
 //   listener.startNet(button);         // from the sharing control: its title follows the state
 
-#include "app/shell/DescriptorTcpServer.h"
+#include "app/listener/DescriptorTcpServer.h"
 #include "app/listener/ListenerConnection.h"
 
 #include <QObject>

@@ -3,7 +3,7 @@
 // Inflates a gzip body with zlib, refusing one whose inflated size would pass the cap (by default
 // the bound of every reply).
 
-#include "app/shell/BoundedReply.h"
+#include "app/update/BoundedReply.h"
 
 #include <QByteArray>
 #include <QString>

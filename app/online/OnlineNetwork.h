@@ -5,7 +5,7 @@
 // their own authority through addCaCertificates), and a transfer time-out of 60 seconds without
 // progress. Every reply is bounded in size (replyCap).
 
-#include "app/shell/BoundedReply.h"
+#include "app/update/BoundedReply.h"
 
 #include <QList>
 #include <QNetworkCookieJar>

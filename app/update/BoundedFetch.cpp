@@ -1,6 +1,6 @@
 #include "app/update/BoundedFetch.h"
 
-#include "app/shell/BoundedReply.h"
+#include "app/update/BoundedReply.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "app/shell/BoundedReply.h"
+#include "app/update/BoundedReply.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
