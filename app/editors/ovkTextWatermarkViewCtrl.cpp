@@ -7,6 +7,7 @@
 #include "app/editors/EditorsLog.h"
 #include "app/editors/StyledTextIcon.h"
 #include "app/editors/TextFontChoice.h"
+#include "app/editors/TextItemValues.h"
 #include "app/editors/TextInsertMenus.h"
 #include "app/editors/ViewTag.h"
 #include "engine/drawing/DrawItemValue.h"
@@ -435,7 +436,7 @@ void ovkTextWatermarkViewCtrl::refreshTextControls()
     selectFontInMenu();
     m_fontSize->setValue(DrawItemValue::number(values, QStringLiteral("textFontSize"), TextFontChoice::kFallbackSize));
     m_alignment->setCurrentIndex(m_alignment->findData(DrawItemValue::integer(values, kWmkItemTextAlignmentIOS, 1)));
-    m_shadowOn->setChecked(DrawItemValue::boolean(values, QStringLiteral("dropshadowText")));
+    m_shadowOn->setChecked(TextItemValues::shadowSwitch(values));
     m_arcSizeToFit->setChecked(DrawItemValue::boolean(values, QStringLiteral("textArcSizeToFit_iOS"), true));
     m_arcOutward->setChecked(DrawItemValue::boolean(values, QStringLiteral("textArcOutward_iOS")));
     m_arcRadius->setValue(DrawItemValue::number(values, QStringLiteral("textArcRadius_iOS")));

@@ -91,6 +91,12 @@ public:
     void saveWatermark() override;
     bool windowShouldClose(QWidget *window) override;
     void windowWillClose(QWidget *window) override;
+    // Typing not yet written goes into the item as well.
+    void commitEditing() override
+    {
+        endTextEditing();
+        ovkBasesWatermarkViewCtrl::commitEditing();
+    }
 
     // Where the position box goes for the kind, in the panel's (y-down) coordinates: for banners
     // its current frame moved so that its top edge is the top edge of the rotation view (which

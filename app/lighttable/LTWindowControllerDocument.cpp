@@ -197,6 +197,8 @@ QList<qsizetype> LTWindowController::documentOrder() const
 
 bool LTWindowController::saveWatermarkNoClose()
 {
+    // A text still being typed is part of what is saved (and may be the only change).
+    endEditing();
     bool saved = true;
     if (isWindowModified()) {
         qz::WatermarkListController *list = qz::ApplicationObjects::myWatermarksArrayCtrl();
