@@ -272,6 +272,8 @@ void LTWindowController::deleteWatermark()
         QZ_LOG(lcLightTableEditor) << QStringLiteral("deleteWatermark: '%1' is not in the watermark list, nothing to delete")
                                           .arg(m_watermarkName);
     }
+    // What is being typed in place goes with the watermark.
+    m_lightTableView->cancelTextEdit();
     clearEdited();
     close();
 }

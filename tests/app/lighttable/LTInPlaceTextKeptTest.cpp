@@ -154,5 +154,24 @@ INSTANTIATE_TEST_SUITE_P(Endings, InPlaceTextKept,
                                            EndingCase{{"dropThenOK"}, Ending::DropThenOK, 3}),
                          [](const ::testing::TestParamInfo<EndingCase> &info) { return std::string(info.param.name); });
 
+// Deleting the watermark drops what is being typed with it: no close question brings it back.
+TEST_F(LTTextEdit, DeletingWhileTypingInPlaceClosesWithoutAsking)
+{
+    window->setWindowModified(true);
+    ASSERT_TRUE(window->saveWatermarkNoClose());
+    const QString identifier = window->activeWkUID();
+    const QPointer<LTWindowController> open(window);
+    doubleClick(centreOf(0));
+    QTest::keyClicks(window->textViewEditor(), kTyped);
+
+    user->queueAnswers({1});   // "Remove"
+    window->deleteWatermark();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(open.isNull());
+    EXPECT_EQ(user->alerts().size(), 1) << "no close question after the delete";
+    EXPECT_EQ(countWithID(identifier), 0);
+}
+
 } // namespace
 } // namespace qz::lighttable::test
