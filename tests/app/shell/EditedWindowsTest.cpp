@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -324,6 +325,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ReuseCase{{"newThenSave"}, Opening::NewWatermark, 0},
                       ReuseCase{{"newThenCancel"}, Opening::NewWatermark, 2}),
     [](const ::testing::TestParamInfo<ReuseCase> &info) { return std::string(info.param.name); });
+
+TEST_F(EditedWindows, ThePanelsNewAsksFirstToo)
+{
+    registry->editWatermarkByUID(QStringLiteral("text-ID"));
+    editors::WMK4EditorText *editor = registry->wmkEditor();
+    ASSERT_TRUE(editor);
+    const QString typed = QStringLiteral("Typed before New");
+    typeOver(textView(editor), typed);
+    QPushButton *newButton = nullptr;
+    for (QPushButton *button : panelOf(editor)->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("New"))
+            newButton = button;
+    }
+    ASSERT_TRUE(newButton);
+
+    user->queueAnswers({2, 0});   // "Continue Editing", then "Save & Close"
+    newButton->click();
+    ASSERT_EQ(user->alerts().size(), 1);
+    EXPECT_EQ(textView(editor)->toPlainText(), typed);
+    EXPECT_EQ(panelOf(editor)->wMKName()->text(), QStringLiteral("Text Mark"));
+
+    newButton->click();
+    EXPECT_EQ(user->alerts().size(), 2);
+    EXPECT_EQ(panelOf(editor)->wMKName()->text(), QStringLiteral("New Watermark"));
+    ASSERT_TRUE(settings()->writePrefs());
+    const QMap<QString, QJsonObject> after = storedDocuments();
+    EXPECT_EQ(firstItemText(after.value(QStringLiteral("text-ID"))), typed);
+    expectOthersUnchanged(after, QStringLiteral("text-ID"));
+}
 
 TEST_F(EditedWindows, AnUnchangedEditorShowsTheDocumentAndIsReplacedWithoutAQuestion)
 {
