@@ -407,10 +407,15 @@ void ovkTextWatermarkViewCtrl::selectFontInMenu()
     const QString name = selectedWMKObject() ? DrawItemValue::string(selectedWMKObject()->values(), QStringLiteral("textFontName"))
                                              : QString();
     int row = name.isEmpty() ? -1 : m_fontPopUp->findText(name, Qt::MatchExactly);
-    // A document naming a face ("Helvetica-Bold") shows the family it is drawn with.
+    // A document naming a face ("Helvetica-Bold") or a font this system lacks shows the family it
+    // is drawn with; the menu lists a family without the foundry Qt may add ("DejaVu Sans [PfEd]").
     if (row < 0 && !name.isEmpty()) {
-        if (const std::optional<QFont> font = qz::fonts::fontWithName(name, TextFontChoice::kFallbackSize))
-            row = m_fontPopUp->findText(font->family(), Qt::MatchExactly);
+        if (const std::optional<QFont> font = qz::fonts::fontWithName(name, TextFontChoice::kFallbackSize)) {
+            const QString family = font->family();
+            row = m_fontPopUp->findText(family, Qt::MatchExactly);
+            if (row < 0 && family.endsWith(QLatin1Char(']')) && family.contains(QStringLiteral(" [")))
+                row = m_fontPopUp->findText(family.left(family.lastIndexOf(QStringLiteral(" ["))), Qt::MatchExactly);
+        }
     }
     const QSignalBlocker quiet(m_fontPopUp);
     m_fontPopUp->setCurrentIndex(row);

@@ -13,7 +13,9 @@
 #include "app/lighttable/SlidesArrayController.h"
 #include "app/shell/MainViewController.h"
 #include "engine/settings/ObservableItem.h"
+#include "platform/core/Paths.h"
 #include "platform/fonts/FontResolver.h"
+#include "platform/plist/PropertyList.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
@@ -61,11 +63,11 @@ QVariantMap header(const QString &id, const QString &name, const QVariantMap &it
             {kItems, QVariantList{item}}};
 }
 
-QVariantMap textItem(const QString &text)
+QVariantMap textItem(const QString &text, const QString &font = QStringLiteral("Helvetica"))
 {
     return {{QStringLiteral("watermarkType_iOS"), qint64(1)},
             {kText, text},
-            {QStringLiteral("textFontName"), QStringLiteral("Helvetica")},
+            {QStringLiteral("textFontName"), font},
             {QStringLiteral("textFontSize"), qint64(60)},
             {QStringLiteral("location"), qint64(7)},
             {QStringLiteral("dropshadow"), 3.0},
@@ -84,7 +86,9 @@ QVariantList library()
                             {QStringLiteral("location"), qint64(4)},
                             {QStringLiteral("scale"), 30.0}};
     return {header(QStringLiteral("text-ID"), QStringLiteral("Text Mark"), textItem(QStringLiteral("Old text"))),
-            header(QStringLiteral("second-ID"), QStringLiteral("Second Mark"), textItem(QStringLiteral("Second text"))),
+            // A font this system does not have, as the demo watermarks name it.
+            header(QStringLiteral("second-ID"), QStringLiteral("Second Mark"),
+                   textItem(QStringLiteral("Second text"), QStringLiteral("LucidaGrande"))),
             header(QStringLiteral("picture-ID"), QStringLiteral("Picture Mark"), picture),
             header(QStringLiteral("table-ID"), QStringLiteral("Table Mark"), table)};
 }
@@ -326,6 +330,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ReuseCase{{"newThenCancel"}, Opening::NewWatermark, 2}),
     [](const ::testing::TestParamInfo<ReuseCase> &info) { return std::string(info.param.name); });
 
+TEST_F(EditedWindows, TheShippedSampleOpensUnedited)
+{
+    const std::optional<QVariant> sample =
+        qz::plist::readFile(QDir(qz::paths::resourcesDir()).filePath(QStringLiteral("Samples/Sample Copyright.qzk4")));
+    ASSERT_TRUE(sample);
+    QVariantList list = settings()->watermarkTemplateList();
+    list.append(sample->toMap());
+    settings()->setWatermarkTemplateList(list);
+    registry->editWatermarkByUID(sample->toMap().value(QStringLiteral("ID")).toString());
+    editors::WMK4EditorText *editor = registry->wmkEditor();
+    ASSERT_TRUE(editor);
+    // Longer than the text field's typing pause.
+    QTest::qWait(800);
+    EXPECT_FALSE(editor->window()->isWindowModified());
+}
+
 TEST_F(EditedWindows, ThePanelsNewAsksFirstToo)
 {
     registry->editWatermarkByUID(QStringLiteral("text-ID"));
@@ -382,6 +402,12 @@ TEST_F(EditedWindows, AnUnchangedEditorShowsTheDocumentAndIsReplacedWithoutAQues
     EXPECT_TRUE(user->alerts().isEmpty());
     EXPECT_EQ(textView(editor)->toPlainText(), QStringLiteral("Second text"));
     EXPECT_FALSE(editor->window()->isWindowModified());
+    // A font the system lacks shows the family it is drawn with (one Qt names with its foundry).
+    const std::optional<QFont> standIn = qz::fonts::fontWithName(QStringLiteral("LucidaGrande"), 12);
+    ASSERT_TRUE(standIn);
+    ASSERT_GE(textPanel->fontPopUp()->currentIndex(), 0);
+    EXPECT_TRUE(standIn->family().startsWith(textPanel->fontPopUp()->currentText()))
+        << standIn->family().toStdString() << " shown as " << textPanel->fontPopUp()->currentText().toStdString();
 
     // A change marks it (once the typing pauses); a save clears the mark.
     typeOver(textView(editor), QStringLiteral("Changed"));
