@@ -150,20 +150,14 @@ QGroupBox *ovkTextWatermarkViewCtrl::buildTextBox()
     m_typingPause = new QTimer(this);
     m_typingPause->setSingleShot(true);
     m_typingPause->setInterval(kTypingPauseMs);
-    connect(m_typingPause, &QTimer::timeout, this, [this] {
-        commitText();
-        saveSettings(m_textOfWMK);
-    });
+    connect(m_typingPause, &QTimer::timeout, this, &ovkTextWatermarkViewCtrl::commitTypedText);
     connect(m_textOfWMK, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_refreshingText && selectedWMKObject())
             m_typingPause->start();
     });
     m_textOfWMK->installEventFilter(new FocusOutFilter(this, [this] {
-        if (m_typingPause->isActive()) {
-            m_typingPause->stop();
-            commitText();
-            saveSettings(m_textOfWMK);
-        }
+        if (m_typingPause->isActive())
+            commitTypedText();
     }));
 
     auto *buttons = new QHBoxLayout;

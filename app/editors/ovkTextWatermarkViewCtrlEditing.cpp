@@ -102,6 +102,15 @@ void ovkTextWatermarkViewCtrl::insertText(const QString &text)
     m_textOfWMK->setTextCursor(caret);
 }
 
+void ovkTextWatermarkViewCtrl::commitTypedText()
+{
+    m_typingPause->stop();
+    if (m_textOfWMK->toPlainText() == watermarkText())
+        return;
+    commitText();
+    saveSettings(m_textOfWMK);
+}
+
 void ovkTextWatermarkViewCtrl::commitText()
 {
     ObservableItem *item = selectedWMKObject();

@@ -344,6 +344,15 @@ TEST_F(EditedWindows, TheShippedSampleOpensUnedited)
     // Longer than the text field's typing pause.
     QTest::qWait(800);
     EXPECT_FALSE(editor->window()->isWindowModified());
+    // Typing that leaves the text as it was is no change either.
+    textView(editor)->setFocus();
+    QTest::keyClick(textView(editor), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(textView(editor), Qt::Key_X);
+    QTest::keyClick(textView(editor), Qt::Key_Backspace);
+    QTest::qWait(800);
+    EXPECT_FALSE(editor->window()->isWindowModified());
+    editor->commitEditing();
+    EXPECT_FALSE(editor->window()->isWindowModified());
 }
 
 TEST_F(EditedWindows, ThePanelsNewAsksFirstToo)
