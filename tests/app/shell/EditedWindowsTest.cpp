@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReuseCase{{"newThenCancel"}, Opening::NewWatermark, 2}),
     [](const ::testing::TestParamInfo<ReuseCase> &info) { return std::string(info.param.name); });
 
-TEST_F(EditedWindows, TheShippedSampleOpensUnedited)
+TEST_F(EditedWindows, TheShippedSampleOpensUneditedAndTakesTyping)
 {
     const std::optional<QVariant> sample =
         qz::plist::readFile(QDir(qz::paths::resourcesDir()).filePath(QStringLiteral("Samples/Sample Copyright.qzk4")));
@@ -353,6 +353,14 @@ TEST_F(EditedWindows, TheShippedSampleOpensUnedited)
     EXPECT_FALSE(editor->window()->isWindowModified());
     editor->commitEditing();
     EXPECT_FALSE(editor->window()->isWindowModified());
+
+    // Typing reaches the item when the typing pauses, though the sample also holds its text in
+    // styled forms.
+    typeOver(textView(editor), QStringLiteral("Typed into the sample"));
+    EXPECT_TRUE(waitUntil([editor] { return editor->window()->isWindowModified(); }, 5000));
+    EXPECT_EQ(textView(editor)->toPlainText(), QStringLiteral("Typed into the sample"));
+    EXPECT_EQ(editor->currentSettings().value(kItems).toList().value(0).toMap().value(kText).toString(),
+              QStringLiteral("Typed into the sample"));
 }
 
 TEST_F(EditedWindows, ThePanelsNewAsksFirstToo)
