@@ -274,6 +274,35 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{{"lightTable"}, "table-ID", Typing::InPlaceText, "Typed in place", "Table Mark"}),
     [](const ::testing::TestParamInfo<QuitCase> &info) { return std::string(info.param.name); });
 
+// A watermark never saved before: the quit question's Save adds it to the list.
+TEST_F(EditedWindows, QuitSaveAddsANewWatermarkToo)
+{
+    registry->newWatermark();
+    editors::WMK4EditorText *editor = registry->wmkEditor();
+    ASSERT_TRUE(editor);
+    const QString typed = QStringLiteral("A new mark's text");
+    typeOver(textView(editor), typed);
+    typeOver(panelOf(editor)->wMKName(), QStringLiteral("Brand New"));
+
+    user->queueAnswers({0});
+    MainViewController controller;
+    EXPECT_TRUE(controller.applicationShouldTerminate());
+
+    ASSERT_EQ(user->alerts().size(), 1);
+    EXPECT_EQ(user->alerts().first().message, QStringLiteral("Watermark 'Brand New' unsized"));
+    QMap<QString, QJsonObject> after = storedDocuments();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    QJsonObject added;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            added = it.value();
+    }
+    EXPECT_EQ(added.value(QStringLiteral("Name")).toString(), QStringLiteral("Brand New"));
+    EXPECT_EQ(firstItemText(added), typed);
+    after.remove(added.value(QStringLiteral("ID")).toString());
+    expectOthersUnchanged(after, QString());
+}
+
 // ---- Opening another watermark in an edited editor -------------------------------------------------------------
 
 enum class Opening { LibraryDoubleClick, NewWatermark };
