@@ -166,7 +166,9 @@ public:
     // The duplicate alert: Replace 1, Stop 0, Don't Replace -1.
     qint64 displayDuplicateWarning(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
     bool backupDuplicates(const QString &path, const QString &destDir);
-    QString inSubFolder(const QString &name, const QString &baseURL);
+    // The path of the output's name in the sub-folder `name` beside it, the sub-folder made; empty
+    // with the reason in *error when the folder cannot be made.
+    QString inSubFolder(const QString &name, const QString &baseURL, QString *error = nullptr);
     bool alertShowHelp() const { return true; }
 
     // ---- Thumbnails (DrawWatermarkThumbnails.cpp) ---------------------------------------------------
