@@ -207,10 +207,7 @@ public:
     // (its built-in value when the copy holds none). The reading side uses the same one.
     static QString defaultHiddenTextPassPhrase(const DrawWatermarkSettings &settings);
 
-    // ---- Faces and enhancement (DrawWatermarkEnhance.cpp) -------------------------------------------
-    // The face step: "CIFaceFeature" into the working record, the keywords of the additions.
-    void findFacesAndKeywords(const QImage &source, const QString &name, QVariantMap &workingRecord,
-                              QVariantMap *iptcAdditions);
+    // ---- Enhancement (DrawWatermarkEnhance.cpp) -----------------------------------------------------
     // The enhancement step: answers the (possibly replaced) output image and, when asked for, the
     // sepia and grey copies.
     QImage enhanceOutputImage(const QImage &output, qz::CgContext *bitmap, const QVariantMap &properties,
@@ -268,8 +265,8 @@ public:
     // the first record is worked on here; each later one is decoded, resized, drawn and encoded
     // ahead by a worker with a renderer of its own, and everything whose order matters (history
     // lines, digests, names, alerts, writing, counters) is done here in input order, so the
-    // result is the serial walk's. Whether this run can use it (no face or enhancement step, no
-    // thumbnails) with `workers` workers.
+    // result is the serial walk's. Whether this run can use it with `workers` workers: not with
+    // face keywords, the enhancement step or thumbnails (face folder structures alone can).
     bool canWalkInParallel(const RunState &run, int workers) const;
     void walkListInParallel(const QVariantList &list, qint64 startAt, qint64 stopAt, RunState &run, int workers);
     // One image in two halves, the same for both walks (DrawWatermarkOneImage.cpp). The first
