@@ -6,6 +6,7 @@
 
 #include "engine/metadata/OutputMetaData.h"
 #include "platform/imageio/ImageSource.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
 
 #include <QImage>
@@ -133,6 +134,18 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{{"TurnedSourceFitsUpright"}, 300, 200, 6, 100, QSize(68, 100)},
                       SizeCase{{"MirroredAndTurnedSource"}, 300, 200, 7, 100, QSize(68, 100)}),
     [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Thumbnails, APictureTooThinForOneRowGivesNoThumbnailAndSaysWhy)
+{
+    // 400 x 2 into a 100 x 100 box: 100 x 0.5, no row of pixels.
+    auto r = renderer(400, 2);
+    LogCapture log;
+    EXPECT_FALSE(r->writeThumbnails("photo.jpg"_s, thumbFolder(), halves(400, 2), "Stamp"_s, {}));
+    EXPECT_FALSE(QFileInfo::exists(thumb("photo_thumb.jpg"_s)));
+    EXPECT_EQ(log.count("Error: File: 'photo.jpg'  thumbnails CGBitmapContextCreate(100.0 x0.500000) failed."_s), 1);
+    EXPECT_FALSE(log.contains("CGBitmapContextCreateImage"_s));
+    EXPECT_FALSE(history().contains("Thumbnail"_s));
+}
 
 TEST_F(Thumbnails, AreDrawnUprightFromTheSourceAsLoaded)
 {
