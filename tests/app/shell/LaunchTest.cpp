@@ -1,5 +1,6 @@
-// The did-finish step: the one-time disclaimer, and what it stores.
+// The did-finish step: the one-time disclaimer, and what it stores; the application support folder.
 
+#include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -8,6 +9,7 @@
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -93,4 +95,42 @@ TEST_F(Launch, RememberedInputIsClearedOnStartWithAClearingResetPolicy)
     settings()->setResetInput(0);
     controller.applicationDidFinishLaunching();
     EXPECT_EQ(settings()->inputFolderList(), QStringList{photos});
+}
+
+TEST_F(Launch, TheApplicationSupportFolderIsTheDataFolderWithTheCompanyNameOrAnAlert)
+{
+    struct Case {
+        const char *name;
+        QByteArray dataHome;
+        QByteArray home;
+        QString expected;   // empty: the alert
+    };
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    const Case cases[] = {
+        {"data folder set", "/srv/data", savedHome, QStringLiteral("/srv/data/Corvanta Works")},
+        {"home only", "", "/home/someone", QStringLiteral("/home/someone/.local/share/Corvanta Works")},
+        {"relative data folder, home", "data", "/home/someone", QStringLiteral("/home/someone/.local/share/Corvanta Works")},
+        {"neither", "", "", QString()},
+        {"relative home only", "", "home", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedInteraction user;
+        qputenv("XDG_DATA_HOME", c.dataHome);
+        qputenv("HOME", c.home);
+        const QString folder = qz::shell::ImageWatermarkApp::applicationSupportFolder();
+        qputenv("XDG_DATA_HOME", savedData);
+        qputenv("HOME", savedHome);
+        EXPECT_EQ(folder, c.expected);
+        if (c.expected.isEmpty()) {
+            ASSERT_EQ(user.alerts().size(), 1);
+            EXPECT_EQ(user.alerts().first().message, QStringLiteral("Alert"));
+            EXPECT_EQ(user.alerts().first().informativeText, QStringLiteral("Can't find application support folder"));
+            EXPECT_EQ(user.alerts().first().buttons, QStringList{QStringLiteral("Quit")});
+        } else {
+            EXPECT_TRUE(user.alerts().isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(folder)) << "the folder is not made";
+        }
+    }
 }
