@@ -32,8 +32,8 @@ bool DrawWatermark::prepareRun(RunState &run)
     // kind stays until the first image's item loop sets it (for the whole run without drawing).
     wmkIOStype = run.wtk.value(kWmkDocWatermarkType).toInt();
     if (wmkIOStype != 0)
-        qCDebug(lcPipeline).noquote() << QStringLiteral(" should not happen - Software: %1")
-                                             .arg(run.wtk.value(QStringLiteral("Software")).toString());
+        QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral(" should not happen - Software: %1")
+                                                       .arg(run.wtk.value(QStringLiteral("Software")).toString());
     const QString refusal = WatermarkPrepass::hiddenTextRefusal(run.wtk, m_settings.fileFormatUTType());
     if (refusal.isEmpty())
         return true;

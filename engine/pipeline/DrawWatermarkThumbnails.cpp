@@ -121,7 +121,7 @@ bool DrawWatermark::writeThumbnails(const QString &fileName, const QString &base
                                   .arg(fileName)
                                   .arg(double(w), 0, 'f', 1)
                                   .arg(double(h), 0, 'f', 6);
-        qCDebug(lcPipeline).noquote() << QStringLiteral("thumbnailImageRef nil");
+        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("thumbnailImageRef nil");
         return false;
     }
     QColorSpace space = OutputBitmap::bitmapColorSpace(srcColorSpace, compSize, globalColorSpace);
@@ -134,7 +134,7 @@ bool DrawWatermark::writeThumbnails(const QString &fileName, const QString &base
     }
     if (thumbnail.isNull()) {
         QZ_LOG(lcPipeline) << QStringLiteral("Error: thumbnails CGBitmapContextCreateImage failed.");
-        qCDebug(lcPipeline).noquote() << QStringLiteral("thumbnailImageRef nil");
+        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("thumbnailImageRef nil");
         return false;
     }
 

@@ -206,7 +206,7 @@ QString DrawWatermark::inSubFolder(const QString &name, const QString &baseURL, 
         const QString reason = there.exists() && !there.isDir()
             ? QStringLiteral("a file of that name is in the way")
             : QStringLiteral("the folder '%1' does not let a folder be made in it").arg(output.absolutePath());
-        qCDebug(lcPipeline).noquote() << QStringLiteral("createDirectoryAtPath %1, error :%2").arg(folder, reason);
+        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("createDirectoryAtPath %1, error :%2").arg(folder, reason);
         if (error)
             *error = QStringLiteral("the folder '%1' cannot be made: %2").arg(folder, reason);
         return {};

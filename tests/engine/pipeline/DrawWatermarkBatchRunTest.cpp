@@ -295,8 +295,8 @@ TEST_F(BatchRun, TraceLinesFollowTheirDebugBitsAndNeverShowTheHiddenText)
                                    .arg(DrawLocationNames::v3getLocationName(0))),
                   c.drawing);
         EXPECT_EQ(log.count("in1.jpg kCGImagePropertyOrientation 1 (1=landscape, 8= rotate 90%"_s), c.drawing ? 1 : 0);
-        // A document that names a kind of its own is noted at debug level, whatever the bits.
-        EXPECT_TRUE(log.contains(" should not happen - Software: Quazel 4"_s));
+        // A document that names a kind of its own is noted with the general trace.
+        EXPECT_EQ(log.contains(" should not happen - Software: Quazel 4"_s), c.general);
         EXPECT_FALSE(all.contains("qz::"_s)) << qPrintable(all);
         EXPECT_FALSE(all.contains("secret words"_s));
         EXPECT_FALSE(all.contains("xxxxxxxx"_s)) << "embedded data is shown as its size";
