@@ -28,8 +28,9 @@ bool DrawWatermark::prepareRun(RunState &run)
         << QStringLiteral("lookForAndProcessIOSMetaData, stegoText %1, iptcDict %2")
                .arg(stegoText.isNull() ? QStringLiteral("(null)") : QStringLiteral("(%1 characters)").arg(stegoText.size()),
                     run.iptc ? RunDiagnostics::describe(*run.iptc) : QStringLiteral("(null)"));
-    // A watermark document has no kind of its own; one that names a kind came from elsewhere. The
-    // kind stays until the first image's item loop sets it (for the whole run without drawing).
+    // The kind a document names (the QR code and crossing-lines editors write one) stays until the
+    // first image's item loop sets it, and for the whole run without drawing. The note is a trace:
+    // such documents are ordinary, so a default run stays quiet about them.
     wmkIOStype = run.wtk.value(kWmkDocWatermarkType).toInt();
     if (wmkIOStype != 0)
         QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral(" should not happen - Software: %1")
