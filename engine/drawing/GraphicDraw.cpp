@@ -153,6 +153,7 @@ void GraphicDraw::drawTiles(qz::CgContext *context, const QRectF &rect, const QR
     if (!(stepX > 0) || !(stepY > 0) || !(areaW > 0) || !(areaH > 0)) {
         QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
             << QString::asprintf("Repeat: no room for tiles of %.1fx%.1f in %.1fx%.1f", stepX, stepY, areaW, areaH);
+        noteNoRoom(QStringLiteral("no tile of the repeated graphic fits on the image"));
         return;
     }
     // The gap is counted once more across (the last tile of a row needs none), not upwards.

@@ -345,6 +345,29 @@ void ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, co
 
 void ItemDrawingDriver::processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
 {
+    // Notes left from editors' draws between items are not this item's.
+    takeNoRoomNotes();
+    m_noRoom.clear();
+    drawItem(rect, bitmap, item);
+    m_noRoom = takeNoRoomNotes();
+}
+
+QString ItemDrawingDriver::takeNoRoomNotes()
+{
+    QString first;
+    for (WatermarkItemDrawer *drawer :
+         {m_textDrawing.get(), m_bitmapGraphic.get(), m_border.get(), m_xLine.get(), m_bar.get(), m_arc.get()}) {
+        if (!drawer)
+            continue;
+        const QString note = drawer->takeNoRoom();
+        if (first.isEmpty())
+            first = note;
+    }
+    return first;
+}
+
+void ItemDrawingDriver::drawItem(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
+{
     if (!bitmap) {
         drawingAssertionFailed(QStringLiteral("myBitmapContext is (null)!"));
         return;

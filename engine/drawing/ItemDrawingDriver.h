@@ -70,6 +70,9 @@ public:
     // Draws a prepared item into the bitmap; rect is the image's rectangle in the bitmap. Every
     // change to the context's state is undone before it returns.
     void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    // What the drawers of the last processOneWMKObject left out for want of room
+    // (WatermarkItemDrawer::noteNoRoom); empty when the item was drawn whole.
+    QString noRoom() const { return m_noRoom; }
 
     // The emboss and engrave rendering of an item with effect 2, 22 (engraved) or 6, 21 (embossed):
     // a layer with the effect's preset, the original drawn for 2 and 6 only, and the item's shadow
@@ -120,6 +123,9 @@ private:
     void drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     void drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     bool embossed() const;
+    // processOneWMKObject's drawing, and the notes its drawers left (the first one), cleared.
+    void drawItem(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    QString takeNoRoomNotes();
     QImage effectLayerImage(const QVariantMap &item, const AttributedStringRef &text, WatermarkItemDrawer *delegate,
                             const QRectF &bounds);
 
@@ -140,6 +146,7 @@ private:
     double m_outlineThickness = 0.0;
     AttributedStringRef m_attributedString;
     QImage m_watermarkGraphic;
+    QString m_noRoom;
 };
 
 } // namespace qz

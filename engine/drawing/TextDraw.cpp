@@ -277,6 +277,7 @@ void TextDraw::drawTilePattern(qz::CgContext *context, const QRectF &rect)
     const int rows = stepCount(areaH, stepY);
     if (columns < 0 || rows < 0) {
         QZ_LOG(lcDrawing) << QStringLiteral("textWatermark repeat: no tile of %1x%2 fits").arg(stepX).arg(stepY);
+        noteNoRoom(QStringLiteral("no tile of the repeated text fits on the image"));
         m_debugDrawing = false;
         return;
     }
@@ -337,6 +338,7 @@ void TextDraw::drawTextMark(qz::CgContext *context, const QRectF &rect)
     if (!(s > 0.0) || !std::isfinite(s)) {
         // The paddings took the whole share of the image the text was to fill.
         QZ_LOG(lcDrawing) << QStringLiteral("Draw Text: no room for the text (scale %1)").arg(s);
+        noteNoRoom(QStringLiteral("the text does not fit inside its padding"));
         return;
     }
     const bool outline = m_effect == 4;

@@ -35,8 +35,13 @@ QString DrawWatermark::defaultHiddenTextPassPhrase(const DrawWatermarkSettings &
         .builtInDefault.toString();
 }
 
-bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo)
+bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo, QString *error)
 {
+    const auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     if (stegoText.isEmpty()) {
         QZ_LOG(lcPipeline) << "No text supplied";
         return true;
@@ -46,12 +51,19 @@ bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVaria
     // What is measured is what is embedded: the UTF-8 bytes of the text with its tags replaced.
     const QByteArray hidden = text.string().toUtf8();
 
+    if (!qz::hiddenTextCodecInstalled()) {
+        const QString missing = tr("the hidden-text codec is not available");
+        QZ_LOG(lcPipeline).quote() << "Inkveil failed:" << missing;
+        return refuse(missing);
+    }
     const int capacity = qz::hiddenTextCapacity(outputPath);
     if (!(hidden.size() + 1 < capacity)) {
         QZ_LOG(lcPipeline) << QStringLiteral("Text is too long (max %1). For that reason, no hidden text will be "
                                              "embedded this time. Please make it shorter next time around.")
                                   .arg(capacity);
-        return false;
+        return capacity < 0 ? refuse(tr("the output cannot be read back to hold the text"))
+                            : refuse(tr("the text of %1 bytes does not fit into this image (%2 at most)")
+                                         .arg(hidden.size()).arg(qMax(0, capacity - 2)));
     }
 
     QByteArray passPhrase;
@@ -62,18 +74,18 @@ bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVaria
                                              "will be embedded this time. Please make it at least %1 characters long "
                                              "next time around.")
                                   .arg(kShortestPassPhrase);
-        return false;
+        return refuse(tr("the pass phrase is shorter than %1 characters").arg(kShortestPassPhrase));
     } else {
         passPhrase = stegoTextPW.toUtf8();
     }
 
-    QString error;
+    QString reason;
     const qz::pipeline::HiddenTextEmbedResult result =
-        qz::pipeline::embedHiddenTextInFile(outputPath, hidden, passPhrase, &error);
+        qz::pipeline::embedHiddenTextInFile(outputPath, hidden, passPhrase, &reason);
     if (result != qz::pipeline::HiddenTextEmbedResult::Embedded) {
         // The output stays as it was written, without hidden text.
-        QZ_LOG(lcPipeline).quote() << "Inkveil failed:" << error;
-        return false;
+        QZ_LOG(lcPipeline).quote() << "Inkveil failed:" << reason;
+        return refuse(reason);
     }
     wkmLogging::addToLog(tr("\tInkveil text added %1\n").arg(stegoText), logfile);
     return true;

@@ -71,6 +71,7 @@ void DrawWatermark::setupDropShadow(qz::CgContext *context)
 
 void DrawWatermark::processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
 {
+    m_itemNoRoom.clear();
     if (!bitmap) {
         drawingAssertionFailed(QStringLiteral("myBitmapContext is (null)!"));
         return;
@@ -109,6 +110,7 @@ void DrawWatermark::processOneWMKObject(const QRectF &rect, qz::CgContext *bitma
     m_driver.setAttributedString(attributedString);
     const QImage before = m_driver.watermarkGraphic();
     m_driver.processOneWMKObject(rect, bitmap, driverItem(item));
+    m_itemNoRoom = m_driver.noRoom();
 
     if (kind == WatermarkTypeBorder) {
         if (auto *b = dynamic_cast<borderDraw *>(border()))

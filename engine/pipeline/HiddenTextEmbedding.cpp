@@ -35,6 +35,25 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
+// The codec's answer in plain words.
+QString codecRefusal(int status)
+{
+    switch (status) {
+    case kHiddenTextUnavailable:
+        return QStringLiteral("the hidden-text codec is not available");
+    case 1:
+        return QStringLiteral("the pass phrase is too short");
+    case 2:
+        return QStringLiteral("the output cannot be read back");
+    case 3:
+        return QStringLiteral("the text is too long for this image");
+    case 4:
+        return QStringLiteral("the image with the text could not be written");
+    default:
+        return QStringLiteral("the hidden-text codec answered %1").arg(status);
+    }
+}
+
 } // namespace
 
 HiddenTextEmbedResult embedHiddenTextInFile(const QString &path, const QByteArray &text, const QByteArray &passPhrase,
@@ -53,8 +72,7 @@ HiddenTextEmbedResult embedHiddenTextInFile(const QString &path, const QByteArra
 
     const int status = hiddenTextEmbed(passPhrase, text, path, encoded, kHiddenTextStrength);
     if (status != kHiddenTextEmbedded) {
-        *error = status == kHiddenTextUnavailable ? QStringLiteral("the hidden-text codec is not available")
-                                                   : QStringLiteral("the hidden-text codec answered %1").arg(status);
+        *error = codecRefusal(status);
         return HiddenTextEmbedResult::CodecRefused;
     }
 

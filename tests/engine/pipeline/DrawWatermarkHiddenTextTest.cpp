@@ -92,18 +92,51 @@ TEST_F(HiddenTextOutputs, TheOutputsMetadataAndProfileAreKept)
     EXPECT_EQ(QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.jpg")});
 }
 
-TEST_F(HiddenTextOutputs, AShortPassPhraseStopsTheRun)
+// A text that cannot be hidden fails that output alone: it is removed (it would look finished
+// without the text it was meant to carry), the input is named with the reason, and the run goes on.
+TEST_F(HiddenTextOutputs, ARefusedTextFailsThatOutputAndTheRunGoesOn)
 {
-    auto renderer = hiddenTextRun(QStringLiteral("secret"), QStringLiteral("abcd"));
-    qz::test::PanelDouble panel;
-    const qz::test::LogCapture log;
-    const QString file = output(QStringLiteral("a.jpg"));
-    EXPECT_TRUE(renderer->writeImage(writingPicture(7, 640, 480), file, &panel, QString(), {}, {}));
-    EXPECT_TRUE(log.contains(QStringLiteral("Your hidden text password is too short.")));
-    EXPECT_EQ(panel.messages, QStringList{QStringLiteral("Canceled Inkveil output failed at 1 of 3.")});
-    EXPECT_TRUE(QFileInfo::exists(file)) << "the output stays as written";
-    EXPECT_EQ(recovered(QStringLiteral("abcd"), file), std::nullopt);
-    EXPECT_FALSE(history().contains(QStringLiteral("Inkveil text added")));
+    struct Refusal {
+        const char *name;
+        QString text;
+        QString passPhrase;
+        bool codec;
+        QString logged;
+        QString reason;
+    };
+    const Refusal refusals[] = {
+        {"pass phrase of 4 characters", QStringLiteral("secret"), QStringLiteral("abcd"), true,
+         QStringLiteral("Your hidden text password is too short."),
+         QStringLiteral("hidden text failed: the pass phrase is shorter than 5 characters")},
+        {"text longer than the image holds", QString(40, QLatin1Char('x')), QString(), true,
+         QStringLiteral("Text is too long (max 27)."),
+         QStringLiteral("hidden text failed: the text of 40 bytes does not fit into this image (25 at most)")},
+        {"no codec installed", QStringLiteral("nowhere to go"), QString(), false, QStringLiteral("Inkveil failed"),
+         QStringLiteral("hidden text failed: the hidden-text codec is not available")},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.name);
+        if (!r.codec)
+            qz::setHiddenTextCodec({});
+        auto renderer = hiddenTextRun(r.text, r.passPhrase);
+        qz::test::PanelDouble panel;
+        const qz::test::LogCapture log;
+        const QString file = output(QStringLiteral("a.jpg"));
+        renderer->account.startInput(path(QStringLiteral("a.jpg")));
+
+        EXPECT_FALSE(renderer->writeImage(writingPicture(7), file, &panel, QString(), {}, {}));
+
+        EXPECT_TRUE(log.contains(r.logged));
+        EXPECT_EQ(panel.messages, QStringList{QStringLiteral("Inkveil output failed at 1 of 3.")});
+        EXPECT_FALSE(QFileInfo::exists(file)) << "an output without its hidden text is not left looking finished";
+        EXPECT_EQ(QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        renderer->account.finishInput();
+        ASSERT_EQ(renderer->account.entries().size(), 1);
+        EXPECT_EQ(renderer->account.entries().first().outcome, RunAccount::Outcome::Failed);
+        EXPECT_EQ(renderer->account.entries().first().reason, r.reason);
+        EXPECT_FALSE(history().contains(QStringLiteral("Inkveil text added")));
+        qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+    }
 }
 
 TEST_F(HiddenTextOutputs, CapacityCountsTheBytesThatAreEmbedded)
@@ -114,8 +147,9 @@ TEST_F(HiddenTextOutputs, CapacityCountsTheBytesThatAreEmbedded)
         // Fourteen characters of two bytes each: 14 UTF-16 units but 28 bytes.
         auto renderer = hiddenTextRun(QString(14, QChar(0x00e9)));
         const qz::test::LogCapture log;
-        EXPECT_TRUE(renderer->writeImage(writingPicture(8), file, nullptr, QString(), {}, {}));
+        EXPECT_FALSE(renderer->writeImage(writingPicture(8), file, nullptr, QString(), {}, {}));
         EXPECT_TRUE(log.contains(QStringLiteral("Text is too long (max 27).")));
+        EXPECT_FALSE(QFileInfo::exists(file));
     }
     {
         auto renderer = hiddenTextRun(QStringLiteral("twelve bytes"));
@@ -152,15 +186,6 @@ TEST_F(HiddenTextOutputs, AnotherFormatIsWrittenWithAnError)
     EXPECT_FALSE(renderer->writeImage(writingPicture(11), file, nullptr, QString(), {}, {}));
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(history().contains(QStringLiteral("Error: Output format for Inkveil must be JPEG\n")));
-}
-
-TEST_F(HiddenTextOutputs, WithoutTheCodecTheRunStops)
-{
-    qz::setHiddenTextCodec({});
-    auto renderer = hiddenTextRun(QStringLiteral("nowhere to go"));
-    const QString file = output(QStringLiteral("a.jpg"));
-    EXPECT_TRUE(renderer->writeImage(writingPicture(12, 640, 480), file, nullptr, QString(), {}, {}));
-    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 } // namespace
