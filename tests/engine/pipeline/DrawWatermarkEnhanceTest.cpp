@@ -4,6 +4,7 @@
 #include "BatchRunSupport.h"
 
 #include "engine/pipeline/EnhancementChain.h"
+#include "engine/pipeline/RunAccount.h"
 #include "tests/support/DrawnFaces.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
@@ -179,4 +180,15 @@ TEST_F(Enhancement, ACopyWhoseSubFolderCannotBeMadeIsReportedAsSuchAndTheRunGoes
                             .arg(output("flat.png"_s), output("Sepia"_s))),
               1);
     EXPECT_EQ(log.count("Error: the sepia copy of"_s), 2);
+    // The run's account names each input with the copy that is missing; the grey copies still came.
+    const QList<RunAccount::Entry> &entries = m_renderer->account.entries();
+    ASSERT_EQ(entries.size(), 2);
+    for (const RunAccount::Entry &entry : entries) {
+        SCOPED_TRACE(entry.path.toStdString());
+        const QString name = QFileInfo(entry.path).fileName();
+        EXPECT_EQ(entry.outcome, RunAccount::Outcome::Failed);
+        EXPECT_EQ(entry.reason, QStringLiteral("write failed: the sepia copy of '%1' is not written: the folder '%2' "
+                                               "cannot be made: a file of that name is in the way")
+                                    .arg(output(name), output("Sepia"_s)));
+    }
 }
