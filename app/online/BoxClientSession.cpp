@@ -234,8 +234,13 @@ void QZLKBoxSession::finished(QNetworkReply *reply, const Pending &pending)
     m_reply = nullptr;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_statusCode = status.isValid() ? status.toInt() : 0;
-    const QByteArray body = reply->readAll();
-    if (m_statusCode == 0) {
+    QString tooLarge;
+    const std::optional<QByteArray> bounded = shell::readBoundedReply(reply, &tooLarge);
+    const QByteArray body = bounded.value_or(QByteArray());
+    if (!bounded) {
+        m_statusCode = 0;   // a transfer failure, whatever the headers said
+        m_error = QZLKBoxError{QNetworkReply::UnknownContentError, tooLarge};
+    } else if (m_statusCode == 0) {
         m_error = QZLKBoxError{reply->error(), reply->errorString()};
         if (m_error.isNone())
             m_error = QZLKBoxError{QNetworkReply::UnknownNetworkError, QStringLiteral("no response")};
@@ -264,7 +269,6 @@ void QZLKBoxSession::finished(QNetworkReply *reply, const Pending &pending)
 
 void QZLKBoxSession::handleToken(const QByteArray &body)
 {
-    const QString resultString = QString::fromUtf8(body);
     if (isSuccess()) {
         m_loginTokens = parseObject(body).value_or(QVariantMap());
         if (m_delegate)
@@ -274,7 +278,7 @@ void QZLKBoxSession::handleToken(const QByteArray &body)
     m_loginTokens.clear();
     logOnline(QStringLiteral("Error while requesting token, or no response at all: rc: %1, resultString: %2")
                   .arg(m_statusCode)
-                  .arg(cutLongText(resultString)));
+                  .arg(bodyForLog(body)));
     if (m_delegate)
         m_delegate->boxEngineErrors(this, m_error);
 }

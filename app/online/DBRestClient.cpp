@@ -5,6 +5,7 @@
 #include "app/online/OAuth1Signer.h"
 #include "app/online/OnlineNetwork.h"
 #include "app/online/QuoveraRedaction.h"
+#include "platform/core/BoundedFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -116,7 +117,11 @@ void DBRestClient::send(const QuoveraRequest &request, const QVariantMap &userIn
         m_running.remove(reply);
         Finished finished;
         finished.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        finished.body = reply->readAll();
+        QString tooLarge;
+        const std::optional<QByteArray> body = shell::readBoundedReply(reply, &tooLarge);
+        if (!body)
+            finished.status = 0;   // a transfer failure, whatever the headers said
+        finished.body = body.value_or(QByteArray());
         finished.json = parseJson(finished.body);
         finished.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         finished.metadataHeader = reply->rawHeader("x-dropbox-metadata");
@@ -124,7 +129,10 @@ void DBRestClient::send(const QuoveraRequest &request, const QVariantMap &userIn
         if (!unchanged && (finished.status == 0 || finished.status >= 300)) {
             DBError error;
             error.userInfo = userInfo;
-            if (finished.status == 0) {
+            if (!body) {
+                error.code = -1;
+                error.description = tooLarge;
+            } else if (finished.status == 0) {
                 error.code = transportCode(reply->error());
                 error.description = reply->errorString();
             } else {
@@ -193,16 +201,18 @@ void DBRestClient::uploadFile(const QString &fileName, const QString &toPath, co
 {
     const QString destination = toPath.endsWith(QLatin1Char('/')) ? QString(toPath + fileName) : QString(toPath + QLatin1Char('/') + fileName);
     const QVariantMap info{{QStringLiteral("sourcePath"), fromPath}, {QStringLiteral("destinationPath"), destination}};
-    QFile file(fromPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        DBError error{-1, QStringLiteral("%1 cannot be read: %2").arg(fromPath, file.errorString()), info};
+    // A watermark file: a regular file of at most the size of any document that is read.
+    QString readError;
+    std::optional<QByteArray> content = files::readBoundedFile(fromPath, files::kDocumentCap, &readError);
+    if (!content) {
+        DBError error{-1, readError, info};
         QMetaObject::invokeMethod(this, [this, error] { emit uploadFileFailed(error); }, Qt::QueuedConnection);
         return;
     }
     QuoveraRequest request = signedRequest("PUT", DropboxSettings::contentHost(),
                                            dropboxApiPath(QStringLiteral("/files_put/") + root(), destination),
                                            {{QStringLiteral("overwrite"), QStringLiteral("true")}});
-    request.body = file.readAll();
+    request.body = std::move(*content);
     request.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/octet-stream")});
     send(request, info, [this, fromPath](const Finished &finished) {
         if (finished.error)

@@ -283,11 +283,13 @@ void DBSession::getRequestToken(QObject *delegate)
 
 void DBSession::requestTokenFinished(QNetworkReply *reply)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    QString tooLarge;
+    const std::optional<QByteArray> bounded = shell::readBoundedReply(reply, &tooLarge);
+    const int status = bounded ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    const QByteArray body = bounded.value_or(QByteArray());
     if (status == 0) {
         m_state = LoginState::Idle;
-        const QString description = reply->errorString();
+        const QString description = bounded ? reply->errorString() : tooLarge;
         logOnline(QStringLiteral("Dropbox login error: %1").arg(description));
         if (QWidget *window = applicationMainWindow()) {
             shell::BeginAlertSheetWithHandler(tr("Dropbox login error!"), tr("OK"), QString(), QString(), window,
@@ -305,7 +307,7 @@ void DBSession::requestTokenFinished(QNetworkReply *reply)
     }
     if (status >= 400) {
         if (!body.isEmpty())
-            logOnline(QStringLiteral("Failed with responseBody %1").arg(cutLongText(QString::fromUtf8(body))));
+            logOnline(QStringLiteral("Failed with responseBody %1").arg(bodyForLog(body)));
         logOnline(QStringLiteral("requestTokenTicket failed"));
         if (m_state == LoginState::WaitingForRequestToken)
             m_state = m_heldToken.isValid() ? LoginState::WaitingForBrowser : LoginState::Idle;
@@ -354,19 +356,21 @@ void DBSession::getAccessToken(const Notification &notification)
 
 void DBSession::accessTokenFinished(QNetworkReply *reply)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    QString tooLarge;
+    const std::optional<QByteArray> bounded = shell::readBoundedReply(reply, &tooLarge);
+    const int status = bounded ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    const QByteArray body = bounded.value_or(QByteArray());
     if (status == 0) {
         m_state = LoginState::Idle;
         m_heldToken = OAuth1Token();
         unlinkAll();
-        logOnline(QStringLiteral("Getting access token failed: %1").arg(reply->errorString()));
+        logOnline(QStringLiteral("Getting access token failed: %1").arg(bounded ? reply->errorString() : tooLarge));
         emit loginLegFailed();
         return;
     }
     if (status >= 400) {
         if (!body.isEmpty())
-            logOnline(QStringLiteral("Failed with responseBody %1").arg(cutLongText(QString::fromUtf8(body))));
+            logOnline(QStringLiteral("Failed with responseBody %1").arg(bodyForLog(body)));
         logOnline(QStringLiteral("accessTokenTicket failed"));
         // The request token is kept: the same return may be tried again.
         m_state = LoginState::WaitingForBrowser;

@@ -17,9 +17,6 @@ namespace qz::online {
 
 namespace {
 
-// Set on a raw download that passed the size bound (the bound as value).
-constexpr const char *kTooLargeProperty = "qzReplyTooLarge";
-
 QString reasonPhrase(int status)
 {
     switch (status) {
@@ -66,11 +63,6 @@ QString headerLines(const QList<std::pair<QByteArray, QByteArray>> &headers)
     return out;
 }
 
-QString bodyText(const QByteArray &data)
-{
-    return cutLongText(redactSecrets(QString::fromUtf8(data)));
-}
-
 } // namespace
 
 OVKQuoveraBase::OVKQuoveraBase(QObject *parent)
@@ -87,14 +79,14 @@ QString OVKQuoveraBase::replyNotificationName() const
 
 QString OVKQuoveraBase::dumpNData(const QByteArray &data, const QString &label)
 {
-    const QString text = bodyText(data);
+    const QString text = bodyForLog(data);
     logOnline(QStringLiteral("%1\n%2\n").arg(label, text));
     return text;
 }
 
 QString OVKQuoveraBase::dumpNData(const QByteArray &data, const QString &label, int httpStatus)
 {
-    const QString text = bodyText(data);
+    const QString text = bodyForLog(data);
     logOnline(QStringLiteral("\n<-- %1 (RC:%2 - %3)\n\t%4\n\n")
                   .arg(label, QString::number(httpStatus), reasonPhrase(httpStatus), text));
     return text;
@@ -190,9 +182,11 @@ OVKQuoveraBase::Reply OVKQuoveraBase::readReply(QNetworkReply *reply)
         out.headerText += QStringLiteral("\n\t") + QString::fromLatin1(pair.first) + QStringLiteral(": ")
                           + QString::fromLatin1(pair.second);
     out.description = QStringLiteral("%1 (HTTP %2)").arg(out.address, QString::number(out.status));
-    if (const QVariant cap = reply->property(kTooLargeProperty); cap.isValid()) {
+    QString tooLarge;
+    std::optional<QByteArray> body = shell::readBoundedReply(reply, &tooLarge);
+    if (!body) {
         out.status = 0;   // a transfer failure, whatever the headers said
-        out.error = QuoveraTransportError{-1, QStringLiteral("the reply is larger than %1 bytes").arg(cap.toLongLong())};
+        out.error = QuoveraTransportError{-1, tooLarge};
         return out;
     }
     // An HTTP status that is not a success is the service's answer, not a transport failure.
@@ -200,13 +194,13 @@ OVKQuoveraBase::Reply OVKQuoveraBase::readReply(QNetworkReply *reply)
         out.error = QuoveraTransportError{static_cast<int>(reply->error()), reply->errorString()};
         return out;
     }
-    out.body = reply->readAll();
+    out.body = std::move(*body);
     // Qt leaves the body compressed because the request names its own Accept-Encoding; a body
     // without the gzip magic was not compressed after all and is taken as it is.
     if (reply->rawHeader("Content-Encoding").trimmed().compare("gzip", Qt::CaseInsensitive) == 0
         && out.body.startsWith("\x1f\x8b")) {
         QString why;
-        if (std::optional<QByteArray> inflated = gunzip(out.body, kInflatedBodyCap, &why)) {
+        if (std::optional<QByteArray> inflated = gunzip(out.body, OnlineNetwork::instance().replyCap(), &why)) {
             out.body = std::move(*inflated);
         } else {
             out.body.clear();
@@ -230,22 +224,6 @@ void OVKQuoveraBase::sendRequest(const QuoveraRequest &request, const QString &r
 {
     QNetworkReply *reply = dispatch(request, routine);
     const QPointer<OVKQuoveraBase> self(this);
-    if (complete == &OVKQuoveraBase::completeData) {
-        // A raw download fetches whatever address a reply named: its body is bounded, announced or not.
-        const qint64 cap = OnlineNetwork::instance().dataReplyCap();
-        auto bound = [reply, cap](qint64 size) {
-            if (size > cap && !reply->property(kTooLargeProperty).isValid()) {
-                reply->setProperty(kTooLargeProperty, cap);
-                reply->abort();
-            }
-        };
-        connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, bound] {
-            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (length.isValid())
-                bound(length.toLongLong());
-        });
-        connect(reply, &QNetworkReply::downloadProgress, reply, [bound](qint64 received, qint64) { bound(received); });
-    }
     connect(reply, &QNetworkReply::finished, reply, [self, reply, routine, complete] {
         if (!self) {
             logOnline(QStringLiteral("%1: the reply arrived after its client was gone").arg(routine));

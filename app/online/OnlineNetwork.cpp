@@ -81,6 +81,7 @@ QNetworkReply *OnlineNetwork::send(const QuoveraRequest &request)
         reply = manager().post(networkRequest, request.body);
     else
         reply = manager().sendCustomRequest(networkRequest, request.method, request.body);
+    shell::boundReply(reply, m_replyCap);
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     return reply;
 }

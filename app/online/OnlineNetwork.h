@@ -3,7 +3,9 @@
 // The network access of the online services: one QNetworkAccessManager on the main thread with our
 // cookie jar, certificates checked against the system store (nothing ignores a TLS error; tests add
 // their own authority through addCaCertificates), and a transfer time-out of 60 seconds without
-// progress. Raw downloads are bounded in size (dataReplyCap).
+// progress. Every reply is bounded in size (replyCap).
+
+#include "app/shell/BoundedReply.h"
 
 #include <QList>
 #include <QNetworkCookieJar>
@@ -37,17 +39,18 @@ public:
     void addCaCertificates(const QList<QSslCertificate> &certificates);
     QSslConfiguration sslConfiguration() const;
 
-    // Raw downloads (addresses named by replies) end with a transport error once their body passes
-    // this many bytes.
-    static constexpr qint64 defaultDataReplyCap = qint64(64) * 1024 * 1024;
-    void setDataReplyCap(qint64 bytes) { m_dataReplyCap = bytes; }
-    qint64 dataReplyCap() const { return m_dataReplyCap; }
+    // Every reply ends with a transport error once its body passes this many bytes (kReplyCap of
+    // BoundedReply.h; tests set a smaller one).
+    static constexpr qint64 defaultReplyCap = shell::kReplyCap;
+    void setReplyCap(qint64 bytes) { m_replyCap = bytes; }
+    qint64 replyCap() const { return m_replyCap; }
 
     static constexpr int defaultTransferTimeout = 60000;
     void setTransferTimeout(int milliseconds);
     int transferTimeout() const { return m_transferTimeout; }
 
-    // Starts the request; the reply belongs to the manager and is deleted after its finished signal.
+    // Starts the request, bounded at replyCap(); the reply belongs to the manager and is deleted
+    // after its finished signal. Its body is read with shell::readBoundedReply.
     QNetworkReply *send(const QuoveraRequest &request);
 
 private:
@@ -57,7 +60,7 @@ private:
     OnlineCookieJar *m_cookieJar = nullptr;
     QList<QSslCertificate> m_extraAuthorities;
     int m_transferTimeout = defaultTransferTimeout;
-    qint64 m_dataReplyCap = defaultDataReplyCap;
+    qint64 m_replyCap = defaultReplyCap;
 };
 
 } // namespace qz::online

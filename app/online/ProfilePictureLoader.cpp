@@ -43,12 +43,7 @@ bool ProfilePictureLoader::load(const QUrl &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = network.manager().get(request);
     m_reply = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes) {
-            logOnline(QStringLiteral("User image abandoned: larger than %1 bytes").arg(maxBytes));
-            reply->abort();
-        }
-    });
+    shell::boundReply(reply, maxBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
     return true;
 }
@@ -69,16 +64,17 @@ void ProfilePictureLoader::finished(QNetworkReply *reply)
     if (m_reply != reply)
         return;
     m_reply.clear();
+    QString tooLarge;
+    const std::optional<QByteArray> bytes = shell::readBoundedReply(reply, &tooLarge);
+    if (!bytes) {
+        logOnline(QStringLiteral("User image abandoned: %1").arg(tooLarge));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         logOnline(QStringLiteral("User image not loaded: %1").arg(reply->errorString()));
         return;
     }
-    const QByteArray bytes = reply->read(maxBytes + 1);
-    if (bytes.size() > maxBytes) {
-        logOnline(QStringLiteral("User image abandoned: larger than %1 bytes").arg(maxBytes));
-        return;
-    }
-    const std::unique_ptr<ImageSource> source = ImageSource::createWithData(bytes);
+    const std::unique_ptr<ImageSource> source = ImageSource::createWithData(*bytes);
     const QImage image = source ? source->createImageAtIndex(0) : QImage();
     if (image.isNull()) {
         logOnline(QStringLiteral("User image not loaded: the reply is no readable image"));

@@ -105,7 +105,7 @@ void QVShareViewController::importDownload(OVKQuoveraFiles *file, const QString 
     std::optional<QVariantMap> document = wmkImportExport::readWmkData(data, QUrl(address).fileName(), &parseError);
     if (!document) {
         logOnline(QStringLiteral("downloadURL: %1 for %2, data: %3")
-                      .arg(parseError, address, cutLongText(QString::fromUtf8(data))));
+                      .arg(parseError, address, bodyForLog(data)));
         setStatus(QStringLiteral("Download Error: %1").arg(parseError));
         return;
     }

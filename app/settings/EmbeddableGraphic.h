@@ -5,11 +5,11 @@
 // is no graphic never leaves the machine inside an export.
 
 #include <QByteArray>
-#include <QString>
 
 namespace qz {
 
-// True for vector art (".bsvg", ".svg", by the name) and for content that decodes as an image.
-bool isEmbeddableGraphic(const QString &path, const QByteArray &content);
+// True for content that the image layer decodes, and for vector art that the binary or the SVG
+// reader turns into a picture with at least one outline. The file's name plays no part.
+bool isEmbeddableGraphic(const QByteArray &content);
 
 } // namespace qz

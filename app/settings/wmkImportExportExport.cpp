@@ -14,6 +14,7 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/summary/HTMLSummary.h"
 #include "engine/settings/wmkResourcePaths.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/plist/PropertyList.h"
@@ -111,6 +112,7 @@ std::optional<QString> embedGraphics(QVariantMap &copy, const QVariantMap &docum
 std::optional<QString> wmkImportExport::processGraphics(const QStringList &graphicPaths, const QString &name,
                                                         QVariantList &graphicListWithData, bool supressAlerts)
 {
+    qint64 embeddedBytes = 0;
     for (const QString &path : graphicPaths) {
         if (wmkResourcePaths::isInApplicationResources(path)) {
             // The importing copy of the application has its own.
@@ -119,19 +121,16 @@ std::optional<QString> wmkImportExport::processGraphics(const QStringList &graph
         }
 
         const QString fullPath = wmkResourcePaths::myFixPathToFullOSPath(path);
-        QFile file(fullPath);
-        QByteArray data;
+        // The path comes from a document: a regular file of bounded size only, and all graphics
+        // of one watermark together bounded too.
         QString error;
-        if (!QFileInfo(fullPath).isFile())
-            error = QFileInfo::exists(fullPath) ? tr("The graphic is a folder, not a file.") : tr("No such file.");
-        else if (!file.open(QIODevice::ReadOnly))
-            error = file.errorString();
-        else
-            data = file.readAll();
-        if (error.isEmpty() && file.error() != QFileDevice::NoError)
-            error = file.errorString();
+        std::optional<QByteArray> data = qz::files::readBoundedFile(fullPath, qz::files::kGraphicCap, &error);
+        if (data && embeddedBytes + data->size() > qz::files::kEmbeddedGraphicsCap) {
+            error = tr("The graphics of the watermark together would pass %1 bytes.").arg(qz::files::kEmbeddedGraphicsCap);
+            data.reset();
+        }
 
-        if (!error.isEmpty()) {
+        if (!data) {
             QZ_LOG(lcAppSettings) << QStringLiteral("Error reading %1:\nDescription: %2").arg(fullPath, error);
             qz::ui::beep();
             if (!supressAlerts && missingGraphicAlert(name, fullPath)) {
@@ -141,12 +140,13 @@ std::optional<QString> wmkImportExport::processGraphics(const QStringList &graph
             continue;
         }
 
-        if (!qz::isEmbeddableGraphic(fullPath, data)) {
+        if (!qz::isEmbeddableGraphic(*data)) {
             QZ_LOG(lcAppSettings) << QStringLiteral("Not embedded: %1 is neither an image nor vector art").arg(fullPath);
             continue;
         }
+        embeddedBytes += data->size();
         graphicListWithData.append(qz::paths::abbreviateWithTilde(fullPath));
-        graphicListWithData.append(data);
+        graphicListWithData.append(*data);
     }
     return std::nullopt;
 }

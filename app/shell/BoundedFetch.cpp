@@ -1,5 +1,7 @@
 #include "app/shell/BoundedFetch.h"
 
+#include "app/shell/BoundedReply.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -20,8 +22,7 @@ FetchResult fetchBounded(const QUrl &url, int timeoutMs, qint64 maxBytes)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = manager.get(request);
-    QByteArray body;
-    bool tooLarge = false;
+    boundReply(reply, maxBytes);
     bool timedOut = false;
     QEventLoop loop;
     QTimer timer;
@@ -30,24 +31,15 @@ FetchResult fetchBounded(const QUrl &url, int timeoutMs, qint64 maxBytes)
         timedOut = true;
         reply->abort();
     });
-    QObject::connect(reply, &QIODevice::readyRead, &loop, [&] {
-        body += reply->read(maxBytes + 1 - body.size());
-        if (body.size() > maxBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!tooLarge && reply->error() == QNetworkReply::NoError)
-        body += reply->read(maxBytes + 1 - body.size());
 
-    if (tooLarge || body.size() > maxBytes)
-        result.error = QCoreApplication::translate("BoundedFetch", "The reply from %1 is larger than %2 bytes.")
-                           .arg(url.host())
-                           .arg(maxBytes);
+    QString tooLarge;
+    std::optional<QByteArray> body = readBoundedReply(reply, &tooLarge);
+    if (!body)
+        result.error = tooLarge;
     else if (timedOut)
         result.error = QCoreApplication::translate("BoundedFetch", "%1 did not answer within %2 seconds.")
                            .arg(url.host())
@@ -55,7 +47,7 @@ FetchResult fetchBounded(const QUrl &url, int timeoutMs, qint64 maxBytes)
     else if (reply->error() != QNetworkReply::NoError)
         result.error = reply->errorString();
     else
-        result.data = body;
+        result.data = std::move(body);
     return result;
 }
 

@@ -46,8 +46,9 @@ void DesktopNotifier::post(const ui::UserNotification &notification)
     const bool served = bus.isConnected() && bus.interface()
         && bus.interface()->isServiceRegistered(serviceName()).value();
     if (!served) {
-        QZ_LOG(lcShell) << QStringLiteral("Notification (no notification server): %1 - %2 - %3")
-                               .arg(notification.title, notification.subtitle, notification.informativeText);
+        // The title only: the texts below it can carry what is meant for the user's eyes alone
+        // (a share key, an address with a token).
+        QZ_LOG(lcShell) << QStringLiteral("Notification (no notification server): %1").arg(notification.title);
         return;
     }
 

@@ -11,6 +11,7 @@
 #include "app/shell/ShellLog.h"
 #include "engine/settings/DocumentKeys.h"
 #include "platform/core/Paths.h"
+#include "platform/core/SecretRedaction.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QAction>
@@ -168,8 +169,8 @@ void DrawerControllerWmk::uploadFileFailed(const DropboxError &error)
             session->unlinkAll();
         return;
     }
-    QZ_LOG(lcShell) << QStringLiteral("Dropbox upload file failed : %1\n%2")
-                           .arg(error.description, error.userInfo.value(QStringLiteral("error")).toString());
+    QZ_LOG(lcShell) << redactSecrets(QStringLiteral("Dropbox upload file failed : %1\n%2")
+                                         .arg(error.description, error.userInfo.value(QStringLiteral("error")).toString()));
 }
 
 void DrawerControllerWmk::deletedPath(const QString &path)
@@ -179,8 +180,8 @@ void DrawerControllerWmk::deletedPath(const QString &path)
 
 void DrawerControllerWmk::deletePathFailed(const DropboxError &error)
 {
-    QZ_LOG(lcShell) << QStringLiteral("Dropbox Delete Failed Error: %1\n%2")
-                           .arg(error.description, error.userInfo.value(QStringLiteral("error")).toString());
+    QZ_LOG(lcShell) << redactSecrets(QStringLiteral("Dropbox Delete Failed Error: %1\n%2")
+                                         .arg(error.description, error.userInfo.value(QStringLiteral("error")).toString()));
 }
 
 void DrawerControllerWmk::searchFailed(const DropboxError &error)
@@ -188,7 +189,7 @@ void DrawerControllerWmk::searchFailed(const DropboxError &error)
     if (error.code == -1009)
         QZ_LOG(lcShell) << QStringLiteral("Error: Are you connected to Internet?");
     else
-        QZ_LOG(lcShell) << QStringLiteral("Error: creating share (%1 - %2)").arg(error.code).arg(error.description);
+        QZ_LOG(lcShell) << redactSecrets(QStringLiteral("Error: creating share (%1 - %2)").arg(error.code).arg(error.description));
 }
 
 // ---- Menus ----------------------------------------------------------------------------------------------

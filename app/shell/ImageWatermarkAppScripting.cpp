@@ -257,6 +257,12 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setChecked(scr
     const bool isText = QByteArray(spec.signature) == "s";
     if (isText != (value.typeId() == QMetaType::QString))
         return SetResult::WrongType;
+    if (isText && value.toString().size() > scripting::kMaxTextLength) {
+        error = QStringLiteral("The text for \"%1\" is longer than %2 characters.")
+                    .arg(QLatin1String(spec.term))
+                    .arg(scripting::kMaxTextLength);
+        return SetResult::Refused;
+    }
     if (spec.kind == Kind::Own)
         return setOwnValue(key, value, error);
 

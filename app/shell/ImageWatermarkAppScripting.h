@@ -32,7 +32,8 @@ public:
 
     enum class SetResult {
         Stored,      // accepted (also when the value equals the current one)
-        Refused,     // not a value the property takes: nothing changed, the reason in *error
+        Refused,     // not a value the property takes (a text longer than scripting::kMaxTextLength
+                     // too): nothing changed, the reason in *error
         ReadOnly,
         WrongType,
         UnknownKey,

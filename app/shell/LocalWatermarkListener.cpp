@@ -2,6 +2,7 @@
 
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/BundleInfo.h"
+#include "app/shell/DescriptorTcpServer.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/TcpPeerOwner.h"
 #include "engine/settings/QuazelGBSettings.h"
@@ -13,7 +14,6 @@
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <cerrno>
 #include <unistd.h>
@@ -73,8 +73,9 @@ LocalWatermarkListener::LocalWatermarkListener(QObject *parent)
 LocalWatermarkListener::LocalWatermarkListener(const Options &options, QObject *parent)
     : QObject(parent)
     , m_options(options)
-    , m_source(&LocalWatermarkListener::currentWatermark)
 {
+    // One export at a time: each holds a document's graphics in memory.
+    m_exports.setMaxThreadCount(1);
 }
 
 LocalWatermarkListener::~LocalWatermarkListener()
@@ -87,13 +88,16 @@ void LocalWatermarkListener::setWatermarkSource(ListenerConnection::WatermarkSou
     m_source = std::move(source);
 }
 
-ListenerConnection::Watermark LocalWatermarkListener::currentWatermark()
+ListenerConnection::WatermarkSource LocalWatermarkListener::currentWatermark()
 {
+    // The document is taken here, on the main thread; its bytes are made on the export thread.
     const QVariantMap document = QuazelGBSettings::currentSettings();
-    ListenerConnection::Watermark watermark;
-    watermark.name = document.value(QStringLiteral("Name")).toString();
-    watermark.bytes = wmkImportExport::exportWatermarkNetworkData(document, true, true, false);
-    return watermark;
+    return [document] {
+        ListenerConnection::Watermark watermark;
+        watermark.name = document.value(QStringLiteral("Name")).toString();
+        watermark.bytes = wmkImportExport::exportWatermarkNetworkData(document, true, true, false);
+        return watermark;
+    };
 }
 
 void LocalWatermarkListener::startNet(QObject *sender)
@@ -136,7 +140,7 @@ void LocalWatermarkListener::startNet(QObject *sender)
 bool LocalWatermarkListener::startLocal()
 {
     m_chosenLocalPort = m_options.loopbackPort;
-    auto server = std::make_unique<QTcpServer>();
+    auto server = std::make_unique<DescriptorTcpServer>();
     server->setListenBacklogSize(1);
     if (!server->listen(QHostAddress(QHostAddress::LocalHost), m_options.loopbackPort)) {
         // Usually another program holds the port; local programs get no watermark from this copy.
@@ -154,7 +158,7 @@ bool LocalWatermarkListener::startLocal()
     }
     m_chosenPort = server->serverPort();
     QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Serving the current watermark to local programs on loopback port: %1").arg(m_chosenPort);
-    QTcpServer *raw = server.get();
+    DescriptorTcpServer *raw = server.get();
     connect(raw, &QTcpServer::newConnection, this, [this, raw] { connectionReceived(raw); });
     m_local = std::move(server);
     return true;
@@ -162,7 +166,7 @@ bool LocalWatermarkListener::startLocal()
 
 bool LocalWatermarkListener::startSharing()
 {
-    auto server = std::make_unique<QTcpServer>();
+    auto server = std::make_unique<DescriptorTcpServer>();
     server->setListenBacklogSize(1);
     if (!server->listen(QHostAddress(QHostAddress::AnyIPv4), 0)) {
         QZ_LOG(lcShell) << QStringLiteral("bind failed");
@@ -176,7 +180,7 @@ bool LocalWatermarkListener::startSharing()
     m_chosenPort = server->serverPort();
     m_shareKey = newShareKey();
     QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("listening on port: %1 for any host").arg(m_chosenPort);
-    QTcpServer *raw = server.get();
+    DescriptorTcpServer *raw = server.get();
     connect(raw, &QTcpServer::newConnection, this, [this, raw] { connectionReceived(raw); });
     m_sharing = std::move(server);
     return true;
@@ -202,34 +206,69 @@ void LocalWatermarkListener::stopNet()
     stopSharing();
 }
 
-void LocalWatermarkListener::connectionReceived(QTcpServer *server)
+void LocalWatermarkListener::connectionReceived(DescriptorTcpServer *server)
 {
     const bool sharing = server == m_sharing.get();
-    while (QTcpSocket *socket = server->nextPendingConnection()) {
-        if (!sharing && !peerIsSameUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
+    while (m_openConnections < m_options.limits.maxConnections && server->hasPendingDescriptors()) {
+        const qintptr descriptor = server->nextPendingDescriptor();
+        const std::optional<TcpEndpoint> peer = DescriptorTcpServer::peerEnd(descriptor);
+        const std::optional<TcpEndpoint> local = DescriptorTcpServer::localEnd(descriptor);
+        if (!peer || !local || (!sharing && !peerIsSameUser(*peer, *local))) {
+            ::close(int(descriptor));
             continue;
         }
-        auto *connection = new ListenerConnection(socket, m_options.limits, m_source, this);
+        ListenerConnection::WatermarkSource source = m_source ? m_source : currentWatermark();
+        const QString description = QStringLiteral("%1:%2").arg(peer->address.toString()).arg(peer->port);
+        auto *connection =
+            new ListenerConnection(descriptor, description, m_options.limits, std::move(source), &m_exports, this);
         ++m_openConnections;
-        connect(connection, &ListenerConnection::finished, this, [this] { --m_openConnections; });
+        connect(connection, &ListenerConnection::finished, this, [this] {
+            --m_openConnections;
+            resumeAccepting();
+        });
         if (sharing)
             connection->serveAfterKey(m_shareKey);
         else
             connection->serve();
     }
+    // Every connection holds a watermark's bytes: past the limit, clients wait in the system's
+    // queue until one is done.
+    if (m_openConnections >= m_options.limits.maxConnections) {
+        for (QTcpServer *listening : {static_cast<QTcpServer *>(m_local.get()), static_cast<QTcpServer *>(m_sharing.get())}) {
+            if (listening)
+                listening->pauseAccepting();
+        }
+    }
 }
 
-bool LocalWatermarkListener::peerIsSameUser(const QTcpSocket &socket) const
+void LocalWatermarkListener::resumeAccepting()
 {
-    const std::optional<uint> owner = tcpPeerOwner({socket.peerAddress(), socket.peerPort()},
-                                                   {socket.localAddress(), socket.localPort()}, m_options.tcpTablePath);
+    if (m_openConnections >= m_options.limits.maxConnections)
+        return;
+    for (const bool sharing : {false, true}) {
+        DescriptorTcpServer *listening = sharing ? m_sharing.get() : m_local.get();
+        if (!listening)
+            continue;
+        listening->resumeAccepting();
+        // Connections accepted before the pause wait for their turn here; the listener may have
+        // stopped by the time the turn comes.
+        if (listening->hasPendingDescriptors()) {
+            QMetaObject::invokeMethod(this, [this, sharing] {
+                if (DescriptorTcpServer *server = sharing ? m_sharing.get() : m_local.get())
+                    connectionReceived(server);
+            }, Qt::QueuedConnection);
+        }
+    }
+}
+
+bool LocalWatermarkListener::peerIsSameUser(const TcpEndpoint &peer, const TcpEndpoint &local) const
+{
+    const std::optional<uint> owner = tcpPeerOwner(peer, local, m_options.tcpTablePath);
     const uint self = uint(::getuid());
     if (owner && *owner == self)
         return true;
     QZ_LOG(lcShell) << QStringLiteral("loopback connection from port %1 refused: user id %2 is not %3")
-                           .arg(socket.peerPort())
+                           .arg(peer.port)
                            .arg(owner ? QString::number(*owner) : QStringLiteral("unknown"))
                            .arg(self);
     return false;

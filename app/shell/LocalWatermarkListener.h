@@ -13,22 +13,24 @@
 //   time sharing starts; otherwise the connection is closed without a byte. The key is shown to
 //   the user with the share address and never logged.
 //
-// Writing never blocks the main thread; a client that has not taken the document within 30 seconds
-// is dropped while the others are served. Main thread only.
+// The document is taken on the main thread when a connection is accepted; its bytes (the export
+// reads the graphics it names) are made on one export thread of the listener. Writing never blocks
+// the main thread; a client that has not taken the document within 30 seconds is dropped while
+// the others are served, and at most Limits::maxConnections are served at once. Main thread only.
 //
 //   LocalWatermarkListener listener;
 //   listener.startNet(nullptr);        // at launch: the application itself is the sender
 //   listener.startNet(button);         // from the sharing control: its title follows the state
 
+#include "app/shell/DescriptorTcpServer.h"
 #include "app/shell/ListenerConnection.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 
 #include <memory>
-
-class QTcpServer;
 
 namespace qz::shell {
 
@@ -49,10 +51,11 @@ public:
     explicit LocalWatermarkListener(const Options &options, QObject *parent = nullptr);
     ~LocalWatermarkListener() override;
 
-    // The watermark for one connection, built when it is accepted. The default is the current
-    // watermark of the list's selection in the network export form, graphics embedded, no alerts.
+    // The watermark for every connection, made on the export thread. The default takes the current
+    // watermark of the list's selection when a connection is accepted, and makes its network
+    // export form, graphics embedded, no alerts.
     void setWatermarkSource(ListenerConnection::WatermarkSource source);
-    static ListenerConnection::Watermark currentWatermark();
+    static ListenerConnection::WatermarkSource currentWatermark();
 
     // Starts the loopback listener when it is not running, then starts or stops the sharing
     // listener after the "sharingOn" setting. A sender that is not null nor the application object
@@ -82,13 +85,15 @@ private:
     bool startLocal();
     bool startSharing();
     void stopSharing();
-    void connectionReceived(QTcpServer *server);
-    bool peerIsSameUser(const QTcpSocket &socket) const;
+    void connectionReceived(DescriptorTcpServer *server);
+    void resumeAccepting();
+    bool peerIsSameUser(const TcpEndpoint &peer, const TcpEndpoint &local) const;
 
     Options m_options;
-    ListenerConnection::WatermarkSource m_source;
-    std::unique_ptr<QTcpServer> m_local;
-    std::unique_ptr<QTcpServer> m_sharing;
+    ListenerConnection::WatermarkSource m_source;   // empty: the current watermark
+    QThreadPool m_exports;
+    std::unique_ptr<DescriptorTcpServer> m_local;
+    std::unique_ptr<DescriptorTcpServer> m_sharing;
     QString m_shareKey;
     quint16 m_chosenLocalPort = 0;
     quint16 m_chosenPort = 0;

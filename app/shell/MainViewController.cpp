@@ -223,11 +223,11 @@ void MainViewController::setupDropboxSession()
 void MainViewController::getUrl(const QString &url)
 {
     // The address can carry login codes in its query: only the scheme and the command are logged.
-    const QUrl address(url);
-    const QString command = address.host().isEmpty() ? address.path().section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty)
-                                                     : address.host();
-    QZ_LOG(lcShell) << QStringLiteral("getUrl: scheme %1, command \"%2\"")
-                           .arg(address.scheme(), URLHandlerCommand::loggableCommand(command));
+    const qsizetype colon = url.indexOf(QLatin1Char(':'));
+    QString command = URLHandlerCommand::loggableCommand(url.mid(colon + 1));
+    if (command.startsWith(QLatin1String("//")))
+        command.remove(0, 2);
+    QZ_LOG(lcShell) << QStringLiteral("getUrl: scheme %1, command \"%2\"").arg(url.left(qMax<qsizetype>(colon, 0)).toLower(), command);
     URLHandlerCommand::processURL(url);
 }
 

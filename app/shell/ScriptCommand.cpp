@@ -1,10 +1,12 @@
 #include "app/shell/ScriptCommand.h"
 
 #include "app/shell/MainViewController.h"
+#include "app/shell/ScriptingTable.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/exportCommand.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace qz::shell {
@@ -20,9 +22,29 @@ MainViewController *ScriptCommand::controller() const
     return m_controller.data();
 }
 
+namespace {
+
+// Stands for a command whose text passes the scripting bound: it fails with that reason and does
+// nothing else.
+class refusedTextCommand : public ScriptCommand
+{
+public:
+    using ScriptCommand::ScriptCommand;
+    std::optional<int> performDefaultImplementation() override
+    {
+        setScriptErrorString(QCoreApplication::translate("ScriptCommand", "The text is longer than %1 characters.")
+                                 .arg(scripting::kMaxTextLength));
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
 std::unique_ptr<ScriptCommand> ScriptCommand::make(const QString &className, MainViewController *controller,
                                                    const QString &directParameter)
 {
+    if (directParameter.size() > scripting::kMaxTextLength)
+        return std::make_unique<refusedTextCommand>(controller, QString());
     if (className == QLatin1String("startProcessingCommand"))
         return std::make_unique<startProcessingCommand>(controller, directParameter);
     if (className == QLatin1String("setStatusCommand"))

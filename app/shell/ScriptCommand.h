@@ -30,7 +30,8 @@ public:
     QString directParameter() const { return m_directParameter; }
     QString scriptErrorString() const { return m_scriptErrorString; }
 
-    // The command of a table row's class name ("exportCommand"); null for an unknown one.
+    // The command of a table row's class name ("exportCommand"); null for an unknown one. A
+    // parameter longer than scripting::kMaxTextLength gives a command that only fails, saying so.
     static std::unique_ptr<ScriptCommand> make(const QString &className, MainViewController *controller,
                                                const QString &directParameter);
 

@@ -108,6 +108,10 @@ inline const QString kInterfaceName = QStringLiteral("com.corvanta.quazelpro.Scr
 // The D-Bus error of a command that failed; its message is the script error text.
 inline const QString kErrorName = QStringLiteral("com.corvanta.quazelpro.Scripting.Error");
 
+// The longest text a script may hand the application, as a property's value or a command's
+// parameter (status lines, paths, filter and rename texts): a longer one is refused with an error.
+inline constexpr qsizetype kMaxTextLength = 8192;
+
 enum class Access { Read, ReadWrite };
 enum class Kind { Truth, Text, Path, Ranged, Truncated, DpiChoice, Own };
 enum class Parameter { NoParameter, OptionalText };

@@ -2,6 +2,7 @@
 
 #include "app/shell/BundleInfo.h"
 #include "app/shell/ShellLog.h"
+#include "platform/core/SecretRedaction.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -62,19 +63,31 @@ bool takeParameter(const QString &parameter, Parameters &values)
     return false;
 }
 
+// An unknown parameter as it may be logged: its key, never its value. A parameter without "=" may
+// be a bare value: only its length is told.
+QString loggableKey(const QString &parameter)
+{
+    constexpr qsizetype kLongestKey = 64;
+    const qsizetype equals = parameter.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return QStringLiteral("(%1 characters without \"=\")").arg(parameter.size());
+    const QString key = parameter.left(equals);
+    return key.size() > kLongestKey ? key.left(kLongestKey) + QStringLiteral("…") : key;
+}
+
 void handleRest(const QString &url, const QString &rest)
 {
     const QString decoded = URLHandlerCommand::percentDecoded(rest).value_or(QString());
     const qsizetype mark = decoded.indexOf(QLatin1Char('?'));
     const QString command = mark < 0 ? decoded : decoded.left(mark);
     const QString query = mark < 0 ? decoded : decoded.mid(mark + 1);
-    const QString logged = URLHandlerCommand::loggableCommand(command);
+    const QString logged = URLHandlerCommand::loggableCommand(decoded);
     QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("%1, data = (%2 characters)").arg(logged).arg(query.size());
 
     Parameters values;
     for (const QString &parameter : query.split(QLatin1Char('&'))) {
         if (!takeParameter(parameter, values))
-            QZ_LOG(lcShell) << QStringLiteral("%1 : var unkown: %2").arg(logged, parameter);
+            QZ_LOG(lcShell) << QStringLiteral("%1 : var unkown: %2").arg(logged, loggableKey(parameter));
     }
 
     if (command.startsWith(QLatin1String("//box"))) {
@@ -115,7 +128,7 @@ void URLHandlerCommand::processURL(const QString &url, const QVariantMap &bundle
 {
     const qsizetype colon = url.indexOf(QLatin1Char(':'));
     if (colon < 0) {
-        QZ_LOG(lcShell) << QStringLiteral("bad url: %1").arg(url);
+        QZ_LOG(lcShell) << QStringLiteral("bad url: %1").arg(redactSecrets(url));
         return;
     }
     const QString scheme = url.left(colon).toUpper();
@@ -140,8 +153,12 @@ void URLHandlerCommand::processURL(const QString &url, const QVariantMap &bundle
     }
 }
 
-QString URLHandlerCommand::loggableCommand(const QString &command)
+QString URLHandlerCommand::loggableCommand(const QString &rest)
 {
+    const qsizetype mark = rest.indexOf(QLatin1Char('?'));
+    if (mark < 0)
+        return QStringLiteral("(%1 characters)").arg(rest.size());
+    const QString command = rest.left(mark);
     const qsizetype cut = command.indexOf(QRegularExpression(QStringLiteral("[=&]")));
     return cut < 0 ? command : command.left(cut) + QStringLiteral("…");
 }

@@ -8,7 +8,8 @@
 //   "oauthTokenNotification" object: the OAuth token (text); no user info
 //
 // The object travels as the notification's value object (qz::Notification::object). Login codes,
-// states and tokens are never logged: the trace lines give their lengths.
+// states and tokens are never logged: the trace lines give their lengths, an unknown parameter is
+// logged by its key alone, and a text that is no URL with its secrets blanked.
 //
 //   URLHandlerCommand::processURL(QStringLiteral("quazel://box?code=C&state=S"));
 
@@ -48,9 +49,10 @@ public:
     // that are no valid UTF-8, give no value.
     static std::optional<QString> percentDecoded(const QString &text);
 
-    // A command as it may be logged: cut before its first "=" or "&" (a rest without "?" is command
-    // and query at once and can carry a token).
-    static QString loggableCommand(const QString &command);
+    // The command of a URL's rest (the text after the scheme's ":") as it may be logged: the text
+    // before the first "?", cut before its first "=" or "&". A rest without "?" is command and query
+    // at once and can be a bare token: only its length is told.
+    static QString loggableCommand(const QString &rest);
 
 private:
     QString m_directParameter;

@@ -2,16 +2,26 @@
 // and a logo drawn on every picture, JPEG quality 85, the input's metadata kept. It prints the
 // images per second with one worker and with all cores, the peak resident memory of each run, and
 // the same figures for libjpeg-turbo's "djpeg | cjpeg -quality 85" over the same files (the floor
-// of decoding and encoding alone), then the goals as ratios.
+// of decoding and encoding alone), then the goals as ratios. The run is measured twice: the
+// engine's loop alone, and the application's own start of a run (the main window's controller
+// with the progress and information panels attached, offscreen, over its scanned input list),
+// which is what users run.
 //
-// Run: build-bench/bin/bench_pipeline [FOLDER] [--repeat N] [--workers N] [--baseline]
+// Run: build-bench/bin/bench_pipeline [FOLDER] [--repeat N] [--workers N] [--app] [--baseline]
 // (--baseline: baseline JPEG output and floor instead of the default progressive ones)
-// (--workers N: only the run with N workers, for a profiler; no floor and no goals)
+// (--workers N: only the run with N workers, for a profiler; no floor and no goals; with --app
+// the application's run, else the engine's loop)
 // Without a folder it makes 40 camera-like 24-megapixel JPEGs with EXIF (make-camera-photos.sh,
 // which needs imagemagick and libimage-exiftool-perl) in $QZ_BENCH_DIR/pipeline-photos, or in
 // the temporary folder, and keeps them for the next run. The floor needs libjpeg-turbo-progs.
 
+#include "app/metadata/IPTCViewController.h"
+#include "app/metadata/ImageInfoPanel.h"
+#include "app/pipeline/OuputProgressPanelWindow.h"
+#include "app/shell/MainViewController.h"
+#include "app/shell/QzlkArrayController.h"
 #include "bench/support/ProcessMemory.h"
+#include "engine/settings/ApplicationObjects.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/RunMemory.h"
@@ -25,7 +35,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -163,6 +175,71 @@ Figures runOnce(const QStringList &files, const QString &work, int workers, cons
     return f;
 }
 
+// The application as it is after start-up, offscreen: the shared progress panel and information
+// panel, the watermark list with the bench's watermark selected, and the main window's controller
+// with the folder scanned into its input list.
+class Application
+{
+public:
+    Application(const QString &folder, const QVariantMap &wtk)
+    {
+        QuazelGBSettings *s = QuazelGBSettings::sharedInstance();
+        s->loadPrefs();
+        s->setWatermarkImages(true);
+        s->setRenameExt(QStringLiteral("jpg"));
+        s->setImageQuality(kQuality);
+        s->setUseJPEGProgressive(g_progressive);
+        s->setSavingEmbed(true);
+        s->setResizingPictures(false);
+        s->setThumbnails(false);
+        s->setCopyCreationDate(false);
+        s->setOutputStructure(0);
+        s->setAutoProcess(false);
+        s->setResetInput(0);
+        s->setFilterFilesOn(false);
+        s->setInputFolderList(QStringList());
+        m_list.addObject(wtk);
+        m_list.setSelectionIndexes({0});
+        m_controller.awakeFromNib();
+        qz::ApplicationObjects::setIptcCtrl(m_controller.iptcPanel());
+        m_controller.openFiles({folder});
+        // The scan ends on the controller's timer.
+        const QDeadlineTimer deadline(600000);
+        while ((m_controller.isScanning() || !m_controller.isScanIdle()) && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+    }
+    ~Application() { qz::ApplicationObjects::setIptcCtrl(nullptr); }
+
+    qsizetype inputs() const { return m_controller.tableRecords().size(); }
+
+    Figures runOnce(const QString &work, int workers)
+    {
+        const QString out = work + QStringLiteral("/app-out-%1").arg(workers);
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        QuazelGBSettings::sharedInstance()->setOutputFolder(out);
+        qz::pipeline::setRunWorkerCount(workers);
+        const qint64 before = qz::bench::resetPeakResident();
+        QElapsedTimer timer;
+        timer.start();
+        m_controller.startProcessingNow();
+        Figures f;
+        f.seconds = timer.nsecsElapsed() / 1e9;
+        f.peakMB = (qz::bench::statusKilobytes("VmHWM:") - before) / 1024.0;
+        f.done = int(QDir(out).entryList(QDir::Files).size());
+        qz::pipeline::setRunWorkerCount(0);
+        return f;
+    }
+
+private:
+    OuputProgressPanelWindow m_progress;
+    ImageInfoPanel m_info;
+    qz::shell::QzlkArrayController m_list;
+    qz::shell::MainViewController m_controller;
+};
+
 // djpeg | cjpeg -quality 85 [-progressive] over every file, `parallel` pipelines at a time.
 Figures floorOnce(const QStringList &files, const QString &work, int parallel)
 {
@@ -235,16 +312,19 @@ int main(int argc, char **argv)
     QString folder;
     int repeat = 1;
     int onlyWorkers = 0;
+    bool onlyApp = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--repeat") && i + 1 < argc)
             repeat = std::max(1, std::atoi(argv[++i]));
         else if (arg == QLatin1String("--baseline"))
             g_progressive = false;
+        else if (arg == QLatin1String("--app"))
+            onlyApp = true;
         else if (arg == QLatin1String("--workers") && i + 1 < argc)
             onlyWorkers = std::max(1, std::atoi(argv[++i]));
         else if (arg.startsWith(QLatin1String("-"))) {
-            std::fprintf(stderr, "usage: bench_pipeline [FOLDER] [--repeat N] [--workers N] [--baseline]\n");
+            std::fprintf(stderr, "usage: bench_pipeline [FOLDER] [--repeat N] [--workers N] [--app] [--baseline]\n");
             return 2;
         } else
             folder = QFileInfo(arg).absoluteFilePath();
@@ -260,7 +340,7 @@ int main(int argc, char **argv)
     setFolder("XDG_CACHE_HOME", root + QStringLiteral("/.cache"));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
 
     if (folder.isEmpty()) {
         folder = defaultFolder();
@@ -281,15 +361,29 @@ int main(int argc, char **argv)
                 int(files.size()), qPrintable(folder), cores, g_progressive ? "progressive" : "baseline", kQuality);
 
     const int images = int(files.size());
-    if (onlyWorkers > 0) {
+    if (onlyWorkers > 0 && !onlyApp) {
         const Figures f = best(repeat, [&] { return runOnce(files, root, onlyWorkers, wtk); });
         print(qPrintable(QStringLiteral("run, %1 workers").arg(onlyWorkers)), f, images);
+        return 0;
+    }
+    Application application(folder, wtk);
+    if (application.inputs() != images) {
+        std::fprintf(stderr, "the application's input list has %d of the %d files\n", int(application.inputs()), images);
+        return 1;
+    }
+    if (onlyWorkers > 0) {
+        const Figures f = best(repeat, [&] { return application.runOnce(root, onlyWorkers); });
+        print(qPrintable(QStringLiteral("application's run, %1 workers").arg(onlyWorkers)), f, images);
         return 0;
     }
     const Figures one = best(repeat, [&] { return runOnce(files, root, 1, wtk); });
     print("run, 1 worker", one, images);
     const Figures all = best(repeat, [&] { return runOnce(files, root, cores, wtk); });
     print(qPrintable(QStringLiteral("run, %1 workers").arg(cores)), all, images);
+    const Figures appOne = best(repeat, [&] { return application.runOnce(root, 1); });
+    print("application's run, 1 worker", appOne, images);
+    const Figures appAll = best(repeat, [&] { return application.runOnce(root, cores); });
+    print(qPrintable(QStringLiteral("application's run, %1 workers").arg(cores)), appAll, images);
 
     const bool haveFloor = !QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty()
         && !QStandardPaths::findExecutable(QStringLiteral("cjpeg")).isEmpty();
@@ -308,8 +402,10 @@ int main(int argc, char **argv)
     const double frameMB = 6000.0 * 4000 * 4 / (1024 * 1024);
     std::printf("Goals: 1 worker / floor time per image %.2f (at most 1.3); %d workers / 1 worker rate %.2f "
                 "(at least %.1f on 8 cores); peak %.2f decoded 24-megapixel frames per worker with %d workers "
-                "(at most 2), %.2f with 1\n",
+                "(at most 2), %.2f with 1; application's run on %d cores / floor %d at a time %.2f (at most 0.8), "
+                "on 1 / floor 1 at a time %.2f; application's run / engine's loop on %d cores %.2f\n",
                 one.seconds / floor1.seconds, cores, one.seconds / all.seconds, 6.5, all.peakMB / frameMB / cores,
-                cores, one.peakMB / frameMB);
+                cores, one.peakMB / frameMB, cores, cores, appAll.seconds / floorN.seconds,
+                appOne.seconds / floor1.seconds, cores, appAll.seconds / all.seconds);
     return 0;
 }

@@ -46,6 +46,7 @@ class AttributedString;
 class CgContext;
 class QuazelFiltering;
 class OuputProgressPanel;
+class StagedOutput;
 
 // The unsharp-mask filter of a run: its two inputs, made by loadCoreEfects and set per image by
 // the sharpening step.
@@ -242,6 +243,11 @@ public:
     bool prepareRun(RunState &run);
     // The items of the watermark drawn into the output bitmap of one image.
     void drawRunItems(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &workingRecord, RunState &run);
+    // Before a walk on workers: loads the graphics of the watermark's items into the graphic cache
+    // the workers start from, as drawing them would, and answers whether every one loaded (else
+    // the first image, worked on alone, stops the run with the missing-graphic alert). Writes no
+    // history and shows nothing.
+    bool loadRunGraphics(RunState &run);
     // The items of a preview (DrawWatermarkPreview.cpp): as a run draws them, with an alert for every
     // missing graphic and without ending anything.
     void drawPreviewItems(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &record, RunState &run);
@@ -268,10 +274,10 @@ public:
     bool writeRunThumbnail(const QString &fileName, const QString &baseFolder, const QImage &source,
                            const QVariantMap &record, RunState &run);
     // The record loop with the per-image work on a pool of workers (DrawWatermarkParallelRun.cpp):
-    // the first record is worked on here; each later one is decoded, resized, drawn and encoded
-    // ahead by a worker with a renderer of its own, and everything whose order matters (history
-    // lines, digests, names, alerts, writing, counters) is done here in input order, so the
-    // result is the serial walk's. Whether this run can use it with `workers` workers: not with
+    // each record is decoded, resized, drawn, encoded and written ahead into the output folder by
+    // a worker with a renderer of its own, and everything whose order matters (history lines,
+    // digests, names, alerts, outputs moved into place, counters) is done here in input order, so
+    // the result is the serial walk's. Whether this run can use it with `workers` workers: not with
     // face keywords, the enhancement step or thumbnails (face folder structures alone can).
     bool canWalkInParallel(const RunState &run, int workers) const;
     void walkListInParallel(const QVariantList &list, qint64 startAt, qint64 stopAt, RunState &run, int workers);
@@ -286,6 +292,9 @@ public:
     // The encoded output of the image whose turn it is: the next writeImage writes these bytes
     // instead of encoding the image again; empty when it encodes.
     QByteArray preEncodedOutput;
+    // Those bytes already written into the output folder by a worker: the next writeImage moves
+    // the file into place instead of writing them; none when it writes them.
+    std::unique_ptr<StagedOutput> preStagedOutput;
 
     // Writes the output image of one image and its sepia and grey copies.
     void writeRunOutputs(const QImage &output, QImage sepia, QImage grey, const QVariantMap &record,

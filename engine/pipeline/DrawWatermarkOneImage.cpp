@@ -136,6 +136,8 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
         out.outputHeigh = outputHeigh;
         out.srcColorSpace = srcColorSpace;
         out.compSize = compSize;
+        out.itemKind = wmkIOStype;
+        out.text = attributedString ? std::make_shared<qz::AttributedString>(*attributedString) : nullptr;
     };
 
     // G.1 to G.3: the input and its image.
@@ -265,6 +267,8 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
     outputHeigh = p.outputHeigh;
     srcColorSpace = p.srcColorSpace;
     compSize = p.compSize;
+    wmkIOStype = p.itemKind;
+    attributedString = p.text;
     outputFileName = p.outputFileName;
     // G.6: the information panel shows the input (a widget: from the main thread only).
     if (ImageInfoPanelTarget *info = imageInfoPanelTarget(); info && qz::onMainThread())
@@ -309,9 +313,11 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         } else {
             // I: writing.
             preEncodedOutput = std::exchange(p.encoded, QByteArray());
+            preStagedOutput = std::move(p.staged);
             writeRunOutputs(std::exchange(p.output, QImage()), std::exchange(p.sepia, QImage()),
                             std::exchange(p.grey, QImage()), record, p.working, p.properties, run);
             preEncodedOutput.clear();
+            preStagedOutput.reset();
             if (abortNow || (panel && panel->canceled())) {
                 account.dropInput();
                 run.stopWalk = true;

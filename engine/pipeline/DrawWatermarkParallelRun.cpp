@@ -1,13 +1,16 @@
 // The batch run's record loop on every core. The observable run stays the one-image-at-a-time
-// walk: the first record is worked on by the run's own renderer (it is the one whose missing
-// graphic stops the run with an alert); each later record is decoded, resized, hashed, drawn and
-// encoded ahead by a worker with a renderer, drawers, graphic cache and frame pool of its own, set
-// up from the run's renderer after its first image (same settings snapshot, same watermark state).
-// A worker writes nothing: its history lines are kept, and when the record's turn comes the main
-// thread writes them, checks the digest, writes the output with the duplicate alert and its
-// backup, and counts, in input order. A record a worker could not take the plain way (unreadable,
-// no bitmap, a failed encoding) is worked on again here by workOnOneImage, which reports it as the
-// serial walk does. Cancel and Stop discard what was done ahead: nothing of it reached the disk.
+// walk. Before the walk the watermark's graphics are loaded into the run's cache, and each worker
+// gets a renderer, drawers, a graphic cache and a run state of its own made from the run's (same
+// settings snapshot, same watermark state); every record, the first included, is then decoded,
+// resized, hashed, drawn and encoded ahead by a worker, which also writes the encoded output into
+// a hidden file of the output folder and flushes it. A worker shows and counts nothing: its
+// history lines are kept, and when the record's turn comes the main thread writes them, checks
+// the digest, moves the output into place with the duplicate alert and its backup, and counts, in
+// input order. A record a worker could not take the plain way (unreadable, no bitmap, a failed
+// encoding) is worked on again here by workOnOneImage, which reports it as the serial walk does.
+// When a graphic of the watermark cannot be loaded, the first record is worked on here alone, as
+// the serial walk does, so its alert stops the run before anything is written. Cancel and Stop
+// discard what was done ahead: none of it stays on the disk.
 
 #include "engine/pipeline/DrawWatermark.h"
 
@@ -45,9 +48,23 @@ struct Slot {
     DrawWatermark::PreparedImage prepared;
 };
 
+// Writes the encoded output of a prepared image into the output folder ahead of its turn.
+void stageOutput(DrawWatermark::PreparedImage &prepared, const QString &outputFolder)
+{
+    if (outputFolder.isEmpty())
+        return;
+    auto staged = std::make_unique<StagedOutput>();
+    QString error;
+    if (staged->stage(outputFolder, prepared.encoded, &error))
+        prepared.staged = std::move(staged);
+    else
+        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("written at its turn: %1").arg(error);
+}
+
 } // namespace
 
-// A worker's renderer and run state, made from the run's after its first image.
+// A worker's renderer and run state, made from the run's before the walk (after its first image
+// when a graphic is missing).
 struct WorkerContext {
     std::unique_ptr<DrawWatermark> renderer;
     std::unique_ptr<DrawWatermark::RunState> run;
@@ -114,6 +131,13 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
         }
     };
 
+    // The watermark's graphics go into the run's cache before the walk, and every worker starts
+    // from it: the first image is worked on with the others. When a graphic cannot be loaded, the
+    // first image is worked on here, alone, and stops the run with its alert before anything is
+    // written.
+    if (!m_settings.watermarkImages() || loadRunGraphics(run))
+        makeContexts();
+
     std::map<qsizetype, std::shared_ptr<Slot>> pending;
     const auto submit = [&](qsizetype index, qint64 recordCounter) {
         auto slot = std::make_shared<Slot>();
@@ -139,6 +163,10 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                     ok = slot->prepared.outcome == PreparedImage::Outcome::Drawn
                          && (!slot->prepared.encoded.isEmpty() || !slot->prepared.noRoom.isEmpty()) && !w.abortNow
                          && !discard.load();
+                    // The bytes go to the disk here too; the record's turn only moves them into
+                    // place. Without that the turn writes them.
+                    if (ok && !slot->prepared.encoded.isEmpty())
+                        stageOutput(slot->prepared, c->run->outputFolder);
                 } catch (const std::exception &e) {
                     QZ_LOG(lcPipeline) << QStringLiteral("worker: %1").arg(QString::fromUtf8(e.what()));
                     ok = false;
@@ -169,8 +197,7 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
         if (turn == RecordTurn::Stop)
             break;
         if (contexts.empty()) {
-            // The first image, by the run's own renderer: its graphics fill the cache the
-            // workers start from.
+            // The first image, by the run's own renderer, when a graphic is missing.
             workOnOneImage(record, run);
             if (run.stopWalk)
                 break;

@@ -121,6 +121,31 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
     }
 }
 
+bool DrawWatermark::loadRunGraphics(RunState &run)
+{
+    // The same items, kinds and loading as the item loop, without drawing and without history.
+    QList<wkmLogging::Line> unwritten;
+    const wkmLogging::Capture capture(&unwritten);
+    const qint32 kindBefore = wmkIOStype;
+    bool loaded = true;
+    for (const QVariant &entry : std::as_const(run.items)) {
+        const QVariantMap item = entry.toMap();
+        wmkIOStype = qz::watermarkItemKind(item);
+        if (wmkIOStype == WatermarkTypeHiddenText || wmkIOStype == WatermarkTypePhotoTags || isRunMetaDataItem(item)
+            || wmkIOStype == WatermarkTypeCrop || wmkIOStype == WatermarkTypeFilter)
+            continue;
+        watermarkGraphic = QImage();
+        useEmbeddedGraphicWhereNeeded(item, run);
+        if (!preloadSelectedWatermarkItem(item)) {
+            loaded = false;
+            break;
+        }
+    }
+    watermarkGraphic = QImage();
+    wmkIOStype = kindBefore;
+    return loaded;
+}
+
 void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage grey, const QVariantMap &record,
                                     const QVariantMap &workingRecord, const QVariantMap &outputProperties,
                                     RunState &run)

@@ -3,6 +3,7 @@
 // The working state of one batch run, shared by the run's walk and the work on one image.
 
 #include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/StagedOutput.h"
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "platform/imageio/ImageSource.h"
@@ -88,6 +89,8 @@ struct DrawWatermark::PreparedImage {
     double outputHeigh = 0.0;
     QColorSpace srcColorSpace;
     quint64 compSize = 0;
+    qint32 itemKind = 0;       // wmkIOStype: the kind of the last item the item loop looked at
+    std::shared_ptr<qz::AttributedString> text;   // the last text drawn, its tags replaced
     // The history lines of the preparation; the digest line goes before lines[digestAt].
     QList<wkmLogging::Line> lines;
     qsizetype digestAt = 0;
@@ -97,6 +100,8 @@ struct DrawWatermark::PreparedImage {
     QImage grey;
     QImage thumbnailSource;    // the decoded image, when the run makes thumbnails
     QByteArray encoded;        // the output encoded ahead; empty when writing encodes it
+    // Those bytes written ahead into the output folder; none when the turn writes them.
+    std::unique_ptr<StagedOutput> staged;
     // Why the image could not be read (Unreadable, NoImage), in plain words.
     RunAccount::Reason failure = RunAccount::Reason::CannotRead;
     QString failureDetail;

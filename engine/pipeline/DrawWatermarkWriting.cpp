@@ -6,6 +6,7 @@
 #include "engine/pipeline/DuplicateBackups.h"
 #include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/PipelineUtilities.h"
+#include "engine/pipeline/StagedOutput.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "engine/settings/WatermarkItemKeys.h"
@@ -56,6 +57,7 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
 {
     // The bytes encoded ahead belong to this call's image only, whatever this call does.
     const QByteArray encoded = std::exchange(preEncodedOutput, QByteArray());
+    const std::unique_ptr<StagedOutput> staged = std::move(preStagedOutput);
     qint64 answer = qz::pipeline::kDuplicateReplace;
     const QString type = settings().fileFormatUTType();
     const QString path = urlFile;
@@ -97,7 +99,13 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     if (!destination) {
         QZ_LOG(lcPipeline).quote() << "cannot write" << path << error;
     } else {
-        if (!encoded.isEmpty()) {
+        QString placeError;
+        if (staged && staged->place(path, &placeError)) {
+            // Encoded, written and flushed ahead by a worker: moved into place.
+            written = true;
+        } else if (!encoded.isEmpty()) {
+            if (staged)
+                QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("written here instead: %1").arg(placeError);
             // Encoded ahead by a worker from the same image, properties and type: written the way
             // the destination writes its own bytes.
             QSaveFile file(path);

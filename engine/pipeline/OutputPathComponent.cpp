@@ -43,11 +43,24 @@ bool isRefused(const QString &name)
     return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
 }
 
-QString safeOrEmpty(const QString &text, bool keepExtension)
+enum class Kind { Folder, File };
+
+// A folder name made from data never hides: its leading dots (and the blanks after them) go.
+QString withoutLeadingDots(QString name)
 {
+    while (name.startsWith(QLatin1Char('.')))
+        name = name.mid(1).trimmed();
+    return name;
+}
+
+QString safeOrEmpty(const QString &text, Kind kind)
+{
+    const bool keepExtension = kind == Kind::File;
     QString name = withoutControls(text);
     name.replace(QLatin1Char('/'), QLatin1Char(' '));
     name = name.trimmed();
+    if (kind == Kind::Folder)
+        name = withoutLeadingDots(name);
     if (isRefused(name))
         return QString();
     const int maxBytes = OutputPathComponent::kMaxNameBytes;
@@ -77,19 +90,19 @@ QString OutputPathComponent::cleaned(const QString &text)
 
 QString OutputPathComponent::component(const QString &text, const QString &fallback)
 {
-    const QString name = safeOrEmpty(text, false);
+    const QString name = safeOrEmpty(text, Kind::Folder);
     if (!name.isEmpty())
         return name;
-    const QString second = safeOrEmpty(fallback, false);
+    const QString second = safeOrEmpty(fallback, Kind::Folder);
     return second.isEmpty() ? QStringLiteral("_") : second;
 }
 
 QString OutputPathComponent::fileName(const QString &text, const QString &fallback)
 {
-    const QString name = safeOrEmpty(text, true);
+    const QString name = safeOrEmpty(text, Kind::File);
     if (!name.isEmpty())
         return name;
-    const QString second = safeOrEmpty(fallback, true);
+    const QString second = safeOrEmpty(fallback, Kind::File);
     return second.isEmpty() ? QStringLiteral("_") : second;
 }
 
@@ -97,7 +110,7 @@ QStringList OutputPathComponent::folderComponents(const QString &text)
 {
     QStringList parts;
     for (const QString &part : text.split(QLatin1Char('/'))) {
-        const QString name = safeOrEmpty(part, false);
+        const QString name = safeOrEmpty(part, Kind::Folder);
         if (!name.isEmpty())
             parts.append(name);
     }

@@ -6,9 +6,9 @@
 // make a name the file system refuses.
 //
 // A component is made safe by: "/" becomes a blank, control characters (NUL included) are dropped,
-// blanks and line breaks at both ends are trimmed, "", "." and ".." are refused (the fallback is
-// used instead), and the result is cut to 255 bytes of UTF-8 on a character boundary (a file name
-// keeps its extension).
+// blanks and line breaks at both ends are trimmed, a folder name loses its leading dots (no folder
+// made from data is hidden), "", "." and ".." are refused (the fallback is used instead), and the
+// result is cut to 255 bytes of UTF-8 on a character boundary (a file name keeps its extension).
 
 #include <QString>
 #include <QStringList>
@@ -27,7 +27,7 @@ public:
     // ends, then every ":" and "/" replaced by a blank. Not safe by itself.
     static QString cleaned(const QString &text);
 
-    // One safe path component from the text; the fallback (made safe the same way, "_" when it
+    // One safe folder name from the text; the fallback (made safe the same way, "_" when it
     // is unusable too) where the text gives none.
     static QString component(const QString &text, const QString &fallback);
     // The same for a file name: when it must be cut, the extension after its last "." is kept.

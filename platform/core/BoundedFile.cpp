@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <new>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,9 +34,7 @@ private:
     int m_fd;
 };
 
-} // namespace
-
-std::optional<QByteArray> readBoundedFile(const QString &path, qint64 cap, QString *error)
+std::optional<QByteArray> readWhole(const QString &path, qint64 cap, QString *error)
 {
     auto fail = [&](const QString &why) -> std::optional<QByteArray> {
         if (error)
@@ -83,6 +82,21 @@ std::optional<QByteArray> readBoundedFile(const QString &path, qint64 cap, QStri
         return fail(QStringLiteral("larger than %1 bytes").arg(cap));
     data.truncate(filled);
     return data;
+}
+
+} // namespace
+
+std::optional<QByteArray> readBoundedFile(const QString &path, qint64 cap, QString *error)
+{
+    // A file within its cap may still need more memory than there is: that is a failure to read
+    // it, never an exception for the caller's event loop.
+    try {
+        return readWhole(path, cap, error);
+    } catch (const std::bad_alloc &) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: not enough memory").arg(path);
+        return std::nullopt;
+    }
 }
 
 } // namespace qz::files

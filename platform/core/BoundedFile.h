@@ -10,6 +10,9 @@ namespace qz::files {
 // Largest files read whole by the readers that take paths from documents and the command line.
 inline constexpr qint64 kGraphicCap = qint64(64) << 20;   // a picture named by a document
 inline constexpr qint64 kDocumentCap = qint64(256) << 20; // a property-list document
+// All graphics one exported watermark embeds together: their Base64 text (4 bytes for 3) keeps
+// the exported document well below kDocumentCap, so that it can be imported again.
+inline constexpr qint64 kEmbeddedGraphicsCap = qint64(128) << 20;
 
 // Reads a whole file that must be a regular file of at most `cap` bytes. A pipe, a device, a
 // folder or a link to one of them is an error, found without blocking; so is a file of the kernel's

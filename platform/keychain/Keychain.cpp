@@ -2,6 +2,7 @@
 
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
+#include "platform/keychain/KeychainFallback.h"
 #include "platform/keychain/SecretFile.h"
 #include "platform/keychain/SecretService.h"
 
@@ -17,7 +18,8 @@ struct Found {
 Found lookup(const QString &service, const QString &account)
 {
     if (secretServiceAvailable()) {
-        const keychain::ServiceLookup found = keychain::serviceRead(service, account);
+        const keychain::ServiceLookup found =
+            keychain::completedLookup(keychain::serviceRead(service, account), service, account);
         return {found.ok, found.password};
     }
     const keychain::SecretFile::Lookup found = keychain::SecretFile(secretFilePath()).read(service, account);
@@ -38,21 +40,29 @@ std::optional<QString> passwordFor(const QString &service, const QString &accoun
 
 bool store(const QString &service, const QString &account, const QString &password)
 {
-    if (secretServiceAvailable())
-        return keychain::serviceWrite(service, account, password);
-    return keychain::SecretFile(secretFilePath()).write(service, account, password);
+    if (!secretServiceAvailable())
+        return keychain::SecretFile(secretFilePath()).write(service, account, password);
+    if (keychain::serviceWrite(service, account, password)) {
+        // An older password that the private file took in the service's place must not outlive it.
+        static_cast<void>(keychain::removeFromFile(service, account));   // the store succeeded either way
+        return true;
+    }
+    return keychain::storeInFileInstead(service, account, password);
 }
 
 bool remove(const QString &service, const QString &account)
 {
-    const Found found = lookup(service, account);
-    if (!found.ok)
-        return false;
+    if (!secretServiceAvailable()) {
+        const Found found = lookup(service, account);
+        if (!found.ok)
+            return false;
+        return !found.password || keychain::SecretFile(secretFilePath()).remove(service, account);
+    }
+    const bool goneFromFile = keychain::removeFromFile(service, account);
+    const keychain::ServiceLookup found = keychain::serviceRead(service, account);
     if (!found.password)
-        return true;
-    if (secretServiceAvailable())
-        return keychain::serviceRemove(service, account);
-    return keychain::SecretFile(secretFilePath()).remove(service, account);
+        return goneFromFile && found.ok;
+    return keychain::serviceRemove(service, account) && goneFromFile;
 }
 
 } // namespace

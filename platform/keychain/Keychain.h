@@ -2,8 +2,9 @@
 
 // Passwords kept for the user: internet passwords for a URL and a user name, and generic passwords
 // for a service and an account. They live in the desktop's secret service (GNOME Keyring, KWallet,
-// KeePassXC...) when one runs on the session bus; where none does, in a private file of ours
-// (SecretFile). Every call waits for its answer, running a local event loop meanwhile, so it must
+// KeePassXC...) when one runs on the session bus; where none does, or where the running one cannot
+// store (no collection to store into), in a private file of ours (SecretFile), which the log names
+// once. Every call waits for its answer, running a local event loop meanwhile, so it must
 // be made on the main thread with the application object alive. Where the main thread must not
 // wait (a keychain may first ask the user to unlock it), KeychainQueue.h has forms that answer later.
 //

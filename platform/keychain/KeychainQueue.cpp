@@ -1,6 +1,7 @@
 #include "platform/keychain/KeychainQueue.h"
 
 #include "platform/keychain/Keychain.h"
+#include "platform/keychain/KeychainFallback.h"
 #include "platform/keychain/KeychainLog.h"
 #include "platform/keychain/SecretFile.h"
 #include "platform/keychain/SecretService.h"
@@ -76,8 +77,10 @@ void readPasswordForServiceAccountLater(const QString &service, const QString &a
             ended();
         };
         if (secretServiceAvailable()) {
-            keychain::serviceReadLater(service, account,
-                                       [answer](const keychain::ServiceLookup &found) { answer(found.ok, found.password); });
+            keychain::serviceReadLater(service, account, [answer, service, account](const keychain::ServiceLookup &found) {
+                const keychain::ServiceLookup completed = keychain::completedLookup(found, service, account);
+                answer(completed.ok, completed.password);
+            });
         } else {
             const keychain::SecretFile::Lookup found = keychain::SecretFile(secretFilePath()).read(service, account);
             answer(found.ok, found.password);
@@ -95,9 +98,13 @@ void setPasswordForServiceAccountLater(const QString &service, const QString &ac
                 answerLater(guarded.data(), [done, stored] { done(stored); });
             ended();
         };
-        if (secretServiceAvailable())
-            keychain::serviceWriteLater(service, account, password, answer);
-        else
+        if (secretServiceAvailable()) {
+            keychain::serviceWriteLater(service, account, password, [answer, service, account, password](bool stored) {
+                if (stored)
+                    static_cast<void>(keychain::removeFromFile(service, account));   // stored either way
+                answer(stored || keychain::storeInFileInstead(service, account, password));
+            });
+        } else
             answer(keychain::SecretFile(secretFilePath()).write(service, account, password));
     });
 }
@@ -112,9 +119,11 @@ void deletePasswordForServiceAccountLater(const QString &service, const QString 
                 answerLater(guarded.data(), [done, deleted] { done(deleted); });
             ended();
         };
-        if (secretServiceAvailable())
-            keychain::serviceRemoveLater(service, account, answer);
-        else
+        if (secretServiceAvailable()) {
+            const bool goneFromFile = keychain::removeFromFile(service, account);
+            keychain::serviceRemoveLater(service, account,
+                                         [answer, goneFromFile](bool deleted) { answer(deleted && goneFromFile); });
+        } else
             answer(keychain::SecretFile(secretFilePath()).remove(service, account));
     });
 }

@@ -1,6 +1,9 @@
 #include "platform/ui/UserInteraction.h"
 
+#include "platform/core/MainThread.h"
 #include "platform/ui/HeadlessInteraction.h"
+
+#include <QCoreApplication>
 
 namespace qz::ui {
 
@@ -56,6 +59,12 @@ AlertChoice runAlertWithChoice(const AlertRequest &request)
 
 void beep()
 {
+    // Work on other threads (an export for a listener client) may beep: the sound is the main
+    // thread's to make.
+    if (!onMainThread() && QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { alerts().beep(); }, Qt::QueuedConnection);
+        return;
+    }
     alerts().beep();
 }
 

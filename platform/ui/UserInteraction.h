@@ -69,6 +69,7 @@ std::unique_ptr<UserNotifier> setNotifier(std::unique_ptr<UserNotifier> notifier
 // Shorthands.
 AlertAnswer runAlert(const AlertRequest &request);
 AlertChoice runAlertWithChoice(const AlertRequest &request);
+// From any thread: off the main thread the beep is made there, from the event loop.
 void beep();
 
 } // namespace qz::ui

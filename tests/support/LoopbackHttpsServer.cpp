@@ -15,6 +15,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace qz::test {
 
 namespace {
@@ -249,18 +252,48 @@ void LoopbackHttpsServer::answer(QSslSocket *socket, const RecordedRequest &requ
     const ScriptedReply reply = m_scripts.value(request.method + ' ' + request.path, ScriptedReply());
     if (reply.hang)
         return;
-    const QByteArray body = reply.gzip ? gzipBytes(reply.body) : reply.body;
+    const bool streamed = reply.streamedSize > 0;
+    const QByteArray body = reply.gzip && !streamed ? gzipBytes(reply.body) : reply.body;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
-    out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (reply.announceLength)
+        out += "Content-Length: " + QByteArray::number(streamed ? reply.streamedSize : body.size()) + "\r\n";
     out += "Connection: close\r\n";
     if (reply.gzip)
         out += "Content-Encoding: gzip\r\n";
     for (const auto &[name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
+    if (streamed) {
+        socket->write(out + "\r\n");
+        stream(socket, body.isEmpty() ? QByteArray("x") : body, reply.streamedSize);
+        return;
+    }
     out += "\r\n" + body;
     socket->write(out);
     socket->flush();
     socket->disconnectFromHost();
+}
+
+void LoopbackHttpsServer::stream(QSslSocket *socket, const QByteArray &pattern, qint64 size)
+{
+    constexpr qint64 kChunk = 256 * 1024;
+    QByteArray chunk;
+    while (chunk.size() < kChunk)
+        chunk += pattern;
+    auto remaining = std::make_shared<qint64>(size);
+    auto topUp = [socket, chunk, remaining] {
+        while (*remaining > 0 && socket->state() == QAbstractSocket::ConnectedState
+               && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 2 * kChunk) {
+            const qint64 now = std::min<qint64>(*remaining, chunk.size());
+            socket->write(chunk.constData(), now);
+            *remaining -= now;
+        }
+        if (*remaining == 0) {
+            *remaining = -1;
+            socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QSslSocket::encryptedBytesWritten, socket, topUp);
+    topUp();
 }
 
 } // namespace qz::test

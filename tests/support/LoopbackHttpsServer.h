@@ -43,6 +43,11 @@ struct ScriptedReply
     QList<std::pair<QByteArray, QByteArray>> headers;
     bool gzip = false;        // send the body gzip-compressed with "Content-Encoding: gzip"
     bool hang = false;        // read the request and never answer
+    // When set: a body of this many bytes (`body` repeated), written only as fast as the client
+    // takes it, so that the server never holds it whole; no gzip. Without an announced length the
+    // body ends where the connection does.
+    qint64 streamedSize = 0;
+    bool announceLength = true;
 };
 
 class LoopbackHttpsServer : public QObject
@@ -71,6 +76,7 @@ private:
     void accept();
     void readFrom(QSslSocket *socket);
     void answer(QSslSocket *socket, const RecordedRequest &request);
+    void stream(QSslSocket *socket, const QByteArray &pattern, qint64 size);
 
     Trust m_trust;
     std::unique_ptr<QSslServer> m_server;

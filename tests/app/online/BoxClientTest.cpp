@@ -112,12 +112,7 @@ protected:
         OnlineTest::SetUp();
         if (HasFatalFailure())
             return;
-        PreferenceStore &store = PreferenceStore::application();
-        for (const QString &key : {BoxClientSettings::webHostKey(), BoxClientSettings::apiHostKey(),
-                                   BoxClientSettings::uploadHostKey()})
-            store.setValue(key, server->hostPort());
-        store.setValue(BoxClientSettings::clientIdKey(), kClientId);
-        store.setValue(BoxClientSettings::clientSecretKey(), kClientSecret);
+        pointBoxAt(server->hostPort(), kClientId, kClientSecret);
         session = std::make_unique<QZLKBoxSession>();
         delegate = std::make_shared<RecordingDelegate>();
         session->setDelegate(delegate);

@@ -1,5 +1,6 @@
 #include "OnlineTestSupport.h"
 
+#include "app/online/BoxClientSettings.h"
 #include "app/online/OnlineNetwork.h"
 #include "app/online/QuoveraSettings.h"
 #include "platform/core/DebugLog.h"
@@ -44,6 +45,16 @@ std::unique_ptr<LoopbackHttpsServer> startServiceServer()
     PreferenceStore::application().setValue(online::QuoveraSettings::secondHostKey(), QString());
     setDebugLevel(0);
     return server;
+}
+
+void pointBoxAt(const QString &hostPort, const QString &clientId, const QString &clientSecret)
+{
+    PreferenceStore &store = PreferenceStore::application();
+    for (const QString &key : {online::BoxClientSettings::webHostKey(), online::BoxClientSettings::apiHostKey(),
+                               online::BoxClientSettings::uploadHostKey()})
+        store.setValue(key, hostPort);
+    store.setValue(online::BoxClientSettings::clientIdKey(), clientId);
+    store.setValue(online::BoxClientSettings::clientSecretKey(), clientSecret);
 }
 
 void OnlineTest::SetUp()

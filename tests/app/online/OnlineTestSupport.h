@@ -35,6 +35,10 @@ private:
 // logging off; null (with a test failure) when it cannot start.
 std::unique_ptr<LoopbackHttpsServer> startServiceServer();
 
+// Points Box's web, API and upload hosts at the server ("host:port") and sets the client's
+// identity.
+void pointBoxAt(const QString &hostPort, const QString &clientId, const QString &clientSecret);
+
 // The result a "no result" routine stands for in tables of cases.
 inline constexpr qint64 kNoResult = -999999;
 

@@ -222,7 +222,7 @@ TEST(GzipInflate, RefusesBodiesPastTheCapAndTruncatedStreams)
     QString error;
     EXPECT_FALSE(gunzip(packed, 99999, &error).has_value());
     EXPECT_TRUE(error.contains(QStringLiteral("99999")));
-    EXPECT_FALSE(gunzip(packed.left(packed.size() / 2), kInflatedBodyCap, &error).has_value());
+    EXPECT_FALSE(gunzip(packed.left(packed.size() / 2), qz::shell::kReplyCap, &error).has_value());
 }
 
 TEST_F(TransportTest, TransportFailureKeepsTheEarlierJsonAndStillPosts)

@@ -8,6 +8,7 @@
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/summary/HTMLSummary.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SystemInfo.h"
@@ -17,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+
+#include <sys/stat.h>
 
 using namespace qz;
 
@@ -55,6 +59,18 @@ public:
     QList<IPTCItem> items;
 };
 
+// SVG text that the vector reader turns into a picture.
+QByteArray svgArt()
+{
+    return QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+                             "<path fill=\"#000000\" d=\"M 0 0 L 10 0 L 10 10 Z\"/></svg>");
+}
+
+QByteArray binaryVectorArt()
+{
+    return readFile(dataPath(QStringLiteral("fuzz/bsvg/stream-v105.bin")));
+}
+
 } // namespace
 
 class WatermarkExport : public ImportExportFixture
@@ -64,7 +80,7 @@ class WatermarkExport : public ImportExportFixture
 TEST_F(WatermarkExport, FileReadsInPlistlibWithEveryGraphicEmbeddedOnce)
 {
     const QByteArray logo = pngBytes(1);
-    const QByteArray svg = QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>");
+    const QByteArray svg = svgArt();
     placeFile(QStringLiteral("~/Pictures/logo.png"), logo);
     placeFile(QStringLiteral("~/Pictures/art/shape.svg"), svg);
     const QVariantMap document =
@@ -105,14 +121,19 @@ TEST_F(WatermarkExport, OnlyFilesThatAreImagesOrVectorArtAreEmbedded)
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     const QByteArray jpeg = qz::test::imageFileBytes(image, "JPEG");
+    ASSERT_FALSE(binaryVectorArt().isEmpty());
     const Case cases[] = {
         {"a private key", QStringLiteral("~/.ssh/id_rsa"), QByteArrayLiteral("-----BEGIN OPENSSH PRIVATE KEY-----\nb3Blbn\n"), false},
         {"text named as a picture", QStringLiteral("~/Documents/notes.png"), QByteArrayLiteral("shopping list"), false},
+        {"text named as SVG", QStringLiteral("~/Documents/private.svg"), QByteArrayLiteral("account 4711, PIN 0815\n"), false},
+        {"text named as binary vector art", QStringLiteral("~/Documents/private.bsvg"), QByteArrayLiteral("PIN 0815"), false},
+        {"an SVG element without a picture", QStringLiteral("~/Pictures/empty.svg"), QByteArrayLiteral("<svg/>"), false},
         {"a JPEG under another name", QStringLiteral("~/Pictures/photo.dat"), jpeg, true},
-        {"SVG vector art", QStringLiteral("~/Pictures/mark.svg"), QByteArrayLiteral("<svg/>"), true},
-        {"binary vector art", QStringLiteral("~/Pictures/mark.bsvg"), QByteArrayLiteral("\xAB\xBA\xFE\xED"), true},
-        // Extensions are compared in any case.
-        {"SVG named in capitals", QStringLiteral("~/Pictures/MARK.SVG"), QByteArrayLiteral("<svg/>"), true},
+        {"SVG vector art", QStringLiteral("~/Pictures/mark.svg"), svgArt(), true},
+        {"binary vector art", QStringLiteral("~/Pictures/mark.bsvg"), binaryVectorArt(), true},
+        // The name plays no part: in capitals, or another one.
+        {"SVG named in capitals", QStringLiteral("~/Pictures/MARK.SVG"), svgArt(), true},
+        {"SVG under another name", QStringLiteral("~/Pictures/mark.txt"), svgArt(), true},
         {"PNG named in capitals", QStringLiteral("~/Pictures/SCAN.PNG"), pngBytes(5), true},
     };
     for (const Case &c : cases) {
@@ -135,6 +156,70 @@ TEST_F(WatermarkExport, OnlyFilesThatAreImagesOrVectorArtAreEmbedded)
             EXPECT_FALSE(file.value(kWmkDocImbedded).toList().contains(c.content));
         }
     }
+    EXPECT_TRUE(user.alerts().isEmpty());
+}
+
+namespace {
+
+// A PNG picture followed by a hole up to `size` bytes: decodable, and cheap however large.
+QString placeLargePicture(const QString &storedPath, qint64 size)
+{
+    const QString path = placeFile(storedPath, pngBytes(4));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(size)) << path.toStdString();
+    return path;
+}
+
+} // namespace
+
+// Graphics are read only as regular files of bounded size, each and all of one watermark together;
+// what passes a bound is treated as a graphic that cannot be read.
+TEST_F(WatermarkExport, GraphicsAreReadWithinTheirSizeBounds)
+{
+    placeFile(QStringLiteral("~/Pictures/logo.png"), pngBytes(2));
+    const QString logo = QStringLiteral("~/Pictures/logo.png");
+
+    placeLargePicture(QStringLiteral("~/Pictures/huge.png"), qz::files::kGraphicCap + 1);
+    placeLargePicture(QStringLiteral("~/Pictures/largest.png"), qz::files::kGraphicCap);
+    const QString pipe = placeFile(QStringLiteral("~/Pictures/pipe.png"), QByteArray());
+    ASSERT_TRUE(QFile::remove(pipe));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    struct Case {
+        const char *name;
+        QString storedPath;
+        bool embedded;
+    } const cases[] = {
+        {"one byte past the cap", QStringLiteral("~/Pictures/huge.png"), false},
+        {"a pipe that no one writes", QStringLiteral("~/Pictures/pipe.png"), false},
+        {"a device", QStringLiteral("/dev/zero"), false},
+        {"exactly the cap", QStringLiteral("~/Pictures/largest.png"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int beepsBefore = user.beeps();
+        QVariantList graphics;
+        EXPECT_EQ(wmkImportExport::processGraphics({c.storedPath, logo}, QStringLiteral("Received"), graphics, true), std::nullopt);
+        QStringList names;
+        for (qsizetype i = 0; i < graphics.size(); i += 2)
+            names.append(graphics.at(i).toString());
+        EXPECT_EQ(names, c.embedded ? QStringList({c.storedPath, logo}) : QStringList({logo}));
+        EXPECT_EQ(user.beeps() - beepsBefore, c.embedded ? 0 : 1);
+    }
+
+    // Together: two graphics that nearly fill the bound of one watermark leave no room for a third
+    // of their size, but for a small one.
+    const qint64 half = qz::files::kEmbeddedGraphicsCap / 2 - (1 << 20);
+    for (const char *name : {"~/Pictures/a.png", "~/Pictures/b.png", "~/Pictures/c.png"})
+        placeLargePicture(QString::fromLatin1(name), half);
+    QVariantList graphics;
+    EXPECT_EQ(wmkImportExport::processGraphics(strings({"~/Pictures/a.png", "~/Pictures/b.png", "~/Pictures/c.png", "~/Pictures/logo.png"}),
+                                               QStringLiteral("Received"), graphics, true),
+              std::nullopt);
+    ASSERT_EQ(graphics.size(), 6);
+    EXPECT_EQ(graphics.at(0).toString(), QStringLiteral("~/Pictures/a.png"));
+    EXPECT_EQ(graphics.at(2).toString(), QStringLiteral("~/Pictures/b.png"));
+    EXPECT_EQ(graphics.at(4).toString(), QStringLiteral("~/Pictures/logo.png"));
     EXPECT_TRUE(user.alerts().isEmpty());
 }
 

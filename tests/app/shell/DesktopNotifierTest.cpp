@@ -65,15 +65,15 @@ TEST(DesktopNotifier, ServerReceivesTitleBodyAndSound)
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-notify"));
 }
 
-TEST(DesktopNotifier, WithoutAServerTheTextsAreLogged)
+TEST(DesktopNotifier, WithoutAServerOnlyTheTitleIsLogged)
 {
     ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(DesktopNotifier::serviceName()).value());
     LogCapture log;
     DesktopNotifier notifier;
     notifier.post({QStringLiteral("Batch done"), QStringLiteral("12 images"), QStringLiteral("Saved to Output")});
     EXPECT_TRUE(log.contains(QStringLiteral("Batch done")));
-    EXPECT_TRUE(log.contains(QStringLiteral("12 images")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Saved to Output")));
+    EXPECT_FALSE(log.contains(QStringLiteral("12 images")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Saved to Output")));
 }
 
 #include "DesktopNotifierTest.moc"

@@ -233,6 +233,41 @@ TEST_F(ScriptingRun, SetStatusShowsItsTextAndNothingWithout)
     EXPECT_EQ(controller->imagesFoundStr(), QStringLiteral("from a script"));
 }
 
+TEST_F(ScriptingRun, TextsPastTheScriptingBoundAreRefusedAndChangeNothing)
+{
+    const QString longest(qz::scripting::kMaxTextLength, QLatin1Char('s'));
+    const QString tooLong = longest + QLatin1Char('!');
+    ASSERT_EQ(client({QStringLiteral("set status"), QStringLiteral("before")}).exitCode, 0);
+    ASSERT_EQ(client({QStringLiteral("set"), QStringLiteral("rename prefix"), QStringLiteral("pre")}).exitCode, 0);
+
+    struct Case {
+        const char *name;
+        QStringList arguments;
+    };
+    const Case refused[] = {
+        {"a status line", {QStringLiteral("set status"), tooLong}},
+        {"a processing text", {QStringLiteral("start processing"), tooLong}},
+        {"a text property", {QStringLiteral("set"), QStringLiteral("rename prefix"), tooLong}},
+        {"a text the application works out", {QStringLiteral("set"), QStringLiteral("input path"), tooLong}},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult run = client(c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.err.constData();
+        EXPECT_TRUE(run.err.contains(QByteArray(QByteArray("longer than ") + QByteArray::number(qz::scripting::kMaxTextLength))))
+            << run.err.constData();
+    }
+    EXPECT_EQ(controller->imagesFoundStr(), QStringLiteral("before"));
+    EXPECT_EQ(settings()->renamePrefix(), QStringLiteral("pre"));
+    EXPECT_FALSE(controller->isProcessing());
+
+    // The bound itself is taken.
+    ASSERT_EQ(client({QStringLiteral("set status"), longest}).exitCode, 0);
+    EXPECT_EQ(controller->imagesFoundStr(), longest);
+    ASSERT_EQ(client({QStringLiteral("set"), QStringLiteral("rename prefix"), longest}).exitCode, 0);
+    EXPECT_EQ(settings()->renamePrefix(), longest);
+}
+
 TEST_F(ScriptingRun, ClearInputDuringAScanLeavesAnEmptyList)
 {
     // Large enough that the scan is still running when the command arrives.

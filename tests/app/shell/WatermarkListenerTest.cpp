@@ -23,9 +23,12 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,6 +49,26 @@ quint16 freePort()
 }
 
 const QByteArray kNotConnected("<not connected>");
+
+// A plain blocking socket connected to the loopback port, or -1. A small receive buffer makes a
+// client whose unread bytes soon fill what the kernel holds between the two ends.
+int connectLoopback(quint16 port, int receiveBuffer = 0)
+{
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (client < 0)
+        return -1;
+    if (receiveBuffer > 0)
+        ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(client, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(client);
+        return -1;
+    }
+    return client;
+}
 
 // Connects, sends the bytes, then reads until the server closes; the event loop runs meanwhile, so
 // the listener of this process serves the client.
@@ -274,15 +297,8 @@ TEST_F(ListenerTest, AClientThatNeverReadsHoldsNeitherTheMainThreadNorOtherClien
     QElapsedTimer clock;
     clock.start();
     // The silent client: a plain socket that is connected and never read.
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int silent = connectLoopback(options.loopbackPort, 4096);
     ASSERT_GE(silent, 0);
-    const int receiveBuffer = 4096;
-    ::setsockopt(silent, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(options.loopbackPort);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(silent, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
     LogCapture log;
     ASSERT_TRUE(waitUntil([&] { return listener->openConnections() == 1; }));
 
@@ -308,6 +324,129 @@ TEST_F(ListenerTest, AClientThatNeverReadsHoldsNeitherTheMainThreadNorOtherClien
     }
     ::close(silent);
     EXPECT_LT(total, big.size());
+}
+
+namespace {
+
+// A client that sends its bytes, shuts its sending side and only then reads, as "nc -N" does;
+// answers what it read up to the server's end of the stream.
+QByteArray fetchAfterHalfClose(quint16 port, const QByteArray &send = QByteArray(), int timeoutMs = 15000)
+{
+    const int client = connectLoopback(port);
+    if (client < 0)
+        return kNotConnected;
+    if (!send.isEmpty())
+        ::send(client, send.constData(), size_t(send.size()), MSG_NOSIGNAL);
+    ::shutdown(client, SHUT_WR);
+    QByteArray received;
+    char buffer[65536];
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            received.append(buffer, n);
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ::close(client);
+    return received;
+}
+
+} // namespace
+
+TEST_F(ListenerTest, ClientsThatShutTheirSendingSideFirstGetTheWholeWatermark)
+{
+    ASSERT_TRUE(requireTool(QStringLiteral("nc"), QStringLiteral("netcat-openbsd")));
+    auto listener = makeListener();
+    listener->startNet(nullptr);
+    ASSERT_TRUE(listener->isListeningLocal());
+    const QByteArray document = fetch(options.loopbackPort);
+    ASSERT_TRUE(document.startsWith("<?xml")) << document.left(200).constData();
+
+    // "nc -N" with nothing to send: its end of input shuts its side at once.
+    const QString port = QString::number(options.loopbackPort);
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        const ProcessResult got = runWhileServing(
+            QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("nc -N 127.0.0.1 \"$0\" </dev/null"), port});
+        EXPECT_EQ(got.out, document) << "attempt " << attempt << ": " << got.out.size() << " bytes";
+    }
+    // A document larger than the system's socket buffers, taken after the client's side is shut.
+    const QByteArray big(12 * 1024 * 1024, 'w');
+    listener->setWatermarkSource([&] { return ListenerConnection::Watermark{big, QStringLiteral("Big")}; });
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        const QByteArray got = fetchAfterHalfClose(options.loopbackPort, "GET / HTTP/1.0\r\n\r\n");
+        EXPECT_EQ(got.size(), big.size()) << "attempt " << attempt;
+    }
+    EXPECT_TRUE(waitUntil([&] { return listener->openConnections() == 0; }, 10000));
+
+    // The sharing listener: the key line, then the client's side shut.
+    ScriptedInteraction user;
+    settings()->setSharingOn(1);
+    listener->startNet(nullptr);
+    ASSERT_TRUE(listener->isSharing());
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const QByteArray got = fetchAfterHalfClose(listener->chosenPort(), listener->shareKey().toLatin1() + '\n');
+        EXPECT_EQ(got.size(), big.size()) << "attempt " << attempt;
+    }
+    // Shut before the key arrived: refused, nothing sent, and no wait for the key's time limit.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(fetchAfterHalfClose(listener->chosenPort()).isEmpty());
+    EXPECT_LT(clock.elapsed(), options.limits.keyTimeoutMs);
+}
+
+TEST_F(ListenerTest, TheWatermarkIsMadeOffTheMainThread)
+{
+    // The export reads every graphic the document names: it must not hold the main thread.
+    std::atomic<bool> madeOnMainThread{true};
+    auto listener = makeListener();
+    listener->setWatermarkSource([&] {
+        madeOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        QThread::msleep(600);
+        return ListenerConnection::Watermark{QByteArray("<plist/>"), QStringLiteral("Slow")};
+    });
+    listener->startNet(nullptr);
+    ASSERT_TRUE(listener->isListeningLocal());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+
+    EXPECT_EQ(fetch(options.loopbackPort), QByteArray("<plist/>"));
+    EXPECT_FALSE(madeOnMainThread);
+    EXPECT_GE(ticks, 10) << "the main thread's timer stood still while the watermark was made";
+}
+
+TEST_F(ListenerTest, ConnectionsBeyondTheLimitWaitForTheirTurn)
+{
+    // Silent clients hold every place; the next one is served once a place is free.
+    options.limits.maxConnections = 2;
+    options.limits.writeTimeoutMs = 1500;
+    const QByteArray big(12 * 1024 * 1024, 'w');
+    auto listener = makeListener();
+    listener->setWatermarkSource([&] { return ListenerConnection::Watermark{big, QStringLiteral("Big")}; });
+    listener->startNet(nullptr);
+    ASSERT_TRUE(listener->isListeningLocal());
+
+    std::vector<int> silent;
+    for (int i = 0; i < 3; ++i) {
+        const int client = connectLoopback(options.loopbackPort, 4096);
+        ASSERT_GE(client, 0);
+        silent.push_back(client);
+        // The system's queue holds two waiting connections: the first ones are taken at once.
+        waitUntil([&] { return listener->openConnections() == std::min(i + 1, 2); }, 5000);
+    }
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(listener->openConnections(), 2);
+    // When the silent ones are dropped at the write limit, the waiting ones are served.
+    const QByteArray got = fetch(options.loopbackPort, QByteArray(), 20000);
+    EXPECT_EQ(got.size(), big.size());
+    for (const int client : silent)
+        ::close(client);
+    EXPECT_TRUE(waitUntil([&] { return listener->openConnections() == 0; }, 10000));
 }
 
 TEST_F(ListenerTest, SharingServesOnlyClientsThatPresentTheKey)

@@ -209,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         StructureCase{{"S4Model"}, 4, fileInfo(), cameraMetaData(s(" EOS: R5/x ")), 1, 1, s("Mark"), s("EOS  R5 x")},
         StructureCase{{"S4NoModel"}, 4, fileInfo(), QVariantMap(), 1, 1, s("Mark"), s("Uknown Model")},
         StructureCase{{"S4ModelDotDot"}, 4, fileInfo(), cameraMetaData(s("..")), 1, 1, s("Mark"), s("Uknown Model")},
+        StructureCase{{"S4ModelHidden"}, 4, fileInfo(), cameraMetaData(s(".bashrc")), 1, 1, s("Mark"), s("bashrc")},
         StructureCase{{"S4ModelBlank"}, 4, fileInfo(), cameraMetaData(s("  ")), 1, 1, s("Mark"), s("Uknown Model")},
         StructureCase{{"S5Make"}, 5, fileInfo(), cameraMetaData(s("EOS"), s("Canon")), 1, 1, s("Mark"), s("Canon")},
         StructureCase{{"S5NoMake"}, 5, fileInfo(), QVariantMap(), 1, 1, s("Mark"), s("Uknown Make")},
@@ -217,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         StructureCase{{"S7Today"}, 7, fileInfo(), QVariantMap(), 1, 1, s("Mark"), s("2016-05-12")},
         StructureCase{{"S8TodayTime"}, 8, fileInfo(), QVariantMap(), 1, 1, s("Mark"), s("2016-05-12 14 05")},
         StructureCase{{"S9WatermarkName"}, 9, fileInfo(), QVariantMap(), 1, 1, s("My: Mark/2"), s("My  Mark 2")},
+        StructureCase{{"S9WatermarkHidden"}, 9, fileInfo(), QVariantMap(), 1, 1, s(".config"), s("config")},
         StructureCase{{"S9WatermarkDotDot"}, 9, fileInfo(), QVariantMap(), 1, 1, s(".."), s("Unnamed Watermark")},
         // "@" stands for the folder that holds the base folder.
         StructureCase{{"S10Mirror"}, 10, fileInfo(s("@/2016/Trip/a.jpg")), QVariantMap(), 1, 1, s("Mark"), s("Trip")},
@@ -254,8 +256,8 @@ TEST(MirrorStructure, WholeComponentsDecide)
                     .isEmpty());
 }
 
-// Camera models that try to climb out, read from real files whose Model exiftool set: every
-// structure and name that uses the model stays inside the output folder.
+// Camera models that try to climb out or hide, read from real files whose Model exiftool set:
+// every structure and name that uses the model stays inside the output folder, in no hidden folder.
 TEST(HostileModel, OutputsStayInsideTheOutputFolder)
 {
     ASSERT_TRUE(qz::test::hasProgram(s("exiftool"))) << "exiftool is missing: install libimage-exiftool-perl";
@@ -263,7 +265,7 @@ TEST(HostileModel, OutputsStayInsideTheOutputFolder)
     const QString base = dir.path() + s("/Out");
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::gray);
-    for (const QString &model : {s(".."), s("../../etc")}) {
+    for (const QString &model : {s(".."), s("../../etc"), s(".bashrc")}) {
         const QString path = dir.path() + s("/in.jpg");
         ASSERT_TRUE(qz::test::writeFile(path, qz::test::imageFileBytes(image, "JPG")));
         ASSERT_EQ(qz::test::runProgram(s("exiftool"), {s("-q"), s("-overwrite_original"), s("-Model=") + model, path})
@@ -285,6 +287,9 @@ TEST(HostileModel, OutputsStayInsideTheOutputFolder)
             const QString out = QDir::cleanPath(url.toLocalFile());
             EXPECT_TRUE(out.startsWith(base + s("/"))) << out.toStdString();
             EXPECT_NE(QFileInfo(out).fileName(), s(".."));
+            const QStringList folders = QFileInfo(out).path().mid(base.size()).split(u'/', Qt::SkipEmptyParts);
+            for (const QString &folder : folders)
+                EXPECT_FALSE(folder.startsWith(u'.')) << "hidden folder in " << out.toStdString();
             QFile file(out);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << out.toStdString();
         }

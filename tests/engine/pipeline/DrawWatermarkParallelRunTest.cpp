@@ -38,6 +38,7 @@ QString withoutTimes(QString log)
 struct RunResult {
     bool finished = false;
     std::map<QString, QByteArray> files;   // every file below the output folder, by relative path
+    std::map<QString, QFile::Permissions> permissions;
     QString history;
     QStringList alerts;
     int beeps = 0;
@@ -104,8 +105,11 @@ protected:
     {
         EXPECT_TRUE(qz::test::removeTestFolder(outputFolder()));
         EXPECT_TRUE(QDir().mkpath(outputFolder()));
-        for (const QString &name : c.existingOutputs)
+        // Earlier outputs that only their owner may read: a replaced one keeps that.
+        for (const QString &name : c.existingOutputs) {
             EXPECT_TRUE(writeFile(output(name), QByteArray("an earlier output")));
+            EXPECT_TRUE(QFile::setPermissions(output(name), QFile::ReadOwner | QFile::WriteOwner));
+        }
         EXPECT_TRUE(writeFile(wkmLogging::logFileName(), QByteArray()));
         m_user.queueAnswers(c.answers);
         const qsizetype alertsBefore = m_user.alerts().size();
@@ -120,6 +124,7 @@ protected:
         while (files.hasNext()) {
             const QString path = files.next();
             result.files[QDir(outputFolder()).relativeFilePath(path)] = readFile(path);
+            result.permissions[QDir(outputFolder()).relativeFilePath(path)] = QFile::permissions(path);
         }
         result.history = withoutTimes(history());
         for (qsizetype i = alertsBefore; i < m_user.alerts().size(); ++i)
@@ -162,6 +167,7 @@ TEST_F(ParallelRun, EightWorkersGiveWhatOneWorkerGives)
             const auto found = eight.files.find(name);
             ASSERT_NE(found, eight.files.end()) << name.toStdString();
             EXPECT_TRUE(found->second == bytes) << name.toStdString() << " differs";
+            EXPECT_EQ(int(eight.permissions.at(name)), int(one.permissions.at(name))) << name.toStdString();
         }
     }
 }

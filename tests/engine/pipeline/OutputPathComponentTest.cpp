@@ -35,12 +35,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ComponentCase{{"Dot"}, QStringLiteral("."), QStringLiteral("Fallback")},
                       ComponentCase{{"DotDot"}, QStringLiteral(".."), QStringLiteral("Fallback")},
                       ComponentCase{{"DotDotTrimmed"}, QStringLiteral(" .. "), QStringLiteral("Fallback")},
-                      ComponentCase{{"Traversal"}, QStringLiteral("../../etc"), QStringLiteral(".. .. etc")},
+                      ComponentCase{{"Traversal"}, QStringLiteral("../../etc"), QStringLiteral("etc")},
                       ComponentCase{{"Controls"}, QStringLiteral("a\x01" "b\x7f" "c"), QStringLiteral("abc")},
                       ComponentCase{{"Nul"}, QString::fromUtf16(u"x\u0000y", 3), QStringLiteral("xy")},
                       ComponentCase{{"OnlyControls"}, QStringLiteral("\x1b\x02"), QStringLiteral("Fallback")},
                       ComponentCase{{"C1Control"}, QString::fromUtf16(u"a\u0085b"), QStringLiteral("ab")},
-                      ComponentCase{{"ColonKept"}, QStringLiteral("12:30"), QStringLiteral("12:30")}));
+                      ComponentCase{{"ColonKept"}, QStringLiteral("12:30"), QStringLiteral("12:30")},
+                      ComponentCase{{"HiddenName"}, QStringLiteral(".bashrc"), QStringLiteral("bashrc")},
+                      ComponentCase{{"HiddenAfterBlanks"}, QStringLiteral(" \t.ssh"), QStringLiteral("ssh")},
+                      ComponentCase{{"DotsThenBlank"}, QStringLiteral(".. . x"), QStringLiteral("x")},
+                      ComponentCase{{"OnlyDots"}, QStringLiteral("..."), QStringLiteral("Fallback")},
+                      ComponentCase{{"InnerDotsKept"}, QStringLiteral("v1.2."), QStringLiteral("v1.2.")}));
 
 TEST(SafeComponentRule, CleanedReplacesColonAndSlashAfterTrimming)
 {
@@ -76,6 +81,9 @@ TEST(SafeComponentRule, FolderComponentsNestOnSlashes)
     EXPECT_EQ(OutputPathComponent::folderComponents(QStringLiteral("../a/./b//..")),
               (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_TRUE(OutputPathComponent::folderComponents(QStringLiteral("/")).isEmpty());
+    // No folder made from data is hidden.
+    EXPECT_EQ(OutputPathComponent::folderComponents(QStringLiteral(".cache/.x/y")),
+              (QStringList{QStringLiteral("cache"), QStringLiteral("x"), QStringLiteral("y")}));
 }
 
 TEST(SafeComponentRule, InsideByWholeComponents)

@@ -1,5 +1,6 @@
-// qz_keychain_probe set|get|delete SERVICE ACCOUNT
-//   set:    stores the password read from standard input; exit 0 when stored, 2 when not
+// qz_keychain_probe set|get|delete SERVICE ACCOUNT [ACCOUNT...]
+//   set:    stores the password read from standard input for each account; exit 0 when every
+//           store took it, 2 when one did not
 //   get:    writes the password to standard output; exit 0 when found, 1 when not
 //   delete: exit 0 when the password is gone, 2 when not
 
@@ -15,8 +16,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: qz_keychain_probe set|get|delete SERVICE ACCOUNT\n");
+    if (args.size() < 4 || (args.size() > 4 && args.at(1) != QLatin1String("set"))) {
+        std::fprintf(stderr, "usage: qz_keychain_probe set|get|delete SERVICE ACCOUNT [ACCOUNT...]\n");
         return 64;
     }
     const QString &command = args.at(1);
@@ -26,7 +27,11 @@ int main(int argc, char **argv)
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly))
             return 2;
-        return qz::setPasswordForServiceAccount(service, account, QString::fromUtf8(in.readAll())) ? 0 : 2;
+        const QString password = QString::fromUtf8(in.readAll());
+        bool stored = true;
+        for (const QString &each : args.mid(3))
+            stored = qz::setPasswordForServiceAccount(service, each, password) && stored;
+        return stored ? 0 : 2;
     }
     if (command == QLatin1String("get")) {
         const std::optional<QString> password = qz::passwordForServiceAccount(service, account);

@@ -83,6 +83,16 @@ std::string modeOf(const QString &path)
     return run.out.trimmed().toStdString();
 }
 
+// Ends a keyring daemon a suite started, killing it when it does not end in time.
+void stopDaemon(std::unique_ptr<QProcess> &daemon)
+{
+    daemon->terminate();
+    if (!daemon->waitForFinished(5000))
+        daemon->kill();
+    daemon->waitForFinished(5000);
+    daemon.reset();
+}
+
 // An unlocked GNOME Keyring serving the secret service on the session bus, started once for the
 // cases: the secret service's client library keeps its session with the daemon it first met.
 class UnlockedKeyring : public ::testing::Test
@@ -93,14 +103,7 @@ protected:
         m_daemon = std::make_unique<QProcess>();
         m_ready = startDaemon();
     }
-    static void TearDownTestSuite()
-    {
-        m_daemon->terminate();
-        if (!m_daemon->waitForFinished(5000))
-            m_daemon->kill();
-        m_daemon->waitForFinished(5000);
-        m_daemon.reset();
-    }
+    static void TearDownTestSuite() { stopDaemon(m_daemon); }
     void SetUp() override
     {
         ASSERT_TRUE(m_ready) << "the keyring daemon did not serve an unlocked default collection";
@@ -263,6 +266,79 @@ TEST_F(UnlockedKeyring, InternetPasswordsAreKeptByProtocolHostPathAndUserName)
     EXPECT_TRUE(deletePasswordForUsername(url, QStringLiteral("bob")));
     EXPECT_EQ(passwordForUsername(url, QStringLiteral("bob")), std::nullopt);
     EXPECT_TRUE(deletePasswordForUsername(url, QStringLiteral("bob")));
+}
+
+// A secret service that runs but cannot store: GNOME Keyring without a login keyring, as in a
+// fresh session, with no one to answer its prompt for making one.
+class KeyringWithoutCollection : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        m_daemon = std::make_unique<QProcess>();
+        const QString daemon = tool(QStringLiteral("gnome-keyring-daemon"), "gnome-keyring");
+        if (daemon.isEmpty())
+            return;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        m_daemon->setProcessEnvironment(environment);
+        m_daemon->start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")});
+        const QDeadlineTimer deadline(20000);
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        while (bus.isConnected() && !deadline.hasExpired()
+               && !bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value())
+            m_daemon->waitForFinished(50);
+        m_ready = bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+    }
+    static void TearDownTestSuite() { stopDaemon(m_daemon); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_ready) << "the keyring daemon did not start: " << m_daemon->readAllStandardError().toStdString();
+        ASSERT_TRUE(secretServiceAvailable());
+    }
+
+    static inline std::unique_ptr<QProcess> m_daemon;
+    static inline bool m_ready = false;
+};
+
+TEST_F(KeyringWithoutCollection, PasswordsItCannotStoreGoToThePrivateFileAndTheLogSaysSoOnce)
+{
+    const QString secret = uniqueSecret();
+    const ProgramRun stored = probe({QStringLiteral("set"), kService, kAccount, QStringLiteral("second")}, secret.toUtf8());
+    ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    EXPECT_EQ(stored.err.count("cannot store passwords"), 1) << stored.err.toStdString();
+    EXPECT_TRUE(stored.err.contains(secretFilePath().toUtf8())) << stored.err.toStdString();
+    EXPECT_FALSE(stored.err.contains(secret.toUtf8()));
+    ASSERT_TRUE(QFileInfo::exists(secretFilePath()));
+    EXPECT_EQ(modeOf(secretFilePath()), "600");
+
+    // Another process finds it, beside the secret service, and can delete it.
+    const ProgramRun found = probe({QStringLiteral("get"), kService, kAccount});
+    ASSERT_EQ(found.exitCode, 0) << found.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(found.out), secret);
+    EXPECT_EQ(probe({QStringLiteral("delete"), kService, kAccount}).exitCode, 0);
+    EXPECT_EQ(probe({QStringLiteral("get"), kService, kAccount}).exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(probe({QStringLiteral("get"), kService, QStringLiteral("second")}).out), secret);
+}
+
+TEST_F(KeyringWithoutCollection, LaterCallsFallBackTheSameWay)
+{
+    const QString secret = uniqueSecret();
+    QObject context;
+    std::optional<bool> stored;
+    std::optional<QString> found;
+    bool read = false;
+    setPasswordForServiceAccountLater(kService, QStringLiteral("later"), secret, &context, [&](bool ok) { stored = ok; });
+    readPasswordForServiceAccountLater(kService, QStringLiteral("later"), &context,
+                                       [&](bool, const std::optional<QString> &password) {
+                                           found = password;
+                                           read = true;
+                                       });
+    ASSERT_TRUE(waitFor([&] { return read; }, 60000));
+    EXPECT_EQ(stored, true);
+    EXPECT_EQ(found, secret);
+    EXPECT_TRUE(deletePasswordForServiceAccount(kService, QStringLiteral("later")));
 }
 
 // No session bus at all: no secret service can run, so the private file takes the passwords.

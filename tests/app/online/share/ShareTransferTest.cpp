@@ -241,14 +241,14 @@ TEST_F(ShareTransfer, OnlyCertificateCheckedAddressesAreFetchedAndTheirSizeIsBou
     QTest::qWait(150);
     EXPECT_TRUE(server->requests().isEmpty());
 
-    qz::online::OnlineNetwork::instance().setDataReplyCap(1000);
+    qz::online::OnlineNetwork::instance().setReplyCap(1000);
     view->mPublicTree()->setContent({QVariantMap{{QStringLiteral("Name"), QStringLiteral("big")},
                                                  {QStringLiteral("urlfull"), QStringLiteral("https://%1/files/big.qzk4").arg(server->hostPort())}}});
     view->mPublicOutlineTree()->selectionModel()->select(view->mPublicTree()->index(0, 0),
                                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->downloadPublicWMK();
-    const bool told = waitUntil([&] { return statuses.last() == QStringLiteral("the reply is larger than 1000 bytes"); });
-    qz::online::OnlineNetwork::instance().setDataReplyCap(qz::online::OnlineNetwork::defaultDataReplyCap);
+    const bool told = waitUntil([&] { return statuses.last() == QStringLiteral("The reply from 127.0.0.1 is larger than 1000 bytes."); });
+    qz::online::OnlineNetwork::instance().setReplyCap(qz::online::OnlineNetwork::defaultReplyCap);
     EXPECT_TRUE(told) << statuses.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(listIdentifiers().isEmpty());
 }
