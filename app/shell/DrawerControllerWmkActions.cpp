@@ -88,10 +88,10 @@ void DrawerControllerWmk::commonEnding()
 
 void DrawerControllerWmk::myWatermarkActions(QObject *sender)
 {
-    myWatermarkActionsWithTag(actionTag(sender));
+    myWatermarkActionsWithTag(actionTag(sender), sender);
 }
 
-void DrawerControllerWmk::myWatermarkActionsWithTag(qint64 tag)
+void DrawerControllerWmk::myWatermarkActionsWithTag(qint64 tag, QObject *sender)
 {
     switch (tag) {
     case 1:
@@ -133,7 +133,7 @@ void DrawerControllerWmk::myWatermarkActionsWithTag(qint64 tag)
         return;
     case 11:
         if (m_hooks.previewWatermark)
-            m_hooks.previewWatermark(nullptr);
+            m_hooks.previewWatermark(sender);
         break;
     case 12:
     case 17:

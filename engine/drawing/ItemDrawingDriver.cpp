@@ -11,6 +11,7 @@
 #include "platform/graphics/CgContext.h"
 #include "platform/graphics/CgImage.h"
 
+#include <QDebug>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -67,8 +68,15 @@ QImage ItemDrawingDriver::createImageWithKnockoutWhite(const QImage &image, cons
         return QImage();
     const QImage masked = qz::CgImage::createWithMaskingColors(image, {254, 255, 254, 255, 254, 255});
     if (masked.isNull()) {
-        QZ_LOG(lcDrawing) << QStringLiteral("knockOutWhite failed on %1").arg(debugText)
-                          << QStringLiteral("(an image with an alpha channel cannot have white knocked out)");
+        QString description;
+        QDebug(&description).nospace() << image;
+        QZ_LOG(lcDrawing) << QStringLiteral("knockOutWhite failed on %1\nImage may have an alpha component or masking color "
+                                            "associated with it.\nUse Preview to convert via exporting image without "
+                                            "alpha. Mask %2, AlphaInfo %3, (%4)")
+                                 .arg(debugText)
+                                 .arg(int(qz::CgImage::isMask(image)))
+                                 .arg(qz::CgImage::alphaInfo(image))
+                                 .arg(description);
         return image.copy();
     }
     return masked;

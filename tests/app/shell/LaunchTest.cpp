@@ -1,5 +1,6 @@
-// The did-finish step: the one-time disclaimer, and what it stores.
+// The did-finish step: the one-time disclaimer, and what it stores; the application support folder.
 
+#include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QuazelPluginInstall.h"
@@ -208,5 +209,43 @@ TEST_F(Launch, AFirstStartWithoutADesktopFolderOutputsIntoThePicturesFolder)
         EXPECT_TRUE(QFileInfo(settings()->outputFolder()).isDir()) << c.name;
         EXPECT_EQ(controller.theStatusStr(), QStringLiteral("No inputs files found … adjust filter or input")) << c.name;
         controller.mainWin()->hide();
+    }
+}
+
+TEST_F(Launch, TheApplicationSupportFolderIsTheDataFolderWithTheCompanyNameOrAnAlert)
+{
+    struct Case {
+        const char *name;
+        QByteArray dataHome;
+        QByteArray home;
+        QString expected;   // empty: the alert
+    };
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    const Case cases[] = {
+        {"data folder set", "/srv/data", savedHome, QStringLiteral("/srv/data/Corvanta Works")},
+        {"home only", "", "/home/someone", QStringLiteral("/home/someone/.local/share/Corvanta Works")},
+        {"relative data folder, home", "data", "/home/someone", QStringLiteral("/home/someone/.local/share/Corvanta Works")},
+        {"neither", "", "", QString()},
+        {"relative home only", "", "home", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedInteraction user;
+        qputenv("XDG_DATA_HOME", c.dataHome);
+        qputenv("HOME", c.home);
+        const QString folder = qz::shell::ImageWatermarkApp::applicationSupportFolder();
+        qputenv("XDG_DATA_HOME", savedData);
+        qputenv("HOME", savedHome);
+        EXPECT_EQ(folder, c.expected);
+        if (c.expected.isEmpty()) {
+            ASSERT_EQ(user.alerts().size(), 1);
+            EXPECT_EQ(user.alerts().first().message, QStringLiteral("Alert"));
+            EXPECT_EQ(user.alerts().first().informativeText, QStringLiteral("Can't find application support folder"));
+            EXPECT_EQ(user.alerts().first().buttons, QStringList{QStringLiteral("Quit")});
+        } else {
+            EXPECT_TRUE(user.alerts().isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(folder)) << "the folder is not made";
+        }
     }
 }

@@ -209,6 +209,22 @@ TEST_F(LibraryActions, TheSendersTagIsItsOwnForButtonsAndActionsElseItsSelectedI
     EXPECT_EQ(DrawerControllerWmk::actionTag(nullptr), 0);
 }
 
+TEST_F(LibraryActions, PreviewHandsItsSenderToTheMainWindow)
+{
+    startWithFive();
+    QList<QObject *> senders;
+    DrawerControllerWmk::MainWindowHooks hooks;
+    hooks.previewWatermark = [&senders](QObject *sender) { senders.append(sender); };
+    drawer->setMainWindowHooks(hooks);
+    QPushButton button;
+    qz::editors::setTag(&button, 11);
+    QAction action;
+    qz::editors::setTag(&action, 11);
+    drawer->myWatermarkActions(&button);
+    drawer->myWatermarkActions(&action);
+    EXPECT_EQ(senders, (QList<QObject *>{&button, &action}));
+}
+
 TEST_F(LibraryActions, ExportWritesCleanedNamesAndImportAddsTheFiles)
 {
     ASSERT_TRUE(requireTool(QStringLiteral("python3"), QStringLiteral("python3")));
