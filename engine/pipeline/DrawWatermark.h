@@ -200,7 +200,10 @@ public:
     QVariantMap loadFileInfoForPath(const QString &path, qz::QuazelFiltering *filter);
 
     // ---- Hidden text in JPEG outputs (DrawWatermarkHiddenText.cpp) ----------------------------------
-    bool EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo);
+    // YES when the output may stand: the hidden text was embedded (and reads back), or there is
+    // none. NO when it could not be embedded: the output is then removed, and *error says why in
+    // plain words ("the image is too small for the text: ...").
+    bool EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo, QString *error = nullptr);
     // The pass phrase of hidden text when the run has none: the settings' stegoDefaultPassword
     // (its built-in value when the copy holds none). The reading side uses the same one.
     static QString defaultHiddenTextPassPhrase(const DrawWatermarkSettings &settings);
@@ -382,6 +385,8 @@ private:
     bool prepareItem(const QVariantMap &item);
     // Loads the graphic into the graphic drawer (with its size, knocked out when asked).
     void loadGraphicDrawer(const QVariantMap &item);
+    // EncodeTextInJpegFile for a run with hidden text, without removing the output on failure.
+    bool embedHiddenText(const QString &outputPath, const QVariantMap &fileInfo, QString &reason);
 
     // Whether the prepared item has anything to draw (an image item with its graphic, a text item
     // with its text); processOneWMKObject draws nothing otherwise.

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace qz::pipeline {
@@ -35,6 +36,27 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
+// The codec's answer in plain words.
+QString codecRefusal(int status, const QByteArray &text, const QString &path)
+{
+    switch (status) {
+    case kHiddenTextUnavailable:
+        return QStringLiteral("the hidden-text codec is not available");
+    case 1:
+        return QStringLiteral("the pass phrase is too short");
+    case 2:
+        return QStringLiteral("%1 cannot be read as an image").arg(path);
+    case 3:
+        return QStringLiteral("the image is too small for a text of %1 bytes (it holds at most %2)")
+            .arg(text.size())
+            .arg(std::max(0, hiddenTextCapacity(path)));
+    case 4:
+        return QStringLiteral("the image with the hidden text cannot be written beside %1").arg(path);
+    default:
+        return QStringLiteral("the hidden-text codec answered %1").arg(status);
+    }
+}
+
 } // namespace
 
 HiddenTextEmbedResult embedHiddenTextInFile(const QString &path, const QByteArray &text, const QByteArray &passPhrase,
@@ -53,8 +75,7 @@ HiddenTextEmbedResult embedHiddenTextInFile(const QString &path, const QByteArra
 
     const int status = hiddenTextEmbed(passPhrase, text, path, encoded, kHiddenTextStrength);
     if (status != kHiddenTextEmbedded) {
-        *error = status == kHiddenTextUnavailable ? QStringLiteral("the hidden-text codec is not available")
-                                                   : QStringLiteral("the hidden-text codec answered %1").arg(status);
+        *error = codecRefusal(status, text, path);
         return HiddenTextEmbedResult::CodecRefused;
     }
 

@@ -8,6 +8,7 @@
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NamedCase.h"
 
 #include <QFileInfo>
 
@@ -101,10 +102,53 @@ TEST_F(HiddenTextOutputs, AShortPassPhraseStopsTheRun)
     EXPECT_TRUE(renderer->writeImage(writingPicture(7, 640, 480), file, &panel, QString(), {}, {}));
     EXPECT_TRUE(log.contains(QStringLiteral("Your hidden text password is too short.")));
     EXPECT_EQ(panel.messages, QStringList{QStringLiteral("Canceled Inkveil output failed at 1 of 3.")});
-    EXPECT_TRUE(QFileInfo::exists(file)) << "the output stays as written";
-    EXPECT_EQ(recovered(QStringLiteral("abcd"), file), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(file)) << "no output without its hidden text";
     EXPECT_FALSE(history().contains(QStringLiteral("Inkveil text added")));
 }
+
+// Where the text cannot go into an output, the output is removed and the reason is given in
+// plain words for the run's account; the other outputs are not touched.
+struct RefusalCase : qz::test::NamedCase {
+    int width;
+    int height;
+    const char *text;
+    const char *passPhrase;
+    const char *reason;
+};
+
+class HiddenTextRefusals : public HiddenTextOutputs, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(HiddenTextRefusals, RemoveTheOutputAndSayWhy)
+{
+    const RefusalCase &c = GetParam();
+    const QString kept = output(QStringLiteral("kept.jpg"));
+    ASSERT_TRUE(qz::test::writeFile(kept, "an earlier output"));
+    auto renderer = hiddenTextRun(QString::fromUtf8(c.text), QString::fromUtf8(c.passPhrase));
+    const QString file = output(QStringLiteral("refused.jpg"));
+    // Whether the run goes on after it is the run's decision; the output is gone either way.
+    static_cast<void>(renderer->writeImage(writingPicture(13, c.width, c.height), file, nullptr, QString(), {}, {}));
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    // The same output written again, and the reason asked for.
+    ASSERT_TRUE(qz::test::writeFile(file, qz::test::imageFileBytes(writingPicture(13, c.width, c.height), "JPG")));
+    QString reason;
+    EXPECT_FALSE(renderer->EncodeTextInJpegFile(file, {}, &reason));
+    EXPECT_EQ(reason, QString::fromUtf8(c.reason));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(qz::test::readFile(kept), "an earlier output");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HiddenTextRefusals,
+    ::testing::Values(
+        // 160 x 120 holds 5 bytes by AnalyzeImageForMaxMsgLength: a text must stay below 4.
+        RefusalCase{{"ImageTooSmall"}, 160, 120, "twelve bytes", "",
+                    "the image is too small for the text: it holds 3 bytes, the text has 12"},
+        RefusalCase{{"NoBlockRowAtAll"}, 64, 12, "a", "", "the image is too small for the text: it holds 0 bytes, the text has 1"},
+        RefusalCase{{"ShortPassPhrase"}, 640, 480, "secret", "abcd", "the pass phrase is shorter than 5 characters"}),
+    ::testing::PrintToStringParamName());
 
 TEST_F(HiddenTextOutputs, CapacityCountsTheBytesThatAreEmbedded)
 {
@@ -160,7 +204,7 @@ TEST_F(HiddenTextOutputs, WithoutTheCodecTheRunStops)
     auto renderer = hiddenTextRun(QStringLiteral("nowhere to go"));
     const QString file = output(QStringLiteral("a.jpg"));
     EXPECT_TRUE(renderer->writeImage(writingPicture(12, 640, 480), file, nullptr, QString(), {}, {}));
-    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(file)) << "no output without its hidden text";
 }
 
 } // namespace
