@@ -35,6 +35,15 @@ void WatermarkItemDrawer::setWatermarkGraphic(const QImage &)
 {
 }
 
+bool WatermarkItemDrawer::noRoom() const
+{
+    return false;
+}
+
+void WatermarkItemDrawer::setSmallestDrawnHeight(double)
+{
+}
+
 QRectF WatermarkItemDrawer::bounds() const
 {
     return QRectF();

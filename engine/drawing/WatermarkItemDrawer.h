@@ -50,6 +50,11 @@ public:
     virtual bool imageWatermark(qz::CgContext *context, const QRectF &rect);
     // The image the image drawer draws (not loaded from an item: the caller keeps it).
     virtual void setWatermarkGraphic(const QImage &graphic);
+    // YES when the last textWatermark or imageWatermark drew nothing because no legible size of
+    // the item fits inside the image.
+    virtual bool noRoom() const;
+    // The image drawer: the smallest height it may draw its image at (0: no limit).
+    virtual void setSmallestDrawnHeight(double pixels);
 
     // Drawers placed by their caller: the rectangle they draw into.
     virtual QRectF bounds() const;

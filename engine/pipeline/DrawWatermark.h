@@ -103,8 +103,10 @@ public:
 
     // ---- Drawing one item (DrawWatermarkItem.cpp) ---------------------------------------------------
     // Draws the prepared item into the bitmap; rect is the image's rectangle in the bitmap (origin
-    // bottom left). Every change to the context's state is undone before it returns.
-    void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    // bottom left). Every change to the context's state is undone before it returns. NO when no
+    // legible size of the item fits inside the image and nothing of it was drawn (the output then
+    // lacks this mark); YES otherwise.
+    bool processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     // The item's blend mode and text drawing mode (fill; fill and stroke for effect 4).
     void setupWaterMarkEffect(qz::CgContext *context);
     // The item's shadow (none when its distance is 0); records it in myShadowOffset.
