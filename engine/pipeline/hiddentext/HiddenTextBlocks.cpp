@@ -122,14 +122,26 @@ void fitIntoByteRange(cv::Mat_<float> &pixels)
 
 void embedBit(cv::Mat &image, cv::Point origin, bool bit, int strength)
 {
-    cv::Mat_<float> coefficients = blueCoefficients(image, origin);
-    const float mean = referenceMean(coefficients);
-    const float value = bit ? mean + static_cast<float>(strength) : mean - static_cast<float>(strength);
-    for (const int carrier : kCarriers)
-        at(coefficients, carrier) = value;
-    cv::Mat_<float> pixels;
-    cv::idct(coefficients, pixels);
-    fitIntoByteRange(pixels);
+    const cv::Mat_<float> original = blueCoefficients(image, origin);
+    const auto withCarriers = [&](float distance) {
+        cv::Mat_<float> coefficients = original.clone();
+        const float mean = referenceMean(coefficients);
+        for (const int carrier : kCarriers)
+            at(coefficients, carrier) = bit ? mean + distance : mean - distance;
+        cv::Mat_<float> pixels;
+        cv::idct(coefficients, pixels);
+        return pixels;
+    };
+    cv::Mat_<float> pixels = withCarriers(static_cast<float>(strength));
+    double low = 0.0;
+    double high = 0.0;
+    cv::minMaxLoc(pixels, &low, &high);
+    if (low < -0.5 || high >= 255.5) {
+        // A block at the edge of the range (white paper, black type) takes the bit at half the
+        // distance: it is moved half as far, and the bit still outlasts a JPEG of quality 95.
+        pixels = withCarriers(static_cast<float>(strength) / 2.0F);
+        fitIntoByteRange(pixels);
+    }
     cv::Mat bytes;
     pixels.convertTo(bytes, CV_8U); // nearest integer, limited to 0-255
     for (int y = 0; y < kBlockSize; ++y) {

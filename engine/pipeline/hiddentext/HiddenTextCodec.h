@@ -16,12 +16,13 @@
 // highlights, line art on white and photographs under a black-and-white text banner, from
 // 320 x 240 to 24 megapixels, with texts of 3 to 36 bytes):
 //   - Every file EmbedText writes reads back: JPEG (quality 95, colour at full resolution, 4:4:4),
-//     PNG and TIFF. A block whose blue values the text would push past 0 or 255 is moved (and,
-//     where it spans more than the range, flattened) into the range instead of clipped.
-//   - Saving the file again as JPEG keeps the text at quality 50 or more while the colour keeps
-//     its full resolution; halved colour (4:2:0, the default of most JPEG encoders) loses it, on
-//     line art at every quality and on photographs below quality 85 to 95. Scaling, cropping and
-//     turning lose it too.
+//     PNG and TIFF. A block whose blue values the text would push past 0 or 255 takes its bit at
+//     half the strength and is moved (and, where it spans more than the range, flattened) into
+//     the range instead of clipped.
+//   - Saving the file again as JPEG keeps the text at quality 75 or more while the colour keeps
+//     its full resolution (at 50 or more on photographs without pure black or white); halved
+//     colour (4:2:0, the default of most JPEG encoders) loses it. Scaling, cropping and turning
+//     lose it too.
 //   - Size: the text needs 40 x (bytes + 2) whole 8 x 8 blocks. AnalyzeImageForMaxMsgLength
 //     gives floor(floor(W / 8) x (floor(H / 8) - 1) / 40) - 2 bytes: 27 for 320 x 240, 116 for
 //     640 x 480, 802 for 1920 x 1080. A longer text is refused (EmbedTextTooLong) and nothing is
