@@ -2,7 +2,7 @@
 // through a whole run at the default output settings, and every output reads back with its pass
 // phrase. The same pictures written by the codec as PNG and TIFF read back too.
 
-#include "BatchRunSupport.h"
+#include "HiddenTextRunSupport.h"
 #include "HiddenTextPictures.h"
 
 #include "engine/pipeline/HiddenTextCodecHook.h"
@@ -55,27 +55,14 @@ bool writeCameraFile(const QImage &upright, int orientation, const QString &path
     return destination->finalize();
 }
 
-class HiddenTextPictures : public BatchRunTest, public ::testing::WithParamInterface<PictureCase>
+class HiddenTextPictures : public HiddenTextBatchRunTest, public ::testing::WithParamInterface<PictureCase>
 {
 protected:
-    void SetUp() override
-    {
-        BatchRunTest::SetUp();
-        m_saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
-    }
-    void TearDown() override
-    {
-        qz::setHiddenTextCodec(m_saved);
-        BatchRunTest::TearDown();
-    }
-
     QByteArray passPhrase() const
     {
         const QByteArray given(GetParam().passPhrase);
         return given.isEmpty() ? DrawWatermark::defaultHiddenTextPassPhrase(m_settings).toUtf8() : given;
     }
-
-    qz::HiddenTextCodecFunctions m_saved;
 };
 
 TEST_P(HiddenTextPictures, EveryOutputOfARunReadsBack)
