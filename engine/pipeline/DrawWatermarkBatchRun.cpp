@@ -194,7 +194,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
         const QString thumbText = s.thumbnailsSeparateFolder() ? s.thumbnailsFolder() : s.outputFolder();
         run.thumbnailFolder = folderPath(thumbText);
         if ((s.resizingPictures() || watermarking)
-            && (!s.thumbnailsSeparateFolder() || s.thumbnailsFolder() == s.outputFolder())
+            && (!s.thumbnailsSeparateFolder() || run.thumbnailFolder == run.outputFolder)
             && s.thumbnailsExtension().isEmpty() && thumbExt == run.outputExt) {
             qz::ui::AlertRequest alert;
             alert.style = qz::ui::AlertStyle::Critical;

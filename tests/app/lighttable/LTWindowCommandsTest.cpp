@@ -197,6 +197,7 @@ TEST_F(LTWindowCommands, Alignments)
         QList<qint64> wantY;
     };
     const QList<Case> cases{
+        {"left takes the smallest x", 1, {2, 8}, {9, 4}, {1, 2}, {0, 6}, {4, 4}, {1, 2}},
         {"right takes the largest x", 2, {0, 6}, {4, 9}, {1, 2}, {2, 8}, {9, 9}, {1, 2}},
         {"top takes the largest y", 3, {6, 7}, {1, 2}, {5, 8}, {0, 1}, {1, 2}, {8, 8}},
         {"bottom takes the smallest y", 4, {0, 2}, {1, 2}, {5, 8}, {6, 8}, {1, 2}, {5, 5}},

@@ -82,7 +82,11 @@ TEST_F(BatchStart, TheProcessButtonWatermarksEveryInputAndKeepsItsMetadata)
     settings()->setMIPTCembeded(true);
     settings()->setSavingEmbed(true);
     iptcPanel.items = {qz::IPTCItem::initWithTitle(QStringLiteral("Title"), QStringLiteral("ObjectName"),
-                                                   QStringLiteral("Harbour at dawn"), std::nullopt, std::nullopt, 64)};
+                                                   QStringLiteral("Harbour at dawn"), std::nullopt, std::nullopt, 64),
+                       qz::IPTCItem::initWithTitle(QStringLiteral("City"), qz::kCGImagePropertyIPTCCity, QStringLiteral("Bern"),
+                                                   std::nullopt, std::nullopt, 32),
+                       qz::IPTCItem::initWithTitle(QStringLiteral("State"), qz::kCGImagePropertyIPTCProvinceState,
+                                                   QStringLiteral("BE"), std::nullopt, std::nullopt, 32)};
     selectWatermark(redTextWatermark());
     scanThreeArtistPictures();
 
@@ -94,11 +98,12 @@ TEST_F(BatchStart, TheProcessButtonWatermarksEveryInputAndKeepsItsMetadata)
         const QString path = tmp.filePath(QStringLiteral("out/") + name);
         EXPECT_GT(redPixels(QImage(path)), 500) << name.toStdString();
         QByteArray tags;
-        ASSERT_TRUE(exiftool({QStringLiteral("-s3"), QStringLiteral("-IPTC:ObjectName"), QStringLiteral("-EXIF:Artist"), path},
+        // The location fills the creator's contact address too, each field in its own place.
+        ASSERT_TRUE(exiftool({QStringLiteral("-s3"), QStringLiteral("-IPTC:ObjectName"), QStringLiteral("-EXIF:Artist"),
+                              QStringLiteral("-IPTC:City"), QStringLiteral("-IPTC:Province-State"),
+                              QStringLiteral("-XMP-iptcCore:CreatorCity"), QStringLiteral("-XMP-iptcCore:CreatorRegion"), path},
                              &tags));
-        EXPECT_EQ(QString::fromUtf8(tags).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                  (QStringList{QStringLiteral("Harbour at dawn"), QStringLiteral("Ann Example")}))
-            << name.toStdString();
+        EXPECT_EQ(tags.toStdString(), "Harbour at dawn\nAnn Example\nBern\nBE\nBern\nBE\n") << name.toStdString();
     }
     // The run controls are idle again and the user was told.
     EXPECT_FALSE(controller->mainWin()->cancelScanButton()->isVisible());
@@ -132,26 +137,46 @@ TEST_F(BatchStart, RequestsMadeInsideARunAreIgnored)
 
 TEST_F(BatchStart, NoOutputFolderReplacesTheEmptyListErrorAndNothingRuns)
 {
+    const QString noFolder =
+        QStringLiteral("Error: Invalid setup no output folder for saving resized and/or watermarked pictures.\n\n");
+    const QString emptyList =
+        QStringLiteral("Error: No readable images that match filter settings in input folder / Files dropped...");
+    struct Case {
+        const char *name;
+        bool resizing;
+        bool watermarking;
+        QString shownStart;
+    };
+    // The folder is looked at whenever either writes pictures there.
+    const Case cases[] = {
+        {"resizing and watermarking", true, true, noFolder},
+        {"resizing alone", true, false, noFolder},
+        {"watermarking alone", false, true, noFolder},
+        {"neither", false, false, emptyList},
+    };
     settings()->setOutputFolder(QString());
-    settings()->setResizingPictures(true);
     selectWatermark(redTextWatermark());
     controller->mainWin()->show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings()->setResizingPictures(c.resizing);
+        settings()->setWatermarkImages(c.watermarking);
+        const int beeps = user.beeps();
 
-    controller->startProcessing();
+        controller->startProcessing();
 
-    const QString shown = results();
-    EXPECT_TRUE(shown.startsWith(
-        QStringLiteral("Error: Invalid setup no output folder for saving resized and/or watermarked pictures.\n\n")))
-        << shown.toStdString();
-    EXPECT_FALSE(shown.endsWith(QStringLiteral("\n\n")));
-    EXPECT_FALSE(shown.contains(QStringLiteral("%1")));
-    QMessageBox *sheet = controller->mainWin()->findChild<QMessageBox *>();
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->text(), QStringLiteral("Quazel - Start Processing Failed"));
-    EXPECT_EQ(sheet->informativeText(), shown);
-    EXPECT_GE(user.beeps(), 1);
-    EXPECT_TRUE(outputs().isEmpty());
-    sheet->close();
+        const QString shown = results();
+        EXPECT_TRUE(shown.startsWith(c.shownStart)) << shown.toStdString();
+        EXPECT_FALSE(shown.endsWith(QStringLiteral("\n\n")));
+        EXPECT_FALSE(shown.contains(QStringLiteral("%1")));
+        QMessageBox *sheet = controller->mainWin()->findChild<QMessageBox *>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->text(), QStringLiteral("Quazel - Start Processing Failed"));
+        EXPECT_EQ(sheet->informativeText(), shown);
+        EXPECT_GE(user.beeps() - beeps, 1);
+        EXPECT_TRUE(outputs().isEmpty());
+        delete sheet;
+    }
 }
 
 class HiddenTextStart : public BatchStart

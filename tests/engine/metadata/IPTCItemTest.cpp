@@ -70,13 +70,32 @@ TEST(IPTCItemEmbedData, ListKeysAreSplitAtCommas)
 
 TEST(IPTCItemEmbedData, LocationFillsTheCreatorsContactInfo)
 {
-    const QVariantMap embed = IPTCItem::buildITPCembedData({
-        item(qz::kCGImagePropertyIPTCCity, 0, QStringLiteral("Bern")),
-        item(qz::kCGImagePropertyIPTCProvinceState, std::nullopt, QStringLiteral("BE")),
-        item(qz::kCGImagePropertyIPTCCountryPrimaryLocationName, 1, QStringLiteral("Switzerland")),
-    });
-    EXPECT_EQ(embed.value(OVKkCGImagePropertyIPTCCreatorContactInfo).toMap(),
-              (QVariantMap{{OVKkCGImagePropertyIPTCContactInfoCountry, QStringLiteral("Switzerland")}}));
+    struct Case {
+        const char *name;
+        std::optional<qint64> cityEnabled;
+        std::optional<qint64> stateEnabled;
+        std::optional<qint64> countryEnabled;
+        QVariantMap contact;
+    };
+    const Case cases[] = {
+        {"each location field to its own contact field", 1, 1, 1,
+         QVariantMap{{OVKkCGImagePropertyIPTCContactInfoCity, QStringLiteral("Bern")},
+                     {OVKkCGImagePropertyIPTCContactInfoStateProvince, QStringLiteral("BE")},
+                     {OVKkCGImagePropertyIPTCContactInfoCountry, QStringLiteral("Switzerland")}}},
+        {"city alone", 1, 0, std::nullopt, QVariantMap{{OVKkCGImagePropertyIPTCContactInfoCity, QStringLiteral("Bern")}}},
+        {"state alone", 0, 1, 0, QVariantMap{{OVKkCGImagePropertyIPTCContactInfoStateProvince, QStringLiteral("BE")}}},
+        {"only enabled fields", 0, std::nullopt, 1,
+         QVariantMap{{OVKkCGImagePropertyIPTCContactInfoCountry, QStringLiteral("Switzerland")}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap embed = IPTCItem::buildITPCembedData({
+            item(qz::kCGImagePropertyIPTCCity, c.cityEnabled, QStringLiteral("Bern")),
+            item(qz::kCGImagePropertyIPTCProvinceState, c.stateEnabled, QStringLiteral("BE")),
+            item(qz::kCGImagePropertyIPTCCountryPrimaryLocationName, c.countryEnabled, QStringLiteral("Switzerland")),
+        });
+        EXPECT_EQ(embed.value(OVKkCGImagePropertyIPTCCreatorContactInfo).toMap(), c.contact);
+    }
     EXPECT_FALSE(IPTCItem::buildITPCembedData({item(QStringLiteral("Headline"), 1, QStringLiteral("x"))})
                      .contains(OVKkCGImagePropertyIPTCCreatorContactInfo));
 }

@@ -7,6 +7,9 @@
 #include "platform/imageio/ImageSource.h"
 
 #include <QImage>
+#include <QUrl>
+
+#include <algorithm>
 
 using namespace qz;
 
@@ -138,16 +141,43 @@ TEST_F(BatchRun, GuardsEndTheRunBeforeAnythingIsWritten)
 
 TEST_F(BatchRun, ThumbnailsNamedLikeTheOutputsStopTheRunWithAnAlert)
 {
+    const QString elsewhere = m_dir.filePath("thumbs"_s);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    struct Case {
+        const char *name;
+        bool writesOutputs;       // watermarking on; off, the run makes thumbnails only
+        bool separateFolder;
+        QString thumbnailsFolder; // used only with a separate folder
+        QString thumbnailsExtension;
+        bool clash;
+    };
+    const Case cases[] = {
+        {"beside the outputs", true, false, QString(), QString(), true},
+        {"a separate folder that is the output folder", true, true, outputFolder(), QString(), true},
+        {"the output folder written another way", true, true, QUrl::fromLocalFile(outputFolder() + "/"_s).toString(),
+         QString(), true},
+        {"a separate folder elsewhere", true, true, elsewhere, QString(), false},
+        {"an extension tells the names apart", true, false, QString(), "_thumb"_s, false},
+        {"no outputs beside them", false, false, QString(), QString(), false},
+    };
     set(Key::thumbnails, true);
-    set(Key::thumbnailsSeparateFolder, false);
-    set(Key::thumbnailsExtension, QString());
-    const QString ext = m_settings.thumbnailsFormatTypeExt();
-    set(Key::renameExt, ext);
-    EXPECT_FALSE(run(records({"a.jpg"_s}), textWatermark()));
-    ASSERT_EQ(m_user.alerts().size(), 1);
-    EXPECT_EQ(m_user.alerts().first().message, QStringLiteral("Setup Error"));
-    EXPECT_EQ(m_user.alerts().first().informativeText,
-              QStringLiteral("Thumbnail output name conflicts with output file name."));
+    set(Key::renameExt, m_settings.thumbnailsFormatTypeExt());
+    const QString clashText = QStringLiteral("Thumbnail output name conflicts with output file name.");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        set(Key::watermarkImages, c.writesOutputs);
+        set(Key::thumbnailsSeparateFolder, c.separateFolder);
+        set(Key::thumbnailsFolder, c.thumbnailsFolder);
+        set(Key::thumbnailsExtension, c.thumbnailsExtension);
+        const qsizetype alertsBefore = m_user.alerts().size();
+        const bool ran = run(records({"a.jpg"_s}), textWatermark());
+        const QList<ui::AlertRequest> alerts = m_user.alerts().mid(alertsBefore);
+        const bool alerted = std::any_of(alerts.cbegin(), alerts.cend(), [&](const ui::AlertRequest &alert) {
+            return alert.message == QStringLiteral("Setup Error") && alert.informativeText == clashText;
+        });
+        EXPECT_EQ(alerted, c.clash);
+        EXPECT_EQ(ran, !c.clash);
+    }
 }
 
 struct RangeCase {

@@ -197,6 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
         StructureCase{{"S0Flat"}, 0, fileInfo(), cameraMetaData(s("EOS")), 4000, 3000, s("Mark"), QString()},
         StructureCase{{"S1Landscape"}, 1, fileInfo(), oriented(1), 4000, 3000, s("Mark"), s("Landscape")},
         StructureCase{{"S1Orientation6Portrait"}, 1, fileInfo(), oriented(6), 4000, 3000, s("Mark"), s("Portrait")},
+        // A flip keeps the sides: 4 (upside down mirrored) stays wide, 5 is the first turned code.
+        StructureCase{{"S1Orientation4FlipLandscape"}, 1, fileInfo(), oriented(4), 4000, 3000, s("Mark"), s("Landscape")},
+        StructureCase{{"S1Orientation5Portrait"}, 1, fileInfo(), oriented(5), 4000, 3000, s("Mark"), s("Portrait")},
         StructureCase{{"S1TallPortrait"}, 1, fileInfo(), QVariantMap(), 3000, 4000, s("Mark"), s("Portrait")},
         StructureCase{{"S2ModifiedDateNested"}, 2, fileInfo(), QVariantMap(), 1, 1, s("Mark"), s("5/12/16")},
         StructureCase{{"S2NoDateFlat"}, 2, QVariantMap{{s("path"), s("/a/b.jpg")}}, QVariantMap(), 1, 1, s("Mark"), QString()},

@@ -27,6 +27,12 @@ namespace {
 using qz::pipeline::embedHiddenTextInFile;
 using qz::pipeline::HiddenTextEmbedResult;
 
+// A codec that answers success but stores an empty text: what it writes does not read back.
+int embedLosingTheText(const char *passPhrase, const char *, const char *inputPath, const char *outputPath, int strength)
+{
+    return EmbedText(passPhrase, "", inputPath, outputPath, strength);
+}
+
 class HiddenTextEmbedding : public ::testing::Test
 {
 protected:
@@ -85,6 +91,11 @@ TEST_F(HiddenTextEmbedding, AFailureLeavesTheOutputAsItWas)
     // No codec installed.
     qz::setHiddenTextCodec({});
     EXPECT_EQ(embedHiddenTextInFile(file, "text", "pass phrase", &error), HiddenTextEmbedResult::CodecRefused);
+    // Embedded by the codec's word, but the text does not read back.
+    qz::setHiddenTextCodec({&embedLosingTheText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+    error.clear();
+    EXPECT_EQ(embedHiddenTextInFile(file, "text", "pass phrase", &error), HiddenTextEmbedResult::Failed);
+    EXPECT_TRUE(error.contains(QStringLiteral("does not read back"))) << error.toStdString();
     qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
     // A folder that takes no new file.
     {

@@ -17,8 +17,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 
@@ -300,6 +303,101 @@ TEST_F(HiddenTextCodec, RecoverRefusesShortPassPhrasesAndBadPathsWithoutLoggingT
     }
     // Too small to hold even the length.
     EXPECT_EQ(recover("Zq9x", photo(64, 64)), std::nullopt);
+}
+
+// The bit layout as a reader of the format sees it, computed here on its own: the orthonormal
+// 8x8 DCT of a block's blue values; the band of the 22 coefficients with 3 <= u + v <= 6; the four
+// carriers on u + v = 3; the reference mean over the 18 others.
+struct BlockReading {
+    std::array<double, 4> carriers{};
+    double referenceMean = 0.0;
+};
+
+// The orthonormal DCT's basis value of frequency k at sample n, over 8 samples.
+double dctBasis(int k, int n)
+{
+    return (k == 0 ? std::sqrt(1.0 / 8.0) : std::sqrt(2.0 / 8.0)) * std::cos(std::numbers::pi * (2 * n + 1) * k / 16.0);
+}
+
+BlockReading readBlock(const QImage &image, int left, int top)
+{
+    BlockReading reading;
+    std::size_t carrier = 0;
+    double others = 0.0;
+    for (int u = 0; u <= 6; ++u) {
+        for (int v = 0; v <= 6; ++v) {
+            if (u + v < 3 || u + v > 6)
+                continue;
+            double coefficient = 0.0;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    coefficient += dctBasis(u, y) * dctBasis(v, x) * qBlue(image.pixel(left + x, top + y));
+            if (u + v == 3)
+                reading.carriers[carrier++] = coefficient;
+            else
+                others += coefficient;
+        }
+    }
+    reading.referenceMean = others / 18.0;
+    return reading;
+}
+
+// Every block of the picture the same: blue around 100 with each of the 18 reference coefficients at
+// 30 and the carriers at 0, so the reference mean is far from zero.
+QImage wideBandPicture(int width, int height)
+{
+    std::array<std::array<int, 8>, 8> block{};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            double value = 100.0;
+            for (int u = 0; u <= 6; ++u)
+                for (int v = 0; v <= 6; ++v)
+                    if (u + v > 3 && u + v <= 6)
+                        value += 30.0 * dctBasis(u, y) * dctBasis(v, x);
+            block[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = static_cast<int>(std::lround(value));
+        }
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(120, 140, block[static_cast<std::size_t>(y % 8)][static_cast<std::size_t>(x % 8)]));
+    return image;
+}
+
+TEST_F(HiddenTextCodec, CarriersLieTheStrengthFromTheMeanOfTheOtherBandCoefficients)
+{
+    // 20 blocks to a row; one byte of text takes the first 3 x 40 blocks (length, then the byte).
+    const QString input = path(QStringLiteral("band.png"));
+    ASSERT_TRUE(wideBandPicture(160, 80).save(input));
+    const BlockReading before = readBlock(QImage(input), 0, 0);
+    ASSERT_NEAR(before.referenceMean, 30.0, 0.5);
+    for (const int strength : {kDefaultStrength, 3}) {
+        SCOPED_TRACE(strength);
+        const QString output = path(QStringLiteral("band-%1.png").arg(strength));
+        ASSERT_EQ(EmbedText(kPass, "Q", input.toUtf8().constData(), output.toUtf8().constData(), strength), EmbedDone);
+        const QImage written(output);
+        ASSERT_EQ(written.size(), QSize(160, 80));
+        // The largest distance of a carrier from where the format puts it, over the text's blocks.
+        double worst = 0.0;
+        int worstBlock = -1;
+        for (int k = 0; k < 120; ++k) {
+            const BlockReading block = readBlock(written, (k % 20) * 8, (k / 20) * 8);
+            const double side = block.carriers[0] > block.referenceMean ? 1.0 : -1.0;
+            for (const double carrier : block.carriers) {
+                const double off = std::abs(carrier - (block.referenceMean + side * strength));
+                if (off > worst) {
+                    worst = off;
+                    worstBlock = k;
+                }
+            }
+        }
+        EXPECT_LT(worst, 1.5) << "block " << worstBlock;
+        // Past the text the blocks are as they were.
+        const BlockReading untouched = readBlock(written, 0, 72);
+        EXPECT_NEAR(untouched.carriers[0], before.carriers[0], 0.5);
+        // Even a faint mark reads back where the band's mean is far from zero.
+        EXPECT_EQ(recover(kPass, output), "Q");
+    }
 }
 
 TEST_F(HiddenTextCodec, AFileWrittenByAnEarlierBuildStillDecodes)
