@@ -3,6 +3,7 @@
 #include "app/shell/MainViewController.h"
 #include "app/shell/ShellLog.h"
 #include "engine/pipeline/FileInfo.h"
+#include "engine/pipeline/FolderCheckMsg.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
@@ -104,9 +105,24 @@ std::pair<qint64, qint64> settingRange(const QString &target)
     }
 }
 
+// How a refused value is quoted back: at most 80 characters of it.
 QString describe(const QVariant &value)
 {
     return value.toString().left(80);
+}
+
+// A folder named by a script: an absolute path, a path from the home folder ("~" or "~/...") or a
+// file URL of a local path, as the folder settings hold them. A relative path names no folder the
+// user can see.
+bool isAbsoluteScriptPath(const QString &path)
+{
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        return true;
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QString local = folderCheckMsg::localPathOf(path);
+        return local != path && QDir::isAbsolutePath(local);
+    }
+    return QDir::isAbsolutePath(path);
 }
 
 } // namespace
@@ -139,9 +155,9 @@ QVariant ImageWatermarkAppScripting::value(scripting::Key key) const
     case Kind::Truth:
         return QVariant::fromValue(qint32(settings->value(target).toBool() ? 1 : 0));
     case Kind::Text:
+    case Kind::Path:
         return settings->value(target).toString();
     case Kind::Ranged:
-    case Kind::Int16Ranged:
     case Kind::Truncated:
     case Kind::DpiChoice:
         return typedNumber(spec.signature, settings->value(target));
@@ -209,16 +225,31 @@ QVariant ImageWatermarkAppScripting::ownValue(scripting::Key key) const
     }
 }
 
-ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setValue(const QString &key, const QVariant &value)
+ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setValue(const QString &key, const QVariant &value,
+                                                                         QString *error)
 {
     for (const PropertySpec &spec : scripting::kProperties) {
         if (key == QLatin1String(spec.key))
-            return setValue(spec.id, value);
+            return setValue(spec.id, value, error);
     }
     return SetResult::UnknownKey;
 }
 
-ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setValue(scripting::Key key, const QVariant &value)
+ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setValue(scripting::Key key, const QVariant &value,
+                                                                         QString *error)
+{
+    QString reason;
+    const SetResult result = setChecked(key, value, reason);
+    if (result == SetResult::Refused) {
+        QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Scripting: %1 refused: %2").arg(scripting::spec(key).name(), reason);
+        if (error)
+            *error = reason;
+    }
+    return result;
+}
+
+ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setChecked(scripting::Key key, const QVariant &value,
+                                                                           QString &error)
 {
     const PropertySpec &spec = scripting::spec(key);
     if (!spec.writable())
@@ -227,12 +258,21 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setValue(scrip
     if (isText != (value.typeId() == QMetaType::QString))
         return SetResult::WrongType;
     if (spec.kind == Kind::Own)
-        return setOwnValue(key, value);
+        return setOwnValue(key, value, error);
 
     QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
     const QString target = QString::fromLatin1(spec.target);
     if (spec.kind == Kind::Text) {
         settings->setValue(target, QString(value.toString()));
+        return SetResult::Stored;
+    }
+    if (spec.kind == Kind::Path) {
+        const QString path = value.toString();
+        if (!path.isEmpty() && !isAbsoluteScriptPath(path)) {
+            error = QStringLiteral("\"%1\" takes an absolute path, not \"%2\"").arg(QLatin1String(spec.term), describe(path));
+            return SetResult::Refused;
+        }
+        settings->setValue(target, path);
         return SetResult::Stored;
     }
     const std::optional<ScriptNumber> number = scriptNumber(value);
@@ -243,33 +283,30 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setValue(scrip
         return SetResult::Stored;
     }
 
-    std::optional<qint64> integer = number->integer;
-    bool accepted = integer.has_value();
-    if (accepted) {
-        switch (spec.kind) {
-        case Kind::Ranged:
-            accepted = *integer >= spec.low && *integer <= spec.high;
-            break;
-        case Kind::Int16Ranged:
-            integer = qint16(quint16(quint64(*integer)));
-            accepted = *integer >= spec.low && *integer <= spec.high;
-            break;
-        case Kind::DpiChoice:
-            accepted = *integer == 72 || *integer == 96 || *integer == 144 || *integer == 300 || *integer == 360;
-            break;
-        case Kind::Truncated: {
-            const auto [low, high] = settingRange(target);
-            accepted = *integer >= low && *integer <= high;
-            break;
-        }
-        default:
-            break;
-        }
+    // The whole 64-bit value is checked before it is narrowed to the setting's type.
+    const std::optional<qint64> integer = number->integer;
+    QString takes;
+    switch (spec.kind) {
+    case Kind::Ranged:
+        if (!integer || *integer < spec.low || *integer > spec.high)
+            takes = QStringLiteral("%1 to %2").arg(spec.low).arg(spec.high);
+        break;
+    case Kind::DpiChoice:
+        if (!integer || (*integer != 72 && *integer != 96 && *integer != 144 && *integer != 300 && *integer != 360))
+            takes = QStringLiteral("72, 96, 144, 300 or 360");
+        break;
+    case Kind::Truncated: {
+        const auto [low, high] = settingRange(target);
+        if (!integer || *integer < low || *integer > high)
+            takes = QStringLiteral("%1 to %2").arg(low).arg(high);
+        break;
     }
-    if (!accepted) {
-        QZ_LOG_IF(DebugGeneral, lcShell)
-            << QStringLiteral("Scripting: %1 ignores the value %2").arg(spec.name(), describe(value));
-        return SetResult::Ignored;
+    default:
+        break;
+    }
+    if (!takes.isEmpty()) {
+        error = QStringLiteral("\"%1\" takes %2, not %3").arg(QLatin1String(spec.term), takes, describe(value));
+        return SetResult::Refused;
     }
     settings->setValue(target, QVariant::fromValue(*integer));
     if (key == scripting::Key::resetInput && m_controller)
@@ -277,7 +314,8 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setValue(scrip
     return SetResult::Stored;
 }
 
-ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setOwnValue(scripting::Key key, const QVariant &value)
+ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setOwnValue(scripting::Key key, const QVariant &value,
+                                                                            QString &error)
 {
     using scripting::Key;
     MainViewController *controller = m_controller.data();
@@ -286,20 +324,25 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setOwnValue(sc
         const std::optional<ScriptNumber> number = scriptNumber(value);
         if (!number)
             return SetResult::WrongType;
-        if (!number->integer)
-            return SetResult::Ignored;
-        if (controller && *number->integer != controller->imageIndex()) {
-            controller->setImageIndex(*number->integer);
-            controller->inputImageUpdated();
+        const qint64 current = controller ? controller->imageIndex() : 0;
+        if (number->integer && *number->integer == current)
+            return SetResult::Stored;
+        const qint64 count = controller ? controller->totalImages() : 0;
+        if (!number->integer || *number->integer < 0 || *number->integer >= count) {
+            error = count == 0 ? QStringLiteral("\"image index\" has no image to show: the input list is empty")
+                               : QStringLiteral("\"image index\" takes 0 to %1, not %2").arg(count - 1).arg(describe(value));
+            return SetResult::Refused;
         }
+        controller->setImageIndex(*number->integer);
+        controller->inputImageUpdated();
         return SetResult::Stored;
     }
     case Key::inputpath: {
         // A folder or file named by a script: taken only as an absolute path, cleaned.
         const QString path = value.toString();
         if (!QDir::isAbsolutePath(path)) {
-            QZ_LOG(lcShell) << QStringLiteral("Scripting: the input path must be absolute, ignored: \"%1\"").arg(path);
-            return SetResult::Ignored;
+            error = QStringLiteral("\"Input Path\" takes an absolute path, not \"%1\"").arg(describe(path));
+            return SetResult::Refused;
         }
         const QStringList list{QDir::cleanPath(path)};
         // The path replaces the input: the records of the old input go with it.
@@ -314,14 +357,13 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setOwnValue(sc
         return SetResult::Stored;
     }
     case Key::watermarkName:
-        setWatermarkName(value.toString());
-        return SetResult::Stored;
+        return setWatermarkName(value.toString(), error);
     default:
         return SetResult::ReadOnly;
     }
 }
 
-void ImageWatermarkAppScripting::setWatermarkName(const QString &name)
+ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setWatermarkName(const QString &name, QString &error)
 {
     const QVariantList documents = QuazelGBSettings::sharedInstance()->watermarkTemplateList();
     qsizetype listIndex = -1;
@@ -332,23 +374,23 @@ void ImageWatermarkAppScripting::setWatermarkName(const QString &name)
         }
     }
     if (listIndex < 0) {
-        QZ_LOG(lcShell) << QStringLiteral("watermarkName: no watermark is named \"%1\"; the selection stays").arg(name);
-        return;
+        error = QStringLiteral("No watermark in the library is named \"%1\"").arg(describe(name));
+        return SetResult::Refused;
     }
     WatermarkListController *list = ApplicationObjects::myWatermarksArrayCtrl();
     if (!list) {
-        QZ_LOG(lcShell) << QStringLiteral("watermarkName: no watermark list to select \"%1\" in").arg(name);
-        return;
+        error = QStringLiteral("There is no watermark library to select \"%1\" in").arg(describe(name));
+        return SetResult::Refused;
     }
     const qsizetype arrangedCount = list->arrangedObjects().size();
     for (qsizetype arranged = 0; arranged < arrangedCount; ++arranged) {
         if (list->listIndexOfArrangedObject(arranged) == listIndex) {
             list->setSelectionIndexes({arranged});
-            return;
+            return SetResult::Stored;
         }
     }
-    QZ_LOG(lcShell) << QStringLiteral("watermarkName: \"%1\" is hidden by the library's search; the selection stays")
-                           .arg(name);
+    error = QStringLiteral("The watermark \"%1\" is hidden by the library's search").arg(describe(name));
+    return SetResult::Refused;
 }
 
 void ImageWatermarkAppScripting::insertInWatermarks(const QVariant &)

@@ -7,9 +7,10 @@
 // int32 0 or 1, integers as the signature says, texts, lists of texts.
 //
 // Setters take any number or truth value (bool, any integer type, double) and read its integer,
-// floating or truth value as the row says; out-of-range values are ignored without an error, as
-// are non-finite numbers and numbers beyond the setting's type. A value of the wrong kind (a text
-// for a number) is refused. Main thread only.
+// floating or truth value as the row says. A value that the row does not accept (out of its range,
+// non-finite, beyond the setting's type, a relative path, a name that no watermark bears) is
+// refused with the reason and changes nothing, as is a value of the wrong kind (a text for a
+// number). Main thread only.
 
 #include "app/shell/ScriptingTable.h"
 
@@ -31,7 +32,7 @@ public:
 
     enum class SetResult {
         Stored,      // accepted (also when the value equals the current one)
-        Ignored,     // out of range: nothing changed, no error to the script
+        Refused,     // not a value the property takes: nothing changed, the reason in *error
         ReadOnly,
         WrongType,
         UnknownKey,
@@ -40,8 +41,8 @@ public:
     // The value in the property's D-Bus type; none for an unknown key.
     std::optional<QVariant> value(const QString &key) const;
     QVariant value(scripting::Key key) const;
-    SetResult setValue(const QString &key, const QVariant &value);
-    SetResult setValue(scripting::Key key, const QVariant &value);
+    [[nodiscard]] SetResult setValue(const QString &key, const QVariant &value, QString *error = nullptr);
+    [[nodiscard]] SetResult setValue(scripting::Key key, const QVariant &value, QString *error = nullptr);
 
     // The element operations of "watermarks": they only log and change nothing.
     void insertInWatermarks(const QVariant &document);
@@ -52,8 +53,9 @@ public:
 
 private:
     QVariant ownValue(scripting::Key key) const;
-    SetResult setOwnValue(scripting::Key key, const QVariant &value);
-    void setWatermarkName(const QString &name);
+    SetResult setChecked(scripting::Key key, const QVariant &value, QString &error);
+    SetResult setOwnValue(scripting::Key key, const QVariant &value, QString &error);
+    SetResult setWatermarkName(const QString &name, QString &error);
 
     QPointer<MainViewController> m_controller;
 };

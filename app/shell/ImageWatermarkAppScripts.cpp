@@ -25,6 +25,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
+
 namespace qz::shell {
 
 namespace {
@@ -133,9 +135,15 @@ QStringList ImageWatermarkAppScripts::getUserAppleScripts() const
 {
     QDir folder(scriptFolder());
     if (!folder.exists()) {
-        QZ_LOG(lcShell) << QStringLiteral("getUserAppleScripts error: (%1) %2")
-                               .arg(2)
-                               .arg(tr("The folder \u201c%1\u201d doesn't exist.").arg(folder.path()));
+        // The usual case until the user makes the folder: the menu lists no scripts.
+        QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("getUserAppleScripts error: (%1) %2")
+                                                .arg(2)
+                                                .arg(tr("The folder \u201c%1\u201d doesn't exist.").arg(folder.path()));
+        return {};
+    }
+    if (!QFileInfo(folder.path()).isReadable()) {
+        QZ_LOG(lcShell) << QStringLiteral("Cannot list the scripts folder %1 (%2): the Scripts menu lists no scripts")
+                               .arg(folder.path(), qt_error_string(EACCES));
         return {};
     }
     QStringList paths;

@@ -139,12 +139,13 @@ bool LocalWatermarkListener::startLocal()
     auto server = std::make_unique<QTcpServer>();
     server->setListenBacklogSize(1);
     if (!server->listen(QHostAddress(QHostAddress::LocalHost), m_options.loopbackPort)) {
-        QZ_LOG(lcShell) << QStringLiteral("loopback bind failed, error %1 (reboot to clear). Effect iPhoto and Aperture plugins!")
-                               .arg(systemErrorOf(server->serverError()));
-        QZ_LOG(lcShell) << QStringLiteral("loopback listener: %1").arg(server->errorString());
-        ui::notifier().post({tr("Plugin support failed: Aperture & iPhoto!"), QString(),
-                             tr("To Fix: restart computer and then re-launch Quazel. If you are not using plugins you can "
-                                "ignore this.")});
+        // Usually another program holds the port; local programs get no watermark from this copy.
+        const int error = systemErrorOf(server->serverError());
+        QZ_LOG(lcShell) << QStringLiteral("Cannot listen on 127.0.0.1 port %1 (%2, errno %3): local programs cannot "
+                                          "fetch the current watermark")
+                               .arg(m_options.loopbackPort)
+                               .arg(qt_error_string(error))
+                               .arg(error);
         return false;
     }
     if (server->serverPort() == 0) {
@@ -152,7 +153,7 @@ bool LocalWatermarkListener::startLocal()
         return false;
     }
     m_chosenPort = server->serverPort();
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("iPhoto and Aperture support, listening on Loopback port: %1").arg(m_chosenPort);
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Serving the current watermark to local programs on loopback port: %1").arg(m_chosenPort);
     QTcpServer *raw = server.get();
     connect(raw, &QTcpServer::newConnection, this, [this, raw] { connectionReceived(raw); });
     m_local = std::move(server);

@@ -203,6 +203,10 @@ public:
     // Records first to last (1-based, inclusive): checks, prompt, run and summary.
     void startProcessingFrom(qint64 first, qint64 last);
     bool isProcessing() const { return m_processing; }
+    // Why a run cannot start with the settings and input as they are, in the words the refusal
+    // shows (no input, no usable output or thumbnail folder, no watermark to draw); empty when
+    // it can. While a scan runs, an empty list is not yet a reason.
+    QString runStartRefusal() const;
     // The kind text of a run's summary by what the settings produce.
     static QString processingKindText(bool watermark, bool resize, bool thumbnails, bool renaming);
     // The hidden-text window (made on first use).

@@ -90,6 +90,33 @@ void MainViewController::startProcessing()
     startProcessingNow();
 }
 
+QString MainViewController::runStartRefusal() const
+{
+    // A later failing check replaces the error of an earlier one.
+    QString error;
+    if (m_tableRecords.isEmpty() && isScanIdle())
+        error = tr("Error: No readable images that match filter settings in input folder / Files dropped...");
+    if (m_settings->resizingPictures() || m_settings->watermarkImages()) {
+        const QString message = folderCheckMsg::okOutputFolder();
+        if (!message.isEmpty())
+            error = tr("Error: Invalid setup no output folder for saving resized and/or watermarked pictures.\n\n%1")
+                        .arg(message);
+    }
+    if (m_settings->thumbnails()) {
+        const QString message = folderCheckMsg::okToGenerateThumbnails();
+        if (!message.isEmpty())
+            error = tr("Error: Invalid setup for Thumbnail generation.\n\n%1").arg(message);
+    }
+    if (!error.isEmpty())
+        return error;
+    // Without a selected watermark a watermarking run would write unmarked copies and call them
+    // watermarked.
+    if (m_settings->watermarkImages()
+        && QuazelGBSettings::currentSettings().value(QStringLiteral("WatermarkItems")).toList().isEmpty())
+        return tr("Error: No watermark selected. Select a watermark in the library or turn watermarking off.");
+    return QString();
+}
+
 void MainViewController::startProcessingNow()
 {
     runRecords(1, -1);
@@ -136,37 +163,21 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     selectTab();
     selectTabTag(0);
 
-    // Checks; a later failing check replaces the error of an earlier one. An empty list while a
-    // scan still runs is checked again once the scan is over.
-    QString error;
-    if (m_tableRecords.isEmpty() && isScanIdle())
-        error = tr("Error: No readable images that match filter settings in input folder / Files dropped...");
-    if (m_settings->resizingPictures() || m_settings->watermarkImages()) {
-        const QString message = folderCheckMsg::okOutputFolder();
-        if (!message.isEmpty())
-            error = tr("Error: Invalid setup no output folder for saving resized and/or watermarked pictures.\n\n%1")
-                        .arg(message);
-    }
-    if (m_settings->thumbnails()) {
-        const QString message = folderCheckMsg::okToGenerateThumbnails();
-        if (!message.isEmpty())
-            error = tr("Error: Invalid setup for Thumbnail generation.\n\n%1").arg(message);
-    }
-
     const auto refuse = [&](const QString &text) {
         QZ_LOG(lcShell) << text;
         ui::beep();
         BeginAlertSheetWithHandler(title, tr("OK"), QString(), QString(), m_mainWin.get(), nullptr, text);
         setResultsString(text);
     };
-    if (!error.isEmpty()) {
+    if (const QString error = runStartRefusal(); !error.isEmpty()) {
         refuse(error);
         return;
     }
-    // Records arrive while the scan is waited for; the list can have changed meanwhile.
+    // Records arrive while the scan is waited for; the list and the selection can have changed
+    // meanwhile.
     waitForInputScan();
-    if (m_tableRecords.isEmpty()) {
-        refuse(tr("Error: No readable images that match filter settings in input folder / Files dropped..."));
+    if (const QString error = runStartRefusal(); !error.isEmpty()) {
+        refuse(error);
         return;
     }
 
@@ -182,12 +193,6 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     }
 
     const QVariantMap watermark = QuazelGBSettings::currentSettings();
-    // Without a selected watermark a watermarking run would write unmarked copies and call them
-    // watermarked.
-    if (m_settings->watermarkImages() && watermark.value(QStringLiteral("WatermarkItems")).toList().isEmpty()) {
-        refuse(tr("Error: No watermark selected. Select a watermark in the library or turn watermarking off."));
-        return;
-    }
     if (OVKMetaDataAddressBook::checkWmkABMeCard(watermark))
         return;
 

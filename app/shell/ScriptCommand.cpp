@@ -4,6 +4,9 @@
 #include "app/shell/ShellLog.h"
 #include "app/shell/exportCommand.h"
 
+#include <QApplication>
+#include <QMessageBox>
+
 namespace qz::shell {
 
 ScriptCommand::ScriptCommand(MainViewController *controller, QString directParameter)
@@ -35,17 +38,36 @@ std::unique_ptr<ScriptCommand> ScriptCommand::make(const QString &className, Mai
     return nullptr;
 }
 
+QString startProcessingCommand::refusal(const MainViewController &mainCtrl)
+{
+    if (mainCtrl.isProcessing())
+        return QStringLiteral("No run started: a run is already in progress.");
+    // A run started under an open alert or dialog would wait behind it, and its own sheets with it.
+    if (const QWidget *modal = QApplication::activeModalWidget()) {
+        const auto *box = qobject_cast<const QMessageBox *>(modal);
+        const QString what = box && !box->text().isEmpty() ? box->text() : modal->windowTitle();
+        return QStringLiteral("No run started: an alert is open in Quazel Pro (\"%1\"); answer it first.")
+            .arg(what.left(120));
+    }
+    const QString reason = mainCtrl.runStartRefusal();
+    return reason.isEmpty() ? QString() : QStringLiteral("No run started: %1").arg(reason);
+}
+
 std::optional<int> startProcessingCommand::performDefaultImplementation()
 {
     MainViewController *mainCtrl = controller();
     if (!mainCtrl) {
-        QZ_LOG(lcShell) << QStringLiteral("startProcessing: no main window");
-        return 0;
+        setScriptErrorString(QStringLiteral("No run started: the main window is not open."));
+        return std::nullopt;
+    }
+    if (const QString reason = refusal(*mainCtrl); !reason.isEmpty()) {
+        QZ_LOG(lcShell) << reason;
+        setScriptErrorString(reason);
+        return std::nullopt;
     }
     if (!directParameter().isEmpty())
         mainCtrl->setResultsString(directParameter());
-    // A run keeps the event loop busy until it ends: the script has its answer first. A second
-    // start while one runs is refused by the main window's run guard.
+    // A run keeps the event loop busy until it ends: the script has its answer first.
     QMetaObject::invokeMethod(mainCtrl, [mainCtrl] { mainCtrl->startProcessing(); }, Qt::QueuedConnection);
     return 0;
 }

@@ -44,13 +44,18 @@ private:
     QString m_scriptErrorString;
 };
 
-// With a text, the text becomes the results line; then a batch run starts unless one is running.
-// The run starts at the next turn of the event loop, after the command has been answered.
+// With a text, the text becomes the results line; then a batch run starts at the next turn of the
+// event loop, after the command has been answered. When no run can start (one is running, an alert
+// is open, or the main window's run checks refuse: no input, no usable output folder, no
+// watermark), the command fails with the reason and changes nothing.
 class startProcessingCommand : public ScriptCommand
 {
 public:
     using ScriptCommand::ScriptCommand;
     std::optional<int> performDefaultImplementation() override;
+
+    // Why no run would start now; empty when one would.
+    static QString refusal(const MainViewController &mainCtrl);
 };
 
 // With a text, the text becomes the results line.

@@ -588,10 +588,12 @@ struct Runner {
         const scripting::PropertySpec *spec = property(statement.line, statement.term);
         if (!spec)
             return false;
-        switch (scripting.setValue(spec->id, statement.value.value)) {
+        QString reason;
+        switch (scripting.setValue(spec->id, statement.value.value, &reason)) {
         case ImageWatermarkAppScripting::SetResult::Stored:
-        case ImageWatermarkAppScripting::SetResult::Ignored:
             return true;
+        case ImageWatermarkAppScripting::SetResult::Refused:
+            return fail(statement.line, reason);
         case ImageWatermarkAppScripting::SetResult::ReadOnly:
             return fail(statement.line, tr("The property \"%1\" can't be set.").arg(statement.term));
         case ImageWatermarkAppScripting::SetResult::WrongType:

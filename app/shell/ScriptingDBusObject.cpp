@@ -125,14 +125,16 @@ QDBusMessage ScriptingDBusObject::handleProperties(const QDBusMessage &message)
         const QString key = arguments.at(1).toString();
         const QVariant value = plainValue(arguments.at(2));
         using SetResult = ImageWatermarkAppScripting::SetResult;
+        QString reason;
         const SetResult result = ours ? (value.canConvert<QDBusArgument>() && value.typeId() == qMetaTypeId<QDBusArgument>()
                                              ? (m_properties.value(key) ? SetResult::WrongType : SetResult::UnknownKey)
-                                             : m_properties.setValue(key, value))
+                                             : m_properties.setValue(key, value, &reason))
                                       : SetResult::UnknownKey;
         switch (result) {
         case SetResult::Stored:
-        case SetResult::Ignored:
             return message.createReply();
+        case SetResult::Refused:
+            return message.createErrorReply(QDBusError::InvalidArgs, reason);
         case SetResult::ReadOnly:
             return message.createErrorReply(QDBusError::PropertyReadOnly,
                                             QStringLiteral("The property \"%1\" is read-only").arg(key));

@@ -13,18 +13,21 @@
 // signature its D-Bus type: "i" truth values (0 or 1) and small integers, "u", "t", "x" wider
 //           integers, "s" texts, "as" lists of texts
 // access    Read or ReadWrite
-// kind      Truth (the setting's truth value), Text (a copy of the setting's text), Ranged (the
-//           integer value, accepted only from low to high, stored in the setting's type; read
-//           truncated to an integer), Int16Ranged (the same with the value taken as a 16-bit
-//           number first), Truncated (the floating value truncated to an integer), DpiChoice (one
-//           of 72, 96, 144, 300 and 360), Own (worked out by the application object itself)
+// kind      Truth (the setting's truth value), Text (a copy of the setting's text), Path (an
+//           absolute path, a "~/" path or a file URL; empty clears it), Ranged (the integer value,
+//           accepted only from low to high before it is narrowed to the setting's type; read
+//           truncated to an integer), Truncated (the floating value truncated to an integer, within
+//           the setting's type), DpiChoice (one of 72, 96, 144, 300 and 360), Own (worked out by the
+//           application object itself). A value outside these is refused with an error and changes
+//           nothing.
 // target    the setting that the property reads and writes (Own: the settings key it stands for,
 //           or none)
 //
 //   C(term, method, className, parameter)
 //
 // method    the D-Bus method; parameter: OptionalText (signature "s", an empty text meaning none)
-//           or NoParameter. Every method answers a variant holding int32 0.
+//           or NoParameter. Every method answers a variant holding int32 0, or the scripting error
+//           with the reason it did nothing (start Processing: why no run started).
 
 #define QZ_SCRIPT_PROPERTIES(P)                                                                                      \
     P(watermarks, "watermarks", "as", Read, Own, watermarkTemplateList, 0, 0)                                       \
@@ -33,8 +36,8 @@
     P(inputCount, "input count", "x", Read, Own, none, 0, 0)                                                        \
     P(imageIndex, "image index", "x", ReadWrite, Own, none, 0, 0)                                                   \
     P(inputpath, "Input Path", "s", ReadWrite, Own, inputFolderList, 0, 0)                                          \
-    P(outputpath, "Output Path", "s", ReadWrite, Text, outputFolder, 0, 0)                                          \
-    P(thumbnailPathText, "thumbnail path", "s", ReadWrite, Text, thumbnailsFolder, 0, 0)                            \
+    P(outputpath, "Output Path", "s", ReadWrite, Path, outputFolder, 0, 0)                                          \
+    P(thumbnailPathText, "thumbnail path", "s", ReadWrite, Path, thumbnailsFolder, 0, 0)                            \
     P(resetInput, "reset input options", "i", ReadWrite, Ranged, resetInput, 0, 4)                                  \
     P(autoOpenProgress, "auto open progress", "i", ReadWrite, Truth, autoOpenProgress, 0, 0)                        \
     P(autoCloseProgress, "auto close progress", "i", ReadWrite, Truth, autoCloseProgress, 0, 0)                     \
@@ -72,7 +75,7 @@
     P(resizing, "Resizing", "i", ReadWrite, Truth, resizingPictures, 0, 0)                                          \
     P(resampling, "Resampling", "i", ReadWrite, Truth, resamplePictures, 0, 0)                                      \
     P(resamplingDPI, "Resample DPI", "i", ReadWrite, DpiChoice, resampleDPI, 0, 0)                                  \
-    P(resizeType, "Resizing Method", "i", ReadWrite, Int16Ranged, resizeType, 0, 5)                                 \
+    P(resizeType, "Resizing Method", "i", ReadWrite, Ranged, resizeType, 0, 5)                                      \
     P(thumbnailOnOff, "create thumbnails", "i", ReadWrite, Truth, thumbnails, 0, 0)                                 \
     P(useSeparateThumbnailFolder, "Use separate thumbnail folder", "i", ReadWrite, Truth, thumbnailsSeparateFolder,  \
       0, 0)                                                                                                          \
@@ -106,7 +109,7 @@ inline const QString kInterfaceName = QStringLiteral("com.corvanta.quazelpro.Scr
 inline const QString kErrorName = QStringLiteral("com.corvanta.quazelpro.Scripting.Error");
 
 enum class Access { Read, ReadWrite };
-enum class Kind { Truth, Text, Ranged, Int16Ranged, Truncated, DpiChoice, Own };
+enum class Kind { Truth, Text, Path, Ranged, Truncated, DpiChoice, Own };
 enum class Parameter { NoParameter, OptionalText };
 
 enum class Key {

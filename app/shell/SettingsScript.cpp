@@ -2,6 +2,8 @@
 
 #include "app/shell/ImageWatermarkAppScripting.h"
 #include "app/shell/ScriptingTable.h"
+#include "engine/settings/DocumentKeys.h"
+#include "engine/settings/QuazelGBSettings.h"
 
 #include <QVariant>
 
@@ -94,6 +96,15 @@ QString written(const scripting::PropertySpec &spec, const QVariant &value)
     return QString::number(value.toLongLong());
 }
 
+bool namesSavedWatermark(const QString &name)
+{
+    for (const QVariant &document : QuazelGBSettings::sharedInstance()->watermarkTemplateList()) {
+        if (document.toMap().value(kWmkDocName).toString() == name)
+            return true;
+    }
+    return false;
+}
+
 const char kSampleCommands[] = "\n(* sample commands that may be useful :\n"
                                "\n"
                                "-- Possible Status (english) values:\n"
@@ -149,7 +160,12 @@ QString settingsScriptText(const ImageWatermarkAppScripting &scripting)
             continue;
         }
         const scripting::PropertySpec &spec = scripting::spec(row.key);
-        text += QStringLiteral("set %1 to %2\n").arg(QString::fromLatin1(spec.term), written(spec, scripting.value(row.key)));
+        const QVariant value = scripting.value(row.key);
+        // A selection that no single saved watermark is named after (none, or several) would stop
+        // the script when it runs: the line stays as a comment, as an empty input path does.
+        const bool comment = row.key == Key::watermarkName && !namesSavedWatermark(value.toString());
+        text += QStringLiteral("%1set %2 to %3\n")
+                    .arg(comment ? QStringLiteral("-- ") : QString(), QString::fromLatin1(spec.term), written(spec, value));
         if (row.blankAfter)
             text += QLatin1Char('\n');
     }

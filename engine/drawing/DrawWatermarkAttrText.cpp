@@ -11,6 +11,9 @@
 #include "platform/text/Rtf.h"
 #include "platform/typesetter/FontAvailability.h"
 
+#include <QMutex>
+#include <QSet>
+
 #include <cmath>
 #include <numbers>
 
@@ -20,6 +23,19 @@ namespace {
 
 // Drawn as itself or as its metric-compatible stand-in. The default font counts as there whenever
 // any font can draw it: documents name it for every plain text, and no open font stands in for it.
+// True the first time a font is found missing: a watermark's missing font is said once, not for
+// every image of a run. Runs draw on several threads.
+bool firstMissing(const QString &name)
+{
+    static QMutex mutex;
+    static QSet<QString> said;
+    const QMutexLocker lock(&mutex);
+    if (said.contains(name))
+        return false;
+    said.insert(name);
+    return true;
+}
+
 bool fontAvailable(const QString &name)
 {
     if (qz::isFontAvailable(name))
@@ -123,7 +139,8 @@ qz::AttributedString DrawWatermarkAttrText::newAttributeText(const QString &text
     if (fontAvailable(name)) {
         font = qz::TextFont{name, size};
     } else {
-        QZ_LOG(lcDrawing) << QStringLiteral("font %1 not avaialble, using LucidaGrande").arg(name);
+        if (firstMissing(name))
+            QZ_LOG(lcDrawing) << QStringLiteral("font %1 not avaialble, using LucidaGrande").arg(name);
         if (fontAvailable(kDefaultFontName))
             font = qz::TextFont{kDefaultFontName, size};
     }

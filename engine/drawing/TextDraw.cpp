@@ -94,7 +94,7 @@ bool TextDraw::wmk4LoadObject(const QVariantMap &item)
 
     m_useBackground = backgroundWanted();
 
-    QZ_LOG(lcDrawing) << QStringLiteral("loaded %1\n%2")
+    QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("loaded %1\n%2")
                              .arg(QString::asprintf("<TextDraw: %p>", static_cast<const void *>(this)), description());
     return true;
 }

@@ -105,8 +105,9 @@ float barTextDraw::alignTextLine(float lineWidth) const
     }
     if (m_textRotation == 270.0)
         position += lineWidth;
-    QZ_LOG(lcDrawing) << QString::asprintf("%d. Bounds %d,  %d characterPosition %d, Width %d", int(m_textAlignment),
-                                           int(barHeight), int(m_textRotation), int(position), int(lineWidth));
+    QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
+        << QString::asprintf("%d. Bounds %d,  %d characterPosition %d, Width %d", int(m_textAlignment), int(barHeight),
+                             int(m_textRotation), int(position), int(lineWidth));
     return position;
 }
 

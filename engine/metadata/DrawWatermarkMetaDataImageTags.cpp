@@ -209,7 +209,7 @@ bool DrawWatermarkMetaDataSubstitution::applyEXIFMetaDataTags(const QString &out
         }
         const QString value = DrawWatermarkMetaData::convertMetaObjectToString(key, raw);
         if (key == qz::kCGImagePropertyExifExposureTime && value.size() > 10)
-            QZ_LOG(lcMetadata) << QStringLiteral("output File Name: %1").arg(outputImageFileName);
+            QZ_LOG_IF(qz::DebugMetadata, lcMetadata) << QStringLiteral("output File Name: %1").arg(outputImageFileName);
         replaced |= substituteWithAlias(key, value, DrawWatermarkMetaData::aliasesEXIF(), true, attributeStr);
     }
     QZ_LOG_IF(qz::DebugMetadata, lcMetadata) << QStringLiteral("--->EXIF Aux");

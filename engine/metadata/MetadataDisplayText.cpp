@@ -280,13 +280,14 @@ QString exposureTimeText(double seconds)
 
     const QString text = numberText(seconds);
     if (text.size() >= 10) {
-        QZ_LOG(lcMetadata) << "Bug report 2, bad Exposure Speed Value, can convert to fraction. please report"
-                           << text;
+        // Common camera times such as 1/13 s land here: a diagnostic, not a fault.
+        QZ_LOG_IF(qz::DebugMetadata, lcMetadata) << "Bug report 2, bad Exposure Speed Value, can convert to fraction. please report"
+                                             << text;
         return fractionText(EuclideanCalFrac(text.left(6).toDouble()));
     }
     const EuclideanFraction f = EuclideanCalFrac(seconds);
     if (f.denominator > 10000) {
-        QZ_LOG(lcMetadata) << QStringLiteral("Bug report, bad Exposure Speed Value %1 (%2) %3 EuclideanCalFrac %4 - %5 / %6")
+        QZ_LOG_IF(qz::DebugMetadata, lcMetadata) << QStringLiteral("Bug report, bad Exposure Speed Value %1 (%2) %3 EuclideanCalFrac %4 - %5 / %6")
                                   .arg(text)
                                   .arg(text.size())
                                   .arg(key)

@@ -204,7 +204,7 @@ bool wmkFormatUtils::importImbeddedGraphics(const QVariantMap *document)
                                            file.errorString(), fullPath);
             continue;
         }
-        QZ_LOG(lcSettings) << QStringLiteral("Extracted imbedded graphics file: %1").arg(storedName);
+        QZ_LOG(lcSettings) << QStringLiteral("Extracted imbedded graphics file: %1").arg(fullPath);
     }
     return true;
 }

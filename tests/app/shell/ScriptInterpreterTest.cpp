@@ -64,9 +64,9 @@ QVariant otherValue(const qz::scripting::PropertySpec &spec, const QVariant &cur
     case Kind::Truth:
         return current.toInt() == 0;
     case Kind::Text:
+    case Kind::Path:
         return QString(current.toString() + QStringLiteral("-changed"));
     case Kind::Ranged:
-    case Kind::Int16Ranged:
         return current.toLongLong() == spec.low ? spec.high : spec.low;
     case Kind::Truncated:
         return current.toLongLong() + 7;

@@ -204,7 +204,6 @@ TEST_F(ScriptingRun, StartProcessingShowsItsTextRunsAndRefusesASecondStart)
             return;
         asked = true;
         second = client({QStringLiteral("start"), QStringLiteral("processing"), QStringLiteral("<b>second</b>")});
-        waitUntil([&log] { return log.contains(QStringLiteral("ignored process request, already processing")); }, 10000);
     };
 
     const ProcessResult first = client({QStringLiteral("start"), QStringLiteral("Processing"), QStringLiteral("from script")});
@@ -212,13 +211,14 @@ TEST_F(ScriptingRun, StartProcessingShowsItsTextRunsAndRefusesASecondStart)
     EXPECT_EQ(first.out.trimmed(), QByteArray("0"));
     ASSERT_TRUE(waitUntil([&] { return outputs().size() == 3 && !controller->isProcessing(); }));
 
+    // The second start is refused with its reason, and its text is not shown.
     EXPECT_TRUE(asked);
-    EXPECT_EQ(second.exitCode, 0) << second.err.constData();
-    EXPECT_EQ(second.out.trimmed(), QByteArray("0"));
-    EXPECT_EQ(log.count(QStringLiteral("ignored process request, already processing")), 1);
-    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains("No run started: a run is already in progress.")) << second.err.constData();
+    EXPECT_EQ(log.count(QStringLiteral("No run started: a run is already in progress.")), 1);
+    ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.first(), QStringLiteral("from script"));
-    EXPECT_TRUE(shown.contains(QStringLiteral("<b>second</b>")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("<b>second</b>")));
     // Texts from scripts show as they are, never as markup.
     EXPECT_EQ(controller->mainWin()->resultsLine()->textFormat(), Qt::PlainText);
     EXPECT_EQ(controller->mainWin()->resultsLine()->text(),
@@ -267,8 +267,10 @@ TEST_F(ScriptingRun, ClientReadsAndWritesByTermOrKeyIgnoringCase)
     ASSERT_EQ(client({QStringLiteral("set"), QStringLiteral("rename prefix"), QStringLiteral("$(rm -rf ~) 12")}).exitCode, 0);
     EXPECT_EQ(settings()->renamePrefix(), QStringLiteral("$(rm -rf ~) 12"));
 
-    // Out of range: no error, nothing changed.
-    ASSERT_EQ(client({QStringLiteral("set"), QStringLiteral("jpg quality"), QStringLiteral("101")}).exitCode, 0);
+    // Out of range: the reason, nothing changed.
+    const ProcessResult refused = client({QStringLiteral("set"), QStringLiteral("jpg quality"), QStringLiteral("101")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, QByteArray("quazel-script: \"jpg quality\" takes 1 to 100, not 101\n"));
     EXPECT_FLOAT_EQ(settings()->imageQuality(), 77.0f);
 
     struct Refused {

@@ -1,6 +1,7 @@
-// The scripting properties over D-Bus: Set and Get through gdbus with the guards of each row, the
-// errors for values of the wrong kind, read-only and unknown properties, and what reaches the
-// preference file; the watermark selection by name and the input path.
+// The scripting properties over D-Bus: Set and Get through gdbus for the values each row accepts,
+// the errors for values of the wrong kind, read-only and unknown properties, and what reaches the
+// preference file; the watermark selection by name and the input path. The values a row refuses
+// are in ScriptingRefusalTest.cpp.
 
 #include "tests/app/shell/ScriptingSupport.h"
 
@@ -30,34 +31,20 @@ struct PropertyCase : NamedCase {
 };
 
 const PropertyCase kPropertyCases[] = {
-    {{"quality 0 is ignored"}, "quality", "imageQuality", 50.0, "<0>", "(<50>,)"},
-    {{"quality 101 is ignored"}, "quality", "imageQuality", 50.0, "<101>", "(<50>,)"},
     {{"quality 100 is stored"}, "quality", "imageQuality", 50.0, "<100>", "(<100>,)"},
     {{"quality 1 is stored"}, "quality", "imageQuality", 50.0, "<byte 1>", "(<1>,)"},
     {{"stored quality 72.5 reads 72"}, "quality", "imageQuality", 72.5, "", "(<72>,)"},
     {{"quality 99.9 stores its integer"}, "quality", "imageQuality", 50.0, "<99.9>", "(<99>,)"},
-    {{"quality NaN is ignored"}, "quality", "imageQuality", 50.0, "<nan>", "(<50>,)"},
-    {{"thumbnail quality 0 is ignored"}, "thumbnailQuality", "thumbnailsQuality", 65.0, "<0>", "(<65>,)"},
-    {{"resample DPI 150 is ignored"}, "resamplingDPI", "resampleDPI", 72, "<150>", "(<72>,)"},
     {{"resample DPI 144 is stored"}, "resamplingDPI", "resampleDPI", 72, "<144>", "(<144>,)"},
-    {{"output structure 13 is ignored"}, "outputStructure", "outputStructure", 2, "<13>", "(<uint64 2>,)"},
-    {{"output structure -1 is ignored"}, "outputStructure", "outputStructure", 2, "<-1>", "(<uint64 2>,)"},
     {{"output structure 12 is stored"}, "outputStructure", "outputStructure", 2, "<uint64 12>", "(<uint64 12>,)"},
-    {{"reset input 5 is ignored"}, "resetInput", "resetInput", 1, "<5>", "(<1>,)"},
-    {{"reset input -1 is ignored"}, "resetInput", "resetInput", 1, "<int16 -1>", "(<1>,)"},
     {{"reset input 3 is stored"}, "resetInput", "resetInput", 1, "<3>", "(<3>,)"},
-    {{"resizing method 6 is ignored"}, "resizeType", "resizeType", 0, "<6>", "(<0>,)"},
-    {{"resizing method as a 16-bit number"}, "resizeType", "resizeType", 0, "<65539>", "(<3>,)"},
+    {{"resizing method 5 is stored"}, "resizeType", "resizeType", 0, "<5>", "(<5>,)"},
     {{"filter comments true reads 1"}, "filterComments", "filterComments", false, "<true>", "(<1>,)"},
     {{"truth from a fraction"}, "filterComments", "filterComments", false, "<0.5>", "(<1>,)"},
     {{"truth from zero"}, "watermarking", "watermarkImages", true, "<int64 0>", "(<0>,)"},
     {{"thumbnail width 120.9 stores 120"}, "thumbnailWidth", "thumbnailsWidth", 256, "<120.9>", "(<int64 120>,)"},
     {{"thumbnail width -7.9 stores -7"}, "thumbnailWidth", "thumbnailsWidth", 256, "<-7.9>", "(<int64 -7>,)"},
     {{"resize width truncates"}, "resizeWidth", "resizingWidth", 1024, "<2000.7>", "(<uint32 2000>,)"},
-    {{"resize width below zero is ignored"}, "resizeWidth", "resizingWidth", 1024, "<-5>", "(<uint32 1024>,)"},
-    {{"resize width beyond 32 bits is ignored"}, "resizeWidth", "resizingWidth", 1024, "<int64 4294967296>",
-     "(<uint32 1024>,)"},
-    {{"resize width 1e300 is ignored"}, "resizeWidth", "resizingWidth", 1024, "<1e300>", "(<uint32 1024>,)"},
     {{"output path is copied"}, "outputpath", "outputFolder", QStringLiteral("/old"), "<'/photos/out put'>",
      "(<'/photos/out put'>,)"},
     {{"output format is copied"}, "outputFileType", "imageFormat", QStringLiteral("JPEG"), "<'PNG'>", "(<'PNG'>,)"},
@@ -195,8 +182,8 @@ TEST_F(ScriptingBus, WatermarkNameSelectsTheFirstStoredWatermarkOfThatName)
     ASSERT_EQ(gdbusSet(QStringLiteral("watermarkName"), QStringLiteral("<'Twin'>")).exitCode, 0);
     EXPECT_EQ(selectedIds(), QStringList{QStringLiteral("T1")});
 
-    // No watermark of that name: the selection stays.
-    ASSERT_EQ(gdbusSet(QStringLiteral("watermarkName"), QStringLiteral("<'Delta'>")).exitCode, 0);
+    // No watermark of that name: an error, and the selection stays.
+    EXPECT_NE(gdbusSet(QStringLiteral("watermarkName"), QStringLiteral("<'Delta'>")).exitCode, 0);
     EXPECT_EQ(selectedIds(), QStringList{QStringLiteral("T1")});
 
     EXPECT_EQ(properties.value(QStringLiteral("watermarkNameList")),
@@ -223,8 +210,8 @@ TEST_F(ScriptingBus, InputPathReplacesTheInputAndRescans)
     EXPECT_EQ(paths, (QStringList{folder + QStringLiteral("/a.jpg"), folder + QStringLiteral("/b.jpg"),
                                   folder + QStringLiteral("/c.jpg")}));
 
-    // A path that is not absolute names nothing: the input stays.
-    ASSERT_EQ(gdbusSet(QStringLiteral("inputpath"), QStringLiteral("<'three'>")).exitCode, 0);
+    // A path that is not absolute names nothing: an error, and the input stays.
+    EXPECT_NE(gdbusSet(QStringLiteral("inputpath"), QStringLiteral("<'three'>")).exitCode, 0);
     EXPECT_EQ(settings()->inputFolderList(), QStringList{folder});
 }
 
@@ -237,7 +224,9 @@ TEST_F(ScriptingBus, ImageIndexMovesTheCurrentImageOnlyWhenItChanges)
     ASSERT_EQ(gdbusSet(QStringLiteral("imageIndex"), QStringLiteral("<2>")).exitCode, 0);
     EXPECT_EQ(controller->imageIndex(), 2);
     EXPECT_TRUE(controller->currentImagePath().endsWith(QStringLiteral("/c.jpg")));
-    // Out of range: the preview's own guard takes the first image.
-    ASSERT_EQ(gdbusSet(QStringLiteral("imageIndex"), QStringLiteral("<int64 99>")).exitCode, 0);
-    EXPECT_EQ(controller->imageIndex(), 0);
+    // Past the list: an error, and the current image stays.
+    EXPECT_NE(gdbusSet(QStringLiteral("imageIndex"), QStringLiteral("<int64 99>")).exitCode, 0);
+    EXPECT_EQ(controller->imageIndex(), 2);
+    // The same index again changes nothing and is no error.
+    EXPECT_EQ(gdbusSet(QStringLiteral("imageIndex"), QStringLiteral("<2>")).exitCode, 0);
 }

@@ -406,7 +406,7 @@ public slots:
 
 } // namespace
 
-TEST_F(ListenerTest, ATakenLoopbackPortIsLoggedAndNotifiedAndSharingStaysOff)
+TEST_F(ListenerTest, ATakenLoopbackPortIsOneLogLineAndSharingStaysOff)
 {
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
         << "the test runs on a private bus of dbus-run-session (package dbus-daemon)";
@@ -425,10 +425,13 @@ TEST_F(ListenerTest, ATakenLoopbackPortIsLoggedAndNotifiedAndSharingStaysOff)
 
     EXPECT_FALSE(listener->isListeningLocal());
     EXPECT_FALSE(listener->isSharing());
-    EXPECT_TRUE(log.contains(QStringLiteral("loopback bind failed, error 98 (reboot to clear). Effect iPhoto and Aperture plugins!")));
-    EXPECT_TRUE(waitUntil([&] { return !sink.summaries.isEmpty(); }));
-    waitUntil([] { return false; }, 300);
-    EXPECT_EQ(sink.summaries, QStringList{QStringLiteral("Plugin support failed: Aperture & iPhoto!")});
+    // In this system's words: the port, the errno text, what the user loses. No plug-ins of
+    // another system, no restart, no notification.
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Cannot listen on 127.0.0.1 port %1 (Address already in use, errno 98): "
+                                                      "local programs cannot fetch the current watermark")
+                                           .arg(options.loopbackPort)});
+    waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(sink.summaries.isEmpty()) << qPrintable(sink.summaries.join(u'\n'));
 
     qz::ui::setNotifier(std::move(previous));
     serverBus.unregisterService(qz::shell::DesktopNotifier::serviceName());

@@ -178,6 +178,12 @@ TEST(DrawWatermarkAttrText, FontsThatCannotBeDrawnBecomeLucidaGrande)
         EXPECT_EQ(text.attributesAt(0).font, (qz::TextFont{c.expected, 20}));
         EXPECT_EQ(log.contains(QStringLiteral("font %1 not avaialble, using LucidaGrande").arg(c.name)), c.logged);
     }
+    // Said once: the same font in the next text (the next image of a run) is drawn without a word.
+    LogCapture again;
+    const AttributedString text = DrawWatermarkAttrText::newAttributeText(
+        QStringLiteral("y"), {{kLTViewWmkPropertyTextFontName, QStringLiteral("NoSuchTypefaceZq")}});
+    EXPECT_EQ(text.attributesAt(0).font->postScriptName, QStringLiteral("LucidaGrande"));
+    EXPECT_TRUE(again.lines().isEmpty()) << qPrintable(again.lines().join(u'\n'));
 }
 
 TEST(DrawWatermarkAttrText, ShadowFromTheItemWhateverTheTextShadowSwitch)

@@ -3,6 +3,7 @@
 
 #include "TextDrawTestSupport.h"
 
+#include "platform/core/DebugLog.h"
 #include "platform/typesetter/Framesetter.h"
 #include "tests/support/LogCapture.h"
 
@@ -94,8 +95,19 @@ TEST(TextDrawLoad, OutlineComesFromTheItemAndEachLoadReplacesIt)
     EXPECT_EQ(d.outlineThickness(), 0.0f);
 }
 
-TEST(TextDrawLoad, EveryLoadIsLogged)
+TEST(TextDrawLoad, EveryLoadIsLoggedWithTheDrawingBit)
 {
+    {
+        // At the default level a load (one for every image of a run) says nothing.
+        LogCapture quiet;
+        TextDraw d;
+        d.wmk4LoadObject(textItem(QStringLiteral("A"), {{"offsetX", 7}}));
+        EXPECT_TRUE(quiet.lines().isEmpty()) << qPrintable(quiet.lines().join(u'\n'));
+    }
+    struct DrawingBit {
+        DrawingBit() { qz::setDebugLevel(qz::DebugDrawing); }
+        ~DrawingBit() { qz::setDebugLevel(0); }
+    } bit;
     LogCapture log;
     TextDraw d;
     d.wmk4LoadObject(textItem(QStringLiteral("A"), {{"offsetX", 7}}));

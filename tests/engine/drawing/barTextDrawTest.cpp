@@ -9,6 +9,7 @@
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/drawing/StandardDrawerFactories.h"
 #include "engine/drawing/barTextDraw.h"
+#include "platform/core/DebugLog.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/typesetter/Framesetter.h"
 #include "tests/support/LogCapture.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QVariantMap>
+
+#include <optional>
 
 using namespace qz;
 
@@ -250,7 +253,12 @@ TEST(barTextDrawDrawing, VerticalLinesStackAcrossTheBar)
 
 TEST(barTextDrawDrawing, VerticalLineAlignment)
 {
-    // Where a line of width 100 starts along a bar 600 high with padding 16.
+    // Where a line of width 100 starts along a bar 600 high with padding 16; the drawing bit logs it.
+    struct DrawingBit {
+        DrawingBit() { qz::setDebugLevel(qz::DebugDrawing); }
+        ~DrawingBit() { qz::setDebugLevel(0); }
+    };
+    std::optional<DrawingBit> bit(std::in_place);
     struct Case { int alignment; int rotation; float start; };
     for (const Case c : {Case{0, 1, 16}, Case{1, 1, 250}, Case{2, 1, 484}, Case{5, 1, 16},
                          Case{0, 0, 132}, Case{1, 0, 350}, Case{2, 0, 584}}) {
@@ -264,6 +272,14 @@ TEST(barTextDrawDrawing, VerticalLineAlignment)
                                      .arg(c.alignment)
                                      .arg(c.rotation ? 90 : 270)
                                      .arg(int(c.start))));
+    }
+    // At the default level the line (one for every bar of every image) is not written.
+    bit.reset();
+    {
+        auto d = laidOut(barItem(QStringLiteral("x"), {{"vertical", 1}, {"textRotation", 1}, {"textAlignment_iOS", 0}}));
+        LogCapture quiet;
+        EXPECT_FLOAT_EQ(d->alignTextLine(100), 16);
+        EXPECT_FALSE(quiet.contains(QStringLiteral("characterPosition")));
     }
 
     // Drawn: alignment 0 at 90 degrees starts one padding above the bottom edge; 2 ends one
