@@ -4,6 +4,7 @@
 
 #include "HiddenTextRunSupport.h"
 #include "HiddenTextPictures.h"
+#include "hiddentext/HiddenTextFixtures.h"
 
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
@@ -89,6 +90,48 @@ TEST_P(HiddenTextPictures, EveryOutputOfARunReadsBack)
         EXPECT_EQ(qz::hiddenTextRecover(passPhrase(), file), std::optional(QByteArray(c.text))) << name.toStdString();
     }
 }
+
+// The codec's JPEG saved again by another program that keeps the colour at full resolution: the
+// text outlasts the qualities the codec's header promises.
+struct SavedAgainCase : NamedCase {
+    QImage (*picture)(int width, int height);
+    int quality;
+};
+
+class HiddenTextSavedAgain : public HiddenTextBatchRunTest, public ::testing::WithParamInterface<SavedAgainCase>
+{
+};
+
+TEST_P(HiddenTextSavedAgain, AtFullColourTheTextOutlastsTheStatedQuality)
+{
+    const SavedAgainCase &c = GetParam();
+    const QByteArray text("\xC2\xA9 Ana 2026, all rights");
+    const QByteArray passPhrase("hunter77");
+    const QString in = input(QStringLiteral("picture.png"));
+    ASSERT_TRUE(c.picture(640, 480).save(in));
+    ASSERT_TRUE(QDir().mkpath(outputFolder()));
+    const QString hidden = output(QStringLiteral("hidden.jpg"));
+    ASSERT_EQ(EmbedText(passPhrase.constData(), text.constData(), QFile::encodeName(in).constData(),
+                        QFile::encodeName(hidden).constData(), qz::hiddentext::kDefaultStrength),
+              qz::hiddentext::EmbedDone);
+
+    const auto source = qz::ImageSource::createWithFile(hidden);
+    ASSERT_TRUE(source && source->count() == 1);
+    const QString again = output(QStringLiteral("again.jpg"));
+    auto destination = qz::ImageDestination::createWithFile(again, qz::kUTTypeJPEG);
+    ASSERT_TRUE(destination);
+    destination->addImage(source->createImageAtIndex(0), {{qz::kCGImageDestinationLossyCompressionQuality, c.quality / 100.0},
+                                                          {qz::kQzImageDestinationJPEGFullChroma, true}});
+    ASSERT_TRUE(destination->finalize());
+    EXPECT_EQ(qz::hiddenTextRecover(passPhrase, again), std::optional(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, HiddenTextSavedAgain,
+    ::testing::Values(SavedAgainCase{{"WarmAt75"}, &warmPhoto, 75}, SavedAgainCase{{"LineArtAt75"}, &lineArt, 75},
+                      SavedAgainCase{{"BannerAt75"}, &bannerPhoto, 75}, SavedAgainCase{{"BannerAt100"}, &bannerPhoto, 100},
+                      SavedAgainCase{{"MidTonesAt50"}, &photographLike, 50}),
+    ::testing::PrintToStringParamName());
 
 // The codec's own PNG and TIFF files: lossless, so only clipping could lose the text.
 class HiddenTextLosslessPictures : public HiddenTextPictures
