@@ -119,7 +119,7 @@ FolderChoicePanel::FolderChoicePanel(FolderChoice *choice, QWidget *parent)
     auto *menu = new QMenu(more);
     menu->addAction(tr("Output to Dropbox"), choice, [choice] { choice->setDropBoxFolder(FolderChoice::TagOutputFolder); });
     menu->addSeparator();
-    menu->addAction(tr("Show Backup Files"), choice, &FolderChoice::showBackupFiles);
+    menu->addAction(tr("Show Backup Folder"), choice, &FolderChoice::showBackupFiles);
     menu->addAction(tr("Show Support Folder"), choice, &FolderChoice::showLibraryFiles);
     menu->addAction(tr("Show Preferences File"), choice, &FolderChoice::showPreferencesFiles);
     menu->addAction(tr("Show Logs"), choice, &FolderChoice::launchConsole);

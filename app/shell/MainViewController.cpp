@@ -2,9 +2,11 @@
 #include "app/shell/URLHandlerCommand.h"
 
 #include "app/shell/DropboxSession.h"
+#include "app/shell/FolderChoice.h"
 #include "app/shell/ImageFileWell.h"
 #include "app/shell/InputScan.h"
 #include "app/shell/ShellLog.h"
+#include "engine/pipeline/RunAccount.h"
 #include "engine/pipeline/ScanQueues.h"
 #include "app/shell/LoggingOptionsBox.h"
 #include "app/shell/MainWindow.h"
@@ -58,7 +60,12 @@ MainViewController::MainViewController(QObject *parent)
     connect(m_mainWin->helpAction(), &QAction::triggered, this, [this] { help(true); });
     connect(m_mainWin.get(), &MainWindow::otherOSDownloadsTriggered, this, &MainViewController::otherOSDownloads);
     setUpFolderControls();
+    connect(m_mainWin->showBackupFolderAction(), &QAction::triggered, this, [this] {
+        if (m_folderChoice)
+            m_folderChoice->showBackupFiles();
+    });
     connect(m_mainWin->processButton(), &QPushButton::clicked, this, [this] { startProcessing(); });
+    connect(m_mainWin->runAccountButton(), &QPushButton::clicked, this, [this] { showRunAccount(); });
     connect(m_mainWin->cancelScanButton(), &QPushButton::clicked, this,
             [this] { cancelScanningInput(m_mainWin->cancelScanButton()->property("tag").toLongLong()); });
     setupInputScan();

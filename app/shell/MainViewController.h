@@ -30,6 +30,7 @@ class ScanSession;
 struct InputScanShared;
 class DrawWatermark;
 class IPTCViewController;
+class RunAccount;
 }
 
 class QAction;
@@ -64,6 +65,7 @@ class FolderChoicePanel;
 class ImageFileWell;
 class OutputFolderWell;
 class StegoProcessWindow;
+class RunAccountWindow;
 class SavingViewController;
 class AttachedWindow;
 class FloatingPreviewPanel;
@@ -216,6 +218,14 @@ public:
     using BatchRunner = std::function<bool(DrawWatermark &renderer, const QVariantList &list, QVariantMap *iptc,
                                            const QVariantMap &watermark, qint64 first, qint64 last)>;
     void setBatchRunner(BatchRunner runner) { m_batchRunner = std::move(runner); }
+    // What the last run did with each input, and how many inputs it was asked to work on
+    // (MainViewControllerRunSummary.cpp).
+    const RunAccount &lastRunAccount() const;
+    qint64 lastRunInputs() const { return m_lastRunInputs; }
+    // The window listing the last run's inputs that were not written as asked (made on first use),
+    // shown by the button beside the results line.
+    RunAccountWindow *runAccountWindow();
+    void showRunAccount();
 
     // Shows a status text (red for a problem) and announces it.
     void setStatusText(const QString &text, const QString &toolTip = QString(), bool problem = false);
@@ -318,6 +328,9 @@ private:
     void runRecords(qint64 first, qint64 last);
     bool waitForInputScan();
     bool askForHiddenText(const QString &hidden, DrawWatermark *renderer);
+    // The end of a run: the status line, the results line, the notification and the list of files
+    // from the renderer's account.
+    void summarizeRun(const DrawWatermark &renderer, bool succeeded, bool cancelled, bool wholeList, qint64 inputs);
     void setUpSavingView();
     void setUpPreview();
     void tearDownPreview();
@@ -360,6 +373,9 @@ private:
     bool m_processing = false;
     StegoProcessWindow *m_stegoProcessWin = nullptr;
     BatchRunner m_batchRunner;
+    std::unique_ptr<RunAccount> m_lastRunAccount;
+    qint64 m_lastRunInputs = 0;
+    QPointer<RunAccountWindow> m_runAccountWindow;
     SavingViewController *m_savingView = nullptr;
 
     // The current image's views and the preview panel (MainViewControllerPreview*.cpp).

@@ -211,7 +211,7 @@ void MainViewController::runRecords(qint64 first, qint64 last)
         first = 1;
         last = total;
     }
-    const qint64 processed = qMax<qint64>(0, qMin(last, total) - qMax<qint64>(first, 1) + 1);
+    const qint64 inputs = qMax<qint64>(0, qMin(last, total) - qMax<qint64>(first, 1) + 1);
 
     QPushButton *cancel = m_mainWin->cancelScanButton();
     cancel->setProperty("tag", 1);
@@ -221,6 +221,7 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     m_mainWin->progressIndicator()->show();
     setStatusText(tr("Processing..."));
     setResultsString(QString());
+    m_mainWin->runAccountButton()->hide();
     m_mainWin->statusPrompt()->repaint();
     m_mainWin->resultsLine()->repaint();
 
@@ -242,38 +243,7 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     cancel->hide();
     cancel->setProperty("tag", 0);
 
-    const QString timeText = tr("Total time to process %1 image(s) is %2 seconds.")
-                                 .arg(processed)
-                                 .arg(renderer->ctTime - renderer->startTime);
-    const QString kind = processingKindText(m_settings->watermarkImages(), m_settings->resizingPictures(),
-                                            m_settings->thumbnails(), m_settings->renameFilesNumerically());
-    if (succeeded) {
-        QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(timeText, kind);
-        const qint16 policy = m_settings->resetInput();
-        const QString finished = tr("Finished processing %1 files.").arg(processed);
-        if (wholeList && (policy == 2 || policy == 3)) {
-            QZ_LOG(lcShell) << QStringLiteral("Reseting input on Finished Processing..");
-            doInputReset();
-            setResultsString(tr("Finished processing %1 files.\n%2. Input Reset. ").arg(processed).arg(kind));
-        } else {
-            setStatusText(timeText, kind);
-            setResultsString(tr("Finished processing %1 files.\n%2").arg(processed).arg(kind));
-        }
-        ui::UserNotification notice;
-        notice.title = finished;
-        notice.subtitle = kind;
-        notice.informativeText = timeText;
-        ui::notifier().post(notice);
-    } else {
-        if (renderer->counter < 2) {
-            setResultsString(QStringLiteral("Failed - check settings"));
-        } else {
-            const QString partly = tr("Cancelled, processed only %1 of %2.").arg(renderer->counter).arg(renderer->total);
-            setResultsString(partly);
-            QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(partly, kind);
-        }
-        setStatusText(QStringLiteral("Ready..."));
-    }
+    summarizeRun(*renderer, succeeded, cancelled, wholeList, inputs);
     QZ_LOG(lcShell) << QStringLiteral("existing startProcessing");
 }
 

@@ -153,6 +153,10 @@ void MainWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
     m_fileMenu = file;
+    // The duplicate question of a run sends the user here for the copies of replaced outputs.
+    m_showBackupFolderAction = file->addAction(tr("Show Backup Folder"));
+    m_showBackupFolderAction->setObjectName(QStringLiteral("showBackupFolder"));
+    file->addSeparator();
     m_quitAction = file->addAction(tr("&Quit Quazel Pro"));
     m_quitAction->setShortcut(QKeySequence::Quit);
     m_quitAction->setMenuRole(QAction::QuitRole);
@@ -285,6 +289,12 @@ void MainWindow::buildBottomBar(QWidget *central)
     m_resultsLine->setTextFormat(Qt::PlainText);
     m_resultsLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bar->addWidget(m_resultsLine, 1);
+
+    m_runAccountButton = new QPushButton(tr("Show Files\u2026"), central);
+    m_runAccountButton->setObjectName(QStringLiteral("runAccountButton"));
+    m_runAccountButton->setToolTip(tr("The files of the last run that were not written as asked, with the reasons"));
+    m_runAccountButton->hide();
+    bar->addWidget(m_runAccountButton);
 
     m_progress = new QProgressBar(central);
     m_progress->setObjectName(QStringLiteral("myProgressInd"));

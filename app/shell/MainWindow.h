@@ -81,8 +81,10 @@ public:
     QLabel *statusPrompt() const { return m_statusPrompt; }
     void showStatus(const QString &text, const QString &toolTip, bool problem);
     bool statusIsProblem() const { return m_statusProblem; }
-    // The results line.
+    // The results line, and beside it the button that lists the files of the last run that were
+    // not written as asked (shown only after such a run).
     QLabel *resultsLine() const { return m_resultsLine; }
+    QPushButton *runAccountButton() const { return m_runAccountButton; }
 
     QPushButton *processButton() const { return m_processButton; }
     QPushButton *cancelScanButton() const { return m_cancelScanButton; }
@@ -93,6 +95,8 @@ public:
     QAction *updatesAction() const { return m_updatesAction; }
     QAction *supportAction() const { return m_supportAction; }
     QMenu *fileMenu() const { return m_fileMenu; }
+    // File ▸ Show Backup Folder: reveals the folder that keeps the outputs a run replaced.
+    QAction *showBackupFolderAction() const { return m_showBackupFolderAction; }
     QMenu *helpMenu() const { return m_helpMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
     // The Window menu, where the application's other windows are opened from.
@@ -122,10 +126,12 @@ private:
     QDockWidget *m_drawerDock = nullptr;
     QLabel *m_statusPrompt = nullptr;
     QLabel *m_resultsLine = nullptr;
+    QPushButton *m_runAccountButton = nullptr;
     QPushButton *m_processButton = nullptr;
     QPushButton *m_cancelScanButton = nullptr;
     QProgressBar *m_progress = nullptr;
     QAction *m_quitAction = nullptr;
+    QAction *m_showBackupFolderAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QAction *m_updatesAction = nullptr;
     QAction *m_supportAction = nullptr;

@@ -120,13 +120,15 @@ void GraphicDraw::fitIntoImage(const QRectF &rect)
     // shadow's offset is taken off its content.
     const double drawnHeight = gh * scale;
     const QSizeF content(std::ceil(float(gw * scale)) + shadow.width(), std::ceil(float(gh * scale)) + shadow.height());
-    m_noRoom = !(content.width() >= 1.0) || !(content.height() >= 1.0)
+    m_leftOut = !(content.width() >= 1.0) || !(content.height() >= 1.0)
                || (m_smallestDrawnHeight > 0.0 && !(drawnHeight >= m_smallestDrawnHeight));
-    if (m_noRoom) {
+    if (m_leftOut) {
         QZ_LOG(lcDrawing) << QStringLiteral("watermarkGraphic: no room in %1 x %2: it would be %3 pixels high")
                                  .arg(rect.width())
                                  .arg(rect.height())
                                  .arg(drawnHeight, 0, 'f', 1);
+        noteNoRoom(m_smallestDrawnHeight > 0.0 ? QStringLiteral("the text does not fit at a legible size")
+                                                : QStringLiteral("the graphic does not fit inside the image"));
     }
 }
 
@@ -136,7 +138,7 @@ bool GraphicDraw::imageWatermark(qz::CgContext *context, const QRectF &rect)
         drawingAssertionFailed(QStringLiteral("myBitmapContext is (null)!"));
         return false;
     }
-    m_noRoom = false;
+    m_leftOut = false;
     if (m_watermarkGraphic.isNull()) {
         m_boarderRect = QRectF(0, 0, 1, 1);
         return false;
@@ -154,7 +156,7 @@ bool GraphicDraw::imageWatermark(qz::CgContext *context, const QRectF &rect)
         calulateGraphicLayout(context, rect);
     fitIntoImage(rect);
     context->restoreGState();
-    if (m_noRoom)
+    if (m_leftOut)
         return false;
 
     // The shadow and the effect stay on the context for the caller.
@@ -192,6 +194,7 @@ void GraphicDraw::drawTiles(qz::CgContext *context, const QRectF &rect, const QR
     if (!(stepX > 0) || !(stepY > 0) || !(areaW > 0) || !(areaH > 0)) {
         QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
             << QString::asprintf("Repeat: no room for tiles of %.1fx%.1f in %.1fx%.1f", stepX, stepY, areaW, areaH);
+        noteNoRoom(QStringLiteral("no tile of the repeated graphic fits on the image"));
         return;
     }
     // The gap is counted once more across (the last tile of a row needs none), not upwards.

@@ -30,9 +30,9 @@ public:
     // boarderRect (0, 0, 1, 1), when there is no image; NO with an assertion line for a missing
     // context. An image that would stick out of the output is drawn smaller, whole inside it
     // (each tile inside the offsets); where it would then be less than a pixel, or less high than
-    // setSmallestDrawnHeight asks, nothing is drawn and the answer is NO (noRoom()).
+    // setSmallestDrawnHeight asks, nothing is drawn, the answer is NO and the drawer notes that
+    // there is no room (noteNoRoom).
     bool imageWatermark(qz::CgContext *context, const QRectF &rect) override;
-    bool noRoom() const override { return m_noRoom; }
     // The smallest height the image may be drawn at (a picture of text that must stay legible);
     // 0, the default, for none.
     void setSmallestDrawnHeight(double pixels) override { m_smallestDrawnHeight = pixels; }
@@ -72,7 +72,7 @@ private:
     quint64 m_watermarkGraphicHeight = 0;
     QImage m_watermarkGraphic;
     double m_smallestDrawnHeight = 0.0;
-    bool m_noRoom = false;
+    bool m_leftOut = false;
 };
 
 } // namespace qz

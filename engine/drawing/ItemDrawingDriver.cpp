@@ -231,13 +231,13 @@ void ItemDrawingDriver::setupWaterMarkEffect(qz::CgContext *context)
     m_common.setupWaterMarkEffect(context, m_common.effect());
 }
 
-bool ItemDrawingDriver::drawLayerImageThroughGraphic(qz::CgContext *bitmap, const QRectF &rect,
+void ItemDrawingDriver::drawLayerImageThroughGraphic(qz::CgContext *bitmap, const QRectF &rect,
                                                      const QVariantMap &item, const QImage &image, bool itemBox,
                                                      double smallestHeight)
 {
     WatermarkItemDrawer *graphic = m_bitmapGraphic.get();
     if (!graphic || image.isNull())
-        return true;
+        return;
     m_watermarkGraphic = image;
     const bool background = m_common.useBackground();
     graphic->setWatermarkGraphic(image);
@@ -249,7 +249,6 @@ bool ItemDrawingDriver::drawLayerImageThroughGraphic(qz::CgContext *bitmap, cons
     graphic->imageWatermark(bitmap, rect);
     graphic->setSmallestDrawnHeight(0);
     graphic->setUseBackground(background);
-    return !graphic->noRoom();
 }
 
 QImage ItemDrawingDriver::effectLayerImage(const QVariantMap &item, const AttributedStringRef &text,
@@ -258,33 +257,31 @@ QImage ItemDrawingDriver::effectLayerImage(const QVariantMap &item, const Attrib
     return m_effectLayer ? m_effectLayer(item, text, delegate, bounds) : renderEffectLayer(item, text, delegate, bounds);
 }
 
-bool ItemDrawingDriver::drawText(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
+void ItemDrawingDriver::drawText(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
 {
     if (!m_attributedString) {
         if (m_bitmapGraphic)
             m_bitmapGraphic->imageWatermark(bitmap, rect);
-        return true;
+        return;
     }
     if (embossed()) {
         // The picture of the text holds its lines: each must stay legible.
-        return drawLayerImageThroughGraphic(bitmap, rect, item,
-                                            effectLayerImage(item, m_attributedString, nullptr, QRectF()), true,
-                                            kSmallestLegibleLineHeight * lineCount(m_attributedString->string()));
+        drawLayerImageThroughGraphic(bitmap, rect, item, effectLayerImage(item, m_attributedString, nullptr, QRectF()),
+                                     true, kSmallestLegibleLineHeight * lineCount(m_attributedString->string()));
+        return;
     }
     if (WatermarkItemDrawer *text = m_textDrawing.get()) {
         text->setAttributedString(m_attributedString);
         text->Update(m_attributedString, float(rect.width()), float(rect.height()));
         text->textWatermark(bitmap, rect);
-        return !text->noRoom();
     }
-    return true;
 }
 
-bool ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
+void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
 {
     WatermarkItemDrawer *arc = m_arc.get();
     if (!arc)
-        return true;
+        return;
     const double W = rect.width(), H = rect.height();
     arc->setBounds(rect);
     if (m_common.locationUnits() == 0.0)
@@ -311,7 +308,8 @@ bool ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
     if (!(s > 0.0) || (sizedByImage && hasCharacters(arc) && !(lineHeight >= kSmallestLegibleLineHeight))) {
         QZ_LOG(lcDrawing) << QStringLiteral("Arc text: no room in %1 x %2: its lines would be %3 pixels high")
                                  .arg(W).arg(H).arg(lineHeight, 0, 'f', 1);
-        return false;
+        arc->noteNoRoom(QStringLiteral("the arc text does not fit at a legible size"));
+        return;
     }
     const double bw = b.width() * s, bh = b.height() * s;
 
@@ -338,12 +336,12 @@ bool ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
         const double smallest = hasCharacters(arc) && characterHeight > 0.0
                                     ? kSmallestLegibleLineHeight * b.height() / characterHeight
                                     : 0.0;
-        const bool room = drawLayerImageThroughGraphic(
+        drawLayerImageThroughGraphic(
             bitmap, rect, item, effectLayerImage(item, m_attributedString, arc, QRectF(QPointF(0, 0), b.size())), false,
             smallest);
         bitmap->restoreGState();
         bitmap->restoreGState();
-        return room;
+        return;
     } else if (m_common.repeatWatermark()) {
         const float gap = float(m_common.tileGap());
         const float tw = float(bw) + gap, th = float(bh) + gap;
@@ -372,14 +370,14 @@ bool ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
         drawAt(DrawWatermarkEffects::v3getLocation(rect, quint64(m_common.locationIndex()), bw, bh, offset));
     }
     bitmap->restoreGState();
-    return true;
+    return;
 }
 
-bool ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
+void ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
 {
     WatermarkItemDrawer *bar = m_bar.get();
     if (!bar)
-        return true;
+        return;
     const double W = rect.width(), H = rect.height();
     bar->setBounds(rect);
     const bool relative = m_common.locationUnits() == 0.0;
@@ -402,7 +400,8 @@ bool ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, co
     if (hasCharacters(bar) && (relative || bar->fontSize() < wantedFont) && !(lineHeight >= kSmallestLegibleLineHeight)) {
         QZ_LOG(lcDrawing) << QStringLiteral("Banner text: no room in %1 x %2: its lines would be %3 pixels high")
                                  .arg(W).arg(H).arg(lineHeight, 0, 'f', 1);
-        return false;
+        bar->noteNoRoom(QStringLiteral("the banner text does not fit at a legible size"));
+        return;
     }
     const QRectF b = bar->bounds();
     const QPointF origin =
@@ -426,7 +425,7 @@ bool ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, co
         bar->drawInContext(bitmap);
     }
     bitmap->restoreGState();
-    return true;
+    return;
 }
 
 void ItemDrawingDriver::fitBannerIntoImage(WatermarkItemDrawer *bar, const QRectF &rect, const QPointF &offset)
@@ -468,11 +467,34 @@ void ItemDrawingDriver::fitBannerIntoImage(WatermarkItemDrawer *bar, const QRect
     }
 }
 
-bool ItemDrawingDriver::processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
+void ItemDrawingDriver::processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
+{
+    // Notes left from editors' draws between items are not this item's.
+    takeNoRoomNotes();
+    m_noRoom.clear();
+    drawItem(rect, bitmap, item);
+    m_noRoom = takeNoRoomNotes();
+}
+
+QString ItemDrawingDriver::takeNoRoomNotes()
+{
+    QString first;
+    for (WatermarkItemDrawer *drawer :
+         {m_textDrawing.get(), m_bitmapGraphic.get(), m_border.get(), m_xLine.get(), m_bar.get(), m_arc.get()}) {
+        if (!drawer)
+            continue;
+        const QString note = drawer->takeNoRoom();
+        if (first.isEmpty())
+            first = note;
+    }
+    return first;
+}
+
+void ItemDrawingDriver::drawItem(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
 {
     if (!bitmap) {
         drawingAssertionFailed(QStringLiteral("myBitmapContext is (null)!"));
-        return true;
+        return;
     }
     const qint64 kind = DrawItemValue::integer(item, kWmkItemWatermarkType);
     switch (kind) {
@@ -487,7 +509,7 @@ bool ItemDrawingDriver::processOneWMKObject(const QRectF &rect, qz::CgContext *b
             b->drawInContext(bitmap);
             bitmap->restoreGState();
         }
-        return true;
+        return;
     case KindXLines:
         if (WatermarkItemDrawer *x = m_xLine.get()) {
             x->setBounds(rect);
@@ -497,27 +519,28 @@ bool ItemDrawingDriver::processOneWMKObject(const QRectF &rect, qz::CgContext *b
             x->drawInContext(bitmap);
             bitmap->restoreGState();
         }
-        return true;
+        return;
     case KindVector:
         QZ_LOG(lcDrawing) << QStringLiteral("Vector clip art is drawn by the renderer itself.");
-        return true;
+        return;
     case KindBannerText:
-        return drawBanner(rect, bitmap, item);
+        drawBanner(rect, bitmap, item);
+        return;
     case KindArcText:
-        return drawArc(rect, bitmap, item);
+        drawArc(rect, bitmap, item);
+        return;
     case KindText:
-        return drawText(rect, bitmap, item);
+        drawText(rect, bitmap, item);
+        return;
     case KindGraphic:
     case KindQRCode:
     case KindSignature:
-        if (m_bitmapGraphic) {
+        if (m_bitmapGraphic)
             m_bitmapGraphic->imageWatermark(bitmap, rect);
-            return !m_bitmapGraphic->noRoom();
-        }
-        return true;
+        return;
     default:
         // Hidden text, photo tags, crop and filter items are not drawn.
-        return true;
+        return;
     }
 }
 

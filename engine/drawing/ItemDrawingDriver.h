@@ -69,10 +69,12 @@ public:
 
     // Draws a prepared item into the bitmap; rect is the image's rectangle in the bitmap. Every
     // change to the context's state is undone before it returns. An item that would stick out of
-    // the image is drawn smaller, whole inside it. NO when no legible size of the item fits and
-    // nothing of it was drawn (the drawers log why); YES otherwise, also for items with nothing
-    // to draw.
-    bool processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    // the image is drawn smaller, whole inside it; where no legible size of it fits, nothing of it
+    // is drawn and noRoom() says so.
+    void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    // What the drawers of the last processOneWMKObject left out for want of room
+    // (WatermarkItemDrawer::noteNoRoom); empty when the item was drawn whole.
+    QString noRoom() const { return m_noRoom; }
 
     // The emboss and engrave rendering of an item with effect 2, 22 (engraved) or 6, 21 (embossed):
     // a layer with the effect's preset, the original drawn for 2 and 6 only, and the item's shadow
@@ -117,12 +119,12 @@ private:
     QPointF offsetPoint(const QRectF &rect) const;
     // Draws an effect layer's image as the item through the image drawer. Without itemBox the
     // image drawer leaves out the item's frame-and-background box; smallestHeight is the least
-    // height the image may be drawn at (0: none). NO when it had no room.
-    bool drawLayerImageThroughGraphic(qz::CgContext *bitmap, const QRectF &rect, const QVariantMap &item,
+    // height the image may be drawn at (0: none).
+    void drawLayerImageThroughGraphic(qz::CgContext *bitmap, const QRectF &rect, const QVariantMap &item,
                                       const QImage &image, bool itemBox = true, double smallestHeight = 0.0);
-    bool drawText(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
-    bool drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
-    bool drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    void drawText(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    void drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    void drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     // Lowers the banner's font size until the bar lies inside the image and, vertical, its
     // longest line fits the bar's length.
     void fitBannerIntoImage(WatermarkItemDrawer *bar, const QRectF &rect, const QPointF &offset);
@@ -130,6 +132,9 @@ private:
     // DrawingRoom.h); repeated, whether one tile and the gap fit inside the offsets.
     bool boxInside(const QSizeF &box, const QRectF &rect, const QPointF &offset, bool repeat, double gap) const;
     bool embossed() const;
+    // processOneWMKObject's drawing, and the notes its drawers left (the first one), cleared.
+    void drawItem(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    QString takeNoRoomNotes();
     QImage effectLayerImage(const QVariantMap &item, const AttributedStringRef &text, WatermarkItemDrawer *delegate,
                             const QRectF &bounds);
 
@@ -150,6 +155,7 @@ private:
     double m_outlineThickness = 0.0;
     AttributedStringRef m_attributedString;
     QImage m_watermarkGraphic;
+    QString m_noRoom;
 };
 
 } // namespace qz

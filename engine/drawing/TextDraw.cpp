@@ -159,14 +159,16 @@ void TextDraw::fitIntoImage(const QRectF &rect)
     // Text at the size its document gives in pixels is drawn as asked; text sized by the image
     // (a share of it, or shrunk to fit) must stay legible.
     const bool sizedByImage = m_scaleWithInUse || scale < wanted;
-    m_noRoom = !(scale > 0.0) || (sizedByImage && !(scale * m_lineHeight >= qz::kSmallestLegibleLineHeight));
-    if (m_noRoom) {
+    m_leftOut = !(scale > 0.0) || (sizedByImage && !(scale * m_lineHeight >= qz::kSmallestLegibleLineHeight));
+    if (m_leftOut) {
         QZ_LOG(lcDrawing) << QStringLiteral("Draw Text: no room for the text in %1 x %2: its lines would be %3 pixels high, "
                                             "less than %4")
                                  .arg(rect.width())
                                  .arg(rect.height())
                                  .arg(scale * m_lineHeight, 0, 'f', 1)
                                  .arg(qz::kSmallestLegibleLineHeight);
+        noteNoRoom(QStringLiteral("the text does not fit at a legible size (lines at least %1 pixels high)")
+                       .arg(qz::kSmallestLegibleLineHeight));
     }
 }
 
@@ -249,7 +251,7 @@ bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
     context->setTextMatrix(QTransform());
     // The shadow set-up also gives myShadowOffset, which the measurement adds.
     setupShadowAndEffect(context);
-    m_noRoom = false;
+    m_leftOut = false;
     if (m_attributedString) {
         m_typesetter = std::make_unique<qz::Typesetter>(*m_attributedString);
         if (m_scaleWithInUse)
@@ -268,7 +270,7 @@ bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
     m_watermarkImageRect = DrawWatermarkEffects::integralRect(m_watermarkImageRect);
     m_layerSize = m_boarderRect.size();
     context->restoreGState();
-    if (m_noRoom) {
+    if (m_leftOut) {
         // Nothing of the item, not even its box: the caller names the image as unmarked.
         m_typesetter.reset();
         context->restoreGState();
@@ -328,6 +330,7 @@ void TextDraw::drawTilePattern(qz::CgContext *context, const QRectF &rect)
     const int rows = stepCount(areaH, stepY);
     if (columns < 0 || rows < 0) {
         QZ_LOG(lcDrawing) << QStringLiteral("textWatermark repeat: no tile of %1x%2 fits").arg(stepX).arg(stepY);
+        noteNoRoom(QStringLiteral("no tile of the repeated text fits on the image"));
         m_debugDrawing = false;
         return;
     }
@@ -388,6 +391,7 @@ void TextDraw::drawTextMark(qz::CgContext *context, const QRectF &rect)
     if (!(s > 0.0) || !std::isfinite(s)) {
         // The paddings took the whole share of the image the text was to fill.
         QZ_LOG(lcDrawing) << QStringLiteral("Draw Text: no room for the text (scale %1)").arg(s);
+        noteNoRoom(QStringLiteral("the text does not fit inside its padding"));
         return;
     }
     const bool outline = m_effect == 4;

@@ -73,10 +73,9 @@ public:
     // image's rectangle. The context's graphics state is as before afterwards. A null context is
     // an assertion failure ("myBitmapContext is %@!"). Text that would stick out of the image is
     // drawn smaller, whole inside it (each tile inside the offsets); where its lines would then be
-    // less than kSmallestLegibleLineHeight high, nothing is drawn and the answer is NO (noRoom()).
-    // Otherwise YES.
+    // less than kSmallestLegibleLineHeight high, nothing is drawn, the answer is NO and the
+    // drawer notes that there is no room (noteNoRoom). Otherwise YES.
     bool textWatermark(qz::CgContext *context, const QRectF &rect) override;
-    bool noRoom() const override { return m_noRoom; }
 
     // The layout at natural size (scaling off): textSize measured, the boxes around it.
     bool calulateTextLayout(qz::CgContext *context, const QRectF &rect);
@@ -148,7 +147,7 @@ private:
     // The last measurement before rounding, and the height of one of its lines.
     QSizeF m_measuredSize{0, 0};
     double m_lineHeight = 0.0;
-    bool m_noRoom = false;
+    bool m_leftOut = false;
     // Made from the text at the start of every draw and released at its end.
     std::unique_ptr<qz::Typesetter> m_typesetter;
     // Made for one measurement or one copy and released after it.

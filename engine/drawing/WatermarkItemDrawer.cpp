@@ -1,8 +1,22 @@
 #include "engine/drawing/WatermarkItemDrawer.h"
 
+#include <utility>
+
 namespace qz {
 
 WatermarkItemDrawer::~WatermarkItemDrawer() = default;
+
+void WatermarkItemDrawer::noteNoRoom(const QString &why)
+{
+    // The first reason of a draw is the one the user reads.
+    if (m_noRoom.isEmpty())
+        m_noRoom = why;
+}
+
+QString WatermarkItemDrawer::takeNoRoom()
+{
+    return std::exchange(m_noRoom, QString());
+}
 
 bool WatermarkItemDrawer::wmk4LoadObjectWithGraphics(const QVariantMap &item, const QImage &)
 {
@@ -33,11 +47,6 @@ bool WatermarkItemDrawer::imageWatermark(qz::CgContext *, const QRectF &)
 
 void WatermarkItemDrawer::setWatermarkGraphic(const QImage &)
 {
-}
-
-bool WatermarkItemDrawer::noRoom() const
-{
-    return false;
 }
 
 void WatermarkItemDrawer::setSmallestDrawnHeight(double)

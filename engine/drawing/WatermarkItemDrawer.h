@@ -12,9 +12,16 @@
 //
 // drawLayer(layer, context) draws exactly what drawInContext draws; an offscreen effect layer
 // renders a drawer through it.
+//
+// A drawer that leaves its item out, or any part of it, because the image has no room for it (a
+// text that does not fit at the smallest legible size, a graphic that would be cut) says so while
+// it draws with noteNoRoom("why, in plain words"). ItemDrawingDriver takes the note after each
+// item (ItemDrawingDriver::noRoom()); the batch run then names the input as "no room for the
+// watermark" in its account and writes no output for it. Editors and previews ignore the note.
 
 #include <QImage>
 #include <QRectF>
+#include <QString>
 #include <QVariantMap>
 
 #include <memory>
@@ -50,9 +57,6 @@ public:
     virtual bool imageWatermark(qz::CgContext *context, const QRectF &rect);
     // The image the image drawer draws (not loaded from an item: the caller keeps it).
     virtual void setWatermarkGraphic(const QImage &graphic);
-    // YES when the last textWatermark or imageWatermark drew nothing because no legible size of
-    // the item fits inside the image.
-    virtual bool noRoom() const;
     // The image drawer: the smallest height it may draw its image at (0: no limit).
     virtual void setSmallestDrawnHeight(double pixels);
 
@@ -73,6 +77,14 @@ public:
     // The frame-and-background switch of the placed drawers.
     virtual bool useBackground() const;
     virtual void setUseBackground(bool on);
+
+    // What the last draw left out for want of room (see above); empty when it drew everything.
+    // takeNoRoom answers the note and clears it.
+    void noteNoRoom(const QString &why);
+    QString takeNoRoom();
+
+private:
+    QString m_noRoom;
 };
 
 } // namespace qz

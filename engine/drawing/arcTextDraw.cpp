@@ -166,6 +166,7 @@ void arcTextDraw::drawInContext(qz::CgContext *context)
             QZ_LOG(lcDrawing) << QStringLiteral("Arc text radius %1 leaves no room for text of ascent %2: nothing drawn.")
                                      .arg(double(R))
                                      .arg(double(A));
+            noteNoRoom(QStringLiteral("the arc is too small for its text"));
             return;
         }
     }
@@ -201,6 +202,7 @@ void arcTextDraw::drawInContext(qz::CgContext *context)
         if (!(circumference > 0.0f)) {
             QZ_LOG(lcDrawing) << QStringLiteral("Arc text line at radius %1 has no room inside the circle: the rest is not drawn.")
                                      .arg(double(r));
+            noteNoRoom(QStringLiteral("the arc is too small for all of its text"));
             break;
         }
         const float step = (kTwoPi / circumference) * m_textSpacing;

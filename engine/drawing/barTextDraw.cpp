@@ -81,6 +81,7 @@ void barTextDraw::Update(const AttributedStringRef &text, float width, float hei
         QZ_LOG(lcDrawing) << QStringLiteral("Banner of length %1 has no room inside its padding %2: nothing drawn.")
                                  .arg(length)
                                  .arg(double(m_textboxPadding));
+        noteNoRoom(QStringLiteral("the banner text does not fit inside its padding"));
         m_stringSize = QSizeF(0, 0);
     }
 

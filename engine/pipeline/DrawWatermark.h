@@ -21,6 +21,7 @@
 
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/RunAccount.h"
 #include "engine/settings/WatermarkItemKeys.h"
 
 #include <QByteArray>
@@ -103,10 +104,11 @@ public:
 
     // ---- Drawing one item (DrawWatermarkItem.cpp) ---------------------------------------------------
     // Draws the prepared item into the bitmap; rect is the image's rectangle in the bitmap (origin
-    // bottom left). Every change to the context's state is undone before it returns. NO when no
-    // legible size of the item fits inside the image and nothing of it was drawn (the output then
-    // lacks this mark); YES otherwise.
-    bool processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    // bottom left). Every change to the context's state is undone before it returns.
+    void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    // What the drawers of the last processOneWMKObject left out of the item for want of room on
+    // the image (WatermarkItemDrawer::noteNoRoom), in plain words; empty when it was drawn whole.
+    QString itemNoRoom() const { return m_itemNoRoom; }
     // The item's blend mode and text drawing mode (fill; fill and stroke for effect 4).
     void setupWaterMarkEffect(qz::CgContext *context);
     // The item's shadow (none when its distance is 0); records it in myShadowOffset.
@@ -202,9 +204,8 @@ public:
     QVariantMap loadFileInfoForPath(const QString &path, qz::QuazelFiltering *filter);
 
     // ---- Hidden text in JPEG outputs (DrawWatermarkHiddenText.cpp) ----------------------------------
-    // YES when the output may stand: the hidden text was embedded (and reads back), or there is
-    // none. NO when it could not be embedded: the output is then removed, and *error says why in
-    // plain words ("the image is too small for the text: ...").
+    // YES when the output may stand (text added, or none to add); NO with *error telling why the
+    // text could not be embedded.
     bool EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo, QString *error = nullptr);
     // The pass phrase of hidden text when the run has none: the settings' stegoDefaultPassword
     // (its built-in value when the copy holds none). The reading side uses the same one.
@@ -370,6 +371,9 @@ public:
     std::shared_ptr<qz::AttributedString> attributedString; // null: the item has no text
     QString stegoText;
     QString stegoTextPW;
+    // What the last run did with each input it reached (cleared at the start of a run); read by the
+    // caller after the run for its summary.
+    RunAccount account;
 
     // Accessors under the properties' names, for callers that prefer them.
     void setWmkIOStype(qint32 kind) { wmkIOStype = kind; }
@@ -387,12 +391,11 @@ private:
     bool prepareItem(const QVariantMap &item);
     // Loads the graphic into the graphic drawer (with its size, knocked out when asked).
     void loadGraphicDrawer(const QVariantMap &item);
-    // EncodeTextInJpegFile for a run with hidden text, without removing the output on failure.
-    bool embedHiddenText(const QString &outputPath, const QVariantMap &fileInfo, QString &reason);
 
     // Whether the prepared item has anything to draw (an image item with its graphic, a text item
     // with its text); processOneWMKObject draws nothing otherwise.
     bool m_itemDrawable = false;
+    QString m_itemNoRoom;
     // The item of the last preloadSelectedWatermarkItem, the box of the last layout and the item
     // drawn alone (item layers of the light table).
     QVariantMap m_preparedItem;

@@ -101,6 +101,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
         << QStringLiteral("%1:%2 tableRecords=%3 records").arg(QStringLiteral("workOnCurrentList")).arg(__LINE__).arg(list.size());
 
     // A. Start and guards.
+    account.clear();
     RunState run;
     run.enhancement = s.autoRedEye() || s.autoFaceBalance() || s.autoVibrance() || s.autoToneCurve()
         || s.autoHighlightShadowAdjust();
@@ -262,9 +263,13 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     }
 
     // J. End of the run.
+    account.dropInput();
     mMetadata.clear();
     ctTime = currentTime();
     --counter;
+    // The account of the run: its counts and every input that was not written as asked.
+    const qint64 inputs = qMax<qint64>(0, qMin<qint64>(stopAt, list.size()) - qMax<qint64>(startAt, 1) + 1);
+    wkmLogging::addToLog(account.historyText(inputs), logfile);
     wkmLogging::addToLog(QStringLiteral("%1\tTotal time = %2 for %3 images\n\n")
                              .arg(historyNow())
                              .arg(ctTime - startTime)
@@ -273,6 +278,8 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     if (panel) {
         if (panel->canceled())
             panel->setProgressMsg(tr("Canceled processing at %1 of %2.").arg(counter).arg(total));
+        else if (account.hasProblems())
+            panel->setProgressMsg(tr("Finished: %1.").arg(account.countsText(inputs)));
         else
             panel->setProgressMsg(tr("Finished processing."));
         if (s.autoCloseProgress())

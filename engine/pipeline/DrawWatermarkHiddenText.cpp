@@ -1,6 +1,5 @@
 // Hidden text in JPEG outputs: the renderer's text with its tags replaced for this output, hidden
-// in the pixels of the file just written. An output that cannot carry it is removed, so that no
-// file goes out looking finished without the text it was meant to hide.
+// in the pixels of the file just written.
 
 #include "engine/pipeline/DrawWatermark.h"
 
@@ -11,9 +10,6 @@
 #include "platform/text/AttributedString.h"
 
 #include <QCoreApplication>
-#include <QFile>
-
-#include <algorithm>
 
 namespace qz {
 
@@ -41,39 +37,33 @@ QString DrawWatermark::defaultHiddenTextPassPhrase(const DrawWatermarkSettings &
 
 bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo, QString *error)
 {
+    const auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     if (stegoText.isEmpty()) {
         QZ_LOG(lcPipeline) << "No text supplied";
         return true;
     }
-    QString reason;
-    if (embedHiddenText(outputPath, fileInfo, reason))
-        return true;
-    // An output without the hidden text it was meant to carry must not look finished.
-    if (QFile::exists(outputPath) && !QFile::remove(outputPath))
-        QZ_LOG(lcPipeline).quote() << "cannot remove the output without its hidden text:" << outputPath;
-    if (error)
-        *error = reason;
-    return false;
-}
-
-bool DrawWatermark::embedHiddenText(const QString &outputPath, const QVariantMap &fileInfo, QString &reason)
-{
     qz::AttributedString text(stegoText);
     applyMetaData(outputFileName, &fileInfo, &text);
     // What is measured is what is embedded: the UTF-8 bytes of the text with its tags replaced.
     const QByteArray hidden = text.string().toUtf8();
 
+    if (!qz::hiddenTextCodecInstalled()) {
+        const QString missing = tr("the hidden-text codec is not available");
+        QZ_LOG(lcPipeline).quote() << "Inkveil failed:" << missing;
+        return refuse(missing);
+    }
     const int capacity = qz::hiddenTextCapacity(outputPath);
     if (!(hidden.size() + 1 < capacity)) {
         QZ_LOG(lcPipeline) << QStringLiteral("Text is too long (max %1). For that reason, no hidden text will be "
                                              "embedded this time. Please make it shorter next time around.")
                                   .arg(capacity);
-        // The codec answers -1 for a file it cannot read, less than -1 for a small image.
-        reason = capacity == -1 ? tr("the output cannot be read again")
-                              : tr("the image is too small for the text: it holds %1 bytes, the text has %2")
-                                    .arg(std::max(0, capacity - 2))
-                                    .arg(hidden.size());
-        return false;
+        return capacity < 0 ? refuse(tr("the output cannot be read back to hold the text"))
+                            : refuse(tr("the text of %1 bytes does not fit into this image (%2 at most)")
+                                         .arg(hidden.size()).arg(qMax(0, capacity - 2)));
     }
 
     QByteArray passPhrase;
@@ -84,17 +74,18 @@ bool DrawWatermark::embedHiddenText(const QString &outputPath, const QVariantMap
                                              "will be embedded this time. Please make it at least %1 characters long "
                                              "next time around.")
                                   .arg(kShortestPassPhrase);
-        reason = tr("the pass phrase is shorter than %1 characters").arg(kShortestPassPhrase);
-        return false;
+        return refuse(tr("the pass phrase is shorter than %1 characters").arg(kShortestPassPhrase));
     } else {
         passPhrase = stegoTextPW.toUtf8();
     }
 
+    QString reason;
     const qz::pipeline::HiddenTextEmbedResult result =
         qz::pipeline::embedHiddenTextInFile(outputPath, hidden, passPhrase, &reason);
     if (result != qz::pipeline::HiddenTextEmbedResult::Embedded) {
+        // The output stays as it was written, without hidden text.
         QZ_LOG(lcPipeline).quote() << "Inkveil failed:" << reason;
-        return false;
+        return refuse(reason);
     }
     wkmLogging::addToLog(tr("\tInkveil text added %1\n").arg(stegoText), logfile);
     return true;

@@ -69,11 +69,12 @@ void DrawWatermark::setupDropShadow(qz::CgContext *context)
                                                  dropshadowColor);
 }
 
-bool DrawWatermark::processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
+void DrawWatermark::processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
 {
+    m_itemNoRoom.clear();
     if (!bitmap) {
         drawingAssertionFailed(QStringLiteral("myBitmapContext is (null)!"));
-        return true;
+        return;
     }
     loadCoreEfects();
     const double W = rect.width();
@@ -86,13 +87,13 @@ bool DrawWatermark::processOneWMKObject(const QRectF &rect, qz::CgContext *bitma
         // An image item without its graphic, or a text item without text: nothing of its own.
         QZ_LOG_IF(qz::DebugDrawing, lcPipeline)
             << QStringLiteral("Item of kind %1 has nothing to draw.").arg(wmkIOStype);
-        return true;
+        return;
     }
 
     const qint32 kind = wmkIOStype;
     if (kind == WatermarkTypeVectorClipArt) {
         drawVectorArt(rect, bitmap, item);
-        return true;
+        return;
     }
     if (kind != WatermarkTypeBorder && kind != WatermarkTypeCrossingLines && kind != WatermarkTypeBannerText
         && kind != WatermarkTypeArcText) {
@@ -108,7 +109,8 @@ bool DrawWatermark::processOneWMKObject(const QRectF &rect, qz::CgContext *bitma
     // The driver draws the item with the text as its tags were replaced for this image.
     m_driver.setAttributedString(attributedString);
     const QImage before = m_driver.watermarkGraphic();
-    const bool room = m_driver.processOneWMKObject(rect, bitmap, driverItem(item));
+    m_driver.processOneWMKObject(rect, bitmap, driverItem(item));
+    m_itemNoRoom = m_driver.noRoom();
 
     if (kind == WatermarkTypeBorder) {
         if (auto *b = dynamic_cast<borderDraw *>(border()))
@@ -126,7 +128,6 @@ bool DrawWatermark::processOneWMKObject(const QRectF &rect, qz::CgContext *bitma
         }
     }
     m_previousItemGraphic = watermarkGraphic.isNull() ? 0 : watermarkGraphic.cacheKey();
-    return room;
 }
 
 void DrawWatermark::drawVectorArt(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)

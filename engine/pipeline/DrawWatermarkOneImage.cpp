@@ -20,6 +20,7 @@
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/types/TypeIdentifiers.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/ImageInfoPanelTarget.h"
 #include "platform/ui/OuputProgressPanel.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QThread>
 
 #include <exception>
@@ -39,8 +41,43 @@ namespace qz {
 
 namespace {
 
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DrawWatermark", text);
+}
 
-const QString kItemKind = QStringLiteral("watermarkType_iOS");
+// The kind of file a type identifier names, in the user's words ("JPEG image").
+QString typeDescription(const QString &type)
+{
+    const QString mime = types::preferredMimeType(type);
+    const QString comment = mime.isEmpty() ? QString() : QMimeDatabase().mimeTypeForName(mime).comment();
+    return comment.isEmpty() ? type : comment;
+}
+
+// Why an input gave no image: the file cannot be opened, holds no data, holds data of a kind this
+// program does not read, or data its decoder refused (with the decoder's own words).
+void noteUnreadable(const QString &path, const qz::ImageSource *source, const QString &openError,
+                    DrawWatermark::PreparedImage &out)
+{
+    if (!source) {
+        out.failure = RunAccount::Reason::CannotRead;
+        out.failureDetail = openError;
+        return;
+    }
+    if (source->status() == qz::ImageSource::Status::UnknownType) {
+        if (QFileInfo(path).size() == 0) {
+            out.failure = RunAccount::Reason::CannotRead;
+            out.failureDetail = source->errorString();
+        } else {
+            out.failure = RunAccount::Reason::UnsupportedType;
+            out.failureDetail = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent).comment();
+        }
+        return;
+    }
+    out.failure = RunAccount::Reason::CannotRead;
+    const QString what = source->type().isEmpty() ? QString() : typeDescription(source->type());
+    out.failureDetail = what.isEmpty() ? source->errorString() : what + QStringLiteral(": ") + source->errorString();
+}
 
 } // namespace
 
@@ -68,6 +105,7 @@ void DrawWatermark::noteRunDigest(const QString &digest, const QString &path, Ru
 
 void DrawWatermark::endRunRecord(RunState &run)
 {
+    account.finishInput();
     ++counter;
     mMetadata.clear();
     if (abortNow)
@@ -103,18 +141,23 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     // G.1 to G.3: the input and its image.
     out.working = record;
     mMetadata = record.value(QStringLiteral("metaData")).toMap();
-    out.source = qz::ImageSource::createWithFile(path);
+    QString openError;
+    out.source = qz::ImageSource::createWithFile(path, &openError);
     QImage image;
     if (out.source && out.source->count() > 0)
         image = out.source->createImageAtIndex(0);
     if (!out.source || (out.source->count() == 0 && image.isNull())) {
         out.outcome = Outcome::Unreadable;
+        noteUnreadable(path, out.source.get(), openError, out);
         return;
     }
     if (image.isNull()) {
         out.outcome = Outcome::NoImage;
+        noteUnreadable(path, out.source.get(), openError, out);
         return;
     }
+    // Data the decoder found damaged but decoded: the output is written and the input listed.
+    out.damage = out.source->warningString();
 
     // G.4 to G.8: analysis and naming.
     const QString name = QFileInfo(path).completeBaseName();
@@ -152,17 +195,21 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     out.digestAt = out.lines.size();
 
     // H.2 to H.5: the items.
+    run.imageNoRoom.clear();
+    run.imageUnmarked.clear();
     if (s.watermarkImages())
         drawRunItems(rect, bitmap.get(), out.working, run);
     else
         loadMetaDataForRun(run);   // the hidden text's tags still need this image's groups
+    out.noRoom = std::exchange(run.imageNoRoom, QStringList());
+    out.unmarked = std::exchange(run.imageUnmarked, QStringList());
 
     // H.6 to H.9: the output image and its copies.
     out.output = bitmap->makeImage();
     if (!out.output.isNull())
         out.output = enhanceRunOutput(out.output, bitmap.get(), out.properties, &out.sepia, &out.grey, run);
     bitmap.reset();
-    if (encode && !abortNow && !out.output.isNull()) {
+    if (encode && !abortNow && !out.output.isNull() && out.noRoom.isEmpty()) {
         auto destination = qz::ImageDestination::createWithData(s.fileFormatUTType());
         if (destination) {
             destination->addImage(out.output, out.properties);
@@ -181,27 +228,33 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
     const QString path = record.value(QStringLiteral("path")).toString();
 
     // G.1 to G.3: the input and its image.
+    account.startInput(path);
     if (p.outcome == Outcome::NoPath) {
         QZ_LOG(lcPipeline) << QStringLiteral("Bad input: %1").arg(path);
+        account.noteFailure(RunAccount::Reason::Refused, tr("the input names no file"));
         endRunRecord(run);
         return;
     }
     wkmLogging::addToLog(QStringLiteral("\tProcessing: %1\n").arg(path), logfile);
     if (p.outcome == Outcome::BadPath) {
-        QZ_LOG(lcPipeline) << QStringLiteral("Bad input: CFURLCreateWithFileSystemPath('%1', kCFURLPOSIXPathStyle, false); failed").arg(path);
-        QZ_LOG(lcPipeline) << QStringLiteral("Bad input: %1").arg(path);
+        QZ_LOG(lcPipeline).quote() << "Bad input: the path is not absolute:" << path;
+        account.noteFailure(RunAccount::Reason::Refused, tr("the path is not absolute"));
         endRunRecord(run);
         return;
     }
     if (p.outcome == Outcome::Unreadable || p.outcome == Outcome::NoImage) {
         wkmLogging::addToLog(QStringLiteral("\t\tImage Source Error unreadable input: %1\n").arg(path), logfile);
-        if (p.outcome == Outcome::Unreadable)
-            QZ_LOG(lcPipeline) << QStringLiteral("Bad input: file://%1. CGImageSourceCreateWithURL(srcUrl, NULL); failed").arg(path);
-        else
-            QZ_LOG(lcPipeline) << QStringLiteral("Bad input: %1. CGImageSourceCreateImageAtIndex(imageOrgSource, index, options); failed").arg(path);
+        account.noteFailure(p.failure, p.failureDetail);
+        QZ_LOG(lcPipeline).quote() << "Bad input:" << path << RunAccount::reasonText(p.failure) + QStringLiteral(": ")
+                                          + p.failureDetail;
         qz::ui::beep();
         endRunRecord(run);
         return;
+    }
+    if (!p.damage.isEmpty()) {
+        account.noteDamage(p.damage);
+        QZ_LOG(lcPipeline).quote() << "Damaged input, written as decoded:" << path << p.damage;
+        wkmLogging::addToLog(tr("\t\tDamaged input: %1\n").arg(p.damage), logfile);
     }
 
     // The renderer's per-image fields as the preparation left them.
@@ -225,7 +278,10 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
     writeLines(0, p.digestAt);
     if (p.outcome == Outcome::NoBitmap) {
         wkmLogging::addToLog(QStringLiteral("\t\tError: CGBitmapContextCreateImage failed.\n"), logfile);
-        QZ_LOG(lcPipeline) << QStringLiteral("Error: File: '%1' CGBitmapContextCreateImage failed.").arg(outputFileName);
+        const QString failure = tr("no output image of %1 x %2 pixels could be made")
+                                    .arg(qint64(outputWidth)).arg(qint64(outputHeigh));
+        QZ_LOG(lcPipeline).quote() << "Cannot process" << path << failure;
+        account.noteFailure(RunAccount::Reason::CannotProcess, failure);
         qz::ui::beep();
     } else {
         // H.1: the duplicate check, then the lines of drawing the items.
@@ -234,19 +290,33 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         // A renderer that did not draw the image needs its tag groups for the hidden text.
         if (p.preparedBy != this)
             loadMetaDataForRun(run);
+        for (const QString &note : std::as_const(p.unmarked))
+            account.noteUnmarked(note);
         if (abortNow || (panel && panel->canceled())) {
+            // A graphic missing on the first image stops the run before it is written.
+            if (abortNow && !p.unmarked.isEmpty())
+                account.noteFailure(RunAccount::Reason::MissingGraphic, p.unmarked.first());
+            account.dropInput();
             run.stopWalk = true;
             return;
         }
 
-        // I: writing.
-        preEncodedOutput = std::exchange(p.encoded, QByteArray());
-        writeRunOutputs(std::exchange(p.output, QImage()), std::exchange(p.sepia, QImage()),
-                        std::exchange(p.grey, QImage()), record, p.working, p.properties, run);
-        preEncodedOutput.clear();
-        if (abortNow || (panel && panel->canceled())) {
-            run.stopWalk = true;
-            return;
+        if (!p.noRoom.isEmpty()) {
+            // An image whose mark does not fit is not written: it would go out unmarked.
+            account.noteFailure(RunAccount::Reason::NoRoom, p.noRoom.first());
+            QZ_LOG(lcPipeline).quote() << "Not written, no room for the watermark:" << path << p.noRoom.first();
+            wkmLogging::addToLog(tr("\t\tNot written, no room for the watermark: %1\n").arg(p.noRoom.first()), logfile);
+        } else {
+            // I: writing.
+            preEncodedOutput = std::exchange(p.encoded, QByteArray());
+            writeRunOutputs(std::exchange(p.output, QImage()), std::exchange(p.sepia, QImage()),
+                            std::exchange(p.grey, QImage()), record, p.working, p.properties, run);
+            preEncodedOutput.clear();
+            if (abortNow || (panel && panel->canceled())) {
+                account.dropInput();
+                run.stopWalk = true;
+                return;
+            }
         }
     }
 
@@ -255,6 +325,7 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         const QString base = s.thumbnailsSeparateFolder() ? run.thumbnailFolder : run.outputFolder;
         if (writeRunThumbnail(outputFileName, base, p.thumbnailSource, record, run)) {
             QZ_LOG(lcPipeline) << QStringLiteral("error writting thumbnail: %1").arg(base);
+            account.dropInput();
             run.stopWalk = true;
             return;
         }

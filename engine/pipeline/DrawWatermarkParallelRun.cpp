@@ -132,8 +132,10 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                 // A failure of any kind leaves the record to the main thread, which reports it.
                 try {
                     w.prepareImage(record, *c->run, slot->prepared, true);
-                    ok = slot->prepared.outcome == PreparedImage::Outcome::Drawn && !slot->prepared.encoded.isEmpty()
-                         && !w.abortNow && !discard.load();
+                    // An image whose mark found no room is not encoded: it is not written.
+                    ok = slot->prepared.outcome == PreparedImage::Outcome::Drawn
+                         && (!slot->prepared.encoded.isEmpty() || !slot->prepared.noRoom.isEmpty()) && !w.abortNow
+                         && !discard.load();
                 } catch (const std::exception &e) {
                     QZ_LOG(lcPipeline) << QStringLiteral("worker: %1").arg(QString::fromUtf8(e.what()));
                     ok = false;

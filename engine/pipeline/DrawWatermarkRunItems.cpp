@@ -96,6 +96,7 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
                                         .arg(graphicPath).arg(itemCount).arg(run.watermarkName);
             QZ_LOG(lcPipeline) << message;
             wkmLogging::addToLog(message, logfile);
+            run.imageUnmarked.append(tr("the graphic %1 could not be loaded").arg(graphicPath));
             // One alert per run: a second missing graphic of the first image is only logged.
             if (run.firstImage && !abortNow) {
                 QZ_LOG(lcPipeline) << QStringLiteral("Failed to load watermark keys: %1")
@@ -113,6 +114,8 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
                                                            .arg(attributedString->string());
         }
         drawPreparedItem(rect, bitmap, item, run);
+        if (!itemNoRoom().isEmpty())
+            run.imageNoRoom.append(itemNoRoom());
         if (abortNow)
             break;
     }
@@ -135,7 +138,9 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
                 panel->setThumbView(output);
         }
     } else {
-        QZ_LOG(lcPipeline) << QStringLiteral("output folder error...");
+        const QString why = error.isEmpty() ? tr("the output folder cannot be made") : error;
+        QZ_LOG(lcPipeline).quote() << "output folder error:" << why;
+        account.noteFailure(RunAccount::Reason::WriteFailed, why);
         qz::ui::beep();
         abortNow = true;
     }
@@ -143,6 +148,7 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
     // I.2: the output itself.
     if (output.isNull()) {
         QZ_LOG(lcPipeline) << QStringLiteral("Error: outputImage - outputImage  failed.");
+        account.noteFailure(RunAccount::Reason::CannotProcess, tr("no output image could be made"));
         qz::ui::beep();
         return;
     }
@@ -166,7 +172,8 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
     const auto writeCopy = [&](bool on, QImage &copy, const QString &folder, const QString &missing) {
         if (!on)
             return;
-        if (abortNow || copy.isNull()) {
+        // No copy of an input that failed: its output is not there either.
+        if (abortNow || copy.isNull() || account.inputFailed()) {
             QZ_LOG(lcPipeline) << missing;
         } else {
             const QString copyPath = inSubFolder(folder, filePath);

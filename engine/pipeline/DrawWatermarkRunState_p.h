@@ -56,6 +56,10 @@ struct DrawWatermark::RunState {
     // every image's face keywords start again from them.
     QStringList baseKeywords;
     bool baseKeywordsTaken = false;
+    // What drawing the current image's items left out: items that found no room on it, and
+    // items that could not be drawn (a graphic that did not load on a later image).
+    QStringList imageNoRoom;
+    QStringList imageUnmarked;
 };
 
 // One image between its preparation and its turn (see DrawWatermark::prepareImage).
@@ -93,6 +97,14 @@ struct DrawWatermark::PreparedImage {
     QImage grey;
     QImage thumbnailSource;    // the decoded image, when the run makes thumbnails
     QByteArray encoded;        // the output encoded ahead; empty when writing encodes it
+    // Why the image could not be read (Unreadable, NoImage), in plain words.
+    RunAccount::Reason failure = RunAccount::Reason::CannotRead;
+    QString failureDetail;
+    // What the decoder found damaged in data it decoded anyway; empty when they were sound.
+    QString damage;
+    // What drawing left out (see RunState).
+    QStringList noRoom;
+    QStringList unmarked;
 };
 
 } // namespace qz

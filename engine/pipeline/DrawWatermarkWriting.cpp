@@ -83,8 +83,10 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
         abortNow = true;
         return true;
     }
-    if (answer != qz::pipeline::kDuplicateReplace)
+    if (answer != qz::pipeline::kDuplicateReplace) {
+        account.noteKept();
         return abortNow;
+    }
 
     // The image layer writes through a temporary file beside the output and renames it over the
     // output at the end: a failed write leaves no partial file and no damaged earlier file.
@@ -93,8 +95,7 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     std::unique_ptr<qz::ImageDestination> destination =
         path.isEmpty() ? nullptr : qz::ImageDestination::createWithFile(path, type, &error);
     if (!destination) {
-        QZ_LOG(lcPipeline) << QStringLiteral("Error: CGImageDestinationCreateWithURL:\n\t%1 for Type: %2 failed.")
-                                  .arg(path, type);
+        QZ_LOG(lcPipeline).quote() << "cannot write" << path << error;
     } else {
         if (!encoded.isEmpty()) {
             // Encoded ahead by a worker from the same image, properties and type: written the way
@@ -102,18 +103,19 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
             QSaveFile file(path);
             written = file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.commit();
             if (!written)
-                QZ_LOG(lcPipeline).quote() << "CGImageDestinationFinalize failed" << file.errorString();
+                error = tr("%1 could not be written: %2").arg(path, file.errorString());
         } else {
             destination->addImage(image, metadata);
             written = destination->finalize();
             if (!written)
-                QZ_LOG(lcPipeline).quote() << "CGImageDestinationFinalize failed" << destination->errorString();
+                error = destination->errorString();
         }
     }
     if (!written || !QFileInfo::exists(path)) {
         const QString shownPath = PipelineUtilities::fixedSandboxPath(path);
         wkmLogging::addToLog(tr("\t--> FAILED:\t%1\n").arg(shownPath), logfile);
-        QZ_LOG(lcPipeline).quote() << "file write error" << shownPath;
+        QZ_LOG(lcPipeline).quote() << "file write error" << shownPath << error;
+        account.noteFailure(RunAccount::Reason::WriteFailed, error.isEmpty() ? shownPath : error);
         if (panel)
             panel->setProgressMsg(tr("\t--> FAILED:\t%1\n").arg(shownPath));
         qz::ui::beep();
@@ -125,16 +127,26 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     // the item loop looked at last.
     if (wmkIOStype == WatermarkTypeHiddenText || !stegoText.isEmpty()) {
         if (type == qz::kUTTypeJPEG) {
-            if (!EncodeTextInJpegFile(path, fileInfo)) {
+            QString refusal;
+            if (!EncodeTextInJpegFile(path, fileInfo, &refusal)) {
+                // An output without the hidden text it was meant to carry is not left looking
+                // finished: it is removed, this input is named with the reason, and the run goes on.
+                if (!QFile::remove(path))
+                    QZ_LOG(lcPipeline).quote() << "cannot remove the output without its hidden text" << path;
+                account.noteFailure(RunAccount::Reason::HiddenTextFailed, refusal);
+                wkmLogging::addToLog(tr("\t--> FAILED:\t%1\thidden text failed: %2\n")
+                                         .arg(PipelineUtilities::fixedSandboxPath(path), refusal),
+                                     logfile);
                 if (panel)
-                    panel->setProgressMsg(tr("Canceled Inkveil output failed at %1 of %2.").arg(counter).arg(total));
-                abortNow = true;
+                    panel->setProgressMsg(tr("Inkveil output failed at %1 of %2.").arg(counter).arg(total));
+                return abortNow;
             }
         } else {
             QZ_LOG(lcPipeline) << "Output format for Inkveil must be JPEG";
             wkmLogging::addToLog(tr("Error: Output format for Inkveil must be JPEG\n"), logfile);
         }
     }
+    account.noteWritten();
     return abortNow;
 }
 

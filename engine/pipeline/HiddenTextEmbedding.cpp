@@ -9,7 +9,6 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
-#include <algorithm>
 #include <optional>
 
 namespace qz::pipeline {
@@ -37,7 +36,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 }
 
 // The codec's answer in plain words.
-QString codecRefusal(int status, const QByteArray &text, const QString &path)
+QString codecRefusal(int status)
 {
     switch (status) {
     case kHiddenTextUnavailable:
@@ -45,13 +44,11 @@ QString codecRefusal(int status, const QByteArray &text, const QString &path)
     case 1:
         return QStringLiteral("the pass phrase is too short");
     case 2:
-        return QStringLiteral("%1 cannot be read as an image").arg(path);
+        return QStringLiteral("the output cannot be read back");
     case 3:
-        return QStringLiteral("the image is too small for a text of %1 bytes (it holds at most %2)")
-            .arg(text.size())
-            .arg(std::max(0, hiddenTextCapacity(path)));
+        return QStringLiteral("the text is too long for this image");
     case 4:
-        return QStringLiteral("the image with the hidden text cannot be written beside %1").arg(path);
+        return QStringLiteral("the image with the text could not be written");
     default:
         return QStringLiteral("the hidden-text codec answered %1").arg(status);
     }
@@ -75,7 +72,7 @@ HiddenTextEmbedResult embedHiddenTextInFile(const QString &path, const QByteArra
 
     const int status = hiddenTextEmbed(passPhrase, text, path, encoded, kHiddenTextStrength);
     if (status != kHiddenTextEmbedded) {
-        *error = codecRefusal(status, text, path);
+        *error = codecRefusal(status);
         return HiddenTextEmbedResult::CodecRefused;
     }
 

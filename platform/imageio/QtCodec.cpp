@@ -321,7 +321,9 @@ public:
             break;
         }
         if (info.width <= 0 || info.height <= 0) {
-            error = QStringLiteral("the image has no size");
+            // The TIFF reader's own reason, when it gave one, says more.
+            if (error.isEmpty())
+                error = QStringLiteral("the image has no size");
             return false;
         }
         iccProfile = info.iccProfile;

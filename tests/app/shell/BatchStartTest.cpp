@@ -3,6 +3,7 @@
 
 #include "tests/app/shell/InputRunSupport.h"
 
+#include "app/metadata/FileManagerReveal.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/StegoProcessWindow.h"
 #include "engine/pipeline/DrawWatermark.h"
@@ -10,10 +11,14 @@
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 #include "engine/metadata/IPTCItem.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "engine/settings/wmkResourcePaths.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "tests/support/LogCapture.h"
 
+#include <QAction>
 #include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -308,9 +313,15 @@ TEST_F(BatchStart, ARangeOfTheListIsAFinishedRunAndKeepsTheInput)
 TEST_F(BatchStart, AStartDuringAScanWaitsForEveryFolderOfIt)
 {
     QList<qsizetype> runSizes;
-    controller->setBatchRunner([&](DrawWatermark &, const QVariantList &list, QVariantMap *, const QVariantMap &, qint64,
-                                   qint64) {
+    controller->setBatchRunner([&](DrawWatermark &renderer, const QVariantList &list, QVariantMap *, const QVariantMap &,
+                                   qint64, qint64) {
         runSizes.append(list.size());
+        // A run that wrote every record.
+        for (const QVariant &record : list) {
+            renderer.account.startInput(record.toMap().value(QStringLiteral("path")).toString());
+            renderer.account.noteWritten();
+            renderer.account.finishInput();
+        }
         return true;
     });
     selectWatermark(redTextWatermark());
@@ -355,7 +366,47 @@ TEST_F(BatchStart, TheStopButtonDuringARunCancelsItAndTheSummarySaysHowFarItGot)
     EXPECT_TRUE(panel.canceled());
     EXPECT_EQ(outputs().size(), 2);
     EXPECT_EQ(results(), QStringLiteral("Cancelled, processed only 2 of 3."));
-    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Ready..."));
+    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Cancelled: 2 of 3 written, 1 not processed."));
     EXPECT_EQ(stop->property("tag").toLongLong(), 0);
     EXPECT_FALSE(stop->isVisible());
+}
+
+TEST_F(BatchStart, TheDuplicateQuestionSendsTheUserToAFileMenuCommandThatShowsTheBackups)
+{
+    selectWatermark(redTextWatermark());
+    scanThreeArtistPictures();
+    controller->startProcessing();
+    ASSERT_EQ(outputs().size(), 3);
+    user.queueAnswers({0, 0, 0});
+    const QString backups = wmkResourcePaths::pathToBackUpFiles();
+    const QStringList earlierRuns = QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+
+    // The same run again: every output exists, each is backed up and replaced.
+    controller->startProcessing();
+
+    ASSERT_FALSE(user.alerts().isEmpty());
+    const QString question = user.alerts().first().informativeText;
+    ASSERT_TRUE(question.contains(QStringLiteral("'Show backup folder' from the 'File' menu"))) << question.toStdString();
+    QAction *command = nullptr;
+    for (QAction *action : controller->mainWin()->fileMenu()->actions()) {
+        if (action->text().remove(QLatin1Char('&')).compare(QStringLiteral("Show backup folder"), Qt::CaseInsensitive) == 0)
+            command = action;
+    }
+    ASSERT_NE(command, nullptr) << "the File menu has no command of the name the question gives";
+    QStringList revealed;
+    const auto previous = qz::app::setFileRevealer([&revealed](const QString &path) {
+        revealed.append(path);
+        return true;
+    });
+    command->trigger();
+    qz::app::setFileRevealer(previous);
+    ASSERT_EQ(revealed, QStringList{backups});
+    // The folder it shows holds the outputs this run replaced.
+    QStringList backedUp;
+    for (const QFileInfo &run : QDir(revealed.first()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!earlierRuns.contains(run.fileName()))
+            backedUp += QDir(run.filePath()).entryList(QDir::Files);
+    }
+    backedUp.sort();
+    EXPECT_EQ(backedUp, (QStringList{QStringLiteral("one.jpg"), QStringLiteral("three.jpg"), QStringLiteral("two.jpg")}));
 }

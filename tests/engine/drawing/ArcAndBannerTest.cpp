@@ -305,7 +305,8 @@ TEST_P(ArcAndBannerFit, WholeInsideTheImageOrNotAtAll)
     auto context = qz::CgContext::createBitmap(c.width + 2 * kMargin, c.height + 2 * kMargin);
     ItemDrawingDriver driver(standardDrawerFactories());
     ASSERT_TRUE(driver.preloadSelectedWatermarkItem(values));
-    const bool room = driver.processOneWMKObject(QRectF(kMargin, kMargin, c.width, c.height), context.get(), values);
+    driver.processOneWMKObject(QRectF(kMargin, kMargin, c.width, c.height), context.get(), values);
+    const bool room = driver.noRoom().isEmpty();
     EXPECT_EQ(context->gStateDepth(), 0);
     EXPECT_EQ(room, c.drawn);
     const Ink ink = inkOf(*context, 0);

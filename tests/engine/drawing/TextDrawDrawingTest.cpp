@@ -121,7 +121,7 @@ TEST(TextDrawTiling, OffsetsAreMarginsAndTilesShrinkIntoASmallArea)
             EXPECT_LE(r.right(), 1000 - 400);
             EXPECT_LE(r.width(), 90);
         }
-        EXPECT_FALSE(d.noRoom());
+        EXPECT_EQ(d.takeNoRoom(), QString());
     }
 }
 

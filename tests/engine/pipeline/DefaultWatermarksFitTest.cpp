@@ -125,7 +125,8 @@ Drawing drawItem(const DefaultItem &original, int width, int height)
     if (!bitmap)
         return {};
     EXPECT_TRUE(prepare(renderer, d.item, d.graphic)) << d.name;
-    const bool room = renderer.processOneWMKObject(QRectF(kMargin, kMargin, width, height), bitmap.get(), d.item);
+    renderer.processOneWMKObject(QRectF(kMargin, kMargin, width, height), bitmap.get(), d.item);
+    const bool room = renderer.itemNoRoom().isEmpty();
     EXPECT_EQ(bitmap->gStateDepth(), 0);
     const QRect ink = inkBounds(bitmap->bitmap());
     return {ink.isEmpty() ? QRect() : ink.translated(-kMargin, -kMargin), room};

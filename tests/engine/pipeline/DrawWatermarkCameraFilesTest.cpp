@@ -288,7 +288,8 @@ TEST_F(CameraFiles, AMixedFolderIsWrittenWithItsMetadataAndDamagedFilesAreReport
         EXPECT_TRUE(log.contains(QStringLiteral("\t\tImage Source Error unreadable input: %1\n").arg(input(name))))
             << name.toStdString();
     EXPECT_EQ(m_renderer->counter, quint64(names.size()));
-    EXPECT_EQ(panel.messages.last(), QStringLiteral("Finished processing."));
+    // The panel's last word counts the failures.
+    EXPECT_EQ(panel.messages.last(), QStringLiteral("Finished: 8 of 10 written, 2 failed."));
 
     // The photograph's fields come out as they went in, and each output says orientation 1.
     QStringList fields;

@@ -8,7 +8,6 @@
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/NamedCase.h"
 
 #include <QFileInfo>
 
@@ -93,62 +92,57 @@ TEST_F(HiddenTextOutputs, TheOutputsMetadataAndProfileAreKept)
     EXPECT_EQ(QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.jpg")});
 }
 
-TEST_F(HiddenTextOutputs, AShortPassPhraseStopsTheRun)
+// A text that cannot be hidden fails that output alone: it is removed (it would look finished
+// without the text it was meant to carry), the input is named with the reason, and the run goes on.
+TEST_F(HiddenTextOutputs, ARefusedTextFailsThatOutputAndTheRunGoesOn)
 {
-    auto renderer = hiddenTextRun(QStringLiteral("secret"), QStringLiteral("abcd"));
-    qz::test::PanelDouble panel;
-    const qz::test::LogCapture log;
-    const QString file = output(QStringLiteral("a.jpg"));
-    EXPECT_TRUE(renderer->writeImage(writingPicture(7, 640, 480), file, &panel, QString(), {}, {}));
-    EXPECT_TRUE(log.contains(QStringLiteral("Your hidden text password is too short.")));
-    EXPECT_EQ(panel.messages, QStringList{QStringLiteral("Canceled Inkveil output failed at 1 of 3.")});
-    EXPECT_FALSE(QFileInfo::exists(file)) << "no output without its hidden text";
-    EXPECT_FALSE(history().contains(QStringLiteral("Inkveil text added")));
+    struct Refusal {
+        const char *name;
+        QString text;
+        QString passPhrase;
+        bool codec;
+        QString logged;
+        QString reason;
+        QSize size = QSize(320, 240);
+    };
+    const Refusal refusals[] = {
+        {"pass phrase of 4 characters", QStringLiteral("secret"), QStringLiteral("abcd"), true,
+         QStringLiteral("Your hidden text password is too short."),
+         QStringLiteral("hidden text failed: the pass phrase is shorter than 5 characters")},
+        {"text longer than the image holds", QString(40, QLatin1Char('x')), QString(), true,
+         QStringLiteral("Text is too long (max 27)."),
+         QStringLiteral("hidden text failed: the text of 40 bytes does not fit into this image (25 at most)")},
+        {"no codec installed", QStringLiteral("nowhere to go"), QString(), false, QStringLiteral("Inkveil failed"),
+         QStringLiteral("hidden text failed: the hidden-text codec is not available")},
+        // Too low for a row of blocks above the last: the codec answers less than -1, which is
+        // no unreadable file.
+        {"image without a row of blocks", QStringLiteral("a"), QString(), true, QStringLiteral("Text is too long (max -2)."),
+         QStringLiteral("hidden text failed: the text of 1 bytes does not fit into this image (0 at most)"), QSize(64, 12)},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.name);
+        if (!r.codec)
+            qz::setHiddenTextCodec({});
+        auto renderer = hiddenTextRun(r.text, r.passPhrase);
+        qz::test::PanelDouble panel;
+        const qz::test::LogCapture log;
+        const QString file = output(QStringLiteral("a.jpg"));
+        renderer->account.startInput(path(QStringLiteral("a.jpg")));
+
+        EXPECT_FALSE(renderer->writeImage(writingPicture(7, r.size.width(), r.size.height()), file, &panel, QString(), {}, {}));
+
+        EXPECT_TRUE(log.contains(r.logged));
+        EXPECT_EQ(panel.messages, QStringList{QStringLiteral("Inkveil output failed at 1 of 3.")});
+        EXPECT_FALSE(QFileInfo::exists(file)) << "an output without its hidden text is not left looking finished";
+        EXPECT_EQ(QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        renderer->account.finishInput();
+        ASSERT_EQ(renderer->account.entries().size(), 1);
+        EXPECT_EQ(renderer->account.entries().first().outcome, RunAccount::Outcome::Failed);
+        EXPECT_EQ(renderer->account.entries().first().reason, r.reason);
+        EXPECT_FALSE(history().contains(QStringLiteral("Inkveil text added")));
+        qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+    }
 }
-
-// Where the text cannot go into an output, the output is removed and the reason is given in
-// plain words for the run's account; the other outputs are not touched.
-struct RefusalCase : qz::test::NamedCase {
-    int width;
-    int height;
-    const char *text;
-    const char *passPhrase;
-    const char *reason;
-};
-
-class HiddenTextRefusals : public HiddenTextOutputs, public ::testing::WithParamInterface<RefusalCase>
-{
-};
-
-TEST_P(HiddenTextRefusals, RemoveTheOutputAndSayWhy)
-{
-    const RefusalCase &c = GetParam();
-    const QString kept = output(QStringLiteral("kept.jpg"));
-    ASSERT_TRUE(qz::test::writeFile(kept, "an earlier output"));
-    auto renderer = hiddenTextRun(QString::fromUtf8(c.text), QString::fromUtf8(c.passPhrase));
-    const QString file = output(QStringLiteral("refused.jpg"));
-    // Whether the run goes on after it is the run's decision; the output is gone either way.
-    static_cast<void>(renderer->writeImage(writingPicture(13, c.width, c.height), file, nullptr, QString(), {}, {}));
-    EXPECT_FALSE(QFileInfo::exists(file));
-
-    // The same output written again, and the reason asked for.
-    ASSERT_TRUE(qz::test::writeFile(file, qz::test::imageFileBytes(writingPicture(13, c.width, c.height), "JPG")));
-    QString reason;
-    EXPECT_FALSE(renderer->EncodeTextInJpegFile(file, {}, &reason));
-    EXPECT_EQ(reason, QString::fromUtf8(c.reason));
-    EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_EQ(qz::test::readFile(kept), "an earlier output");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HiddenTextRefusals,
-    ::testing::Values(
-        // 160 x 120 holds 5 bytes by AnalyzeImageForMaxMsgLength: a text must stay below 4.
-        RefusalCase{{"ImageTooSmall"}, 160, 120, "twelve bytes", "",
-                    "the image is too small for the text: it holds 3 bytes, the text has 12"},
-        RefusalCase{{"NoBlockRowAtAll"}, 64, 12, "a", "", "the image is too small for the text: it holds 0 bytes, the text has 1"},
-        RefusalCase{{"ShortPassPhrase"}, 640, 480, "secret", "abcd", "the pass phrase is shorter than 5 characters"}),
-    ::testing::PrintToStringParamName());
 
 TEST_F(HiddenTextOutputs, CapacityCountsTheBytesThatAreEmbedded)
 {
@@ -158,8 +152,9 @@ TEST_F(HiddenTextOutputs, CapacityCountsTheBytesThatAreEmbedded)
         // Fourteen characters of two bytes each: 14 UTF-16 units but 28 bytes.
         auto renderer = hiddenTextRun(QString(14, QChar(0x00e9)));
         const qz::test::LogCapture log;
-        EXPECT_TRUE(renderer->writeImage(writingPicture(8), file, nullptr, QString(), {}, {}));
+        EXPECT_FALSE(renderer->writeImage(writingPicture(8), file, nullptr, QString(), {}, {}));
         EXPECT_TRUE(log.contains(QStringLiteral("Text is too long (max 27).")));
+        EXPECT_FALSE(QFileInfo::exists(file));
     }
     {
         auto renderer = hiddenTextRun(QStringLiteral("twelve bytes"));
@@ -196,15 +191,6 @@ TEST_F(HiddenTextOutputs, AnotherFormatIsWrittenWithAnError)
     EXPECT_FALSE(renderer->writeImage(writingPicture(11), file, nullptr, QString(), {}, {}));
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(history().contains(QStringLiteral("Error: Output format for Inkveil must be JPEG\n")));
-}
-
-TEST_F(HiddenTextOutputs, WithoutTheCodecTheRunStops)
-{
-    qz::setHiddenTextCodec({});
-    auto renderer = hiddenTextRun(QStringLiteral("nowhere to go"));
-    const QString file = output(QStringLiteral("a.jpg"));
-    EXPECT_TRUE(renderer->writeImage(writingPicture(12, 640, 480), file, nullptr, QString(), {}, {}));
-    EXPECT_FALSE(QFileInfo::exists(file)) << "no output without its hidden text";
 }
 
 } // namespace

@@ -1,0 +1,124 @@
+// The end of a batch run as the user sees it: the status line and the results line give the run's
+// counts (written, failed, damaged, ...), the notification says the same, and when an input was not
+// written as asked the button beside the results line opens the list of those files with their
+// reasons. A run that wrote nothing is never announced as finished.
+
+#include "app/shell/MainViewController.h"
+
+#include "app/shell/MainWindow.h"
+#include "app/shell/RunAccountWindow.h"
+#include "app/shell/ShellLog.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/RunAccount.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/ui/UserInteraction.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace qz::shell {
+
+const RunAccount &MainViewController::lastRunAccount() const
+{
+    static const RunAccount none;
+    return m_lastRunAccount ? *m_lastRunAccount : none;
+}
+
+RunAccountWindow *MainViewController::runAccountWindow()
+{
+    if (!m_runAccountWindow) {
+        m_runAccountWindow = new RunAccountWindow(m_mainWin.get());
+        connect(m_runAccountWindow, &RunAccountWindow::historyRequested, this, &MainViewController::showLogFile);
+    }
+    return m_runAccountWindow;
+}
+
+void MainViewController::showRunAccount()
+{
+    RunAccountWindow *window = runAccountWindow();
+    window->setAccount(tr("Last run: %1.").arg(lastRunAccount().countsText(m_lastRunInputs)), lastRunAccount());
+    window->historyButton()->setVisible(isLogging());
+    window->show();
+    window->raise();
+}
+
+void MainViewController::summarizeRun(const DrawWatermark &renderer, bool succeeded, bool cancelled, bool wholeList,
+                                      qint64 inputs)
+{
+    m_lastRunAccount = std::make_unique<RunAccount>(renderer.account);
+    m_lastRunInputs = inputs;
+    const RunAccount &account = *m_lastRunAccount;
+    const int written = account.written();
+    const int failed = account.count(RunAccount::Outcome::Failed);
+    // Every input asked for was written as asked.
+    const bool clean = !account.hasProblems() && account.reached() == inputs;
+    const QString counts = account.countsText(inputs);
+
+    // Only outputs that were written count as processed.
+    const QString timeText = tr("Total time to process %1 image(s) is %2 seconds.")
+                                 .arg(written)
+                                 .arg(renderer.ctTime - renderer.startTime);
+    const QString kind = processingKindText(m_settings->watermarkImages(), m_settings->resizingPictures(),
+                                            m_settings->thumbnails(), m_settings->renameFilesNumerically());
+    const auto notify = [&](const QString &title) {
+        ui::UserNotification notice;
+        notice.title = title;
+        notice.subtitle = kind;
+        notice.informativeText = timeText;
+        ui::notifier().post(notice);
+    };
+
+    if (succeeded && written > 0) {
+        QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(timeText, kind);
+        const QString headline = tr("Finished: %1").arg(counts);
+        // The status line (and the scripting status) always carries the counts.
+        const QString status = QStringLiteral("%1. %2").arg(headline, timeText);
+        const qint16 policy = m_settings->resetInput();
+        // Inputs that failed stay in the list, so the user can act on them and run again.
+        if (wholeList && (policy == 2 || policy == 3) && failed == 0) {
+            QZ_LOG(lcShell) << QStringLiteral("Reseting input on Finished Processing..");
+            doInputReset();
+            setResultsString(clean ? tr("Finished processing %1 files.\n%2. Input Reset. ").arg(written).arg(kind)
+                                   : tr("%1.\n%2. Input Reset. ").arg(headline, kind));
+        } else {
+            setResultsString(clean ? tr("Finished processing %1 files.\n%2").arg(written).arg(kind)
+                                   : tr("%1.\n%2").arg(headline, kind));
+        }
+        setStatusText(status, kind, failed > 0);
+        notify(clean ? tr("Finished processing %1 files.").arg(written) : headline);
+        if (!clean)
+            QZ_LOG(lcShell) << headline;
+    } else if (succeeded) {
+        // Nothing was written: never announced as finished.
+        const QString headline = tr("Nothing written: %1").arg(counts);
+        QZ_LOG(lcShell) << headline;
+        setResultsString(headline + QLatin1Char('.'));
+        setStatusText(headline + QLatin1Char('.'), kind, true);
+        notify(headline);
+    } else if (account.reached() == 0 && written == 0) {
+        // The run stopped before it reached an input: its guards or the first image's set-up.
+        setResultsString(QStringLiteral("Failed - check settings"));
+        setStatusText(QStringLiteral("Ready..."));
+    } else if (cancelled) {
+        const QString partly = account.hasProblems() ? tr("Cancelled: %1.").arg(counts)
+                                                     : tr("Cancelled, processed only %1 of %2.").arg(written).arg(inputs);
+        setResultsString(partly);
+        QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(partly, kind);
+        setStatusText(tr("Cancelled: %1.").arg(counts));
+    } else {
+        // A stop: a failed write, the user's Stop in a duplicate question, a missing graphic.
+        const QString stopped = tr("Stopped: %1.").arg(counts);
+        setResultsString(stopped);
+        QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(stopped, kind);
+        setStatusText(stopped, kind, failed > 0);
+    }
+
+    QPushButton *button = m_mainWin->runAccountButton();
+    button->setVisible(!account.problems().isEmpty());
+    if (!account.problems().isEmpty()) {
+        if (m_runAccountWindow && m_runAccountWindow->isVisible())
+            showRunAccount();
+    }
+}
+
+} // namespace qz::shell

@@ -1,0 +1,108 @@
+#pragma once
+
+// What a batch run did with each input it reached, in the run's order: written, written with damage
+// (decoded with warnings) or without its whole mark, an existing output kept by the user's choice,
+// or failed with the reason in plain words. The run's renderer fills it on the main thread; the
+// window, the notification, the history log and the scripting status read it after the run.
+//
+// The steps of one input add notes while it is worked on, and the end of the input turns them into
+// its one entry:
+//
+//     account.startInput(path);
+//     account.noteFailure(RunAccount::Reason::CannotRead, source error);  // the first failure counts
+//     account.noteWritten();                                               // an output was written
+//     account.finishInput();                                               // the entry is made
+//
+// An input left by a Cancel or a Stop before anything of it was written or failed gets no entry
+// (dropInput()); it counts as not processed.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qz {
+
+class RunAccount
+{
+public:
+    enum class Outcome {
+        Written,    // the output was written as asked
+        Damaged,    // written, but the input was decoded with warnings (its picture may be damaged)
+        Unmarked,   // written, but part of the watermark could not be drawn
+        Kept,       // not written: an output of that name exists and the user chose to keep it
+        Failed,     // no output
+    };
+    // Why an input gave no output.
+    enum class Reason {
+        CannotRead,       // the file cannot be opened or decoded
+        UnsupportedType,  // the data are no image this program reads
+        Refused,          // refused by a check of the run (no path, a path that is not absolute)
+        CannotProcess,    // no output image could be made
+        WriteFailed,      // the output or its folder could not be written
+        HiddenTextFailed, // the hidden text could not be embedded
+        NoRoom,           // the watermark does not fit on the image
+        MissingGraphic,   // a graphic of the watermark could not be loaded
+    };
+    struct Entry {
+        QString path;
+        Outcome outcome = Outcome::Written;
+        // Empty for Written; otherwise what happened, in plain words ("cannot be read: ...").
+        QString reason;
+    };
+
+    // Forgets everything: the start of a run.
+    void clear();
+
+    // ---- One input ----------------------------------------------------------------------------
+    void startInput(const QString &path);
+    // The first failure of an input is its reason; later ones add nothing.
+    void noteFailure(Reason reason, const QString &detail = QString());
+    void noteDamage(const QString &detail);
+    void noteUnmarked(const QString &detail);
+    void noteKept();
+    void noteWritten();
+    // Whether the input being worked on has failed (its output must not stay).
+    bool inputFailed() const;
+    // Makes the input's entry from its notes: failed when a failure was noted, otherwise written
+    // (damaged or unmarked when noted) when an output was written, kept when the user kept an
+    // existing output, and failed with "no output was written" when none of these happened.
+    void finishInput();
+    // Drops the input without an entry (a Cancel or a Stop came before it was done), unless it has
+    // failed or written something already, which finishInput records.
+    void dropInput();
+    bool inputOpen() const { return m_open; }
+
+    // ---- The run ------------------------------------------------------------------------------
+    const QList<Entry> &entries() const { return m_entries; }
+    // The entries that are not plainly written, in run order.
+    QList<Entry> problems() const;
+    int count(Outcome outcome) const;
+    // Inputs with an output on disk: written, damaged and unmarked.
+    int written() const;
+    int reached() const { return int(m_entries.size()); }
+    bool hasProblems() const;
+
+    // "1 of 6 written, 4 failed, 1 damaged, 1 not processed": the written count out of `inputs`
+    // (the inputs the run was asked to work on), then every other count that is not zero.
+    QString countsText(qint64 inputs) const;
+    // The name of an outcome in the list ("written", "failed", ...).
+    static QString outcomeText(Outcome outcome);
+    // The words a reason starts with ("cannot be read", "no room for the watermark", ...).
+    static QString reasonText(Reason reason);
+    // Lines for the history log: a headline with the counts, then one line per problem
+    // ("\t\tFailed:\t<path>\t<reason>\n").
+    QString historyText(qint64 inputs) const;
+
+private:
+    QList<Entry> m_entries;
+    // The input being worked on.
+    bool m_open = false;
+    QString m_path;
+    QString m_failure;
+    QStringList m_damage;
+    QStringList m_unmarked;
+    bool m_kept = false;
+    bool m_written = false;
+};
+
+} // namespace qz

@@ -1,0 +1,220 @@
+// A batch run started from the main window tells the truth about every file: the status line, the
+// results line, the notification, the scripting status and the history log give its counts, and
+// the list of files that were not written as asked names each with its reason.
+
+#include "tests/app/shell/ScriptingSupport.h"
+
+#include "app/shell/MainWindow.h"
+#include "app/shell/RunAccountWindow.h"
+#include "app/shell/StegoProcessWindow.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/HiddenTextCodecHook.h"
+#include "engine/pipeline/RunAccount.h"
+#include "engine/pipeline/hiddentext/HiddenTextCodec.h"
+#include "engine/pipeline/wkmLogging.h"
+#include "tests/support/BrokenImages.h"
+#include "tests/support/LogCapture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace qz;
+using namespace qz::test;
+
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+struct Listed {
+    QString file;
+    QString result;   // as the list shows it
+    QString reason;   // the start of the reason
+};
+
+} // namespace
+
+class BatchAccount : public ScriptingFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The user watches the main window.
+        controller->mainWin()->show();
+        // The history log is kept while its file exists.
+        const QString log = wkmLogging::logFileName();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(log).absolutePath()));
+        ASSERT_TRUE(writeFile(log, QByteArray()));
+    }
+    void TearDown() override
+    {
+        QFile::remove(wkmLogging::logFileName());
+        ScriptingFixture::TearDown();
+    }
+
+    QString results() const { return controller->mainWin()->resultsLine()->text(); }
+    QString history() const { return QString::fromUtf8(readFile(wkmLogging::logFileName())); }
+    QString currentStatus() { return QString::fromUtf8(client({s("get"), s("Current Status")}).out).trimmed(); }
+
+    // The rows of the list window opened by the button beside the results line.
+    QList<Listed> listedFiles()
+    {
+        QPushButton *button = controller->mainWin()->runAccountButton();
+        EXPECT_TRUE(button->isVisible());
+        button->click();
+        shell::RunAccountWindow *window = controller->runAccountWindow();
+        EXPECT_TRUE(window->isVisible());
+        QList<Listed> rows;
+        for (int i = 0; i < window->list()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *row = window->list()->topLevelItem(i);
+            rows.append({row->text(0), row->text(1), row->text(2)});
+        }
+        return rows;
+    }
+};
+
+TEST_F(BatchAccount, AFolderOfBrokenFilesIsCountedAndEveryFailureNamed)
+{
+    const QString in = dir(s("in"));
+    ASSERT_TRUE(convertPicture({s("-size"), s("640x480"), s("gradient:steelblue-khaki"), in + s("/g-good.jpg")}));
+    ASSERT_TRUE(convertPicture({s("-size"), s("640x480"), s("gradient:navy-orange"), in + s("/h-good.jpg")}));
+    ASSERT_TRUE(writeFile(in + s("/a-empty.jpg"), QByteArray()));
+    ASSERT_TRUE(writeFile(in + s("/b-text.jpg"), QByteArrayLiteral("Dear diary, today I took no photographs.\n")));
+    ASSERT_TRUE(writeFile(in + s("/c-head.jpg"), readFile(in + s("/g-good.jpg")).left(600)));
+    const QString heif = tmp.filePath(s("whole.heic"));
+    ASSERT_TRUE(convertPicture({s("-size"), s("320x240"), s("plasma:fractal"), heif}));
+    ASSERT_TRUE(writeFile(in + s("/d-cut.heic"), readFile(heif).left(QFileInfo(heif).size() / 2)));
+    const QString tiff = tmp.filePath(s("whole.tif"));
+    ASSERT_TRUE(convertPicture({s("-size"), s("320x240"), s("gradient:red-blue"), s("-compress"), s("none"), tiff}));
+    ASSERT_TRUE(writeFile(in + s("/e-cut.tif"), readFile(tiff).left(QFileInfo(tiff).size() / 3)));
+    const QString whole = tmp.filePath(s("whole.jpg"));
+    ASSERT_TRUE(convertPicture({s("-size"), s("640x480"), s("plasma:fractal"), s("-quality"), s("90"), whole}));
+    const QByteArray damaged = damagedJpegScan(readFile(whole));
+    ASSERT_FALSE(damaged.isEmpty());
+    ASSERT_TRUE(writeFile(in + s("/f-damaged.jpg"), damaged));
+
+    selectWatermark(redTextWatermark());
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), 8) << recordPaths().join(s(", ")).toStdString();
+    LogCapture log;
+
+    controller->mainWin()->processButton()->click();
+
+    // Outputs: the two good photos and the damaged one, written as decoded.
+    EXPECT_EQ(outputs(), (QStringList{s("f-damaged.jpg"), s("g-good.jpg"), s("h-good.jpg")}));
+    const QString counts = s("3 of 8 written, 5 failed, 1 damaged");
+    EXPECT_EQ(results(), s("Finished: %1.\nGenerated watermarked images.").arg(counts));
+    EXPECT_TRUE(controller->theStatusStr().startsWith(s("Finished: %1. Total time to process 3 image(s) is ").arg(counts)))
+        << controller->theStatusStr().toStdString();
+    EXPECT_EQ(currentStatus(), controller->theStatusStr());
+    ASSERT_FALSE(user.notifications().isEmpty());
+    EXPECT_EQ(user.notifications().last().title, s("Finished: %1").arg(counts));
+
+    // Every file that was not written as asked, with its reason in plain words.
+    const QList<Listed> expected{
+        {s("a-empty.jpg"), s("Failed"), s("cannot be read: the file is empty")},
+        {s("b-text.jpg"), s("Failed"), s("unsupported type: plain text document")},
+        {s("c-head.jpg"), s("Failed"), s("cannot be read: JPEG image: ")},
+        {s("d-cut.heic"), s("Failed"), s("cannot be read: HEIF image: ")},
+        {s("e-cut.tif"), s("Failed"), s("cannot be read: TIFF image: ")},
+        {s("f-damaged.jpg"), s("Damaged"), s("the JPEG data are damaged (Corrupt JPEG data")},
+    };
+    const QList<Listed> listed = listedFiles();
+    ASSERT_EQ(listed.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(listed.at(i).file.toStdString() + ": " + listed.at(i).reason.toStdString());
+        EXPECT_EQ(listed.at(i).file, expected.at(i).file);
+        EXPECT_EQ(listed.at(i).result, expected.at(i).result);
+        EXPECT_TRUE(listed.at(i).reason.startsWith(expected.at(i).reason));
+        // After the kind of file, the decoder's own reason.
+        if (expected.at(i).reason.endsWith(s(": ")))
+            EXPECT_GT(listed.at(i).reason.size(), expected.at(i).reason.size() + 3);
+    }
+    EXPECT_EQ(controller->runAccountWindow()->headline()->text(), s("Last run: %1.").arg(counts));
+
+    // The history log keeps the same list.
+    const QString kept = history();
+    EXPECT_TRUE(kept.contains(s("\t%1\n").arg(counts))) << kept.toStdString();
+    for (const Listed &file : expected)
+        EXPECT_TRUE(kept.contains(s("\t\t%1:\t%2/%3\t%4").arg(file.result, in, file.file, file.reason))) << file.file.toStdString();
+
+    // What the log says of the failures is in Linux terms.
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains(s("CGImageSource"))) << line.toStdString();
+}
+
+TEST_F(BatchAccount, ARunThatWroteNothingIsNeverAnnouncedAsFinished)
+{
+    const QString in = dir(s("in"));
+    ASSERT_TRUE(writeFile(in + s("/empty.jpg"), QByteArray()));
+    ASSERT_TRUE(writeFile(in + s("/letter.jpg"), QByteArrayLiteral("not a picture")));
+    selectWatermark(redTextWatermark());
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), 2);
+
+    controller->mainWin()->processButton()->click();
+
+    EXPECT_EQ(results(), s("Nothing written: 0 of 2 written, 2 failed."));
+    EXPECT_EQ(currentStatus(), s("Nothing written: 0 of 2 written, 2 failed."));
+    EXPECT_TRUE(controller->mainWin()->statusIsProblem());
+    for (const auto &notice : user.notifications())
+        EXPECT_FALSE(notice.title.startsWith(s("Finished"))) << notice.title.toStdString();
+    EXPECT_EQ(listedFiles().size(), 2);
+}
+
+namespace {
+
+// The codec, except that it refuses the text for outputs named "two".
+int refusingForTwo(const char *passPhrase, const char *text, const char *inputPath, const char *outputPath, int strength)
+{
+    if (QFileInfo(QString::fromUtf8(inputPath)).completeBaseName() == s("two"))
+        return qz::hiddentext::EmbedTextTooLong;
+    return EmbedText(passPhrase, text, inputPath, outputPath, strength);
+}
+
+} // namespace
+
+TEST_F(BatchAccount, HiddenTextThatFailsForOneFileNamesItAndTheRunGoesOn)
+{
+    const qz::HiddenTextCodecFunctions saved =
+        qz::setHiddenTextCodec({&refusingForTwo, &RecoverText, &AnalyzeImageForMaxMsgLength});
+    const auto restore = qScopeGuard([saved] { qz::setHiddenTextCodec(saved); });
+    settings()->setImageFormat(s("JPEG"));
+    QVariantMap document = redTextWatermark();
+    QVariantList items = document.value(s("WatermarkItems")).toList();
+    items.append(QVariantMap{{s("watermarkType_iOS"), 8}, {s("string_UTF8TEXT"), s("hidden owner")}});
+    document.insert(s("WatermarkItems"), items);
+    selectWatermark(document);
+    const QString in = dir(s("in"));
+    for (const char *name : {"one.jpg", "two.jpg", "three.jpg"})
+        ASSERT_TRUE(convertPicture({s("-size"), s("640x480"), s("xc:gray60"), in + QLatin1Char('/') + QLatin1String(name)}));
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    shell::StegoProcessWindow *window = controller->stegoProcessWin();
+    QTimer::singleShot(0, window, [window] { window->proceedButton()->click(); });
+
+    controller->mainWin()->processButton()->click();
+
+    // The file whose text could not be hidden is not left looking finished; the others are done.
+    EXPECT_EQ(QDir(tmp.filePath(s("out"))).entryList(QDir::Files | QDir::Hidden), (QStringList{s("one.jpg"), s("three.jpg")}));
+    const QByteArray passPhrase = DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared()).toUtf8();
+    EXPECT_EQ(qz::hiddenTextRecover(passPhrase, tmp.filePath(s("out/three.jpg"))), QByteArray("hidden owner"));
+    EXPECT_EQ(results(), s("Finished: 2 of 3 written, 1 failed.\nGenerated watermarked images."));
+    const QList<Listed> listed = listedFiles();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().file, s("two.jpg"));
+    EXPECT_EQ(listed.first().result, s("Failed"));
+    EXPECT_EQ(listed.first().reason, s("hidden text failed: the text is too long for this image"));
+}

@@ -1,0 +1,141 @@
+// The account of a batch run: every input it reached is named with what happened to it, the same
+// on one worker and on several, in the history log and in the panel's last message.
+
+#include "BatchRunSupport.h"
+
+#include "engine/pipeline/RunAccount.h"
+#include "engine/pipeline/RunWorkers.h"
+#include "tests/support/BrokenImages.h"
+#include "tests/support/ReadOnlyFolder.h"
+
+#include <QImage>
+#include <QPainter>
+
+using namespace qz;
+using namespace qz::test;
+
+namespace {
+
+using Outcome = RunAccount::Outcome;
+
+// A picture with some detail: a diagonal gradient with a few bars.
+QByteArray photo(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, width, height);
+    gradient.setColorAt(0, QColor(30, 60, 140));
+    gradient.setColorAt(1, QColor(230, 190, 80));
+    painter.fillRect(image.rect(), gradient);
+    for (int x = 0; x < width; x += width / 8)
+        painter.fillRect(x, 0, width / 32, height, QColor(20, 20, 20));
+    painter.end();
+    return imageFileBytes(image, "JPEG", 90);
+}
+
+// A text mark that needs 35 % of the width with 150 pixels of padding on each side: on an image
+// less than about 860 pixels wide the padding leaves no room for the text.
+QVariantMap paddedTextWatermark()
+{
+    QVariantMap item{{QStringLiteral("watermarkType_iOS"), 1},
+                     {QStringLiteral("string_UTF8TEXT"), QStringLiteral("Sample Copyright")},
+                     {QStringLiteral("opacity"), 1.0},
+                     {QStringLiteral("location"), 4},
+                     {QStringLiteral("scale"), 35},
+                     {QStringLiteral("locationUnits"), 1},
+                     {QStringLiteral("textboxPadding"), 150.0}};
+    return {{QStringLiteral("Name"), QStringLiteral("Padded")}, {QStringLiteral("WatermarkItems"), QVariantList{item}}};
+}
+
+struct Expected {
+    QString name;       // the record's path: a name in the input folder, or as it stands when relative
+    Outcome outcome;
+    QString reason;     // the start of the reason
+};
+
+} // namespace
+
+class RunAccountTest : public BatchRunTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void TearDown() override
+    {
+        qz::pipeline::setRunWorkerCount(0);
+        BatchRunTest::TearDown();
+    }
+};
+
+TEST_P(RunAccountTest, EveryInputIsNamedWithWhatHappenedToIt)
+{
+    ASSERT_TRUE(writeFile(input(QStringLiteral("big.jpg")), photo(1600, 1200)));
+    ASSERT_TRUE(writeFile(input(QStringLiteral("small.jpg")), photo(640, 480)));
+    const QByteArray damaged = damagedJpegScan(photo(1600, 1200));
+    ASSERT_FALSE(damaged.isEmpty());
+    ASSERT_TRUE(writeFile(input(QStringLiteral("damaged.jpg")), damaged));
+    ASSERT_TRUE(writeFile(input(QStringLiteral("notes.jpg")), QByteArrayLiteral("a shopping list, not a picture\n")));
+
+    const QList<Expected> expected{
+        {QStringLiteral("big.jpg"), Outcome::Written, QString()},
+        {QStringLiteral("small.jpg"), Outcome::Failed, QStringLiteral("no room for the watermark: the text does not fit")},
+        {QStringLiteral("damaged.jpg"), Outcome::Damaged, QStringLiteral("the JPEG data are damaged (Corrupt JPEG data")},
+        {QStringLiteral("gone.jpg"), Outcome::Failed,
+         QStringLiteral("cannot be read: %1 cannot be opened: No such file or directory").arg(input(QStringLiteral("gone.jpg")))},
+        {QStringLiteral("notes.jpg"), Outcome::Failed, QStringLiteral("unsupported type: plain text document")},
+        {QStringLiteral("relative/path.jpg"), Outcome::Failed, QStringLiteral("refused: the path is not absolute")},
+        {QString(), Outcome::Failed, QStringLiteral("refused: the input names no file")},
+    };
+    QVariantList list;
+    for (const Expected &e : expected)
+        list << record(e.name.isEmpty() || e.name.contains(QLatin1Char('/')) ? e.name : input(e.name));
+    ScriptedProgressPanel panel;
+    qz::pipeline::setRunWorkerCount(GetParam());
+
+    EXPECT_TRUE(run(list, paddedTextWatermark()));
+
+    EXPECT_EQ(outputs(), (QStringList{QStringLiteral("big.jpg"), QStringLiteral("damaged.jpg")}));
+    const RunAccount &account = m_renderer->account;
+    ASSERT_EQ(account.entries().size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const RunAccount::Entry &entry = account.entries().at(i);
+        SCOPED_TRACE(expected.at(i).name.toStdString() + ": " + entry.reason.toStdString());
+        EXPECT_EQ(entry.outcome, expected.at(i).outcome);
+        EXPECT_TRUE(entry.reason.startsWith(expected.at(i).reason));
+        // Plain words: no names of another system's programming interfaces.
+        EXPECT_FALSE(entry.reason.contains(QStringLiteral("CG")));
+    }
+    const QString counts = QStringLiteral("2 of 7 written, 5 failed, 1 damaged");
+    EXPECT_EQ(account.countsText(7), counts);
+    ASSERT_FALSE(panel.messages.isEmpty());
+    EXPECT_EQ(panel.messages.last(), QStringLiteral("Finished: %1.").arg(counts));
+    const QString log = history();
+    EXPECT_TRUE(log.contains(QStringLiteral("\t%1\n").arg(counts))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\t\tFailed:\t%1\tno room for the watermark").arg(input(QStringLiteral("small.jpg")))))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\t\tDamaged:\t%1\tthe JPEG data are damaged").arg(input(QStringLiteral("damaged.jpg")))))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\t\tFailed:\t%1\tunsupported type").arg(input(QStringLiteral("notes.jpg")))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, RunAccountTest, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int> &info) { return QStringLiteral("w%1").arg(info.param).toStdString(); });
+
+TEST_F(BatchRunTest, AFailedWriteIsNamedWithTheSystemsReasonAndStopsTheRun)
+{
+    ASSERT_TRUE(writeFile(input(QStringLiteral("a.jpg")), photo(320, 240)));
+    ASSERT_TRUE(writeFile(input(QStringLiteral("b.jpg")), photo(320, 240)));
+    ASSERT_TRUE(QDir().mkpath(outputFolder()));
+    const ReadOnlyFolder locked(outputFolder());
+    ASSERT_TRUE(locked.error().isEmpty()) << locked.error().toStdString();
+
+    EXPECT_FALSE(run(records({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}), textWatermark()));
+
+    const RunAccount &account = m_renderer->account;
+    ASSERT_EQ(account.entries().size(), 1);
+    EXPECT_EQ(account.entries().first().outcome, Outcome::Failed);
+    const QString reason = account.entries().first().reason;
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("write failed: %1").arg(output(QStringLiteral("a.jpg"))))) << reason.toStdString();
+    // The system's own words for why (permission or an immutable folder).
+    EXPECT_TRUE(reason.contains(QStringLiteral("denied")) || reason.contains(QStringLiteral("not permitted")))
+        << reason.toStdString();
+    EXPECT_EQ(account.countsText(2), QStringLiteral("0 of 2 written, 1 failed, 1 not processed"));
+}
