@@ -91,6 +91,37 @@ TEST_P(HiddenTextPictures, EveryOutputOfARunReadsBack)
     }
 }
 
+// A photo below the size the text needs is named in the run's account with the reason, leaves no
+// output behind, and the run goes on with the other photos.
+class HiddenTextRunBounds : public HiddenTextBatchRunTest
+{
+};
+
+TEST_F(HiddenTextRunBounds, APhotoTooSmallForTheTextIsNamedAndTheRunGoesOn)
+{
+    ASSERT_TRUE(writeCameraFile(warmPhoto(640, 480), 1, input(QStringLiteral("first.jpg"))));
+    // 160 x 120 holds 5 bytes by AnalyzeImageForMaxMsgLength: 3 of text.
+    ASSERT_TRUE(writeCameraFile(warmPhoto(160, 120), 6, input(QStringLiteral("tiny.jpg"))));
+    ASSERT_TRUE(writeCameraFile(bannerPhoto(640, 480), 1, input(QStringLiteral("last.jpg"))));
+    const QByteArray text("secret e2e 42");
+    m_renderer = std::make_unique<DrawWatermark>(m_settings);
+    m_renderer->stegoText = QString::fromUtf8(text);
+    m_renderer->stegoTextPW = QStringLiteral("hunter77");
+    const QVariantList list = records({QStringLiteral("first.jpg"), QStringLiteral("tiny.jpg"), QStringLiteral("last.jpg")});
+
+    EXPECT_TRUE(m_renderer->workOnCurrentList(list, &m_iptc, textWatermark(), 1, list.size()));
+
+    EXPECT_EQ(outputs(), (QStringList{QStringLiteral("first.jpg"), QStringLiteral("last.jpg")}));
+    for (const QString &name : {QStringLiteral("first.jpg"), QStringLiteral("last.jpg")})
+        EXPECT_EQ(qz::hiddenTextRecover("hunter77", output(name)), std::optional(text)) << name.toStdString();
+    const QList<RunAccount::Entry> problems = m_renderer->account.problems();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems.first().outcome, RunAccount::Outcome::Failed);
+    EXPECT_EQ(problems.first().reason,
+              QStringLiteral("hidden text failed: the text of 13 bytes does not fit into this image (3 at most)"));
+    EXPECT_TRUE(history().contains(QStringLiteral("the text of 13 bytes does not fit into this image"))) << history().toStdString();
+}
+
 // The codec's JPEG saved again by another program that keeps the colour at full resolution: the
 // text outlasts the qualities the codec's header promises.
 struct SavedAgainCase : NamedCase {
