@@ -75,8 +75,10 @@ ui::AlertAnswer WidgetAlertPresenter::runAlert(const ui::AlertRequest &request)
     }
 
     QList<QAbstractButton *> buttons;
+    // A "&" in a title ("Save & Close") is shown as itself, not taken as a shortcut letter's mark.
     for (qsizetype i = 0; i < titles.size(); ++i)
-        buttons.append(box.addButton(titles.at(i), roleOf(i, titles.size())));
+        buttons.append(box.addButton(QString(titles.at(i)).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                                     roleOf(i, titles.size())));
     const qsizetype defaultIndex = qBound<qsizetype>(0, qsizetype(request.defaultButton), titles.size() - 1);
     box.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(defaultIndex)));
     box.setEscapeButton(buttons.size() > 1 ? buttons.last() : buttons.first());

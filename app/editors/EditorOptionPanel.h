@@ -46,6 +46,12 @@ public:
     virtual void updateWMKName() = 0;
     // Stores the watermark into the list (replacing the entry with its "ID", else appended).
     virtual void saveWatermarkNoClose() = 0;
+    // Commits what is still being typed (the name field, a text not yet written into the item); a
+    // commit that changes the watermark marks the window modified.
+    virtual void commitEditing() {}
+    // The close question of a window with unsaved changes (save, discard or go on editing); answers
+    // whether the window may close, or its watermark make way for another one.
+    virtual bool windowShouldClose(QWidget *) { return true; }
 };
 
 } // namespace qz::editors

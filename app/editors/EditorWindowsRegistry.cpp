@@ -178,6 +178,10 @@ void EditorWindowsRegistry::editWatermarkByUID(const QString &identifier)
     }
     if (!editor)
         return;
+    // Unsaved changes in the editor are saved or dropped first, as the user answers; kept, they
+    // keep the editor as it is.
+    if (!editor->mayReplaceDocument())
+        return;
 
     // The editor works on its own copy: the list changes only when the panel saves.
     editor->setupWMK4ForEdit(document);
@@ -204,6 +208,8 @@ void EditorWindowsRegistry::newWatermark(QObject *)
     }
     wmkEditorNew();
     WMK4EditorText *editor = wmkEditor();
+    if (!editor->mayReplaceDocument())
+        return;
     editor->setupWMK4ForEdit(std::nullopt);
     editor->window()->show();
     editor->window()->raise();

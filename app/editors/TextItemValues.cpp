@@ -131,6 +131,13 @@ QList<std::pair<TextPanelBox, bool>> TextItemValues::boxesForKind(qint64 kind)
     return boxes;
 }
 
+bool TextItemValues::shadowSwitch(const QVariantMap &item)
+{
+    if (item.contains(kShadowText))
+        return DrawItemValue::boolean(item, kShadowText);
+    return DrawItemValue::number(item, kShadow) != 0.0;
+}
+
 void TextItemValues::applySavedValues(QVariantMap &item, const QString *fieldText, bool textKind)
 {
     if (fieldText && textKind) {
@@ -145,8 +152,10 @@ void TextItemValues::applySavedValues(QVariantMap &item, const QString *fieldTex
     else
         item.remove(kAlignment);
 
-    // The shadow distance follows the shadow switch: 2.4 points when it is on.
-    item.insert(kShadow, DrawItemValue::number(item, kShadowText, 0.0) * 2.4);
+    // The shadow distance follows the shadow switch: 2.4 points when it is on. An item that never
+    // had the switch keeps the distance it was drawn with.
+    if (item.contains(kShadowText))
+        item.insert(kShadow, DrawItemValue::number(item, kShadowText, 0.0) * 2.4);
     insertMissing(item, kShadowRadius, qint64(2));
     insertMissing(item, kShadowDirection, qint64(135));
 

@@ -59,9 +59,14 @@ public:
     // hidden-text box and the text entry area.
     static QList<std::pair<TextPanelBox, bool>> boxesForKind(qint64 kind);
 
+    // Whether the item's text casts its shadow, as the panel's shadow switch shows it:
+    // "dropshadowText" when the item has it, else whether it has a shadow distance ("dropshadow").
+    static bool shadowSwitch(const QVariantMap &item);
+
     // What a save writes into the item before the arc values: the text of the text field (when
     // there is one and the kind is a text kind) in place of every older text form, the alignment,
-    // the shadow distance from "dropshadowText", the shadow defaults and the size defaults.
+    // the shadow distance from "dropshadowText" (an item without the switch keeps its distance),
+    // the shadow defaults and the size defaults.
     static void applySavedValues(QVariantMap &item, const QString *fieldText, bool textKind);
 
     // The arc values of a save: size-to-fit on and the start angle 0 when missing; a missing

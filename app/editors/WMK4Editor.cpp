@@ -5,6 +5,7 @@
 #include "app/editors/EditorSharedPanels.h"
 #include "app/editors/EditorsLog.h"
 #include "app/editors/ViewTag.h"
+#include "app/editors/WMK4EditorWindow.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
 #include "engine/settings/RGBAColorString.h"
@@ -87,7 +88,7 @@ QAbstractButton *WMK4Editor::sideButton(qint64 tag) const
 
 void WMK4Editor::buildWindow()
 {
-    m_window = std::make_unique<QWidget>();
+    m_window = std::make_unique<WMK4EditorWindow>(this);
     m_window->setWindowTitle(QStringLiteral("[*]"));
     m_window->installEventFilter(this);
 
@@ -271,10 +272,8 @@ void WMK4Editor::setupWMK4ForEdit(const std::optional<QVariantMap> &given)
     if (m_panel)
         m_panel->setCurrentType(-1);
     std::optional<QVariantMap> document = given;
-    if (!document) {
-        m_window->setWindowModified(true);
+    if (!document)
         document = newDocumentForSetup();
-    }
 
     qint64 kind = -1;
     if (document) {
@@ -301,6 +300,29 @@ void WMK4Editor::setupWMK4ForEdit(const std::optional<QVariantMap> &given)
         m_panel->changeToType(kind);
     }
     finishSetup();
+    // What the set-up itself wrote (the kind's missing values, a rendered code) is no edit.
+    m_window->setWindowModified(false);
+}
+
+bool WMK4Editor::mayReplaceDocument()
+{
+    commitEditing();
+    if (!m_window->isWindowModified() || !m_panel)
+        return true;
+    // The question is about this window: it shows it.
+    m_window->show();
+    return m_panel->windowShouldClose(m_window.get());
+}
+
+void WMK4Editor::commitEditing()
+{
+    if (m_panel)
+        m_panel->commitEditing();
+}
+
+QString WMK4Editor::editedWatermarkName() const
+{
+    return m_watermark.panelDocument().value(kWmkDocName).toString();
 }
 
 void WMK4Editor::finishSetup()

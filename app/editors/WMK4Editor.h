@@ -73,7 +73,18 @@ public:
     // A new one-item document of the kind with the kind's defaults; the base logs and answers none.
     virtual std::optional<QVariantMap> newTextSettings(const QString &name, const QString &sampleText, qint64 wmkType);
     // Loads the document into the editor, or a new document of the editor's kind when given none.
+    // The window starts unedited: its modified mark comes with the first change.
     virtual void setupWMK4ForEdit(const std::optional<QVariantMap> &document);
+    // Asked before another watermark replaces the one being edited: what is still being typed is
+    // committed and, when the window holds unsaved changes, the window's own close question asks
+    // to save them (saved or discarded: true; the user goes on editing: false, and the editor stays
+    // as it was).
+    [[nodiscard]] bool mayReplaceDocument();
+    // Commits what is still being typed in the option panel (it marks the window modified when it
+    // changes the watermark).
+    void commitEditing();
+    // The name of the watermark the window holds (the panel's document).
+    QString editedWatermarkName() const;
     void forceWmkType(qint64 type);
 
     // ---- Write-back and preview (WMK4Editor.cpp, WMK4EditorPreview.cpp) -----------------------------

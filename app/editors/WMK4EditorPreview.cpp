@@ -31,12 +31,21 @@ qint64 hookValue(const std::function<qint64()> &hook)
 
 } // namespace
 
-void WMK4Editor::updateImageWatermarked()
+namespace {
+
+// An editor's preview shows the watermark: watermarking is turned on, for later runs too.
+void turnWatermarkingOn()
 {
-    // Opening a watermark in an editor turns watermarking on for later runs too.
     QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
     if (!settings->watermarkImages())
         settings->setWatermarkImages(true);
+}
+
+} // namespace
+
+void WMK4Editor::updateImageWatermarked()
+{
+    turnWatermarkingOn();
     syncImage();
     loadImage(m_previewImagePath);
 }
@@ -66,6 +75,8 @@ QImage WMK4Editor::renderPreview(DrawWatermark &renderer, const PreviewRender &r
 void WMK4Editor::loadImage(const QString &path)
 {
     m_previewImagePath = path;
+    // Opening a watermark in an editor shows it, so watermarking comes back on.
+    turnWatermarkingOn();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         QZ_LOG(lcEditors) << QStringLiteral("image file missing: %1").arg(path);
         return;

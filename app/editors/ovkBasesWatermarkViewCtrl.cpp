@@ -74,14 +74,7 @@ void ovkBasesWatermarkViewCtrl::buildControls()
     auto *header = new QFormLayout;
     m_wMKName = new QLineEdit;
     m_wMKName->setPlaceholderText(tr("Watermark name"));
-    connect(m_wMKName, &QLineEdit::editingFinished, this, [this] {
-        // A new name is an edit like any other: closing asks before it is lost.
-        if (m_currentWMK4 && m_wMKName->text() != m_currentWMK4->panelDocument().value(kWmkDocName).toString()) {
-            m_documentEdited = true;
-            setWindowEdited(true);
-        }
-        updateWMKName();
-    });
+    connect(m_wMKName, &QLineEdit::editingFinished, this, &ovkBasesWatermarkViewCtrl::commitName);
     header->addRow(tr("Name:"), m_wMKName);
 
     m_textWMKType = new QComboBox;
@@ -507,6 +500,23 @@ void ovkBasesWatermarkViewCtrl::saveSettings(QObject *)
 }
 
 // ---- The editor window ----------------------------------------------------------------------------------
+
+void ovkBasesWatermarkViewCtrl::commitName()
+{
+    // A new name is an edit like any other: closing asks before it is lost.
+    if (m_currentWMK4 && m_wMKName->text() != m_currentWMK4->panelDocument().value(kWmkDocName).toString()) {
+        m_documentEdited = true;
+        setWindowEdited(true);
+    }
+    updateWMKName();
+}
+
+void ovkBasesWatermarkViewCtrl::commitEditing()
+{
+    endEditing();
+    // A window that is not the active one sends no editingFinished when its field loses the focus.
+    commitName();
+}
 
 void ovkBasesWatermarkViewCtrl::endEditing()
 {

@@ -87,6 +87,9 @@ public:
     void updateWMKName() override;
     // Cleans the document up and stores it into the list by its "ID"; clears both edited marks.
     void saveWatermarkNoClose() override;
+    // The window ends text editing (the focused control commits what it holds) and a changed name
+    // becomes the watermark's.
+    void commitEditing() override;
 
     // ---- Fields -------------------------------------------------------------------------------------------
     bool documentEdited() const { return m_documentEdited; }
@@ -116,7 +119,7 @@ public:
 
     // ---- Operations ---------------------------------------------------------------------------------------
     // Close prompt for an ordinary close: answers whether the window may close.
-    virtual bool windowShouldClose(QWidget *window);
+    bool windowShouldClose(QWidget *window) override;
     // Late prompt for a window already closing without having asked.
     virtual void windowWillClose(QWidget *window);
     // Hides (true) or shows the kind pop-up's entries of the text kinds 1, 2, 12, 9 and 8.
@@ -158,6 +161,9 @@ protected:
     void setKindEntries(const QList<QPair<qint64, QString>> &entries);
     // The name field's window ends text editing (the focused editor commits its text).
     void endEditing();
+    // The name field's text, when it differs from the document's "Name", marks both edited marks;
+    // then updateWMKName.
+    void commitName();
     // The window title without the modified placeholder.
     QString windowTitleName() const;
     void setWindowTitleName(const QString &name);

@@ -49,6 +49,10 @@ void ovkBasesWatermarkViewCtrl::newWatermark(QObject *sender)
         QZ_LOG(lcEditors) << QStringLiteral("newWatermark: the panel has no watermark to replace");
         return;
     }
+    // The new watermark takes the edited one's place: its unsaved changes are saved or dropped
+    // first, as the user answers.
+    if (m_wmk4Delegate && !m_wmk4Delegate->mayReplaceDocument())
+        return;
     const QString name = tr("New %1").arg(tr("Watermark"));
 
     QVariantMap item{

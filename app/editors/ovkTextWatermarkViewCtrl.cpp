@@ -7,6 +7,7 @@
 #include "app/editors/EditorsLog.h"
 #include "app/editors/StyledTextIcon.h"
 #include "app/editors/TextFontChoice.h"
+#include "app/editors/TextItemValues.h"
 #include "app/editors/TextInsertMenus.h"
 #include "app/editors/ViewTag.h"
 #include "engine/drawing/DrawItemValue.h"
@@ -149,20 +150,14 @@ QGroupBox *ovkTextWatermarkViewCtrl::buildTextBox()
     m_typingPause = new QTimer(this);
     m_typingPause->setSingleShot(true);
     m_typingPause->setInterval(kTypingPauseMs);
-    connect(m_typingPause, &QTimer::timeout, this, [this] {
-        commitText();
-        saveSettings(m_textOfWMK);
-    });
+    connect(m_typingPause, &QTimer::timeout, this, &ovkTextWatermarkViewCtrl::commitTypedText);
     connect(m_textOfWMK, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_refreshingText && selectedWMKObject())
             m_typingPause->start();
     });
     m_textOfWMK->installEventFilter(new FocusOutFilter(this, [this] {
-        if (m_typingPause->isActive()) {
-            m_typingPause->stop();
-            commitText();
-            saveSettings(m_textOfWMK);
-        }
+        if (m_typingPause->isActive())
+            commitTypedText();
     }));
 
     auto *buttons = new QHBoxLayout;
@@ -406,10 +401,15 @@ void ovkTextWatermarkViewCtrl::selectFontInMenu()
     const QString name = selectedWMKObject() ? DrawItemValue::string(selectedWMKObject()->values(), QStringLiteral("textFontName"))
                                              : QString();
     int row = name.isEmpty() ? -1 : m_fontPopUp->findText(name, Qt::MatchExactly);
-    // A document naming a face ("Helvetica-Bold") shows the family it is drawn with.
+    // A document naming a face ("Helvetica-Bold") or a font this system lacks shows the family it
+    // is drawn with; the menu lists a family without the foundry Qt may add ("DejaVu Sans [PfEd]").
     if (row < 0 && !name.isEmpty()) {
-        if (const std::optional<QFont> font = qz::fonts::fontWithName(name, TextFontChoice::kFallbackSize))
-            row = m_fontPopUp->findText(font->family(), Qt::MatchExactly);
+        if (const std::optional<QFont> font = qz::fonts::fontWithName(name, TextFontChoice::kFallbackSize)) {
+            const QString family = font->family();
+            row = m_fontPopUp->findText(family, Qt::MatchExactly);
+            if (row < 0 && family.endsWith(QLatin1Char(']')) && family.contains(QStringLiteral(" [")))
+                row = m_fontPopUp->findText(family.left(family.lastIndexOf(QStringLiteral(" ["))), Qt::MatchExactly);
+        }
     }
     const QSignalBlocker quiet(m_fontPopUp);
     m_fontPopUp->setCurrentIndex(row);
@@ -435,7 +435,7 @@ void ovkTextWatermarkViewCtrl::refreshTextControls()
     selectFontInMenu();
     m_fontSize->setValue(DrawItemValue::number(values, QStringLiteral("textFontSize"), TextFontChoice::kFallbackSize));
     m_alignment->setCurrentIndex(m_alignment->findData(DrawItemValue::integer(values, kWmkItemTextAlignmentIOS, 1)));
-    m_shadowOn->setChecked(DrawItemValue::boolean(values, QStringLiteral("dropshadowText")));
+    m_shadowOn->setChecked(TextItemValues::shadowSwitch(values));
     m_arcSizeToFit->setChecked(DrawItemValue::boolean(values, QStringLiteral("textArcSizeToFit_iOS"), true));
     m_arcOutward->setChecked(DrawItemValue::boolean(values, QStringLiteral("textArcOutward_iOS")));
     m_arcRadius->setValue(DrawItemValue::number(values, QStringLiteral("textArcRadius_iOS")));

@@ -91,6 +91,12 @@ public:
     void saveWatermark() override;
     bool windowShouldClose(QWidget *window) override;
     void windowWillClose(QWidget *window) override;
+    // Typing not yet written goes into the item as well.
+    void commitEditing() override
+    {
+        endTextEditing();
+        ovkBasesWatermarkViewCtrl::commitEditing();
+    }
 
     // Where the position box goes for the kind, in the panel's (y-down) coordinates: for banners
     // its current frame moved so that its top edge is the top edge of the rotation view (which
@@ -136,6 +142,10 @@ private:
     void placeLocationBox(qint64 kind);
     // The text view's text written into the item, as a binding would (no save, no redraw).
     void commitText();
+    // The end of a typing pause: the text view's text, when it differs from the item's, is
+    // committed and saved (typing that left the text as it was, an input method's unfinished
+    // composition among it, changes nothing).
+    void commitTypedText();
     // Inserts at the caret when the text view has the focus, else at its end; then the write-back
     // and the focus and caret back after the insertion.
     void insertText(const QString &text);

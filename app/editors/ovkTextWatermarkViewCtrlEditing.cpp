@@ -102,18 +102,28 @@ void ovkTextWatermarkViewCtrl::insertText(const QString &text)
     m_textOfWMK->setTextCursor(caret);
 }
 
+void ovkTextWatermarkViewCtrl::commitTypedText()
+{
+    m_typingPause->stop();
+    if (m_textOfWMK->toPlainText() == watermarkText())
+        return;
+    commitText();
+    saveSettings(m_textOfWMK);
+}
+
 void ovkTextWatermarkViewCtrl::commitText()
 {
     ObservableItem *item = selectedWMKObject();
     if (!item)
         return;
-    // The text view's text is the item's text: older forms, which drawers read first, go.
+    // The text view's text is the item's text: older forms, which drawers read first, go. The
+    // text is written first: each write refreshes the panel, which sets the view to the item's text.
+    item->setValue(kWmkItemTextUTF8, m_textOfWMK->toPlainText());
     if (isTextWatermark()) {
         for (const QString &key : {QStringLiteral("string"), QStringLiteral("string_RTF"), QStringLiteral("string_HTML"),
                                    QStringLiteral("string_NNCoder")})
             item->setValue(key, QVariant());
     }
-    item->setValue(kWmkItemTextUTF8, m_textOfWMK->toPlainText());
 }
 
 } // namespace qz::editors

@@ -37,11 +37,8 @@ QString ovkTextWatermarkViewCtrl::watermarkText() const
 void ovkTextWatermarkViewCtrl::endTextEditing()
 {
     endEditing();
-    if (m_typingPause->isActive()) {
-        m_typingPause->stop();
-        commitText();
-        saveSettings(m_textOfWMK);
-    }
+    if (m_typingPause->isActive())
+        commitTypedText();
 }
 
 void ovkTextWatermarkViewCtrl::discardChanges()

@@ -182,7 +182,8 @@ public:
     // ---- Library actions (DrawerControllerWmkActions.cpp, ...Sharing.cpp) ----------------------------
     // The action of every button and menu item of the library; the sender's tag says which.
     void myWatermarkActions(QObject *sender);
-    void myWatermarkActionsWithTag(qint64 tag);
+    // The action of a tag; the sender goes on to the actions that take one (Preview).
+    void myWatermarkActionsWithTag(qint64 tag, QObject *sender = nullptr);
     // A push button's or menu action's own tag; for anything else its selected item's (a combo
     // box's current item: its data, else the "tag" property).
     static qint64 actionTag(QObject *sender);

@@ -88,10 +88,10 @@ void DrawerControllerWmk::commonEnding()
 
 void DrawerControllerWmk::myWatermarkActions(QObject *sender)
 {
-    myWatermarkActionsWithTag(actionTag(sender));
+    myWatermarkActionsWithTag(actionTag(sender), sender);
 }
 
-void DrawerControllerWmk::myWatermarkActionsWithTag(qint64 tag)
+void DrawerControllerWmk::myWatermarkActionsWithTag(qint64 tag, QObject *sender)
 {
     switch (tag) {
     case 1:
@@ -133,7 +133,7 @@ void DrawerControllerWmk::myWatermarkActionsWithTag(qint64 tag)
         return;
     case 11:
         if (m_hooks.previewWatermark)
-            m_hooks.previewWatermark(nullptr);
+            m_hooks.previewWatermark(sender);
         break;
     case 12:
     case 17:
@@ -286,6 +286,8 @@ void DrawerControllerWmk::newWatermarkOfTag(qint64 tag)
             : tag == 32                        ? makeEditorOnce(m_wmkEditorVector)
             : tag == 38                        ? static_cast<editors::WMK4Editor *>(makeEditorOnce(m_wmkEditorQRCode))
                                                : makeEditorOnce(m_wmkEditorXLine);
+        if (!editor->mayReplaceDocument())
+            break;
         editor->setupWMK4ForEdit(std::nullopt);
         finishEditorSetup(editor->window());
         showOnImage(editor);
@@ -298,6 +300,8 @@ void DrawerControllerWmk::newWatermarkOfTag(qint64 tag)
         static constexpr qint64 kinds[] = {WatermarkTypeText, WatermarkTypeArcText, WatermarkTypeBannerText,
                                            WatermarkTypeHiddenText};
         editors::WMK4EditorText *editor = makeEditorOnce(m_wmkEditor);
+        if (!editor->mayReplaceDocument())
+            break;
         const std::optional<QVariantMap> document = editor->newTextSettings(QStringLiteral(""), QStringLiteral(""), kinds[tag - 33]);
         finishEditorSetup(editor->window());
         editor->setupWMK4ForEdit(document);
@@ -306,6 +310,8 @@ void DrawerControllerWmk::newWatermarkOfTag(qint64 tag)
     }
     case 37: {
         editors::WMK4EditorMetadata *editor = makeEditorOnce(m_wmkEditorMetadata);
+        if (!editor->mayReplaceDocument())
+            break;
         editor->setupWMK4ForEdit(std::nullopt);
         finishEditorSetup(editor->window());
         break;

@@ -136,12 +136,14 @@ void DrawerControllerWmk::tableViewSelectionDidChange()
     if (m_hooks.wmkChangedUpdatePreview)
         m_hooks.wmkChangedUpdatePreview();
 
-    // 7. The watermark the summary and the thumbnail show.
-    if (selected.isEmpty())
+    // 7. The watermark the summary and the thumbnail show; without one they show nothing, not
+    //    the watermark selected before.
+    const QVariantMap current = selected.isEmpty() ? QVariantMap() : QuazelGBSettings::currentSettings();
+    if (current.isEmpty()) {
+        m_previewDetails->clear();
+        m_previewView->setImage(QImage());
         return;
-    const QVariantMap current = QuazelGBSettings::currentSettings();
-    if (current.isEmpty())
-        return;
+    }
     updateSummary(current);
     updateThumbnail(current);
 }

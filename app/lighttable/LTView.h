@@ -201,7 +201,8 @@ public:
     // ---- in-place text editing (LTViewTextEdit.cpp) ----
     void setTextEditorViews(const LTTextEditorViews &views) { m_textViews = views; }
     const LTTextEditorViews &textEditorViews() const { return m_textViews; }
-    // Opens the editor on the layer's text (the window calls it for a text item it just added).
+    // Opens the editor on the layer's text (the window calls it for a text item it just added); an
+    // edit of another item under way is committed first.
     void forceEditing(LTMaskLayer *layer);
     // Opens the editor over the canvas with the text (none keeps what the editor holds), all of it
     // selected, and hides the edited layer; the tracker's single click then ends editing.
@@ -214,6 +215,9 @@ public:
     void endTextEdit();
     // Closes the editor without writing anything.
     void cancelTextEdit();
+    // Ends an edit under way before the watermark is read or the window closes: a changed text is
+    // committed (endTextEdit), an editor left as it opened just closes.
+    void commitTextEdit();
     // Shows and enables, or hides and disables, the view and its controls.
     static void enableDisbaledSubView(QWidget *view, bool enable);
 
@@ -239,6 +243,9 @@ private:
     void coupleScale(qz::ObservableItem &item, const QString &key);
     void checkKnockOut(qz::ObservableItem &item);
     void logEdited(const qz::ObservableItem &item, const QString &key) const;
+    // After a rebuild of the item layers: the edited item's new layer is the edit's target again
+    // (hidden under the editor); an item no longer on the canvas ends the edit unwritten.
+    void keepEditTarget(const ItemRef &item);
     // The item layer still on the canvas, or null (a rebuild may have dropped it mid-gesture).
     LTMaskLayer *liveItemLayer(void *layer) const;
     LTMaskLayer *itemLayerAt(qsizetype index) const;

@@ -68,7 +68,9 @@ void LTView::observeValueForKeyPath(const QString &keyPath, QObject *object, int
             QZ_LOG(lcLightTableEditor) << QStringLiteral("LTView: %1 changed (kind %2)").arg(keyPath).arg(changeKind);
             return;
         }
-        // Every change of the arranged items rebuilds every item layer.
+        // Every change of the arranged items rebuilds every item layer. The item being edited in
+        // place stays the edit's target: its new layer takes the old one's place.
+        const ItemRef edited = m_editingSlide ? m_editingSlide->source() : nullptr;
         IndexSet all;
         for (qsizetype i = 0; i < m_slides.size(); ++i)
             all.append(i);
@@ -78,6 +80,8 @@ void LTView::observeValueForKeyPath(const QString &keyPath, QObject *object, int
         for (qsizetype i = 0; i < items.size(); ++i)
             at.append(i);
         insertSlides(items, at);
+        if (edited)
+            keepEditTarget(edited);
         redrawOverlay();
         return;
     }

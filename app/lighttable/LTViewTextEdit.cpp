@@ -83,6 +83,8 @@ void LTView::doubleClickAction(InputTracker *sender)
 void LTView::forceEditing(LTMaskLayer *layer)
 {
     QZ_LOG_IF(qz::DebugEditors, lcLightTableEditor) << QStringLiteral("forceEditing");
+    if (m_editingSlide && m_editingSlide != layer)
+        endTextEdit();
     m_editingSlide = layer;
     const QVariant value = layer && layer->source() ? layer->source()->value(kLTViewWmkPropertyText) : QVariant();
     setupEditText(textOfValue(value), getClickTracker());
@@ -107,6 +109,8 @@ void LTView::setupEditText(const std::optional<qz::AttributedString> &text, Clic
         editor->setHtml(newHtmlForAttributedString(*text));
         LTTextFormatBar::showDocumentFonts(*editor->document());
     }
+    // What the user changes from here on is what commitTextEdit commits.
+    editor->document()->setModified(false);
     editor->setReadOnly(false);
     editor->show();
     editor->raise();
@@ -159,6 +163,16 @@ void LTView::endTextEdit()
     cancelTextEdit();
 }
 
+void LTView::commitTextEdit()
+{
+    if (!m_editingSlide)
+        return;
+    if (m_textViews.textViewEditor && m_textViews.textViewEditor->document()->isModified())
+        endTextEdit();
+    else
+        cancelTextEdit();
+}
+
 void LTView::cancelTextEdit()
 {
     endEditing();
@@ -174,6 +188,18 @@ void LTView::cancelTextEdit()
     if (ClickTracker *click = getClickTracker())
         click->setAction(&LTView::clickAction);
     redrawOverlay();
+}
+
+void LTView::keepEditTarget(const ItemRef &item)
+{
+    LTMaskLayer *layer = findObjectLayer(item.get());
+    if (!layer) {
+        QZ_LOG_IF(qz::DebugEditors, lcLightTableEditor) << QStringLiteral("the edited item left the canvas");
+        cancelTextEdit();
+        return;
+    }
+    m_editingSlide = layer;
+    layer->setHidden(true);
 }
 
 void LTView::enableDisbaledSubView(QWidget *view, bool enable)

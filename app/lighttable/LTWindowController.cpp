@@ -227,7 +227,14 @@ void LTWindowController::setTitleName(const QString &name)
 
 void LTWindowController::endEditing()
 {
+    // The in-place text first: what it holds belongs to the watermark from now on.
+    m_lightTableView->commitTextEdit();
     m_lightTableView->endEditing();
+}
+
+QString LTWindowController::editedWatermarkName() const
+{
+    return m_watermarkName.isNull() ? tr("Untitled") : m_watermarkName;
 }
 
 // ---- details ----
@@ -244,9 +251,10 @@ void LTWindowController::setDetailsText(const QString &text, Qt::TextFormat form
 
 bool LTWindowController::windowShouldClose()
 {
+    // A text still being typed is an unsaved change too.
+    endEditing();
     if (!isWindowModified())
         return true;
-    endEditing();
     ui::AlertRequest question;
     question.style = ui::AlertStyle::Warning;
     question.message = tr("Watermark unsaved");

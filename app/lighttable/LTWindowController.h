@@ -19,9 +19,9 @@
 #include "app/lighttable/LTDetailsSink.h"
 #include "app/lighttable/LTMark.h"
 #include "app/metadata/LightTableInfoSource.h"
+#include "app/editors/EditedWatermarkWindow.h"
 #include "app/editors/LightTableEditor.h"
 #include "app/editors/SwipeGesture.h"
-#include "app/shell/EditedWatermarkWindow.h"
 #include "app/sharing/LightTableEditorHost.h"
 #include "app/shell/SupportMenuTarget.h"
 #include "app/sharing/LightTableSelection.h"
@@ -71,7 +71,7 @@ class LTWindowController final : public QMainWindow,
                                  public qz::editors::LightTableEditor,
                                  public qz::shell::LightTableEditorHost,
                                  public qz::shell::SupportMenuTarget,
-                                 public qz::shell::EditedWatermarkWindow,
+                                 public qz::editors::EditedWatermarkWindow,
                                  public qz::shell::LightTableSelection
 {
     Q_OBJECT
@@ -114,6 +114,9 @@ public:
     void saveWatermarkNoClose(QObject *sender) override;
     // Saves, then closes the window unless Alt is held.
     void saveWatermark() override;
+    // Commits the in-place text editing (an edit that changes the text marks the window modified).
+    void commitEditing() override { endEditing(); }
+    QString editedWatermarkName() const override;
     // A new identity: a new "ID" and the name "<name> copy"; the next save adds a new entry.
     void duplicateWatermark();
     // Asks and deletes the watermark from the list, then closes; Cancel keeps the window as it is.

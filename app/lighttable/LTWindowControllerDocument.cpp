@@ -197,6 +197,8 @@ QList<qsizetype> LTWindowController::documentOrder() const
 
 bool LTWindowController::saveWatermarkNoClose()
 {
+    // A text still being typed is part of what is saved (and may be the only change).
+    endEditing();
     bool saved = true;
     if (isWindowModified()) {
         qz::WatermarkListController *list = qz::ApplicationObjects::myWatermarksArrayCtrl();
@@ -270,6 +272,8 @@ void LTWindowController::deleteWatermark()
         QZ_LOG(lcLightTableEditor) << QStringLiteral("deleteWatermark: '%1' is not in the watermark list, nothing to delete")
                                           .arg(m_watermarkName);
     }
+    // What is being typed in place goes with the watermark.
+    m_lightTableView->cancelTextEdit();
     clearEdited();
     close();
 }

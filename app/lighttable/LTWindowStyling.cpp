@@ -126,6 +126,10 @@ void LTWindowController::buildStyleMenus()
     auto *exporter = new qz::shell::ExportCtrlObject(this);
     exporter->setWindow(this);
     exporter->setBlendMode(m_blendModeMenu);
+    // The edited watermark on the current input, with its E-Mail, Save and Copy buttons.
+    QAction *watermarkPreview = m_styleMenu->addAction(tr("Preview Watermark"), exporter,
+                                                       &qz::shell::ExportCtrlObject::previewStart);
+    setCommand(watermarkPreview, QStringLiteral("previewStart:"));
     QAction *preview = m_styleMenu->addAction(tr("Blend Mode Preview"), exporter,
                                               &qz::shell::ExportCtrlObject::previewBlendModes);
     setCommand(preview, QStringLiteral("previewBlendModes:"));

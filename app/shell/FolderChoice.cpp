@@ -13,10 +13,12 @@
 #include "platform/plist/PreferenceStore.h"
 #include "platform/ui/UserInteraction.h"
 
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -33,12 +35,28 @@ QuazelGBSettings &settings()
 const QString kSameAsInput = QStringLiteral(
     "Output folder cannot be the same as input folder. This is for your safety to prevent altering original files.");
 
-// The input chooser: files and folders, several at once. A plain file dialog steps into a chosen
-// folder instead of answering it, so this one answers whatever exists.
-class InputChooser : public QFileDialog
+// The choosers' dialog. Its name field completes inline: a list of completions would be a popup,
+// and the click on the dialog's button that closes that popup would do nothing else.
+class Chooser : public QFileDialog
 {
 public:
     using QFileDialog::QFileDialog;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QFileDialog::showEvent(event);
+        if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); name && name->completer())
+            name->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    }
+};
+
+// The input chooser: files and folders, several at once. A plain file dialog steps into a chosen
+// folder instead of answering it, so this one answers whatever exists.
+class InputChooser : public Chooser
+{
+public:
+    using Chooser::Chooser;
     QStringList chosen;
 
 protected:
@@ -80,7 +98,7 @@ QStringList FolderChoice::runFileDialog(const PanelRequest &request)
             return {};
         return dialog.chosen;
     }
-    QFileDialog dialog;
+    Chooser dialog;
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);

@@ -117,7 +117,8 @@ FolderChoicePanel::FolderChoicePanel(FolderChoice *choice, QWidget *parent)
     more->setToolTip(tr("Dropbox output and the application's folders"));
     more->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(more);
-    menu->addAction(tr("Output to Dropbox"), choice, [choice] { choice->setDropBoxFolder(FolderChoice::TagOutputFolder); });
+    m_outputToDropbox = menu->addAction(tr("Output to Dropbox"), choice,
+                                        [choice] { choice->setDropBoxFolder(FolderChoice::TagOutputFolder); });
     menu->addSeparator();
     menu->addAction(tr("Show Backup Folder"), choice, &FolderChoice::showBackupFiles);
     menu->addAction(tr("Show Support Folder"), choice, &FolderChoice::showLibraryFiles);

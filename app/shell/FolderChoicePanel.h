@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QAction;
+
 namespace qz::shell {
 
 class FolderChoice;
@@ -25,6 +27,8 @@ public:
     OutputFolderWell *outputWell() const { return m_outputWell; }
     PathBreadcrumb *outputPathControl() const { return m_outputPath; }
     PathBreadcrumb *watchPathControl() const { return m_watchPath; }
+    // "Output to Dropbox" in the output row's menu.
+    QAction *outputToDropboxAction() const { return m_outputToDropbox; }
 
     // A labelled row with the path control of a place, its reveal button and, for the output and
     // thumbnail folders, a clear button. The control is answered through *control when asked.
@@ -37,6 +41,7 @@ private:
     OutputFolderWell *m_outputWell = nullptr;
     PathBreadcrumb *m_outputPath = nullptr;
     PathBreadcrumb *m_watchPath = nullptr;
+    QAction *m_outputToDropbox = nullptr;
 };
 
 } // namespace qz::shell

@@ -28,6 +28,7 @@
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/ui/UserInteraction.h"
 
 #include <QAction>
 #include <QDir>
@@ -277,6 +278,24 @@ quint32 ImageWatermarkApp::systemVersion()
 QString ImageWatermarkApp::folderName()
 {
     return QStringLiteral("Corvanta Works");
+}
+
+QString ImageWatermarkApp::applicationSupportFolder()
+{
+    const QString support = qz::paths::userDataHome();
+    if (!support.isEmpty())
+        return QDir(support).filePath(folderName());
+    ui::AlertRequest alert;
+    alert.style = ui::AlertStyle::Critical;
+    alert.message = tr("Alert");
+    alert.informativeText = tr("Can't find application support folder");
+    alert.buttons = {tr("Quit")};
+    ui::runAlert(alert);
+    // Quitting goes through the controller, which decides (a process without an application
+    // object, such as a test, has nothing to quit).
+    if (ImageWatermarkApp *app = instance())
+        app->quitRequested();
+    return QString();
 }
 
 bool ImageWatermarkApp::supportsHEICImport()

@@ -106,6 +106,10 @@ public:
     // The system version as a packed number above every 10.x value (callers test for old systems).
     static quint32 systemVersion();
     static QString folderName();
+    // The user's application-support folder (the data folder) with folderName() appended; it is
+    // not created. Without one (no XDG_DATA_HOME and no home folder) an alert says so and the
+    // application is asked to quit; the answer is then empty.
+    static QString applicationSupportFolder();
     static bool supportsHEICImport();
     static bool supportsHEICExport();
     // The installed colour profiles of the RGB, grey and CMYK data spaces.

@@ -3,6 +3,7 @@
 
 #include "app/library/DropboxSession.h"
 #include "app/shell/FolderChoice.h"
+#include "app/shell/FolderChoicePanel.h"
 #include "app/shell/ImageFileWell.h"
 #include "app/shell/InputScan.h"
 #include "app/shell/ShellLog.h"
@@ -10,10 +11,10 @@
 #include "engine/pipeline/ScanQueues.h"
 #include "app/shell/LoggingOptionsBox.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/QuazelPluginInstall.h"
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/core/Paths.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/plist/PreferenceStore.h"
@@ -25,23 +26,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLayout>
-#include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QUrl>
 
 namespace qz::shell {
-
-namespace {
-
-// The previous major version's preferences file.
-bool previousVersionPrefsExist()
-{
-    return QFileInfo::exists(paths::expandTilde(QStringLiteral("~/Library/Preferences/com.dovetek.Quazel.plist")));
-}
-
-} // namespace
 
 MainViewController::MainViewController(QObject *parent)
     : QObject(parent)
@@ -101,6 +91,9 @@ void MainViewController::awakeFromNib()
     m_mainWin->cancelScanButton()->hide();
     selectTab();
     selectTabTag(0);
+    // Output to Dropbox is offered while the Dropbox client runs.
+    if (m_folderPanel && m_folderPanel->outputToDropboxAction())
+        m_folderPanel->outputToDropboxAction()->setEnabled(QuazelPluginInstall::FindDropboxProcess());
     // The common-task area as laid out.
     m_mainWin->ensurePolished();
     if (m_mainWin->layout())
@@ -164,7 +157,7 @@ void MainViewController::applicationDidFinishLaunching()
                 QZ_LOG(lcShell) << QStringLiteral("Cannot store the disclaimer answer: %1").arg(error);
 
             // The previous version's offer belongs to the launch that showed the disclaimer.
-            if (previousVersionPrefsExist() && m_settings->v3PrefsWhereLoaded()) {
+            if (QuazelGBSettings::v3PrefsExists() && m_settings->v3PrefsWhereLoaded()) {
                 ui::AlertRequest offer;
                 offer.style = ui::AlertStyle::Informational;
                 offer.message = tr("Import Quazel V3 Prefs");

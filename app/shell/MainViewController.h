@@ -327,6 +327,9 @@ private:
     void restoreInputBookmarks();
     void routeInputPaths(const QStringList &inputPaths);
     void cancelScanQueues();
+    // Cancels the running scan and empties the list (a new scan follows).
+    void emptyInputList();
+    void setInputWellToolTip(const QString &toolTip);
     void runRecords(qint64 first, qint64 last);
     bool waitForInputScan();
     bool askForHiddenText(const QString &hidden, DrawWatermark *renderer);

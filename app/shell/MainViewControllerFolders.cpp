@@ -4,14 +4,11 @@
 #include "app/shell/FolderChoice.h"
 #include "app/shell/FolderChoicePanel.h"
 #include "app/shell/ImageFileWell.h"
-#include "app/shell/InputScan.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OutputFolderWell.h"
-#include "engine/pipeline/FileInfo.h"
 #include "engine/settings/QuazelGBSettings.h"
 
-#include <QMutexLocker>
 #include <QVBoxLayout>
 
 namespace qz::shell {
@@ -21,12 +18,7 @@ void MainViewController::setUpFolderControls()
     m_folderChoice = new FolderChoice(this);
     FolderChoice::Hooks hooks;
     hooks.openFiles = [this](const QStringList &paths) { openFiles(paths); };
-    hooks.emptyInputList = [this] {
-        cancelScanQueues();
-        QMutexLocker lock(&m_scan->lock);
-        m_tableRecords.clear();
-        m_scan->currentPaths.clear();
-    };
+    hooks.emptyInputList = [this] { emptyInputList(); };
     hooks.updateProcessStatusMessage = [this] { updateProcessStatusMessage(); };
     hooks.currentImagePath = [this] { return currentImagePath(); };
     m_folderChoice->setHooks(std::move(hooks));

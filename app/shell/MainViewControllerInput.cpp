@@ -6,6 +6,7 @@
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/InputBookmarks.h"
 #include "app/shell/InputScan.h"
+#include "app/shell/MainPreviewView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ShellLog.h"
 #include "engine/metadata/IPTCItemsListController.h"
@@ -244,8 +245,7 @@ void MainViewController::processNewList(const QStringList &itemList)
     if (!m_filtering || !m_filteringValid) {
         m_filtering = std::make_shared<QuazelFiltering>(m_settings);
         m_filteringValid = true;
-        m_inputWellToolTip = inputWellToolTipFor(m_settings->inputFolderList(), m_filtering->copyDescriptionStr());
-        emit inputWellToolTipChanged(m_inputWellToolTip);
+        setInputWellToolTip(inputWellToolTipFor(m_settings->inputFolderList(), m_filtering->copyDescriptionStr()));
     }
     if (debugOn(DebugFilterTiming | DebugScan)) {
         QZ_LOG(lcShell) << QStringLiteral("start filtering list of folder/files: %1 with %2")
@@ -264,7 +264,11 @@ void MainViewController::processNewList(const QStringList &itemList)
     m_scanTimer->start();
     setStatusText(tr("Filtering input files & folder..."));
     m_mainWin->statusPrompt()->repaint();
-    setResultsString(QString());
+    // The image counter starts again; the results line keeps "Filtering…" until records come.
+    if (m_previewView) {
+        m_previewView->counter()->clear();
+        m_previewView->counter()->repaint();
+    }
 
     const std::shared_ptr<ScanSession> session = m_scan->queues->beginScan();
     m_liveScans.insert(session->identifier(), session);

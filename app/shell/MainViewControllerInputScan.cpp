@@ -159,6 +159,8 @@ void MainViewController::cancelClearInputOperation(qint64 tag)
     }
     resetInputMsg();
     setResultsString(QString());
+    // The preview showed one of the pictures just forgotten.
+    closePreview();
     inputImageUpdated();
     NotificationCenter::defaultCenter().post(kReloadImageFinishInput);
 }
@@ -188,6 +190,7 @@ void MainViewController::doInputReset()
         setResultsString(QString());
     }
     resetInputMsg();
+    closePreview();
     inputImageUpdated();
     emit previewCounterRefresh(0);
     startObserving();
@@ -281,8 +284,7 @@ void MainViewController::resetInputMsg()
         text = tr("No input set yet!");
         break;
     }
-    m_inputWellToolTip = text;
-    emit inputWellToolTipChanged(text);
+    setInputWellToolTip(text);
     setStatusText(text, QString(), true);
 }
 

@@ -1,10 +1,12 @@
 #include "app/shell/MainViewController.h"
 
-#include "app/shell/OutputFolderStatus.h"
+#include "app/shell/InputScan.h"
 #include "app/shell/ShellLog.h"
+#include "engine/pipeline/FolderCheckMsg.h"
 #include "engine/settings/QuazelGBSettings.h"
 
 #include <QFileInfo>
+#include <QMutexLocker>
 
 namespace qz::shell {
 
@@ -65,7 +67,7 @@ void MainViewController::observedOutputFolderChanged()
     if (!folder.isNull()) {
         if (folder.startsWith(QStringLiteral("file://localhost"))) {
             // An older stored value: keep the folder as a plain path.
-            m_settings->setOutputFolder(OutputFolderStatus::localPath(folder));
+            m_settings->setOutputFolder(folderCheckMsg::localPathOf(folder));
             return;   // the change of the setting comes back here with the path
         }
         const QFileInfo info(folder);
@@ -92,15 +94,24 @@ void MainViewController::observedFilterDescriptionChanged()
         QZ_LOG_IF(DebugGeneral | DebugFilterTiming | DebugScan, lcShell)
             << QStringLiteral("Filter options changed, Cleared existing list. Rescanning input List... (%1 -> %2)")
                    .arg(old, description);
-        m_tableRecords.clear();
+        emptyInputList();
         rescanInput();
     }
+}
+
+void MainViewController::emptyInputList()
+{
+    // The running scan is given up first: its records would fill the emptied list again.
+    cancelScanQueues();
+    QMutexLocker lock(&m_scan->lock);
+    m_tableRecords.clear();
+    m_scan->currentPaths.clear();
 }
 
 void MainViewController::applyV3Prefs()
 {
     stopObserving();
-    m_tableRecords.clear();
+    emptyInputList();
     m_settings->applyV3Prefs(this);
     startObserving();
     rescanInput();
@@ -109,7 +120,7 @@ void MainViewController::applyV3Prefs()
 void MainViewController::reloadDefaults()
 {
     stopObserving();
-    m_tableRecords.clear();
+    emptyInputList();
     m_settings->reloadDefaults();
     startObserving();
     rescanInput();

@@ -1,6 +1,6 @@
 #include "app/shell/MainViewController.h"
 
-#include "app/shell/EditedWatermarkWindow.h"
+#include "app/editors/EditedWatermarkWindow.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ShellLog.h"
 #include "engine/metadata/IPTCItemsListController.h"
@@ -93,33 +93,43 @@ bool MainViewController::askAboutEditedWindows(bool *savedAny)
         }
     }
     for (const QPointer<QWidget> &window : std::as_const(windows)) {
-        if (!window)
+        if (!window || window.data() == m_mainWin.get() || !window->isVisible())
             continue;
-        if (window.data() == m_mainWin.get() || !window->isVisible() || !window->isWindowModified())
+        auto *editor = dynamic_cast<editors::EditedWatermarkWindow *>(window.data());
+        // What is still being typed counts: committing it may mark the window modified.
+        if (editor)
+            editor->commitEditing();
+        if (!window || !window->isWindowModified())
             continue;
         window->raise();
         window->activateWindow();
         QString title = window->windowTitle();
         title.remove(QStringLiteral("[*]"));
+        const QString name = editor ? editor->editedWatermarkName() : title;
         ui::AlertRequest question;
         question.style = ui::AlertStyle::Warning;
-        question.message = tr("Watermark '%1' unsized").arg(title);
+        question.message = tr("Watermark '%1' unsized").arg(name);
         question.informativeText = tr("Discard changes to watermark?");
         question.buttons = {tr("Save"), tr("Don't Save"), tr("Cancel")};
         const ui::AlertAnswer answer = ui::runAlert(question);
         if (answer == 0) {
-            if (auto *editor = dynamic_cast<EditedWatermarkWindow *>(window.data())) {
-                editor->saveWatermark();
-                *savedAny = true;
-            } else {
-                QZ_LOG(lcShell) << QStringLiteral("Window %1 cannot save its watermark").arg(title);
+            if (!editor) {
+                QZ_LOG(lcShell) << QStringLiteral("Window %1 cannot save its watermark; not quitting").arg(title);
+                return false;
+            }
+            editor->saveWatermark();
+            *savedAny = true;
+            // A save that could not store leaves the mark: quitting would lose the changes.
+            if (window && window->isWindowModified()) {
+                QZ_LOG(lcShell) << QStringLiteral("Watermark '%1' was not saved; not quitting").arg(name);
+                return false;
             }
         } else if (answer == 1) {
             // Closed without asking again.
             window->setWindowModified(false);
             window->close();
         } else {
-            QZ_LOG(lcShell) << QStringLiteral("Not Saved : %1").arg(title);
+            QZ_LOG(lcShell) << QStringLiteral("Not Saved : %1").arg(name);
             return false;
         }
     }

@@ -1,7 +1,9 @@
 #include "app/shell/MainViewController.h"
 
+#include "app/shell/InputScan.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/OutputFolderStatus.h"
+#include "engine/pipeline/FolderCheckMsg.h"
+#include "engine/pipeline/ScanQueues.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
@@ -27,23 +29,32 @@ QString MainViewController::theStatusStr() const
 
 void MainViewController::updateProcessStatusMessage()
 {
-    const OutputFolderStatus checks(*m_settings);
-    QString problem = checks.okToOutput();
-    if (problem.isNull() && m_settings->thumbnails())
-        problem = checks.okToGenerateThumbnails();
+    // The checks a run asks before it starts.
+    QString problem = folderCheckMsg::okToOutput();
+    if (problem.isEmpty() && m_settings->thumbnails())
+        problem = folderCheckMsg::okToGenerateThumbnails();
 
-    if (!problem.isNull()) {
+    if (!problem.isEmpty()) {
         m_mainWin->showStatus(problem, problem, true);
     } else if (!m_tableRecords.isEmpty()) {
-        const QString ready = tr("Ready to process %1 files…")
-                                  .arg(m_tableRecords.size());
+        const QString ready = tr("Ready to process %1 files…").arg(m_tableRecords.size());
         m_mainWin->showStatus(ready, QString(), false);
-    } else {
-        // The scan's file queue is empty while no scan runs.
+        setInputWellToolTip(ready);
+    } else if (m_scan->queues->operationCount(ScanQueues::FileQueue) == 0) {
         const QString none = tr("No inputs files found … adjust filter or input");
         m_mainWin->showStatus(none, QString(), true);
+        setInputWellToolTip(none);
+    } else {
+        // Files are still being tested: the text stays, in red.
+        m_mainWin->showStatus(theStatusStr(), QString(), true);
     }
     inputImageUpdated();
+}
+
+void MainViewController::setInputWellToolTip(const QString &toolTip)
+{
+    m_inputWellToolTip = toolTip;
+    emit inputWellToolTipChanged(toolTip);
 }
 
 void MainViewController::post108Notice(const QString &title, const QString &subtitle, const QString &informativeText)

@@ -3,12 +3,16 @@
 #include "app/desktop/BundleInfo.h"
 #include "app/shell/ShellLog.h"
 #include "app/shell/TokenEditor.h"
+#include "engine/pipeline/DrawWatermarkNames.h"
+#include "engine/pipeline/FileInfo.h"
+#include "engine/pipeline/QuazelFiltering.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/ui/UserInteraction.h"
 
 #include "ui_SavingViewController.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonArray>
@@ -47,7 +51,32 @@ QJsonObject savingTemplates()
     return QJsonDocument::fromJson(file.read(1 << 20)).object();
 }
 
+// The input the example name is made for: a picture named as cameras name them, taken now.
+QVariantMap exampleInput()
+{
+    static const QuazelFiltering formats;
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto part = [](int value) { return QString::number(value); };
+    return {{kFileInfoName, QStringLiteral("IMG_1234.JPG")},
+            {kFileInfoPath, QStringLiteral("/IMG_1234.JPG")},
+            {kFileInfoModifiedDate, formats.formatterDate().stringFromDate(now)},
+            {kFileInfoModifiedTime, formats.formatterTime().stringFromDate(now)},
+            {kFileInfoYear, part(now.date().year())},
+            {kFileInfoMonth, part(now.date().month())},
+            {kFileInfoDay, part(now.date().day())},
+            {kFileInfoHour, part(now.time().hour())},
+            {kFileInfoMin, part(now.time().minute())}};
+}
+
 } // namespace
+
+QString SavingViewController::exampleFileName() const
+{
+    // The name a run gives the first output, from the same composition.
+    return DrawWatermarkMetaData::buildFileName(*m_settings, m_settings->renamePrefix(), m_settings->renameSuffix(),
+                                                m_settings->renameExt(), exampleInput(), m_settings->renamePattern(),
+                                                1, 1, QVariantMap());
+}
 
 SavingViewController::SavingViewController(QObject *parent)
     : QObject(parent)
@@ -143,7 +172,7 @@ void SavingViewController::showSettings()
     if (ui.FileNameExt->text() != m_settings->renameExt())
         ui.FileNameExt->setText(m_settings->renameExt());
     ui.renameLowercaseExt->setChecked(m_settings->renameLowercaseExt());
-    ui.exampleFileName->setText(m_settings->exampleFileName());
+    ui.exampleFileName->setText(exampleFileName());
 
     ui.resizeSwitch->setChecked(m_settings->resizingPictures());
     ui.resizeMode->setCurrentIndex(std::clamp(int(m_settings->resizeType()), 0, 5));

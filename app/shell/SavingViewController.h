@@ -65,6 +65,9 @@ public:
     // Replaces the rename pattern by the template of a title ("<File Name>-<Counter>.<File Ext.>").
     void renameTemplate(const QString &title);
     static QStringList patternForTemplate(const QString &title);
+    // The "Example:" line: the name an output of a picture "IMG_1234.JPG" gets with the current
+    // renaming settings.
+    QString exampleFileName() const;
     // A resize mode was chosen (0-2 pixels, 3-5 percent).
     void resizeOptionsChanged(int mode);
     // A width or height was typed.

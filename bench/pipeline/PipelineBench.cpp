@@ -138,6 +138,24 @@ struct Figures {
     int done = 0;
 };
 
+// Times one run with the given worker count: its wall time, the growth of the peak resident size
+// and the files it left in `out`.
+template<typename Run>
+Figures measure(const QString &out, int workers, Run run)
+{
+    qz::pipeline::setRunWorkerCount(workers);
+    const qint64 before = qz::bench::resetPeakResident();
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    Figures f;
+    f.seconds = timer.nsecsElapsed() / 1e9;
+    f.peakMB = (qz::bench::statusKilobytes("VmHWM:") - before) / 1024.0;
+    f.done = int(QDir(out).entryList(QDir::Files).size());
+    qz::pipeline::setRunWorkerCount(0);
+    return f;
+}
+
 Figures runOnce(const QStringList &files, const QString &work, int workers, const QVariantMap &wtk)
 {
     const QString out = work + QStringLiteral("/out-%1").arg(workers);
@@ -159,20 +177,10 @@ Figures runOnce(const QStringList &files, const QString &work, int workers, cons
     for (const QString &file : files)
         list << QVariantMap{{QStringLiteral("path"), file}};
     QVariantMap iptc;
-    qz::pipeline::setRunWorkerCount(workers);
-    const qint64 before = qz::bench::resetPeakResident();
-    QElapsedTimer timer;
-    timer.start();
-    {
+    return measure(out, workers, [&] {
         DrawWatermark renderer(settings);
         renderer.workOnCurrentList(list, &iptc, wtk, 1, list.size());
-    }
-    Figures f;
-    f.seconds = timer.nsecsElapsed() / 1e9;
-    f.peakMB = (qz::bench::statusKilobytes("VmHWM:") - before) / 1024.0;
-    f.done = int(QDir(out).entryList(QDir::Files).size());
-    qz::pipeline::setRunWorkerCount(0);
-    return f;
+    });
 }
 
 // The application as it is after start-up, offscreen: the shared progress panel and information
@@ -220,17 +228,7 @@ public:
         QDir(out).removeRecursively();
         QDir().mkpath(out);
         QuazelGBSettings::sharedInstance()->setOutputFolder(out);
-        qz::pipeline::setRunWorkerCount(workers);
-        const qint64 before = qz::bench::resetPeakResident();
-        QElapsedTimer timer;
-        timer.start();
-        m_controller.startProcessingNow();
-        Figures f;
-        f.seconds = timer.nsecsElapsed() / 1e9;
-        f.peakMB = (qz::bench::statusKilobytes("VmHWM:") - before) / 1024.0;
-        f.done = int(QDir(out).entryList(QDir::Files).size());
-        qz::pipeline::setRunWorkerCount(0);
-        return f;
+        return measure(out, workers, [this] { m_controller.startProcessingNow(); });
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawingAssertion.h"
 #include "engine/drawing/DrawerItemKeys.h"
+#include "engine/drawing/DrawingRoom.h"
 #include "engine/drawing/DrawingLog.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/graphics/CgContext.h"
@@ -95,12 +96,49 @@ bool GraphicDraw::calulateGraphicLayoutScaled(qz::CgContext *, const QRectF &rec
     return true;
 }
 
+void GraphicDraw::fitIntoImage(const QRectF &rect)
+{
+    const double gw = double(m_watermarkGraphicWidth);
+    const double gh = double(m_watermarkGraphicHeight);
+    const double wanted = m_scaleWithInUse ? m_scaleResizing : 1.0;
+    const QSizeF shadow = m_myShadowOffset;
+    const double grow = m_frameThickness + 2 * m_padding;
+    const auto boxAt = [&](double factor) {
+        return QSizeF(std::ceil(std::ceil(float(gw * factor)) + shadow.width() + grow),
+                      std::ceil(std::ceil(float(gh * factor)) + shadow.height() + grow));
+    };
+    const double scale = qz::largestFittingScale(
+        wanted, [&](double factor) { return boxFitsImage(boxAt(factor), rect, m_tileGap + 1, true); });
+    if (scale < wanted) {
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
+            << QStringLiteral("watermarkGraphic scale %1 shrunk to %2 to fit %3 x %4")
+                   .arg(wanted).arg(scale).arg(rect.width()).arg(rect.height());
+        m_scaleResizing = scale;
+        setLayoutFromContentSize(std::ceil(float(gw * scale)), std::ceil(float(gh * scale)));
+    }
+    // A picture of text must stay legible; any picture must keep at least a pixel once the
+    // shadow's offset is taken off its content.
+    const double drawnHeight = gh * scale;
+    const QSizeF content(std::ceil(float(gw * scale)) + shadow.width(), std::ceil(float(gh * scale)) + shadow.height());
+    m_leftOut = !(content.width() >= 1.0) || !(content.height() >= 1.0)
+               || (m_smallestDrawnHeight > 0.0 && !(drawnHeight >= m_smallestDrawnHeight));
+    if (m_leftOut) {
+        QZ_LOG(lcDrawing) << QStringLiteral("watermarkGraphic: no room in %1 x %2: it would be %3 pixels high")
+                                 .arg(rect.width())
+                                 .arg(rect.height())
+                                 .arg(drawnHeight, 0, 'f', 1);
+        noteNoRoom(m_smallestDrawnHeight > 0.0 ? QStringLiteral("the text does not fit at a legible size")
+                                                : QStringLiteral("the graphic does not fit inside the image"));
+    }
+}
+
 bool GraphicDraw::imageWatermark(qz::CgContext *context, const QRectF &rect)
 {
     if (!context) {
         drawingAssertionFailed(QStringLiteral("myBitmapContext is (null)!"));
         return false;
     }
+    m_leftOut = false;
     if (m_watermarkGraphic.isNull()) {
         m_boarderRect = QRectF(0, 0, 1, 1);
         return false;
@@ -116,7 +154,10 @@ bool GraphicDraw::imageWatermark(qz::CgContext *context, const QRectF &rect)
         calulateGraphicLayoutScaled(context, rect);
     else
         calulateGraphicLayout(context, rect);
+    fitIntoImage(rect);
     context->restoreGState();
+    if (m_leftOut)
+        return false;
 
     // The shadow and the effect stay on the context for the caller.
     setupShadowAndEffect(context);

@@ -28,8 +28,14 @@ public:
     // Draws the image onto the output bitmap; rect is the whole output image. The drop shadow and
     // the effect (blend mode, text mode) it sets stay on the context afterwards. NO, with
     // boarderRect (0, 0, 1, 1), when there is no image; NO with an assertion line for a missing
-    // context.
+    // context. An image that would stick out of the output is drawn smaller, whole inside it
+    // (each tile inside the offsets); where it would then be less than a pixel, or less high than
+    // setSmallestDrawnHeight asks, nothing is drawn, the answer is NO and the drawer notes that
+    // there is no room (noteNoRoom).
     bool imageWatermark(qz::CgContext *context, const QRectF &rect) override;
+    // The smallest height the image may be drawn at (a picture of text that must stay legible);
+    // 0, the default, for none.
+    void setSmallestDrawnHeight(double pixels) override { m_smallestDrawnHeight = pixels; }
 
     // The rectangles for the image at its own pixel size: content = image + shadow offset
     // (watermarkImageRect, rounded outwards), box = content + frameThickness + 2 x padding on each
@@ -53,6 +59,9 @@ public:
 private:
     // The box rectangles from a content size (before the shadow offset).
     void setLayoutFromContentSize(double width, double height);
+    // Shrinks the laid-out image until its box lies inside the output image, and finds whether
+    // it is still large enough there.
+    void fitIntoImage(const QRectF &rect);
     void drawTiles(qz::CgContext *context, const QRectF &rect, const QRectF &content, bool debugDrawing);
     void drawOnce(qz::CgContext *context, const QRectF &rect, const QRectF &content, bool debugDrawing);
     // Clips to the rounded rectangle of the content at origin and draws the image into it.
@@ -62,6 +71,8 @@ private:
     quint64 m_watermarkGraphicWidth = 0;
     quint64 m_watermarkGraphicHeight = 0;
     QImage m_watermarkGraphic;
+    double m_smallestDrawnHeight = 0.0;
+    bool m_leftOut = false;
 };
 
 } // namespace qz

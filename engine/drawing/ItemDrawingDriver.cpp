@@ -4,13 +4,17 @@
 #include "engine/drawing/DrawWatermarkAttrText.h"
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawingAssertion.h"
+#include "engine/drawing/CharacterTextDraw.h"
 #include "engine/drawing/DrawerItemKeys.h"
 #include "engine/drawing/DrawingLog.h"
+#include "engine/drawing/DrawingRoom.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/graphics/CgImage.h"
+#include "platform/typesetter/Framesetter.h"
 
+#include <QDebug>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -37,7 +41,59 @@ bool isEmbossEffect(quint64 effect)
     return effect == 2 || effect == 6 || effect == 21 || effect == 22;
 }
 
+// The lines of a text: it breaks only at its line and paragraph breaks; a final break ends the
+// last line.
+int lineCount(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    int lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool lineBreak = c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
+        if (lineBreak && i + 1 < text.size())
+            ++lines;
+    }
+    return lines;
+}
+
+// Whether an arc or banner drawer has characters to draw.
+bool hasCharacters(const WatermarkItemDrawer *drawer)
+{
+    const auto *characters = dynamic_cast<const CharacterTextDraw *>(drawer);
+    return characters && !characters->text().isEmpty();
+}
+
+// The height of one line of an arc or banner drawer's characters, in its font; 0 without.
+double characterLineHeight(const WatermarkItemDrawer *drawer)
+{
+    const auto *characters = dynamic_cast<const CharacterTextDraw *>(drawer);
+    if (!characters || characters->text().isEmpty())
+        return 0.0;
+    return qz::measuredSize(QStringLiteral("X"), characters->richStrAttributes()).height();
+}
+
+// Whether a box placed at the item's location with the offset (or, repeated, two tiles of it and
+// the gap across and one up, inside the offsets on both sides) lies inside rect. Offsets pointing
+// outwards count as none.
+bool boxInsideImage(const QSizeF &box, const QRectF &rect, QPointF offset, qint64 location, bool repeat, double gap)
+{
+    offset = QPointF(std::max(0.0, offset.x()), std::max(0.0, offset.y()));
+    // Every other row of tiles is shifted by half a tile: two tiles must fit across.
+    if (repeat)
+        return 2 * box.width() + gap <= rect.width() - 2 * offset.x() && box.height() + gap <= rect.height() - 2 * offset.y();
+    const QRectF image(0, 0, rect.width(), rect.height());
+    const QPointF origin = DrawWatermarkEffects::v3getLocation(image, quint64(location), box.width(), box.height(), offset);
+    return origin.x() >= 0.0 && origin.y() >= 0.0 && origin.x() + box.width() <= image.width()
+           && origin.y() + box.height() <= image.height();
+}
+
 } // namespace
+
+bool ItemDrawingDriver::boxInside(const QSizeF &box, const QRectF &rect, const QPointF &offset, bool repeat,
+                                  double gap) const
+{
+    return boxInsideImage(box, rect, offset, m_common.locationIndex(), repeat, gap);
+}
 
 ItemDrawingDriver::ItemDrawingDriver(DrawerFactories factories)
     : m_factories(std::move(factories))
@@ -67,8 +123,15 @@ QImage ItemDrawingDriver::createImageWithKnockoutWhite(const QImage &image, cons
         return QImage();
     const QImage masked = qz::CgImage::createWithMaskingColors(image, {254, 255, 254, 255, 254, 255});
     if (masked.isNull()) {
-        QZ_LOG(lcDrawing) << QStringLiteral("knockOutWhite failed on %1").arg(debugText)
-                          << QStringLiteral("(an image with an alpha channel cannot have white knocked out)");
+        QString description;
+        QDebug(&description).nospace() << image;
+        QZ_LOG(lcDrawing) << QStringLiteral("knockOutWhite failed on %1\nImage may have an alpha component or masking color "
+                                            "associated with it.\nUse Preview to convert via exporting image without "
+                                            "alpha. Mask %2, AlphaInfo %3, (%4)")
+                                 .arg(debugText)
+                                 .arg(int(qz::CgImage::isMask(image)))
+                                 .arg(qz::CgImage::alphaInfo(image))
+                                 .arg(description);
         return image.copy();
     }
     return masked;
@@ -177,7 +240,8 @@ void ItemDrawingDriver::setupWaterMarkEffect(qz::CgContext *context)
 }
 
 void ItemDrawingDriver::drawLayerImageThroughGraphic(qz::CgContext *bitmap, const QRectF &rect,
-                                                     const QVariantMap &item, const QImage &image, bool itemBox)
+                                                     const QVariantMap &item, const QImage &image, bool itemBox,
+                                                     double smallestHeight)
 {
     WatermarkItemDrawer *graphic = m_bitmapGraphic.get();
     if (!graphic || image.isNull())
@@ -189,7 +253,9 @@ void ItemDrawingDriver::drawLayerImageThroughGraphic(qz::CgContext *bitmap, cons
     graphic->wmk4LoadObjectWithGraphics(item, image);
     if (!itemBox)
         graphic->setUseBackground(false);
+    graphic->setSmallestDrawnHeight(smallestHeight);
     graphic->imageWatermark(bitmap, rect);
+    graphic->setSmallestDrawnHeight(0);
     graphic->setUseBackground(background);
 }
 
@@ -207,7 +273,9 @@ void ItemDrawingDriver::drawText(const QRectF &rect, qz::CgContext *bitmap, cons
         return;
     }
     if (embossed()) {
-        drawLayerImageThroughGraphic(bitmap, rect, item, effectLayerImage(item, m_attributedString, nullptr, QRectF()));
+        // The picture of the text holds its lines: each must stay legible.
+        drawLayerImageThroughGraphic(bitmap, rect, item, effectLayerImage(item, m_attributedString, nullptr, QRectF()),
+                                     true, kSmallestLegibleLineHeight * lineCount(m_attributedString->string()));
         return;
     }
     if (WatermarkItemDrawer *text = m_textDrawing.get()) {
@@ -235,8 +303,23 @@ void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
         const double th = whole ? H : H * m_common.fitByScale();
         s = DrawWatermarkEffects::scaleFactorEnlargeWidth(b.width(), b.height(), tw, th, m_common.scaleType());
     }
-    const double bw = b.width() * s, bh = b.height() * s;
     const QPointF offset = offsetPoint(rect);
+    // The circle shrinks until it lies inside the image (each tile inside the offsets); its text
+    // must stay legible when the image sized it.
+    const double wanted = s;
+    const double gap = m_common.repeatWatermark() ? m_common.tileGap() : 0.0;
+    s = largestFittingScale(wanted, [&](double f) {
+        return boxInside(QSizeF(b.width() * f, b.height() * f), rect, offset, m_common.repeatWatermark(), gap);
+    });
+    const bool sizedByImage = m_common.scaleWithInUse() || m_common.locationUnits() == 0.0 || s < wanted;
+    const double lineHeight = characterLineHeight(arc) * s;
+    if (!(s > 0.0) || (sizedByImage && hasCharacters(arc) && !(lineHeight >= kSmallestLegibleLineHeight))) {
+        QZ_LOG(lcDrawing) << QStringLiteral("Arc text: no room in %1 x %2: its lines would be %3 pixels high")
+                                 .arg(W).arg(H).arg(lineHeight, 0, 'f', 1);
+        arc->noteNoRoom(QStringLiteral("the arc text does not fit at a legible size"));
+        return;
+    }
+    const double bw = b.width() * s, bh = b.height() * s;
 
     bitmap->saveGState();
     bitmap->setShouldAntialias(true);
@@ -257,10 +340,16 @@ void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
         setupWaterMarkEffect(bitmap);
         // The arc's "backgroundColor" is its ring, already in the image: no box of that colour
         // (nor a frame, which plain arcs never have) behind it.
-        drawLayerImageThroughGraphic(bitmap, rect, item,
-                                     effectLayerImage(item, m_attributedString, arc, QRectF(QPointF(0, 0), b.size())),
-                                     false);
+        const double characterHeight = characterLineHeight(arc);
+        const double smallest = hasCharacters(arc) && characterHeight > 0.0
+                                    ? kSmallestLegibleLineHeight * b.height() / characterHeight
+                                    : 0.0;
+        drawLayerImageThroughGraphic(
+            bitmap, rect, item, effectLayerImage(item, m_attributedString, arc, QRectF(QPointF(0, 0), b.size())), false,
+            smallest);
         bitmap->restoreGState();
+        bitmap->restoreGState();
+        return;
     } else if (m_common.repeatWatermark()) {
         const float gap = float(m_common.tileGap());
         const float tw = float(bw) + gap, th = float(bh) + gap;
@@ -289,6 +378,7 @@ void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
         drawAt(DrawWatermarkEffects::v3getLocation(rect, quint64(m_common.locationIndex()), bw, bh, offset));
     }
     bitmap->restoreGState();
+    return;
 }
 
 void ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
@@ -298,7 +388,8 @@ void ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, co
         return;
     const double W = rect.width(), H = rect.height();
     bar->setBounds(rect);
-    if (m_common.locationUnits() == 0.0) {
+    const bool relative = m_common.locationUnits() == 0.0;
+    if (relative) {
         const double pad = H * m_common.padding() / 100.0;
         bar->setTextboxPadding(float(pad));
         bar->setFontSize(float((H - 2 * pad) * DrawItemValue::number(item, kLTViewWmkPropertyTextFontSize) / 100.0));
@@ -306,12 +397,21 @@ void ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, co
         bar->setFontSize(5.0f);
     }
     bar->Update(m_attributedString, float(W), float(H));
-    const QRectF b = bar->bounds();
     QPointF offset = offsetPoint(rect);
     if (bar->vertical())
         offset.setY(0);
     else
         offset.setX(0);
+    const float wantedFont = bar->fontSize();
+    fitBannerIntoImage(bar, rect, offset);
+    const double lineHeight = characterLineHeight(bar);
+    if (hasCharacters(bar) && (relative || bar->fontSize() < wantedFont) && !(lineHeight >= kSmallestLegibleLineHeight)) {
+        QZ_LOG(lcDrawing) << QStringLiteral("Banner text: no room in %1 x %2: its lines would be %3 pixels high")
+                                 .arg(W).arg(H).arg(lineHeight, 0, 'f', 1);
+        bar->noteNoRoom(QStringLiteral("the banner text does not fit at a legible size"));
+        return;
+    }
+    const QRectF b = bar->bounds();
     const QPointF origin =
         DrawWatermarkEffects::v3getLocation(rect, quint64(m_common.locationIndex()), b.width(), b.height(), offset);
     bitmap->saveGState();
@@ -333,6 +433,46 @@ void ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, co
         bar->drawInContext(bitmap);
     }
     bitmap->restoreGState();
+    return;
+}
+
+void ItemDrawingDriver::fitBannerIntoImage(WatermarkItemDrawer *bar, const QRectF &rect, const QPointF &offset)
+{
+    const auto *characters = dynamic_cast<const CharacterTextDraw *>(bar);
+    if (!characters || !hasCharacters(bar))
+        return;
+    const double W = rect.width(), H = rect.height();
+    const double padding = bar->textboxPadding();
+    // A vertical bar draws each line along the bar without breaking it: its longest line must fit
+    // the bar's length too.
+    const auto longestLine = [&] {
+        double longest = 0.0;
+        for (const QString &line : characters->text().split(QLatin1Char('\n')))
+            longest = std::max(longest, qz::measuredSize(line, characters->richStrAttributes()).width());
+        return longest;
+    };
+    // The text shrinks with its font size; a few rounds settle the lines a horizontal bar breaks.
+    for (int round = 0; round < 8; ++round) {
+        const QRectF b = bar->bounds();
+        double factor = 1.0;
+        if (!boxInside(b.size(), rect, offset, false, 0.0)) {
+            const double room = (bar->vertical() ? W - std::max(0.0, offset.x()) : H - std::max(0.0, offset.y())) - 2 * padding;
+            const double thickness = (bar->vertical() ? b.width() : b.height()) - 2 * padding;
+            factor = room > 0.0 && thickness > 0.0 ? std::min(0.95, room / thickness) : 0.0;
+        }
+        if (bar->vertical()) {
+            const double length = H - 2 * padding;
+            const double longest = longestLine();
+            if (longest > length)
+                factor = std::min(factor, length > 0.0 ? length / longest : 0.0);
+        }
+        if (factor >= 1.0)
+            return;
+        bar->setFontSize(float(bar->fontSize() * std::max(0.0, factor)));
+        bar->Update(m_attributedString, float(W), float(H));
+        if (!(bar->fontSize() > 0.0f))
+            return;
+    }
 }
 
 void ItemDrawingDriver::processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)

@@ -68,7 +68,9 @@ public:
     bool preloadSelectedWatermarkItem(const QVariantMap &item);
 
     // Draws a prepared item into the bitmap; rect is the image's rectangle in the bitmap. Every
-    // change to the context's state is undone before it returns.
+    // change to the context's state is undone before it returns. An item that would stick out of
+    // the image is drawn smaller, whole inside it; where no legible size of it fits, nothing of it
+    // is drawn and noRoom() says so.
     void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     // What the drawers of the last processOneWMKObject left out for want of room
     // (WatermarkItemDrawer::noteNoRoom); empty when the item was drawn whole.
@@ -116,12 +118,19 @@ private:
     std::optional<QImage> graphicFromPath(const QVariantMap &item) const;
     QPointF offsetPoint(const QRectF &rect) const;
     // Draws an effect layer's image as the item through the image drawer. Without itemBox the
-    // image drawer leaves out the item's frame-and-background box.
+    // image drawer leaves out the item's frame-and-background box; smallestHeight is the least
+    // height the image may be drawn at (0: none).
     void drawLayerImageThroughGraphic(qz::CgContext *bitmap, const QRectF &rect, const QVariantMap &item,
-                                      const QImage &image, bool itemBox = true);
+                                      const QImage &image, bool itemBox = true, double smallestHeight = 0.0);
     void drawText(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     void drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     void drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    // Lowers the banner's font size until the bar lies inside the image and, vertical, its
+    // longest line fits the bar's length.
+    void fitBannerIntoImage(WatermarkItemDrawer *bar, const QRectF &rect, const QPointF &offset);
+    // Whether a box at the prepared item's location and offset lies inside rect (see
+    // DrawingRoom.h); repeated, whether one tile and the gap fit inside the offsets.
+    bool boxInside(const QSizeF &box, const QRectF &rect, const QPointF &offset, bool repeat, double gap) const;
     bool embossed() const;
     // processOneWMKObject's drawing, and the notes its drawers left (the first one), cleared.
     void drawItem(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);

@@ -3,6 +3,7 @@
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawerItemKeys.h"
+#include "engine/drawing/DrawingRoom.h"
 #include "engine/drawing/DrawingAssertion.h"
 #include "engine/drawing/DrawingLog.h"
 #include "engine/settings/WatermarkItemKeys.h"
@@ -113,8 +114,14 @@ void TextDraw::Update(const AttributedStringRef &, float width, float height)
 void TextDraw::getTextAreaSize()
 {
     m_framesetter = std::make_unique<qz::Framesetter>(m_attributedString ? *m_attributedString : qz::AttributedString());
-    const QSizeF suggested = m_framesetter->suggestFrameSize(m_canvasBounds.size());
+    // Measured as it is drawn: lines break only where the text breaks them. (Measured against the
+    // image, a long line would wrap here but not when drawn, and stick out of its box.)
+    const QSizeF unlimited(qz::Framesetter::kUnlimited, qz::Framesetter::kUnlimited);
+    const QSizeF suggested = m_framesetter->suggestFrameSize(unlimited);
+    const qsizetype lines =
+        m_framesetter->createFrame(QRectF(0, 0, suggested.width(), suggested.height() + 2)).lines().size();
     m_framesetter.reset();
+    m_lineHeight = suggested.height() / double(std::max<qsizetype>(1, lines));
 
     double width = suggested.width();
     double height = suggested.height();
@@ -125,7 +132,44 @@ void TextDraw::getTextAreaSize()
     // The shadow offset counts with its sign: a shadow cast down or left makes the block smaller.
     width += m_myShadowOffset.width();
     height += m_myShadowOffset.height();
+    m_measuredSize = QSizeF(width, height);
     m_textSize = QSizeF(std::ceil(float(width)), std::ceil(float(height)));
+}
+
+QSizeF TextDraw::boxAtScale(double scale) const
+{
+    const double frame = 2 * m_frameThickness + 2 * m_padding;
+    return QSizeF(std::ceil(std::ceil(float(m_measuredSize.width() * scale)) + frame),
+                  std::ceil(std::ceil(float(m_measuredSize.height() * scale)) + frame));
+}
+
+void TextDraw::fitIntoImage(const QRectF &rect)
+{
+    const double wanted = m_scaleResizing;
+    const double step = m_tileGap + m_frameThickness;
+    const double scale = qz::largestFittingScale(
+        wanted, [&](double factor) { return boxFitsImage(boxAtScale(factor), rect, step, false); });
+    if (scale < wanted) {
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
+            << QStringLiteral("Draw Text: scale %1 shrunk to %2 to fit %3 x %4").arg(wanted).arg(scale).arg(rect.width()).arg(rect.height());
+        m_scaleResizing = scale;
+        m_textSize = QSizeF(std::ceil(float(m_measuredSize.width() * scale)), std::ceil(float(m_measuredSize.height() * scale)));
+        setBoxesAroundText();
+    }
+    // Text at the size its document gives in pixels is drawn as asked; text sized by the image
+    // (a share of it, or shrunk to fit) must stay legible.
+    const bool sizedByImage = m_scaleWithInUse || scale < wanted;
+    m_leftOut = !(scale > 0.0) || (sizedByImage && !(scale * m_lineHeight >= qz::kSmallestLegibleLineHeight));
+    if (m_leftOut) {
+        QZ_LOG(lcDrawing) << QStringLiteral("Draw Text: no room for the text in %1 x %2: its lines would be %3 pixels high, "
+                                            "less than %4")
+                                 .arg(rect.width())
+                                 .arg(rect.height())
+                                 .arg(scale * m_lineHeight, 0, 'f', 1)
+                                 .arg(qz::kSmallestLegibleLineHeight);
+        noteNoRoom(QStringLiteral("the text does not fit at a legible size (lines at least %1 pixels high)")
+                       .arg(qz::kSmallestLegibleLineHeight));
+    }
 }
 
 void TextDraw::setBoxesAroundText()
@@ -207,12 +251,15 @@ bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
     context->setTextMatrix(QTransform());
     // The shadow set-up also gives myShadowOffset, which the measurement adds.
     setupShadowAndEffect(context);
+    m_leftOut = false;
     if (m_attributedString) {
         m_typesetter = std::make_unique<qz::Typesetter>(*m_attributedString);
         if (m_scaleWithInUse)
             calulateTextLayoutScaled(context, rect);
         else
             calulateTextLayout(context, rect);
+        if (hasText())
+            fitIntoImage(rect);
     } else {
         m_watermarkImageRect = QRectF(0, 0, 2 * m_paddingH, 2 * m_paddingV);
         m_boarderRect = m_watermarkImageRect.adjusted(
@@ -223,6 +270,12 @@ bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
     m_watermarkImageRect = DrawWatermarkEffects::integralRect(m_watermarkImageRect);
     m_layerSize = m_boarderRect.size();
     context->restoreGState();
+    if (m_leftOut) {
+        // Nothing of the item, not even its box: the caller names the image as unmarked.
+        m_typesetter.reset();
+        context->restoreGState();
+        return false;
+    }
 
     // Shadow and effect stay in force for every copy.
     setupShadowAndEffect(context);

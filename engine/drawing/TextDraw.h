@@ -71,7 +71,10 @@ public:
 
     // Lays the text out and draws it once or as a tile pattern into the context; rect is the
     // image's rectangle. The context's graphics state is as before afterwards. A null context is
-    // an assertion failure ("myBitmapContext is %@!"). Always YES.
+    // an assertion failure ("myBitmapContext is %@!"). Text that would stick out of the image is
+    // drawn smaller, whole inside it (each tile inside the offsets); where its lines would then be
+    // less than kSmallestLegibleLineHeight high, nothing is drawn, the answer is NO and the
+    // drawer notes that there is no room (noteNoRoom). Otherwise YES.
     bool textWatermark(qz::CgContext *context, const QRectF &rect) override;
 
     // The layout at natural size (scaling off): textSize measured, the boxes around it.
@@ -80,8 +83,9 @@ public:
     // ScaleWithinPercentage of the image width (scaleType 1) or height (other types), less the
     // paddings, enlarged or reduced; turned by a quarter, the other side of the image counts.
     bool calulateTextLayoutScaled(qz::CgContext *context, const QRectF &rect);
-    // Measures the text into textSize: the frame size with the canvas as the limit, plus the
-    // outline thickness (effect 4) and the signed shadow offset, rounded up to whole pixels.
+    // Measures the text into textSize: the frame size of the whole text, its lines broken only
+    // where the text breaks them (as they are drawn), plus the outline thickness (effect 4) and
+    // the signed shadow offset, rounded up to whole pixels.
     void getTextAreaSize();
 
     // Draws one copy of the text at the context's current origin: turned by rotation about the
@@ -123,6 +127,11 @@ private:
     void setBoxesAroundText();
     void drawLinesOneByOne(qz::CgContext *context, const QPointF &at, double maxLen);
     bool hasText() const;
+    // The frame box of the text at a scale of its measured size.
+    QSizeF boxAtScale(double scale) const;
+    // Shrinks the laid-out text until its box lies inside the image, and finds whether it is
+    // still legible there.
+    void fitIntoImage(const QRectF &rect);
 
     AttributedStringRef m_attributedString;
     QString m_text;
@@ -135,6 +144,10 @@ private:
     QColor m_outlineColor;
     float m_outlineThickness = 0.0f;
     QSizeF m_textSize{0, 0};
+    // The last measurement before rounding, and the height of one of its lines.
+    QSizeF m_measuredSize{0, 0};
+    double m_lineHeight = 0.0;
+    bool m_leftOut = false;
     // Made from the text at the start of every draw and released at its end.
     std::unique_ptr<qz::Typesetter> m_typesetter;
     // Made for one measurement or one copy and released after it.

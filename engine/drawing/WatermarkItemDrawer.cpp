@@ -49,6 +49,10 @@ void WatermarkItemDrawer::setWatermarkGraphic(const QImage &)
 {
 }
 
+void WatermarkItemDrawer::setSmallestDrawnHeight(double)
+{
+}
+
 QRectF WatermarkItemDrawer::bounds() const
 {
     return QRectF();

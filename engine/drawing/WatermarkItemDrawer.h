@@ -57,6 +57,8 @@ public:
     virtual bool imageWatermark(qz::CgContext *context, const QRectF &rect);
     // The image the image drawer draws (not loaded from an item: the caller keeps it).
     virtual void setWatermarkGraphic(const QImage &graphic);
+    // The image drawer: the smallest height it may draw its image at (0: no limit).
+    virtual void setSmallestDrawnHeight(double pixels);
 
     // Drawers placed by their caller: the rectangle they draw into.
     virtual QRectF bounds() const;

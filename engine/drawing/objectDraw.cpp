@@ -1,11 +1,13 @@
 #include "engine/drawing/objectDraw.h"
 
 #include "engine/drawing/DrawItemValue.h"
+#include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawerItemKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -231,6 +233,33 @@ QString objectDraw::description() const
            + QStringLiteral("\n") + QStringLiteral("canvas ") + rectText(m_canvasBounds) + QStringLiteral(", boarderRect")
            + sizeText(m_boarderRect.size()) + QStringLiteral(",  watermarkImageRect ") + sizeText(m_watermarkImageRect.size())
            + QStringLiteral(" \n");
+}
+
+bool objectDraw::boxFitsImage(const QSizeF &box, const QRectF &rect, double tileStep, bool quarterTurnPlaced) const
+{
+    const double ox = std::max(0.0, m_offsetPT.x());
+    const double oy = std::max(0.0, m_offsetPT.y());
+    const double radians = m_rotation * std::numbers::pi / 180.0;
+    const double c = std::abs(std::cos(radians));
+    const double s = std::abs(std::sin(radians));
+    const QSizeF extent = m_rotation == 0.0 ? box
+                                            : QSizeF(box.width() * c + box.height() * s, box.width() * s + box.height() * c);
+    // Every other row of tiles starts half a step to the right, its first tile whatever room is
+    // left: it stays inside only when two tiles fit across.
+    if (m_repeatWatermark)
+        return 2 * (extent.width() + tileStep) <= rect.width() - 2 * ox + tileStep
+               && extent.height() + tileStep <= rect.height() - 2 * oy;
+
+    const bool quarterTurn = m_rotation == 90.0 || m_rotation == 270.0;
+    const QSizeF placed = quarterTurnPlaced && quarterTurn ? box.transposed() : box;
+    const double halfFrame = m_frameThickness / 2;
+    const QRectF image(0, 0, rect.width(), rect.height());
+    const QPointF origin = DrawWatermarkEffects::v3getLocation(image, quint64(m_locationIndex), placed.width(),
+                                                               placed.height(), QPointF(ox + halfFrame, oy + halfFrame));
+    const QPointF centre = origin + QPointF(placed.width() / 2, placed.height() / 2);
+    return centre.x() - extent.width() / 2 >= 0.0 && centre.x() + extent.width() / 2 <= image.width()
+           && centre.y() - extent.height() / 2 >= 0.0
+           && centre.y() + extent.height() / 2 <= image.height();
 }
 
 } // namespace qz

@@ -201,6 +201,13 @@ public:
 protected:
     // paddingH and paddingV from padding: pixels as they are, percent of the canvas otherwise.
     void computePaddings();
+    // Whether the item's box of the given size (before its rotation) lies wholly inside rect
+    // where this drawer puts it: one copy at its location, moved in by the offsets and half the
+    // frame, turned by the rotation about its centre (placed turned by a quarter when
+    // quarterTurnPlaced and the rotation is 90 or 270); or, repeated, two tiles across (the
+    // shifted rows need them) and one up, each with tileStep more, inside the offsets on both
+    // sides. Offsets pointing outwards count as none.
+    bool boxFitsImage(const QSizeF &box, const QRectF &rect, double tileStep, bool quarterTurnPlaced) const;
     // Whether the item has a box to draw: a background with alpha, a frame, or a textured effect.
     bool backgroundWanted() const;
     // setupDropShadow, then setupWaterMarkEffect with the item's effect.

@@ -188,30 +188,6 @@ int orientation(const QVariantMap &properties)
     return (code < 1 || code > 8) ? 1 : int(code);
 }
 
-QTransform imageTransformWidth(float width, float height, int orientation)
-{
-    const qreal w = width;
-    const qreal h = height;
-    switch (orientation) {
-    case 2:
-        return QTransform(-1, 0, 0, 1, w, 0);
-    case 3:
-        return QTransform(-1, 0, 0, -1, w, h);
-    case 4:
-        return QTransform(1, 0, 0, -1, 0, h);
-    case 5:
-        return QTransform(0, -1, -1, 0, h, w);
-    case 6:
-        return QTransform(0, -1, 1, 0, 0, w);
-    case 7:
-        return QTransform(0, 1, 1, 0, 0, 0);
-    case 8:
-        return QTransform(0, 1, -1, 0, h, 0);
-    default:
-        return QTransform();
-    }
-}
-
 } // namespace DrawWatermarkMetaData
 
 } // namespace qz

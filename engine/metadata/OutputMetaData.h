@@ -1,8 +1,9 @@
 #pragma once
 
 // The properties dictionary written with every output image (see
-// platform/imageio/ImagePropertyKeys.h and ImageDestination.h), the orientation of an image's
-// properties and the transform that draws an image of that orientation upright.
+// platform/imageio/ImagePropertyKeys.h and ImageDestination.h) and the orientation of an image's
+// properties. The image layer turns a picture upright for an orientation
+// (qz::imageio::orientedImage); the output bitmap and the face step use that turn.
 //
 // The output keeps the input's metadata when the settings say so: the output starts as a copy of
 // the input's properties, so the file's complete metadata (kQzImagePropertySourceMetadata: maker
@@ -12,7 +13,6 @@
 #include "engine/metadata/MetadataDisplayText.h"
 
 #include <QString>
-#include <QTransform>
 #include <QVariantMap>
 
 #include <optional>
@@ -72,11 +72,6 @@ QVariantList keywordUnion(const QVariant &photoKeywords, const QVariant &addedKe
 // The EXIF orientation 1 to 8 of an image's properties: the top-level "Orientation" (a number, or a
 // text that starts with one); none, or a value outside 1 to 8, gives 1.
 int orientation(const QVariantMap &properties);
-
-// The transform that draws an image stored with the orientation upright into a W by H output, in
-// bottom-left-origin drawing coordinates: orientation 6 maps (0, 0) to (0, W). Orientations 5 to 8
-// exchange width and height. An orientation outside 1 to 8 gives the identity.
-QTransform imageTransformWidth(float width, float height, int orientation);
 
 } // namespace DrawWatermarkMetaData
 

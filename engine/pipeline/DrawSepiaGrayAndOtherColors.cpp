@@ -1,6 +1,7 @@
 #include "engine/pipeline/DrawSepiaGrayAndOtherColors.h"
 
 #include "engine/drawing/ItemDrawingDriver.h"
+#include "platform/graphics/CgImage.h"
 
 #include <QPainter>
 
@@ -68,16 +69,7 @@ QImage DrawSepiaGrayAndOtherColors::newGrayImage(const QImage &image)
 
 bool DrawSepiaGrayAndOtherColors::checkIfWhiteKnockOutOK(const QImage &image)
 {
-    if (image.isNull())
-        return false;
-    switch (image.format()) {
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-    case QImage::Format_Alpha8:
-        return false; // image masks
-    default:
-        return !image.hasAlphaChannel();
-    }
+    return !image.isNull() && !qz::CgImage::isMask(image) && !image.hasAlphaChannel();
 }
 
 QImage DrawSepiaGrayAndOtherColors::createImageWithKnockoutWhite(const QImage &image, const QString &debugText)

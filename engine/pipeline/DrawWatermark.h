@@ -171,7 +171,9 @@ public:
     // The duplicate alert: Replace 1, Stop 0, Don't Replace -1.
     qint64 displayDuplicateWarning(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
     bool backupDuplicates(const QString &path, const QString &destDir);
-    QString inSubFolder(const QString &name, const QString &baseURL);
+    // The path of the output's name in the sub-folder `name` beside it, the sub-folder made; empty
+    // with the reason in *error when the folder cannot be made.
+    QString inSubFolder(const QString &name, const QString &baseURL, QString *error = nullptr);
     bool alertShowHelp() const { return true; }
 
     // ---- Thumbnails (DrawWatermarkThumbnails.cpp) ---------------------------------------------------
@@ -212,10 +214,7 @@ public:
     // (its built-in value when the copy holds none). The reading side uses the same one.
     static QString defaultHiddenTextPassPhrase(const DrawWatermarkSettings &settings);
 
-    // ---- Faces and enhancement (DrawWatermarkEnhance.cpp) -------------------------------------------
-    // The face step: "CIFaceFeature" into the working record, the keywords of the additions.
-    void findFacesAndKeywords(const QImage &source, const QString &name, QVariantMap &workingRecord,
-                              QVariantMap *iptcAdditions);
+    // ---- Enhancement (DrawWatermarkEnhance.cpp) -----------------------------------------------------
     // The enhancement step: answers the (possibly replaced) output image and, when asked for, the
     // sepia and grey copies.
     QImage enhanceOutputImage(const QImage &output, qz::CgContext *bitmap, const QVariantMap &properties,
@@ -278,8 +277,8 @@ public:
     // each record is decoded, resized, drawn, encoded and written ahead into the output folder by
     // a worker with a renderer of its own, and everything whose order matters (history lines,
     // digests, names, alerts, outputs moved into place, counters) is done here in input order, so
-    // the result is the serial walk's. Whether this run can use it (no face or enhancement step, no
-    // thumbnails) with `workers` workers.
+    // the result is the serial walk's. Whether this run can use it with `workers` workers: not with
+    // face keywords, the enhancement step or thumbnails (face folder structures alone can).
     bool canWalkInParallel(const RunState &run, int workers) const;
     void walkListInParallel(const QVariantList &list, qint64 startAt, qint64 stopAt, RunState &run, int workers);
     // One image in two halves, the same for both walks (DrawWatermarkOneImage.cpp). The first

@@ -4,9 +4,11 @@
 
 #include "engine/pipeline/DrawWatermark.h"
 
+#include "engine/drawing/DrawLocationNames.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/PipelineUtilities.h"
+#include "engine/pipeline/RunDiagnostics.h"
 #include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/wkmLogging.h"
@@ -74,7 +76,7 @@ DrawWatermark::RecordTurn DrawWatermark::recordTurn(const QVariantMap &record, q
 {
     QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral("%1:%2 fileInfo=%3")
                                                    .arg(QStringLiteral("workOnCurrentList")).arg(__LINE__)
-                                                   .arg(record.value(QStringLiteral("path")).toString());
+                                                   .arg(RunDiagnostics::describe(record));
     if (qint64(counter) < startAt) {
         ++counter;
         return RecordTurn::Skip;
@@ -97,8 +99,11 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
                                       qint64 startAt, qint64 stopAt)
 {
     const DrawWatermarkSettings &s = m_settings;
-    QZ_LOG_IF(qz::DebugGeneral, lcPipeline)
-        << QStringLiteral("%1:%2 tableRecords=%3 records").arg(QStringLiteral("workOnCurrentList")).arg(__LINE__).arg(list.size());
+    if (qz::debugOn(qz::DebugGeneral)) {
+        QZ_LOG(lcPipeline) << QStringLiteral("%1:%2 tableRecords=%3")
+                                  .arg(QStringLiteral("workOnCurrentList")).arg(__LINE__).arg(RunDiagnostics::describe(list));
+        QZ_LOG(lcPipeline) << RunDiagnostics::callStack();
+    }
 
     // A. Start and guards.
     account.clear();
@@ -224,15 +229,15 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     run.iptc = iptcIn ? iptcIn : &ownAdditions;
     if (!wtk.isEmpty()) {
         run.items = wtk.value(QStringLiteral("WatermarkItems")).toList();
-        wmkIOStype = wtk.value(QStringLiteral("watermarkType_iOS")).toInt();
         if (!prepareRun(run))
             return false;
     }
     QZ_LOG_IF(qz::DebugDrawing, lcPipeline)
         << QStringLiteral("workOnCurrentList:\nSetup:\n\teffect %1 - useBackground %2, bgTrans = %3 (0=clear, 1=solid), "
-                          "scale %4 (0=no scale), rotation %5, location %6\n\nV4 currentWtkSettings %7 items")
-               .arg(effect).arg(useBackground).arg(bgTrans, 0, 'f', 2).arg(ScaleWithinPercentage)
-               .arg(rotation, 0, 'f', 1).arg(location).arg(run.items.size());
+                          "scale %4 (0=no scale), rotation %5, location %6 (%7)\n\nV4 currentWtkSettings %8")
+               .arg(effect).arg(int(useBackground)).arg(bgTrans, 0, 'f', 2).arg(quint16(ScaleWithinPercentage))
+               .arg(rotation, 3, 'f', 1).arg(location).arg(DrawLocationNames::v3getLocationName(location))
+               .arg(wtk.isEmpty() ? QStringLiteral("(null)") : RunDiagnostics::describe(wtk));
     if (!globalColorSpace.isValid())
         globalColorSpace = QColorSpace(QColorSpace::SRgb);
     ctTime = currentTime();

@@ -110,14 +110,6 @@ void faceStep(DrawWatermark &renderer, const QImage &source, const QString &name
 
 } // namespace
 
-void DrawWatermark::findFacesAndKeywords(const QImage &source, const QString &name, QVariantMap &workingRecord,
-                                         QVariantMap *iptcAdditions)
-{
-    const QStringList base =
-        iptcAdditions ? keywordList(iptcAdditions->value(qz::kCGImagePropertyIPTCKeywords)) : QStringList();
-    faceStep(*this, source, name, workingRecord, iptcAdditions, base);
-}
-
 void DrawWatermark::findRunFaces(const QImage &source, const QString &name, QVariantMap &workingRecord,
                                  RunState &run)
 {

@@ -250,7 +250,7 @@ QString buildFileName(const OutputNamingSettings &settings, const QString &prefi
     // A name that is empty, "." or ".." would name the folder itself.
     name = OutputPathComponent::fileName(name, plainName);
     QZ_LOG_IF(qz::DebugOutput, lcPipeline)
-        << QStringLiteral("%1:%2\n\toutputFileName: %3\n").arg(QLatin1String(Q_FUNC_INFO)).arg(__LINE__).arg(name);
+        << QStringLiteral("%1:%2\n\toutputFileName: %3\n").arg(QLatin1String(__func__)).arg(__LINE__).arg(name);
     return name;
 }
 
@@ -356,7 +356,7 @@ QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QStrin
     }
     const QString fullPath = folderPath + QLatin1Char('/') + name;
     QZ_LOG_IF(qz::DebugGeneral, lcPipeline)
-        << QStringLiteral("%1:%2 full folderPath %3 \n").arg(QLatin1String(Q_FUNC_INFO)).arg(__LINE__).arg(folderPath);
+        << QStringLiteral("%1:%2 full folderPath %3 \n").arg(QLatin1String(__func__)).arg(__LINE__).arg(folderPath);
     return QUrl::fromLocalFile(fullPath);
 }
 

@@ -168,7 +168,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     const int colorModel = getSrcImageData(image, mMetadata);
     const int fileOrientation = DrawWatermarkMetaData::orientation(mMetadata);
     QZ_LOG_IF(qz::DebugDrawing, lcPipeline)
-        << QStringLiteral("workOnCurrentList:\n%1 qz::kCGImagePropertyOrientation %2 (1=landscape, 8= rotate 90%")
+        << QStringLiteral("workOnCurrentList:\n%1 kCGImagePropertyOrientation %2 (1=landscape, 8= rotate 90%")
                .arg(QFileInfo(path).fileName()).arg(fileOrientation);
     findRunFaces(image, name, out.working, run);
     out.properties = makeOutputTIFFMetaData(s, run.iptc);

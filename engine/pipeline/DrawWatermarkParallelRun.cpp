@@ -73,8 +73,11 @@ struct WorkerContext {
 
 bool DrawWatermark::canWalkInParallel(const RunState &run, int workers) const
 {
-    // The face and enhancement steps change the run's additions and the thumbnails read the
-    // decoded source: those runs keep the serial walk.
+    // Face keywords rewrite the caller's IPTC additions image by image (the caller is left with
+    // those of the last image), and thumbnails read the decoded source: those runs keep the
+    // serial walk, as runs with automatic enhancement do. The face folder structures alone use
+    // the workers: their face step writes only the record's working copy, and the additions then
+    // keep the run's own keywords, which every worker has a copy of.
     return workers > 1 && !run.enhancement && !faceAndSmiles && !m_settings.thumbnails();
 }
 

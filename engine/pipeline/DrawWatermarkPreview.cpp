@@ -6,6 +6,7 @@
 #include "engine/pipeline/DrawWatermark.h"
 
 #include "engine/pipeline/PipelineLog.h"
+#include "engine/pipeline/RunDiagnostics.h"
 #include "engine/settings/WatermarkItemKind.h"
 #include "engine/drawing/DrawLocationNames.h"
 #include "engine/metadata/OutputMetaData.h"
@@ -30,12 +31,7 @@ namespace {
 
 QString propertiesText(const QVariantMap *map)
 {
-    if (!map)
-        return QStringLiteral("(null)");
-    QStringList parts;
-    for (auto it = map->constBegin(); it != map->constEnd(); ++it)
-        parts << it.key() + QStringLiteral(" = ") + it.value().toString();
-    return QStringLiteral("{") + parts.join(QStringLiteral("; ")) + QStringLiteral("}");
+    return map ? RunDiagnostics::describe(*map) : QStringLiteral("(null)");
 }
 
 } // namespace

@@ -193,17 +193,23 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
     if (!filePath.isEmpty())
         wkmLogging::addToLog(QStringLiteral("\t\t-->\t%1\n").arg(getFixedSandboxPath(filePath)), logfile);
 
-    // I.5 and I.6: the sepia and grey copies.
-    const auto writeCopy = [&](bool on, QImage &copy, const QString &folder, const QString &missing) {
+    // I.5 and I.6: the sepia and grey copies; none of an input whose output failed (it is not
+    // there either). A copy that fails names the input in the account without stopping the other.
+    const bool outputFailed = account.inputFailed();
+    const auto writeCopy = [&](bool on, QImage &copy, const QString &folder, const QString &kind,
+                               const QString &missing) {
         if (!on)
             return;
-        // No copy of an input that failed: its output is not there either.
-        if (abortNow || copy.isNull() || account.inputFailed()) {
+        if (abortNow || copy.isNull() || outputFailed) {
             QZ_LOG(lcPipeline) << missing;
         } else {
-            const QString copyPath = inSubFolder(folder, filePath);
+            QString folderError;
+            const QString copyPath = inSubFolder(folder, filePath, &folderError);
             if (copyPath.isEmpty()) {
-                QZ_LOG(lcPipeline) << missing;
+                // The copy exists; where it should go does not.
+                const QString why = QStringLiteral("the %1 copy of '%2' is not written: %3").arg(kind, filePath, folderError);
+                QZ_LOG(lcPipeline) << QStringLiteral("Error: ") + why;
+                account.noteFailure(RunAccount::Reason::WriteFailed, why);
             } else {
                 abortNow = writeImage(copy, copyPath, panel, run.backupFolder, outputProperties, record);
                 wkmLogging::addToLog(QStringLiteral("\t-->\t%1\n").arg(getFixedSandboxPath(copyPath)), logfile);
@@ -211,8 +217,10 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
         }
         copy = QImage();
     };
-    writeCopy(s.sepiaSave(), sepia, QStringLiteral("Sepia"), QStringLiteral("Error: no sepia image "));
-    writeCopy(s.greyScaleSave(), grey, QStringLiteral("BW"), QStringLiteral("Error: no gray scale image "));
+    writeCopy(s.sepiaSave(), sepia, QStringLiteral("Sepia"), QStringLiteral("sepia"),
+              QStringLiteral("Error: no sepia image "));
+    writeCopy(s.greyScaleSave(), grey, QStringLiteral("BW"), QStringLiteral("grey"),
+              QStringLiteral("Error: no gray scale image "));
 
     // I.7: the pause that lets someone watch the outputs arrive one by one.
     if (qz::debugOn(qz::DebugOutput)) {

@@ -7,7 +7,9 @@
 #include "engine/pipeline/DrawWatermarkNames.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/PipelineLog.h"
+#include "engine/pipeline/RunDiagnostics.h"
 #include "engine/pipeline/WatermarkPrepass.h"
+#include "engine/settings/WatermarkItemKeys.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "platform/ui/UserInteraction.h"
 #include "engine/pipeline/wkmLogging.h"
@@ -21,6 +23,18 @@ namespace qz {
 bool DrawWatermark::prepareRun(RunState &run)
 {
     lookForAndProcessIOSMetaData(run.iptc, run.items);
+    // The hidden text itself is never logged: only whether there is one.
+    QZ_LOG_IF(qz::DebugGeneral, lcPipeline)
+        << QStringLiteral("lookForAndProcessIOSMetaData, stegoText %1, iptcDict %2")
+               .arg(stegoText.isNull() ? QStringLiteral("(null)") : QStringLiteral("(%1 characters)").arg(stegoText.size()),
+                    run.iptc ? RunDiagnostics::describe(*run.iptc) : QStringLiteral("(null)"));
+    // The kind a document names (the QR code and crossing-lines editors write one) stays until the
+    // first image's item loop sets it, and for the whole run without drawing. The note is a trace:
+    // such documents are ordinary, so a default run stays quiet about them.
+    wmkIOStype = run.wtk.value(kWmkDocWatermarkType).toInt();
+    if (wmkIOStype != 0)
+        QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral(" should not happen - Software: %1")
+                                                       .arg(run.wtk.value(QStringLiteral("Software")).toString());
     const QString refusal = WatermarkPrepass::hiddenTextRefusal(run.wtk, m_settings.fileFormatUTType());
     if (refusal.isEmpty())
         return true;

@@ -114,6 +114,16 @@ bool DrawWatermark::writeThumbnails(const QString &fileName, const QString &base
     const int thumbWidth = int(w);
     const int thumbHeight = int(h);
 
+    // A bitmap needs a pixel in each direction (a picture far wider than high can give none); the
+    // picture drawn into it can still fail (memory), which is told apart.
+    if (thumbWidth < 1 || thumbHeight < 1) {
+        QZ_LOG(lcPipeline) << QStringLiteral("Error: File: '%1'  thumbnails CGBitmapContextCreate(%2 x%3) failed.")
+                                  .arg(fileName)
+                                  .arg(double(w), 0, 'f', 1)
+                                  .arg(double(h), 0, 'f', 6);
+        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("thumbnailImageRef nil");
+        return false;
+    }
     QColorSpace space = OutputBitmap::bitmapColorSpace(srcColorSpace, compSize, globalColorSpace);
     const int scaledWidth = exchanged ? thumbHeight : thumbWidth;
     const int scaledHeight = exchanged ? thumbWidth : thumbHeight;
@@ -123,11 +133,8 @@ bool DrawWatermark::writeThumbnails(const QString &fileName, const QString &base
         thumbnail = OutputBitmap::scaledUpright(srcImage, scaledWidth, scaledHeight, sourceOrientation, space);
     }
     if (thumbnail.isNull()) {
-        QZ_LOG(lcPipeline) << QStringLiteral("Error: File: '%1'  thumbnails CGBitmapContextCreate(%2 x%3) failed.")
-                                  .arg(fileName)
-                                  .arg(double(w), 0, 'f', 1)
-                                  .arg(double(h), 0, 'f', 6);
-        QZ_LOG(lcPipeline) << QStringLiteral("thumbnailImageRef nil");
+        QZ_LOG(lcPipeline) << QStringLiteral("Error: thumbnails CGBitmapContextCreateImage failed.");
+        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("thumbnailImageRef nil");
         return false;
     }
 

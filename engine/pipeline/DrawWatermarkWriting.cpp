@@ -212,14 +212,23 @@ bool DrawWatermark::backupDuplicates(const QString &path, const QString &destDir
     return true;
 }
 
-QString DrawWatermark::inSubFolder(const QString &name, const QString &baseURL)
+QString DrawWatermark::inSubFolder(const QString &name, const QString &baseURL, QString *error)
 {
-    if (baseURL.isEmpty())
+    if (baseURL.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the output has no path");
         return {};
+    }
     const QFileInfo output(baseURL);
     const QString folder = QDir(output.absolutePath()).filePath(name);
     if (!QDir().mkpath(folder)) {
-        QZ_LOG(lcPipeline) << QStringLiteral("createDirectoryAtPath %1, error :%2").arg(folder, QStringLiteral("?"));
+        const QFileInfo there(folder);
+        const QString reason = there.exists() && !there.isDir()
+            ? QStringLiteral("a file of that name is in the way")
+            : QStringLiteral("the folder '%1' does not let a folder be made in it").arg(output.absolutePath());
+        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("createDirectoryAtPath %1, error :%2").arg(folder, reason);
+        if (error)
+            *error = QStringLiteral("the folder '%1' cannot be made: %2").arg(folder, reason);
         return {};
     }
     return QDir(folder).filePath(output.fileName());

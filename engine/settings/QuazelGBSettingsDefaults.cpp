@@ -9,9 +9,30 @@
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMutexLocker>
 
 namespace qz {
+
+namespace {
+
+QVariant defaultOutputFolder()
+{
+    // Many desktops have no Desktop folder: outputs then go to the pictures folder, made when it
+    // is missing, so that a first start has a usable output folder.
+    const QString desktop = qz::paths::desktopDir();
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return desktop;
+    const QString pictures = qz::paths::picturesDir();
+    if (pictures.isEmpty())
+        return QVariant();
+    if (!QDir().mkpath(pictures))
+        QZ_LOG(lcSettings) << QStringLiteral("The default output folder %1 cannot be made").arg(pictures);
+    return pictures;
+}
+
+} // namespace
 
 QStringList QuazelGBSettings::defaultRenamePattern()
 {
@@ -22,10 +43,8 @@ QStringList QuazelGBSettings::defaultRenamePattern()
 QVariant QuazelGBSettings::computedDefault(Key key) const
 {
     switch (key) {
-    case Key::outputFolder: {
-        const QString desktop = qz::paths::desktopDir();
-        return desktop.isEmpty() ? QVariant() : QVariant(desktop);
-    }
+    case Key::outputFolder:
+        return defaultOutputFolder();
     case Key::renameExt:
         return fileFormatTypeExt();
     default:

@@ -13,7 +13,7 @@
 //           object has, 0, NO or none), DefaultsBasic (setDefaultsUp itself), DefaultsOutput,
 //           DefaultsResizing, DefaultsRename, DefaultsThumb, DefaultsFilter (the reload operations)
 // default   the value that operation sets; Computed where it is worked out when it is applied
-//           (outputFolder: the Desktop folder; renameExt: the extension of the output format)
+//           (outputFolder: the Desktop folder, else the pictures folder; renameExt: the extension of the output format)
 
 #define QZ_GB_SETTINGS(X)                                                                                  \
     X(debugLevel, setDebugLevel, Int32, GroupTop, DefaultsAsMade, 0)                                       \

@@ -60,6 +60,15 @@ QString homeDir()
 }
 
 QString dataHome() { return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")); }
+
+QString userDataHome()
+{
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString home = qEnvironmentVariable("HOME");
+    if ((data.isEmpty() || !QDir::isAbsolutePath(data)) && (home.isEmpty() || !QDir::isAbsolutePath(home)))
+        return QString();
+    return dataHome();
+}
 QString applicationScriptsDir() { return dataHome() + QStringLiteral("/Application Scripts"); }
 QString configHome() { return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")); }
 QString stateHome() { return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state")); }

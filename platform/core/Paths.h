@@ -19,6 +19,10 @@ namespace qz::paths {
 
 QString homeDir();
 QString dataHome();
+// The data folder when the user has one: $XDG_DATA_HOME when it names an absolute folder, else
+// ~/.local/share when HOME names an absolute folder; empty when neither does (dataHome() then
+// falls back to the root folder).
+QString userDataHome();
 QString applicationScriptsDir();
 QString configHome();
 QString stateHome();

@@ -9,6 +9,27 @@ bool CgImage::hasAlpha(const QImage &image)
     return image.hasAlphaChannel();
 }
 
+bool CgImage::isMask(const QImage &image)
+{
+    const QImage::Format format = image.format();
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Alpha8;
+}
+
+int CgImage::alphaInfo(const QImage &image)
+{
+    if (image.format() == QImage::Format_Alpha8)
+        return 7;
+    const QPixelFormat pixel = image.pixelFormat();
+    const bool first = pixel.alphaPosition() == QPixelFormat::AtBeginning;
+    if (pixel.alphaSize() == 0)
+        return 0;
+    if (pixel.alphaUsage() == QPixelFormat::IgnoresAlpha)
+        return first ? 6 : 5;
+    if (pixel.premultiplied() == QPixelFormat::Premultiplied)
+        return first ? 2 : 1;
+    return first ? 4 : 3;
+}
+
 QImage CgImage::createWithImageInRect(const QImage &image, const QRectF &rect)
 {
     if (image.isNull())

@@ -18,6 +18,14 @@ public:
     // True when the image carries an alpha channel (an image mask counts).
     static bool hasAlpha(const QImage &image);
 
+    // True for an image mask: a one-bit image or an alpha-only image (what createMask makes).
+    static bool isMask(const QImage &image);
+
+    // Where the pixels keep their alpha, in the platform's numbering: 0 none, 1 premultiplied
+    // last, 2 premultiplied first, 3 last, 4 first, 5 none (skip last), 6 none (skip first),
+    // 7 alpha only. For log lines about images that cannot be keyed.
+    static int alphaInfo(const QImage &image);
+
     // The part of the image inside rect (pixel coordinates, origin top left), the rectangle first
     // widened to whole pixels and cut to the image. A null image when nothing is left.
     static QImage createWithImageInRect(const QImage &image, const QRectF &rect);

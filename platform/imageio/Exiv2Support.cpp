@@ -6,6 +6,7 @@
 #include "platform/imageio/ImageIOLog.h"
 #include "platform/core/DebugLog.h"
 
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <mutex>
@@ -31,6 +32,54 @@ void exiv2Log(int level, const char *text)
         QZ_LOG_IF(DebugMetadata, lcImageIO) << "metadata library:" << message;
     else
         QZ_LOG_IF(DebugMetadata, lcImageIO) << "metadata library warning:" << message;
+}
+
+// The library leaves out a language alternative without text when it writes a packet, so an empty
+// dc:rights or dc:title read from a camera file would be lost. Such texts are written as marks and
+// the marks taken out of the packet again: an empty text stays an empty item, an alternative
+// without items stays an empty alternative.
+const std::string kEmptyTextMark = "qz-empty-text-3f9c51";
+const std::string kNoItemMark = "qz-no-item-3f9c51";
+
+// The data with every empty text of a language alternative marked; empty when there is none.
+Exiv2::XmpData withMarkedEmptyAlternatives(const Exiv2::XmpData &xmp)
+{
+    Exiv2::XmpData marked = xmp;
+    bool any = false;
+    for (Exiv2::Xmpdatum &datum : marked) {
+        if (datum.typeId() != Exiv2::langAlt)
+            continue;
+        const auto *alternative = dynamic_cast<const Exiv2::LangAltValue *>(&datum.value());
+        if (!alternative)
+            continue;
+        Exiv2::LangAltValue value = *alternative;
+        if (value.value_.empty()) {
+            value.value_["x-default"] = kNoItemMark;
+        } else {
+            bool empty = false;
+            for (auto &entry : value.value_) {
+                if (entry.second.empty()) {
+                    entry.second = kEmptyTextMark;
+                    empty = true;
+                }
+            }
+            if (!empty)
+                continue;
+        }
+        datum.setValue(&value);
+        any = true;
+    }
+    return any ? marked : Exiv2::XmpData();
+}
+
+QByteArray withoutMarks(const std::string &packet)
+{
+    QString text = QString::fromStdString(packet);
+    static const QRegularExpression noItem(
+        QStringLiteral("\\s*<rdf:li[^>]*>%1</rdf:li>").arg(QString::fromStdString(kNoItemMark)));
+    text.remove(noItem);
+    text.replace(QString::fromStdString(">" + kEmptyTextMark + "<"), QStringLiteral("><"));
+    return text.toUtf8();
 }
 
 QByteArray toByteArray(const Exiv2::byte *data, long size)
@@ -191,8 +240,9 @@ QByteArray xmpPacket(const Exiv2::XmpData &xmp)
         return QByteArray();
     try {
         std::string packet;
-        if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) == 0)
-            return QByteArray::fromStdString(packet);
+        const Exiv2::XmpData marked = withMarkedEmptyAlternatives(xmp);
+        if (Exiv2::XmpParser::encode(packet, marked.empty() ? xmp : marked, Exiv2::XmpParser::useCompactFormat) == 0)
+            return marked.empty() ? QByteArray::fromStdString(packet) : withoutMarks(packet);
         QZ_LOG(lcImageIO) << "XMP could not be encoded";
     } catch (const std::exception &e) {
         QZ_LOG(lcImageIO) << "XMP could not be encoded:" << exiv2Message(e);
@@ -354,7 +404,13 @@ bool embedMetadata(QByteArray &file, const MetadataSet &set, QString &error)
         }
         image->setExifData(exif);
         image->setIptcData(set.iptc);
-        image->setXmpData(set.xmp);
+        if (withMarkedEmptyAlternatives(set.xmp).empty()) {
+            image->setXmpData(set.xmp);
+        } else {
+            // The library's own packet would leave the empty alternatives out.
+            image->setXmpPacket(xmpPacket(set.xmp).toStdString());
+            image->writeXmpFromPacket(true);
+        }
         if (set.byteOrder != Exiv2::invalidByteOrder && image->imageType() != Exiv2::ImageType::tiff)
             image->setByteOrder(set.byteOrder);
         image->writeMetadata();

@@ -67,6 +67,7 @@ std::unique_ptr<ImageDecoder> createDecoder(FileFormat format, const QByteArray 
 struct EncodeOptions {
     double quality = -1;        // 0..1, negative: the format's default
     bool progressive = false;   // JPEG
+    bool fullChroma = false;    // JPEG: 4:4:4 instead of 4:2:0
     bool lzwCompression = false;// TIFF
     double dpiX = 0;            // 0: not given
     double dpiY = 0;

@@ -59,6 +59,7 @@ EncodeOptions optionsFrom(const QVariantMap &p)
         o.quality = std::clamp(q, 0.0, 1.0);
     const QVariantMap jfif = p.value(kCGImagePropertyJFIFDictionary).toMap();
     o.progressive = jfif.value(kCGImagePropertyJFIFIsProgressive).toBool();
+    o.fullChroma = p.value(kQzImageDestinationJPEGFullChroma).toBool();
     const QVariantMap tiff = p.value(kCGImagePropertyTIFFDictionary).toMap();
     o.lzwCompression = tiff.value(kCGImagePropertyTIFFCompression).toInt() == 5;
     const double dpiX = p.value(kCGImagePropertyDPIWidth).toDouble();

@@ -15,6 +15,8 @@
 //   kCGImageDestinationLossyCompressionQuality  0.0 to 1.0 for JPEG, HEIC and JPEG 2000 (1.0 is
 //       lossless for JPEG 2000; JPEG quality is the value times 100); default 0.75
 //   "{JFIF}" "IsProgressive"                    progressive JPEG
+//   kQzImageDestinationJPEGFullChroma           true: JPEG colour at full resolution (4:4:4);
+//       otherwise 4:2:0
 //   "{TIFF}" "Compression" 5                    LZW-compressed TIFF (otherwise uncompressed)
 //   "DPIWidth", "DPIHeight"                     the resolution the file states (JFIF density, PNG
 //       pHYs, TIFF, BMP, Photoshop and PICT resolution)

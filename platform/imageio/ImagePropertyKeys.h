@@ -300,6 +300,9 @@ inline const QString kCGImagePropertyGIFHasGlobalColorMap = QStringLiteral("HasG
 // Lossy compression quality from 0.0 (smallest file) to 1.0 (best), as a number.
 inline const QString kCGImageDestinationLossyCompressionQuality =
     QStringLiteral("kCGImageDestinationLossyCompressionQuality");
+// JPEG: true stores the colour at full resolution (4:4:4 sampling); by default the two colour
+// channels are halved in both directions (4:2:0), as most cameras and encoders store them.
+inline const QString kQzImageDestinationJPEGFullChroma = QStringLiteral("QzJPEGFullChroma");
 
 // The metadata of the file an image source read, carried along with its properties so that an
 // image destination given those properties (or a copy of them) keeps every tag the records above

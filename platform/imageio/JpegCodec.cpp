@@ -280,6 +280,12 @@ public:
         jpeg_set_defaults(&cinfo);
         const int quality = options.quality < 0 ? 75 : std::clamp(int(std::lround(options.quality * 100)), 1, 100);
         jpeg_set_quality(&cinfo, quality, TRUE);
+        if (options.fullChroma && !grey) {
+            for (int c = 0; c < cinfo.num_components; ++c) {
+                cinfo.comp_info[c].h_samp_factor = 1;
+                cinfo.comp_info[c].v_samp_factor = 1;
+            }
+        }
         if (options.progressive)
             jpeg_simple_progression(&cinfo);
         if (options.dpiX > 0 && options.dpiY > 0) {

@@ -97,15 +97,51 @@ std::int64_t BlockWalk::blocksAboveLastRow() const
     return m_perRow * std::max(0, m_height / kBlockSize - 1);
 }
 
+void fitIntoByteRange(cv::Mat_<float> &pixels)
+{
+    double low = 0.0;
+    double high = 0.0;
+    cv::minMaxLoc(pixels, &low, &high);
+    // Values that round into 0..255 are left exactly as they are.
+    if (low >= -0.5 && high < 255.5)
+        return;
+    if (high - low > 255.0) {
+        // Flatten the block about its mean until its values span the byte range: every
+        // coefficient but the mean shrinks by the same factor, so the carriers keep their side of
+        // the reference mean.
+        const double mean = cv::mean(pixels)[0];
+        const double factor = 255.0 / (high - low);
+        pixels = (pixels - mean) * factor + mean;
+        low = mean + (low - mean) * factor;
+        high = mean + (high - mean) * factor;
+    }
+    // Move the whole block into the range: only its mean changes.
+    const double shift = low < 0.0 ? -low : (high > 255.0 ? 255.0 - high : 0.0);
+    pixels += shift;
+}
+
 void embedBit(cv::Mat &image, cv::Point origin, bool bit, int strength)
 {
-    cv::Mat_<float> coefficients = blueCoefficients(image, origin);
-    const float mean = referenceMean(coefficients);
-    const float value = bit ? mean + static_cast<float>(strength) : mean - static_cast<float>(strength);
-    for (const int carrier : kCarriers)
-        at(coefficients, carrier) = value;
-    cv::Mat_<float> pixels;
-    cv::idct(coefficients, pixels);
+    const cv::Mat_<float> original = blueCoefficients(image, origin);
+    const auto withCarriers = [&](float distance) {
+        cv::Mat_<float> coefficients = original.clone();
+        const float mean = referenceMean(coefficients);
+        for (const int carrier : kCarriers)
+            at(coefficients, carrier) = bit ? mean + distance : mean - distance;
+        cv::Mat_<float> pixels;
+        cv::idct(coefficients, pixels);
+        return pixels;
+    };
+    cv::Mat_<float> pixels = withCarriers(static_cast<float>(strength));
+    double low = 0.0;
+    double high = 0.0;
+    cv::minMaxLoc(pixels, &low, &high);
+    if (low < -0.5 || high >= 255.5) {
+        // A block at the edge of the range (white paper, black type) takes the bit at half the
+        // distance: it is moved half as far, and the bit still outlasts a JPEG of quality 95.
+        pixels = withCarriers(static_cast<float>(strength) / 2.0F);
+        fitIntoByteRange(pixels);
+    }
     cv::Mat bytes;
     pixels.convertTo(bytes, CV_8U); // nearest integer, limited to 0-255
     for (int y = 0; y < kBlockSize; ++y) {

@@ -32,8 +32,15 @@ private:
 };
 
 // Stores one bit in the block at origin of a three-channel 8-bit image (blue first): the four
-// carrier coefficients go to the reference mean plus the strength for 1, minus it for 0.
+// carrier coefficients go to the reference mean plus the strength for 1, minus it for 0. A block
+// whose new blue values would fall outside 0..255 is moved into the range (and, when its values
+// span more than the range, flattened about its mean first) instead of being clipped, which
+// would change its coefficients unevenly and lose the bit.
 void embedBit(cv::Mat &image, cv::Point origin, bool bit, int strength);
+
+// Moves a block's values into 0..255 as embedBit does: values already in the range are left
+// exactly as they are.
+void fitIntoByteRange(cv::Mat_<float> &pixels);
 
 // The bit the block at origin holds: 1 when at least three carriers lie above the reference mean.
 bool readBit(const cv::Mat &image, cv::Point origin);

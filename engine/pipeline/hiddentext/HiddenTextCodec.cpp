@@ -4,6 +4,10 @@
 #include "engine/pipeline/hiddentext/HiddenTextKey.h"
 #include "engine/pipeline/hiddentext/HiddenTextLog.h"
 
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/types/TypeIdentifiers.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +35,8 @@ constexpr std::int64_t kBlocksPerByte = std::int64_t{8} * kRepeats;
 // Pixels per byte of capacity: 8 x 8 pixels, 5 repeats, 8 bits.
 constexpr std::int64_t kPixelsPerByte = 2560;
 constexpr std::int64_t kLongestText = 65535;
+// The quality of the codec's JPEG files.
+constexpr int kJpegQuality = 95;
 
 QByteArrayView view(const char *text)
 {
@@ -113,6 +120,33 @@ std::vector<bool> readField(const cv::Mat &image, const BlockWalk &walk, std::ui
     return field;
 }
 
+bool isJpegSuffix(const QString &suffix)
+{
+    const QString lower = suffix.toLower();
+    return lower == QLatin1String("jpg") || lower == QLatin1String("jpeg") || lower == QLatin1String("jpe");
+}
+
+// JPEG through the image layer's encoder: quality 95 with the colour at full resolution, no
+// metadata, no colour profile. Halved colour (4:2:0) would smear the blue channel that carries
+// the text across neighbouring pixels and lose it.
+bool writeJpeg(const cv::Mat &image, const QString &path)
+{
+    const QImage pixels(image.data, image.cols, image.rows, static_cast<qsizetype>(image.step),
+                        QImage::Format_BGR888);
+    QString error;
+    std::unique_ptr<ImageDestination> destination = ImageDestination::createWithFile(path, kUTTypeJPEG, &error);
+    if (destination) {
+        destination->addImage(pixels, {{kCGImageDestinationLossyCompressionQuality, kJpegQuality / 100.0},
+                                       {kQzImageDestinationJPEGFullChroma, true},
+                                       {kCGImagePropertyProfileName, QVariant()}});
+        if (destination->finalize())
+            return true;
+        error = destination->errorString();
+    }
+    QZ_LOG(lcHiddenText).quote() << "hidden text: cannot write" << path << error;
+    return false;
+}
+
 // Encodes the image in the format the path's extension names and replaces the file only once the
 // new one is complete.
 bool writeImage(const cv::Mat &image, const char *outputPath)
@@ -123,9 +157,11 @@ bool writeImage(const cv::Mat &image, const char *outputPath)
         QZ_LOG(lcHiddenText).quote() << "hidden text: no image format for" << path;
         return false;
     }
+    if (isJpegSuffix(suffix))
+        return writeJpeg(image, path);
     std::vector<std::uint8_t> encoded;
     try {
-        // The compression level applies to PNG; JPEG keeps the encoder's quality 95.
+        // The compression level applies to PNG.
         const std::vector<int> parameters{cv::IMWRITE_PNG_COMPRESSION, 9};
         if (!cv::imencode("." + suffix.toStdString(), image, encoded, parameters) || encoded.empty()) {
             QZ_LOG(lcHiddenText).quote() << "hidden text: cannot encode" << path;

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -110,4 +111,20 @@ TEST(WidgetAlertPresenter, MessageAndInformativeTextAreShownAsPlainText)
     const std::pair<QString, Qt::TextFormat> informative{request.informativeText, Qt::PlainText};
     EXPECT_TRUE(seen.labels.contains(message));
     EXPECT_TRUE(seen.labels.contains(informative));
+}
+
+TEST(WidgetAlertPresenter, AnAmpersandInAButtonTitleIsShownAsItself)
+{
+    WidgetAlertPresenter presenter;
+    Seen seen;
+    pressWhenShown(QStringLiteral("Don't Save"), &seen);
+
+    AlertRequest request;
+    request.message = QStringLiteral("Save watermark: 'Logo'?");
+    request.buttons = {QStringLiteral("Save & Close"), QStringLiteral("Don't Save")};
+    EXPECT_EQ(presenter.runAlert(request), 1);
+    ASSERT_EQ(seen.buttons.size(), 2);
+    // Not a shortcut letter: the button reads "Save & Close".
+    EXPECT_TRUE(QKeySequence::mnemonic(seen.buttons.first()).isEmpty()) << seen.buttons.first().toStdString();
+    EXPECT_EQ(QString(seen.buttons.first()).replace(QStringLiteral("&&"), QStringLiteral("&")), request.buttons.first());
 }

@@ -310,7 +310,7 @@ TEST_F(PerKindEditors, TheTextEditorsOwnNewWatermarkIsABannerReadingSampleText)
     EXPECT_EQ(back.item.value(QStringLiteral("location")), QStringLiteral("int:7"));
     EXPECT_EQ(back.item.value(QStringLiteral("scale")), QStringLiteral("int:25"));
     EXPECT_EQ(back.header.value(QStringLiteral("Name")), QStringLiteral("str:"));
-    EXPECT_TRUE(editor.window()->isWindowModified());
+    EXPECT_FALSE(editor.window()->isWindowModified()) << "a sample no one changed is no edit";
     // The text editor wakes up as the base does: its window is loaded, not shown.
     EXPECT_FALSE(editor.window()->isVisible());
 }

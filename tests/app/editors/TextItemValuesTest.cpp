@@ -232,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SaveCase{{"shadow on"}, {{"dropshadowText", true}, {"dropshadow", 7.0}}, {{"dropshadow", 2.4}}},
         SaveCase{{"shadow off"}, {{"dropshadowText", false}, {"dropshadow", 7.0}}, {{"dropshadow", 0.0}}},
-        SaveCase{{"shadow switch missing"}, {}, {{"dropshadow", 0.0}, {"dropshadowRadius", qint64(2)}, {"dropshadowDirection", qint64(135)}}},
+        // An item that never had the switch keeps the shadow it is drawn with.
+        SaveCase{{"shadow switch missing"}, {{"dropshadow", 3.0}}, {{"dropshadow", 3.0}, {"dropshadowRadius", qint64(2)}, {"dropshadowDirection", qint64(135)}}},
         SaveCase{{"shadow defaults stay"}, {{"dropshadowRadius", 0.0}, {"dropshadowDirection", 315}},
                  {{"dropshadowRadius", 0.0}, {"dropshadowDirection", 315}}},
         SaveCase{{"height share of 0"}, {{"scaleType", 2}, {"scale", 0}}, {{"scale", qint64(5)}}},
@@ -245,6 +246,25 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{{"alignment copied"}, {{"textAlignment_iOS", 2}, {"textAlignment", 0}}, {{"textAlignment", 2}}},
         SaveCase{{"alignment removed"}, {{"textAlignment", 1}}, {{"textAlignment", {}}}}),
     caseName<::testing::TestParamInfo<SaveCase>>);
+
+// The panel's shadow switch shows what the drawers draw: the switch when the item has one, else
+// whether the item has a shadow distance.
+TEST(ShadowSwitch, FollowsTheSwitchOrElseTheDistance)
+{
+    struct Row {
+        QList<Entry> item;
+        bool on;
+    };
+    const QList<Row> rows{{{{"dropshadowText", true}, {"dropshadow", 0.0}}, true},
+                          {{{"dropshadowText", false}, {"dropshadow", 7.0}}, false},
+                          {{{"dropshadow", 3.0}}, true},
+                          {{{"dropshadow", 0.0}}, false},
+                          {{}, false}};
+    for (const Row &row : rows) {
+        const QVariantMap item = itemOf(row.item);
+        EXPECT_EQ(TextItemValues::shadowSwitch(item), row.on) << item.keys().join(u',').toStdString();
+    }
+}
 
 TEST(SavedText, TheFieldTextReplacesEveryOlderForm)
 {

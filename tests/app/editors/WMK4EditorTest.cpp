@@ -390,13 +390,13 @@ TEST_F(EditorWindow, SetUpRepairsTheItemAndDecidesItsKind)
     }
 }
 
-TEST_F(EditorWindow, NewDocumentOfTheKindEmptiesTheTitleAndMarksTheWindow)
+TEST_F(EditorWindow, NewDocumentOfTheKindEmptiesTheTitleAndClearsTheEditedMark)
 {
     editor.setupWMK4ForEdit(threeItemDocument());
-    editor.window()->setWindowModified(false);
+    editor.window()->setWindowModified(true);
     editor.setupWMK4ForEdit(std::nullopt);
     EXPECT_EQ(editor.window()->windowTitle(), QStringLiteral("[*]"));
-    EXPECT_TRUE(editor.window()->isWindowModified());
+    EXPECT_FALSE(editor.window()->isWindowModified()) << "the mark comes with the first change";
     EXPECT_EQ(panel->kind, 12);
     EXPECT_EQ(panel->selectedWMKObject()->value(kText).toString(), QStringLiteral("sample text"));
 }

@@ -6,6 +6,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/library/WatermarkListTestSupport.h"
 
+#include "app/editors/EditorOptionPanel.h"
 #include "app/editors/OptionPanelFactory.h"
 #include "app/editors/ViewTag.h"
 #include "app/editors/WMK4EditorBorder.h"
@@ -29,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -204,6 +207,22 @@ TEST_F(LibraryActions, TheSendersTagIsItsOwnForButtonsAndActionsElseItsSelectedI
     EXPECT_EQ(DrawerControllerWmk::actionTag(&action), 9);
     EXPECT_EQ(DrawerControllerWmk::actionTag(&combo), 33);
     EXPECT_EQ(DrawerControllerWmk::actionTag(nullptr), 0);
+}
+
+TEST_F(LibraryActions, PreviewHandsItsSenderToTheMainWindow)
+{
+    startWithFive();
+    QList<QObject *> senders;
+    DrawerControllerWmk::MainWindowHooks hooks;
+    hooks.previewWatermark = [&senders](QObject *sender) { senders.append(sender); };
+    drawer->setMainWindowHooks(hooks);
+    QPushButton button;
+    qz::editors::setTag(&button, 11);
+    QAction action;
+    qz::editors::setTag(&action, 11);
+    drawer->myWatermarkActions(&button);
+    drawer->myWatermarkActions(&action);
+    EXPECT_EQ(senders, (QList<QObject *>{&button, &action}));
 }
 
 TEST_F(LibraryActions, ExportWritesCleanedNamesAndImportAddsTheFiles)
@@ -438,6 +457,37 @@ TEST_F(LibraryActions, NewWatermarkTagsOpenTheDrawersOwnEditors)
     EXPECT_EQ(drawer->wmkEditorBorder()->currentSettings(), borderDocument) << "shown again as it was";
     EXPECT_EQ(previewsClosed, 5);
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(LibraryActions, ANewWatermarkAsksFirstWhenTheDrawersEditorHoldsTyping)
+{
+    qz::editors::registerStandardOptionPanels();
+    start();
+    drawer->myWatermarkActionsWithTag(33);
+    qz::editors::WMK4EditorText *editor = drawer->wmkEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->window()->isWindowModified()) << "a new watermark is no edit yet";
+    auto *text = qobject_cast<QPlainTextEdit *>(editor->wmkTextViewOptions()->textOfWMK());
+    ASSERT_TRUE(text);
+    QTest::keyClicks(text, QStringLiteral("Typed"));
+    const auto kind = [editor] {
+        return editor->currentSettings().value(QStringLiteral("WatermarkItems")).toList().value(0).toMap().value(
+            QStringLiteral("watermarkType_iOS")).toInt();
+    };
+
+    // New > Arc Text: "Continue Editing" keeps the typing, "Don't Save" lets the arc text in.
+    user->queueAnswers({2, 1});
+    drawer->myWatermarkActionsWithTag(34);
+    ASSERT_EQ(user->alerts().size(), 1);
+    EXPECT_EQ(user->alerts().first().buttons.value(2), QStringLiteral("Continue Editing"));
+    EXPECT_EQ(kind(), 1);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Typed"));
+    EXPECT_TRUE(editor->window()->isWindowModified());
+
+    drawer->myWatermarkActionsWithTag(34);
+    EXPECT_EQ(user->alerts().size(), 2);
+    EXPECT_EQ(kind(), 2);
+    EXPECT_FALSE(editor->window()->isWindowModified());
 }
 
 } // namespace

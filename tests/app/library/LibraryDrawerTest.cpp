@@ -241,6 +241,29 @@ TEST_F(LibraryDrawer, SummaryReadsNotWatermarkingWhenWatermarkingIsOff)
     EXPECT_TRUE(drawer->wmkPreviewDetails()->toPlainText().contains(QStringLiteral("Border")));
 }
 
+// With nothing selected there is no watermark to describe: the summary and the thumbnail of the
+// last selection go away instead of staying as if it were still in use.
+TEST_F(LibraryDrawer, ClearingTheSelectionClearsTheSummaryAndTheThumbnail)
+{
+    QImage red(120, 80, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    DrawerControllerWmk::setThumbnailRenderer(
+        [&](DrawWatermark &, qz::QuazelFiltering &, const DrawerControllerWmk::ThumbnailRequest &) { return red; });
+    start();
+    drawer->wmkPreviewView()->resize(120, 120);
+    select(2);
+    ASSERT_TRUE(drawer->wmkPreviewDetails()->toPlainText().contains(QStringLiteral("Border")));
+    ASSERT_FALSE(drawer->wmkPreviewView()->image().isNull());
+
+    ASSERT_TRUE(list()->setSelectionIndexes({}));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(drawer->wmkPreviewDetails()->toPlainText().isEmpty())
+        << drawer->wmkPreviewDetails()->toPlainText().toStdString();
+    EXPECT_TRUE(drawer->wmkPreviewView()->image().isNull());
+    EXPECT_TRUE(currentWatermark().isEmpty());
+}
+
 TEST_F(LibraryDrawer, EmbeddedIPTCIsOfferedOnceAndItsTextShownLiterally)
 {
     QVariantMap tagged = libraryDocument(QStringLiteral("Tagged"));

@@ -6,6 +6,8 @@
 
 #include "app/editors/EditorSharedPanels.h"
 #include "app/editors/ViewTag.h"
+#include "app/sharing/ExportCtrlObject.h"
+#include "app/sharing/FloatingPreviewPanel.h"
 #include "app/sharing/LightTableSelection.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/text/AttributedString.h"
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QPushButton>
 
 using namespace qz;
 
@@ -222,6 +225,47 @@ TEST_F(LTWindowStyling, TheWindowAnswersItsSelectionToTheBlendModePreview)
     auto *selection = dynamic_cast<qz::shell::LightTableSelection *>(static_cast<QWidget *>(window));
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(selection->selectedItemIndexes(), (QList<qint64>{0, 2}));
+}
+
+
+// The Style menu opens the preview of the edited watermark on the current input, with the buttons
+// that mail, save or copy the watermarked image; the same command closes it again.
+TEST_F(LTWindowStyling, TheStyleMenuOpensTheWatermarkPreviewWithItsExportButtons)
+{
+    const QString photo = QDir(qz::test::homePath()).filePath(QStringLiteral("input.jpg"));
+    QImage grey(320, 240, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    ASSERT_TRUE(grey.save(photo, "JPG"));
+    inputs = {QVariantMap{{QStringLiteral("path"), photo}}};
+    QuazelGBSettings::sharedInstance()->setEditorSwitchTemplateInput(1);   // the inputs are the backgrounds
+    LTWindowController *window = openWithItems({picture({})});
+    auto *exporter = window->findChild<qz::shell::ExportCtrlObject *>();
+    ASSERT_NE(exporter, nullptr);
+    const auto previewPanel = [exporter] {
+        qz::shell::FloatingPreviewPanel *panel = exporter->previewAttachedWindow();
+        return panel && panel->isVisible() ? panel : nullptr;
+    };
+    QAction *preview = nullptr;
+    for (QAction *action : window->styleMenu()->actions())
+        if (LTWindowController::commandOf(action) == QStringLiteral("previewStart:"))
+            preview = action;
+    ASSERT_NE(preview, nullptr) << "no control opens the preview";
+    emit window->styleMenu()->aboutToShow();
+    EXPECT_TRUE(preview->isEnabled());
+
+    preview->trigger();
+    qz::shell::FloatingPreviewPanel *panel = previewPanel();
+    ASSERT_NE(panel, nullptr) << log->lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(panel->windowTitle().contains(QStringLiteral("input.jpg"))) << panel->windowTitle().toStdString();
+    QStringList buttons;
+    for (QPushButton *button : panel->findChildren<QPushButton *>())
+        if (!button->text().isEmpty())
+            buttons << button->text();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Copy"), QStringLiteral("E-Mail"), QStringLiteral("Save...")}));
+
+    preview->trigger();
+    EXPECT_EQ(previewPanel(), nullptr);
 }
 
 } // namespace

@@ -68,10 +68,10 @@ class BatchRunLog : public InputRunFixture
 TEST_F(BatchRunLog, AHundredPhotosLeaveNoLinePerPhoto)
 {
     ASSERT_EQ(qz::debugLevel(), 0u) << "the default debug level";
-    // One small photo as a camera writes it; 1/13 s is a common third stop that has no entry in
+    // One small photo as a camera writes it, large enough for every mark at a legible size; 1/13 s is a common third stop that has no entry in
     // the exposure table.
     const QString model = tmp.filePath(QStringLiteral("camera.jpg"));
-    ASSERT_TRUE(convertPicture({QStringLiteral("-size"), QStringLiteral("96x64"), QStringLiteral("gradient:steelblue-orange"),
+    ASSERT_TRUE(convertPicture({QStringLiteral("-size"), QStringLiteral("320x240"), QStringLiteral("gradient:steelblue-orange"),
                                 model}));
     ASSERT_TRUE(exiftool({QStringLiteral("-overwrite_original"), QStringLiteral("-Make=Canon"),
                           QStringLiteral("-Model=Canon EOS 5D"), QStringLiteral("-ExposureTime=1/13"),

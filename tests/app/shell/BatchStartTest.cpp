@@ -2,6 +2,7 @@
 // single-run guard, the checks before a run and the summary texts.
 
 #include "tests/app/shell/InputRunSupport.h"
+#include "tests/support/QtPrinters.h"
 
 #include "app/metadata/FileManagerReveal.h"
 #include "app/shell/MainWindow.h"
@@ -369,6 +370,65 @@ TEST_F(BatchStart, TheStopButtonDuringARunCancelsItAndTheSummarySaysHowFarItGot)
     EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Cancelled: 2 of 3 written, 1 not processed."));
     EXPECT_EQ(stop->property("tag").toLongLong(), 0);
     EXPECT_FALSE(stop->isVisible());
+}
+
+// The status line and the run ask the same folder checks: a set-up the status line shows as ready
+// runs, and one it shows in red is refused.
+TEST_F(BatchStart, TheStatusLineAndTheRunAgreeOnEveryOutputSetUp)
+{
+    enum Folder { Good, Missing, Unset };
+    struct Case {
+        const char *name;
+        bool watermark;
+        bool resize;
+        bool thumbnails;
+        bool separateThumbnails;
+        Folder output;
+        Folder thumbnailFolder;
+        bool thumbnailsIntoOutput;   // the separate thumbnail folder is the output folder
+        bool ready;
+    };
+    const QList<Case> cases{
+        {"watermark into a good folder", true, false, false, false, Good, Unset, false, true},
+        {"watermark into a missing folder", true, false, false, false, Missing, Unset, false, false},
+        {"watermark without a folder", true, false, false, false, Unset, Unset, false, false},
+        {"resize into a good folder", false, true, false, false, Good, Unset, false, true},
+        {"thumbnails only into their own folder", false, false, true, true, Missing, Good, false, true},
+        {"thumbnails only into a missing folder of their own", false, false, true, true, Good, Missing, false, false},
+        {"thumbnails only, their own folder unset", false, false, true, true, Good, Unset, false, false},
+        {"thumbnails into a missing output folder", false, false, true, false, Missing, Unset, false, false},
+        {"thumbnails beside a flat output", true, false, true, true, Good, Good, true, false},
+    };
+    selectWatermark(redTextWatermark());
+    scanThreeArtistPictures();
+    controller->mainWin()->show();
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString base = tmp.filePath(QStringLiteral("case%1").arg(++n));
+        const auto folder = [&](Folder kind, const QString &name) {
+            const QString path = base + QLatin1Char('/') + name;
+            if (kind == Good)
+                QDir().mkpath(path);
+            return kind == Unset ? QString() : path;
+        };
+        QuazelGBSettings *s = settings();
+        s->setWatermarkImages(c.watermark);
+        s->setResizingPictures(c.resize);
+        s->setThumbnails(c.thumbnails);
+        s->setThumbnailsSeparateFolder(c.separateThumbnails);
+        s->setOutputFolder(folder(c.output, QStringLiteral("out")));
+        s->setThumbnailsFolder(c.thumbnailsIntoOutput ? s->outputFolder() : folder(c.thumbnailFolder, QStringLiteral("thumbs")));
+        controller->updateProcessStatusMessage();
+        const bool statusReady = !controller->mainWin()->statusIsProblem();
+        const QString status = controller->theStatusStr();
+
+        controller->startProcessing();
+        const bool ran = results().startsWith(QStringLiteral("Finished processing 3 files."));
+        EXPECT_EQ(statusReady, c.ready) << c.name << ": status \"" << status.toStdString() << "\"";
+        EXPECT_EQ(ran, c.ready) << c.name << ": run \"" << results().toStdString() << "\"";
+        for (QMessageBox *sheet : controller->mainWin()->findChildren<QMessageBox *>())
+            delete sheet;
+    }
 }
 
 TEST_F(BatchStart, TheDuplicateQuestionSendsTheUserToAFileMenuCommandThatShowsTheBackups)

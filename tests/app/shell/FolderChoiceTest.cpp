@@ -15,7 +15,10 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QLineEdit>
 #include <QTimer>
 #include <QDir>
@@ -387,6 +390,66 @@ TEST_F(FolderChoiceTest, InputFileDialogAnswersFoldersAndFilesTogether)
         QStringList sorted = chosen;
         sorted.sort();
         EXPECT_EQ(sorted, c.answer);
+    }
+}
+
+
+// In the folder chooser the user types a folder's path and clicks the button that chooses: the
+// typed folder is the answer, as it is with Enter.
+TEST_F(FolderChoiceTest, AFolderTypedInTheChooserIsChosenByItsButton)
+{
+    const QString base = folder(QStringLiteral("typed"));
+    const QString sub = folder(QStringLiteral("typed/sub"));
+    const QString elsewhere = folder(QStringLiteral("elsewhere/deep"));
+    struct Case {
+        const char *name;
+        QString typed;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"a sub-folder by name", QStringLiteral("sub"), sub},
+        {"a folder elsewhere by its path", elsewhere, elsewhere},
+        {"a folder elsewhere, path ending in a slash", elsewhere + QLatin1Char('/'), elsewhere},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderChoice::PanelRequest output;
+        output.tag = FolderChoice::TagOutputFolder;
+        output.startPath = base;
+        bool clicked = false;
+        QTimer::singleShot(0, [&] {
+            waitUntil([&] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return false;
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                if (!name || !buttons || buttons->buttons().isEmpty())
+                    return false;
+                // Typed by the user: into the focused field of the active dialog, one key at a time.
+                QApplication::setActiveWindow(dialog);
+                name->setFocus();
+                QTest::keyClicks(name, c.typed);
+                // The file list catches up with the typed text before the user reaches the button.
+                waitUntil([] { return false; }, 300);
+                QPushButton *choose = nullptr;
+                for (QAbstractButton *button : buttons->buttons())
+                    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                        choose = qobject_cast<QPushButton *>(button);
+                if (!choose)
+                    return false;
+                // The click reaches the button as the window system delivers it, past any open popup.
+                QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  choose->mapTo(dialog, choose->rect().center()));
+                clicked = true;
+                // A button that did nothing leaves the dialog open: end it for the next case.
+                QTimer::singleShot(500, dialog, [dialog] { dialog->reject(); });
+                return true;
+            }, 10000);
+        });
+        const QStringList chosen = FolderChoice::runFileDialog(output);
+        ASSERT_TRUE(clicked);
+        EXPECT_EQ(chosen, QStringList{c.answer});
     }
 }
 

@@ -2,10 +2,16 @@
 // and forgetting the input, bookmarks in the preference file and the launch policies.
 
 #include "tests/app/shell/InputRunSupport.h"
+#include "tests/support/QtPrinters.h"
 
 #include "app/settings/wmkImportExport.h"
+#include "app/metadata/QZLThumbView.h"
+#include "app/sharing/FloatingPreviewPanel.h"
+#include "app/shell/ImageFileWell.h"
 #include "app/shell/InputBookmarks.h"
+#include "app/shell/MainPreviewView.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ScriptCommand.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/plist/PreferenceStore.h"
@@ -13,6 +19,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
 #include <QFile>
 #include <QJsonObject>
 #include <QAction>
@@ -22,6 +30,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace qz;
@@ -362,4 +371,119 @@ TEST_F(InputList, CancelWithNothingToCancelOnlyRestoresTheIdleControls)
     EXPECT_EQ(statusCount(QStringLiteral("Cancelled input scanning")), 0);
     EXPECT_TRUE(controller->mainWin()->processButton()->isEnabled());
     EXPECT_TRUE(controller->mainWin()->resultsLine()->text().isEmpty());
+}
+
+// Turning the filter on while a scan runs: the running scan is given up, the list emptied and the
+// input scanned again with the new filter, so no record the new filter rejects is left over.
+TEST_F(InputList, AFilterTurnedOnMidScanLeavesOnlyTheRecordsItAccepts)
+{
+    // Empty files with an image extension are listed by name alone: thousands of them keep the
+    // scan busy for a while. One in ten carries the text the filter asks for.
+    constexpr int kFolders = 30;
+    constexpr int kPerFolder = 1000;
+    const QString root = dir(QStringLiteral("many"));
+    QStringList kept;
+    for (int f = 0; f < kFolders; ++f) {
+        const QString folder = root + QStringLiteral("/f%1").arg(f, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (int i = 0; i < kPerFolder; ++i) {
+            const QString path = folder + (i % 10 == 0 ? QStringLiteral("/keep%1.jpg") : QStringLiteral("/drop%1.jpg")).arg(i);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            if (i % 10 == 0)
+                kept << path;
+        }
+    }
+    settings()->setFilterFileName(true);
+    settings()->setFilterFileNameText(QStringLiteral("keep"));
+    settings()->setFilterFilesOn(false);
+    controller->startObserving();
+
+    controller->openFiles({root});
+    ASSERT_TRUE(waitUntil([this] { return controller->tableRecords().size() >= 200; }));
+    ASSERT_TRUE(controller->isScanning()) << "the scan ended before the filter could change";
+    settings()->setFilterFilesOn(true);
+
+    ASSERT_TRUE(waitUntil([this] { return !controller->isScanning() && controller->isScanIdle(); }));
+    pumpFor(200);
+    QStringList paths = recordPaths();
+    const qsizetype rejected = std::count_if(paths.cbegin(), paths.cend(), [](const QString &path) {
+        return !QFileInfo(path).fileName().startsWith(QLatin1String("keep"));
+    });
+    EXPECT_EQ(rejected, 0) << "records the filter rejects are left in the list";
+    std::sort(paths.begin(), paths.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(paths.size(), kept.size());
+    EXPECT_TRUE(paths == kept) << "the accepted records are not the files the filter accepts";
+}
+
+// A new scan says "Filtering…" in the results line and clears the image counter at once; the
+// status line and the input well's tooltip then tell what the scan found.
+TEST_F(InputList, AScanShowsFilteringThenTellsTheWellAndTheStatusLineWhatItFound)
+{
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_FALSE(controller->previewView()->counter()->text().isEmpty());
+    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Ready to process 2 files…"));
+    EXPECT_FALSE(controller->mainWin()->statusIsProblem());
+    EXPECT_EQ(controller->inputWell()->toolTip(), QStringLiteral("Ready to process 2 files…"));
+
+    const QString other = dir(QStringLiteral("other"));
+    controller->openFiles({other});
+    EXPECT_EQ(controller->mainWin()->resultsLine()->text(), QStringLiteral("Filtering…"));
+    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Filtering input files & folder..."));
+    EXPECT_TRUE(controller->previewView()->counter()->text().isEmpty());
+    ASSERT_TRUE(waitForScanEnd());
+
+    // Nothing found: the status line and the well ask for other input or another filter.
+    controller->cancelClearInputOperation(0);
+    controller->openFiles({other});
+    ASSERT_TRUE(waitForScanEnd());
+    EXPECT_TRUE(controller->tableRecords().isEmpty());
+    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("No inputs files found … adjust filter or input"));
+    EXPECT_TRUE(controller->mainWin()->statusIsProblem());
+    EXPECT_EQ(controller->inputWell()->toolTip(), QStringLiteral("No inputs files found … adjust filter or input"));
+}
+
+// Forgetting the input, from the File menu or by a script, closes the preview panel that shows one
+// of the removed pictures.
+TEST_F(InputList, ForgettingTheInputClosesThePreviewOfARemovedPicture)
+{
+    struct Case {
+        const char *name;
+        std::function<void(MainViewController *)> forget;
+    };
+    const QList<Case> cases{
+        {"Clear Input Files",
+         [](MainViewController *c) {
+             c->mainWin()->findChild<QAction *>(QStringLiteral("cancelClearInputOperation"))->trigger();
+         }},
+        {"script clearInput",
+         [](MainViewController *c) {
+             const auto command = qz::shell::ScriptCommand::make(QStringLiteral("clearInputCommand"), c, QString());
+             ASSERT_NE(command, nullptr);
+             EXPECT_EQ(command->performDefaultImplementation(), 0);
+         }},
+    };
+    selectWatermark(redTextWatermark());
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("a.jpg")}));
+    for (const Case &c : cases) {
+        controller->openFiles({in});
+        ASSERT_TRUE(waitForScanEnd()) << c.name;
+        ASSERT_EQ(controller->tableRecords().size(), 1) << c.name;
+        controller->previewWatermark();
+        ASSERT_NE(controller->previewAttachedWindow(), nullptr) << c.name;
+        QPointer<qz::shell::FloatingPreviewPanel> panel = controller->previewAttachedWindow();
+        ASSERT_TRUE(panel->isVisible()) << c.name;
+
+        c.forget(controller.get());
+
+        EXPECT_TRUE(controller->tableRecords().isEmpty()) << c.name;
+        EXPECT_EQ(controller->previewAttachedWindow(), nullptr) << c.name;
+        EXPECT_TRUE(!panel || !panel->isVisible()) << c.name;
+        EXPECT_TRUE(controller->previewView()->thumbView()->image().isNull()) << c.name;
+    }
 }

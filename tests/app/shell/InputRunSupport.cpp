@@ -62,7 +62,7 @@ QString InputRunFixture::dir(const QString &name) const
 bool InputRunFixture::copiesOfOnePicture(const QString &folder, const QStringList &names)
 {
     const QString model = tmp.filePath(QStringLiteral("model.jpg"));
-    if (!QFile::exists(model) && !convertPicture({QStringLiteral("-size"), QStringLiteral("16x12"),
+    if (!QFile::exists(model) && !convertPicture({QStringLiteral("-size"), QStringLiteral("160x120"),
                                                    QStringLiteral("xc:steelblue"), model}))
         return false;
     QDir().mkpath(folder);

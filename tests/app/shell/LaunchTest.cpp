@@ -1,13 +1,21 @@
-// The did-finish step: the one-time disclaimer, and what it stores.
+// The did-finish step: the one-time disclaimer, and what it stores; the application support folder.
 
+#include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/QuazelPluginInstall.h"
+#include "platform/core/Paths.h"
+#include "platform/plist/PreferenceStore.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestFiles.h"
 
+#include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -93,4 +101,151 @@ TEST_F(Launch, RememberedInputIsClearedOnStartWithAClearingResetPolicy)
     settings()->setResetInput(0);
     controller.applicationDidFinishLaunching();
     EXPECT_EQ(settings()->inputFolderList(), QStringList{photos});
+}
+
+// The previous version's import is offered in the launch that shows the disclaimer, when the
+// previous version's preferences file exists and the setting asks for it; another file of a
+// similar name is no reason to ask.
+TEST_F(Launch, ThePreviousVersionsImportIsOfferedWhenItsPreferencesExist)
+{
+    struct Case {
+        const char *name;
+        const char *file;   // below the preferences folder; none: no file
+        bool offered;
+    };
+    const QList<Case> cases{
+        {"previous version's preferences", "com.Dovetek.Quazel3.prefs", true},
+        {"another application's file", "com.dovetek.Quazel.plist", false},
+        {"no file", nullptr, false},
+    };
+    for (const Case &c : cases) {
+        const QString folder = qz::paths::expandTilde(QStringLiteral("~/Library/Preferences"));
+        for (const char *name : {"com.Dovetek.Quazel3.prefs", "com.dovetek.Quazel.plist"})
+            QFile::remove(folder + QLatin1Char('/') + QLatin1String(name));
+        if (c.file) {
+            ASSERT_TRUE(writeFile(folder + QLatin1Char('/') + QLatin1String(c.file), "<xmldict></xmldict>")) << c.name;
+        }
+        QFile::remove(prefsPath());
+        relaunch();
+        settings()->loadPrefs();
+        settings()->setV3PrefsWhereLoaded(true);
+        ScriptedInteraction user;
+        user.queueAnswers({0, 1});   // accept the disclaimer, decline the import
+        MainViewController controller;
+        controller.awakeFromNib();
+
+        controller.applicationDidFinishLaunching();
+
+        ASSERT_GE(user.alerts().size(), 1) << c.name;
+        const bool offered = user.alerts().size() == 2 && user.alerts().at(1).message == QStringLiteral("Import Quazel V3 Prefs");
+        EXPECT_EQ(offered, c.offered) << c.name;
+    }
+}
+
+// The output choice of Dropbox is offered only while the Dropbox client runs when the window wakes.
+TEST_F(Launch, DropboxOutputIsOfferedOnlyWhileTheClientRuns)
+{
+    const QString client = homePath() + QStringLiteral("/bin/dropbox");
+    QDir().mkpath(homePath() + QStringLiteral("/bin"));
+    QFile::remove(client);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), client));
+    QFile::setPermissions(client, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const auto dropboxChoice = [](MainViewController &controller) {
+        for (QAction *action : controller.mainWin()->findChildren<QAction *>()) {
+            if (action->text() == QStringLiteral("Output to Dropbox"))
+                return action;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    {
+        MainViewController controller;
+        controller.awakeFromNib();
+        QAction *choice = dropboxChoice(controller);
+        ASSERT_NE(choice, nullptr);
+        EXPECT_FALSE(choice->isEnabled());
+    }
+    QProcess running;
+    running.start(client, {QStringLiteral("60")});
+    ASSERT_TRUE(running.waitForStarted());
+    ASSERT_TRUE(waitUntil([] { return qz::shell::QuazelPluginInstall::FindDropboxProcess(); }));
+    {
+        MainViewController controller;
+        controller.awakeFromNib();
+        QAction *choice = dropboxChoice(controller);
+        ASSERT_NE(choice, nullptr);
+        EXPECT_TRUE(choice->isEnabled());
+    }
+    running.kill();
+    running.waitForFinished();
+}
+
+// A first start on a system whose home has no Desktop folder: the output folder is the pictures
+// folder, and the status line tells of no folder problem.
+TEST_F(Launch, AFirstStartWithoutADesktopFolderOutputsIntoThePicturesFolder)
+{
+    struct Case {
+        const char *name;
+        bool desktop;
+    };
+    for (const Case &c : {Case{"with a Desktop folder", true}, Case{"without a Desktop folder", false}}) {
+        const QString desktop = qz::paths::desktopDir();
+        const QString pictures = qz::paths::picturesDir();
+        QDir(desktop).removeRecursively();
+        QDir(pictures).removeRecursively();
+        if (c.desktop) {
+            ASSERT_TRUE(QDir().mkpath(desktop));
+        }
+        QFile::remove(prefsPath());
+        relaunch();
+        settings()->loadPrefs();
+        MainViewController controller;
+        controller.awakeFromNib();
+
+        controller.applicationWillFinishLaunching();
+
+        const QString expected = c.desktop ? desktop : pictures;
+        EXPECT_EQ(settings()->outputFolder(), expected) << c.name;
+        EXPECT_TRUE(QFileInfo(settings()->outputFolder()).isDir()) << c.name;
+        EXPECT_EQ(controller.theStatusStr(), QStringLiteral("No inputs files found … adjust filter or input")) << c.name;
+        controller.mainWin()->hide();
+    }
+}
+
+TEST_F(Launch, TheApplicationSupportFolderIsTheDataFolderWithTheCompanyNameOrAnAlert)
+{
+    struct Case {
+        const char *name;
+        QByteArray dataHome;
+        QByteArray home;
+        QString expected;   // empty: the alert
+    };
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    const Case cases[] = {
+        {"data folder set", "/srv/data", savedHome, QStringLiteral("/srv/data/Corvanta Works")},
+        {"home only", "", "/home/someone", QStringLiteral("/home/someone/.local/share/Corvanta Works")},
+        {"relative data folder, home", "data", "/home/someone", QStringLiteral("/home/someone/.local/share/Corvanta Works")},
+        {"neither", "", "", QString()},
+        {"relative home only", "", "home", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedInteraction user;
+        qputenv("XDG_DATA_HOME", c.dataHome);
+        qputenv("HOME", c.home);
+        const QString folder = qz::shell::ImageWatermarkApp::applicationSupportFolder();
+        qputenv("XDG_DATA_HOME", savedData);
+        qputenv("HOME", savedHome);
+        EXPECT_EQ(folder, c.expected);
+        if (c.expected.isEmpty()) {
+            ASSERT_EQ(user.alerts().size(), 1);
+            EXPECT_EQ(user.alerts().first().message, QStringLiteral("Alert"));
+            EXPECT_EQ(user.alerts().first().informativeText, QStringLiteral("Can't find application support folder"));
+            EXPECT_EQ(user.alerts().first().buttons, QStringList{QStringLiteral("Quit")});
+        } else {
+            EXPECT_TRUE(user.alerts().isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(folder)) << "the folder is not made";
+        }
+    }
 }

@@ -1,6 +1,6 @@
 // Quitting: the settings are written first, then each edited watermark window is asked about.
 
-#include "app/shell/EditedWatermarkWindow.h"
+#include "app/editors/EditedWatermarkWindow.h"
 #include "app/shell/MainViewController.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -19,7 +19,7 @@ using qz::shell::MainViewController;
 namespace {
 
 // An editor window with unsaved changes to one watermark; saving appends it to the list.
-class StandInEditor final : public QWidget, public qz::shell::EditedWatermarkWindow
+class StandInEditor final : public QWidget, public qz::editors::EditedWatermarkWindow
 {
 public:
     explicit StandInEditor(const QString &name)
@@ -29,6 +29,8 @@ public:
         setWindowModified(true);
         show();
     }
+    void commitEditing() override {}
+    QString editedWatermarkName() const override { return m_name; }
     void saveWatermark() override
     {
         qz::ApplicationObjects::myWatermarksArrayCtrl()->addObject(namedDocument(m_name));
@@ -65,7 +67,7 @@ TEST_F(Quit, SaveForEveryEditedWindowEndsWithTheSavedWatermarksWritten)
     EXPECT_TRUE(controller.applicationShouldTerminate());
 
     ASSERT_EQ(user.alerts().size(), 2);
-    EXPECT_EQ(user.alerts().at(0).message, QStringLiteral("Watermark 'Watermark Editor: First Mark' unsized"));
+    EXPECT_EQ(user.alerts().at(0).message, QStringLiteral("Watermark 'First Mark' unsized"));
     EXPECT_EQ(user.alerts().at(0).buttons,
               QStringList({QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}));
     const QStringList stored = storedWatermarkNames();

@@ -1,9 +1,12 @@
 // The output settings view: the rename-token editor and its extension warnings, rename templates,
 // the extension field, size-unit changes of the filter limits and the resize modes and presets.
 
+#include "app/shell/MainViewController.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/SavingViewController.h"
 #include "app/shell/TokenEditor.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedInteraction.h"
 
@@ -11,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -366,4 +370,39 @@ TEST_F(SavingView, PresetsStoreTheirSize)
     width->setValue(777);
     EXPECT_EQ(settings()->resizingWidth(), 777u);
     EXPECT_EQ(view->resizePresets()->currentIndex(), 0);
+}
+
+// The renaming page's "Example:" line shows the name an output would get, composed from the
+// rename pattern as a run composes it, not the names of the pattern's tokens.
+TEST_F(SavingView, TheExampleLineShowsTheNameAnOutputGets)
+{
+    struct Case {
+        const char *name;
+        bool renaming;
+        QStringList pattern;
+        QString expected;
+    };
+    const QString year = QString::number(QDate::currentDate().year());
+    const QList<Case> cases{
+        {"default pattern", true, QuazelGBSettings::defaultRenamePattern(), QStringLiteral("Trip7.IMG_1234.jpg")},
+        {"name, suffix and extension", true, strings({"File Name", "Suffix", ".", "File Ext."}),
+         QStringLiteral("IMG_1234_wm.jpg")},
+        {"name and year", true, strings({"File Name", "_", "Year", ".", "File Ext."}),
+         QStringLiteral("IMG_1234_") + year + QStringLiteral(".jpg")},
+        {"renaming off", false, QuazelGBSettings::defaultRenamePattern(), QStringLiteral("IMG_1234.jpg")},
+    };
+    qz::shell::MainViewController controller;
+    controller.awakeFromNib();
+    auto *example = controller.mainWin()->findChild<QLabel *>(QStringLiteral("exampleFileName"));
+    ASSERT_NE(example, nullptr);
+    for (const Case &c : cases) {
+        settings()->setRenamePrefix(QStringLiteral("Trip"));
+        settings()->setRenameSuffix(QStringLiteral("_wm"));
+        settings()->setRenameCounterStart(7);
+        settings()->setImageFormat(QStringLiteral("JPEG"));
+        settings()->setRenameExt(QStringLiteral("jpg"));
+        settings()->setRenamePattern(c.pattern);
+        settings()->setRenameFilesNumerically(c.renaming);
+        EXPECT_EQ(example->text(), c.expected) << c.name;
+    }
 }

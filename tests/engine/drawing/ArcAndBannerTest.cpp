@@ -277,3 +277,73 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"VerticalBannerAtTheLeft", Kind::Banner, bannerAt(0, true), 80, std::nullopt, 0, 599, QSize(399, 600)},
         OffsetCase{"VerticalBannerAtTheRight", Kind::Banner, bannerAt(8, true), std::nullopt, 719, 0, 599, QSize(399, 600)}),
     [](const testing::TestParamInfo<OffsetCase> &info) { return std::string(info.param.name); });
+
+// --- Room inside the image ------------------------------------------------------------------------
+
+// A circle or bar too large for the image is drawn smaller, whole inside it; where its text
+// would no longer be legible, nothing is drawn and the driver answers NO. The image sits inside a
+// larger bitmap, so ink past its edges shows.
+struct FitCase : qz::test::NamedCase
+{
+    Kind kind;
+    QString text;
+    QVariantMap extra;
+    int width;
+    int height;
+    bool drawn;
+};
+
+class ArcAndBannerFit : public testing::TestWithParam<FitCase>
+{
+};
+
+TEST_P(ArcAndBannerFit, WholeInsideTheImageOrNotAtAll)
+{
+    const FitCase &c = GetParam();
+    constexpr int kMargin = 200;
+    const QVariantMap values = itemOfKind(c.kind, c.text, c.extra);
+    auto context = qz::CgContext::createBitmap(c.width + 2 * kMargin, c.height + 2 * kMargin);
+    ItemDrawingDriver driver(standardDrawerFactories());
+    ASSERT_TRUE(driver.preloadSelectedWatermarkItem(values));
+    driver.processOneWMKObject(QRectF(kMargin, kMargin, c.width, c.height), context.get(), values);
+    const bool room = driver.noRoom().isEmpty();
+    EXPECT_EQ(context->gStateDepth(), 0);
+    EXPECT_EQ(room, c.drawn);
+    const Ink ink = inkOf(*context, 0);
+    if (!c.drawn) {
+        EXPECT_EQ(ink.count, 0);
+        return;
+    }
+    ASSERT_GT(ink.count, 0);
+    EXPECT_TRUE(QRect(kMargin, kMargin, c.width, c.height).contains(ink.box))
+        << ink.box.x() - kMargin << "," << ink.box.y() - kMargin << " " << ink.box.width() << "x" << ink.box.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArcAndBannerFit,
+    testing::Values(
+        // A circle of 400 on 300 x 300 shrinks to the image.
+        FitCase{{"ArcLargerThanTheImage"}, Kind::Arc, QStringLiteral("Quazel arc text all round"),
+                {{QStringLiteral("textArcRadius_iOS"), 200}, {QStringLiteral("locationUnits"), 1}, {QStringLiteral("location"), 8}},
+                300, 300, true},
+        // Tiles of 100 with a gap of 20 on an image 180 wide: two fit across once they shrink.
+        FitCase{{"ArcTilesWiderThanTheImage"}, Kind::Arc, QStringLiteral("Quazel"),
+                {{QStringLiteral("textArcRadius_iOS"), 50}, {QStringLiteral("textFontSize"), 12}, {QStringLiteral("locationUnits"), 1},
+                 {QStringLiteral("repeat"), true}, {QStringLiteral("tileGap_iOS"), 20},
+                 {QStringLiteral("backgroundColorRGBA"), kOpaqueBlue}},
+                180, 500, true},
+        // Shrunk to 40 pixels the circle's lines would be about 5 pixels high.
+        FitCase{{"ArcBelowTheLegibleSize"}, Kind::Arc, QStringLiteral("Quazel arc text all round"),
+                {{QStringLiteral("textArcRadius_iOS"), 200}, {QStringLiteral("locationUnits"), 1}}, 40, 40, false},
+        // Letters of a tenth of the height on a bar 100 wide: a line per letter, taller than the image.
+        FitCase{{"BannerTallerThanTheImage"}, Kind::Banner, QStringLiteral("Quazel banner"),
+                {{QStringLiteral("locationUnits"), 0}, {QStringLiteral("textFontSize"), 10}, {QStringLiteral("textboxPadding"), 1}},
+                100, 1200, true},
+        // A vertical bar draws each line along it unbroken: a line longer than the image shrinks.
+        FitCase{{"VerticalBannerLineLongerThanTheImage"}, Kind::Banner, QStringLiteral("A long line of banner text"),
+                {{QStringLiteral("vertical"), 1}}, 800, 300, true},
+        // A bar 20 high at a quarter of its height leaves lines about 6 pixels high.
+        FitCase{{"BannerBelowTheLegibleSize"}, Kind::Banner, QStringLiteral("Quazel banner"),
+                {{QStringLiteral("locationUnits"), 0}, {QStringLiteral("textFontSize"), 25}, {QStringLiteral("textboxPadding"), 10}},
+                300, 20, false}),
+    testing::PrintToStringParamName());

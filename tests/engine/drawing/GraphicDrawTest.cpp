@@ -211,7 +211,7 @@ TEST(GraphicDrawTiling, BrickPatternOverTheWholeImage)
 }
 
 // Offsets are margins on both sides whatever the units; an area too small for one tile draws nothing.
-TEST(GraphicDrawTiling, OffsetsAreMarginsAndTooSmallAreasStayEmpty)
+TEST(GraphicDrawTiling, OffsetsAreMarginsAndATileLargerThanTheAreaShrinksIntoIt)
 {
     auto d = draw(item({{"repeat", true}, {"tileGap_iOS", 10}, {"offsetX", 100}, {"offsetY", 50}, {"locationUnits", 0}}),
                   filled(90, 40, kRed), QSize(1000, 500));
@@ -221,9 +221,17 @@ TEST(GraphicDrawTiling, OffsetsAreMarginsAndTooSmallAreasStayEmpty)
     EXPECT_LE(painted.right(), 899);
     EXPECT_LE(painted.bottom(), 449);
 
-    auto none = draw(item({{"repeat", true}}), filled(90, 40, kRed), QSize(80, 30));
-    EXPECT_TRUE(none->result);
-    EXPECT_TRUE(inkBounds(*none->context).isEmpty());
+    // A tile larger than the image is drawn smaller, whole inside it, rather than left out: small
+    // enough for two across, since every other row starts half a step in.
+    auto shrunk = draw(item({{"repeat", true}}), filled(90, 40, kRed), QSize(80, 30));
+    EXPECT_TRUE(shrunk->result);
+    const QRect tiles = inkBounds(*shrunk->context);
+    ASSERT_FALSE(tiles.isEmpty());
+    EXPECT_TRUE(QRect(0, 0, 80, 30).contains(tiles));
+    EXPECT_LE(shrunk->drawer.boarderRect().width(), 40.0);
+    EXPECT_NEAR(shrunk->drawer.watermarkImageRect().width() / shrunk->drawer.watermarkImageRect().height(), 90.0 / 40.0,
+                0.3)
+        << "the tile keeps its proportions";
 }
 
 // A transparent background with a frame of 3: only the frame ring around the box and the image

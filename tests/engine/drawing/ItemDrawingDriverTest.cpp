@@ -5,6 +5,7 @@
 #include "ItemTestSupport.h"
 
 #include "engine/drawing/ItemDrawingDriver.h"
+#include "platform/text/AttributedString.h"
 #include "platform/graphics/CgContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
@@ -141,8 +142,8 @@ QVariantMap item(int kind, std::initializer_list<drawingtest::ItemValue> values 
 // stands for "the item has text" here.
 AttributedStringRef someText()
 {
-    static auto holder = std::make_shared<int>(0);
-    return AttributedStringRef(holder, reinterpret_cast<const qz::AttributedString *>(holder.get()));
+    static const auto text = std::make_shared<const qz::AttributedString>(QStringLiteral("some text"));
+    return text;
 }
 
 QString writePng(const QImage &image, const QString &name)

@@ -94,7 +94,7 @@ TEST(TextDrawTiling, WorkedExampleGivesSeventeenStaggeredBoxes)
     EXPECT_GT(pixelCount(*c, isBlackish), 17 * 500);
 }
 
-TEST(TextDrawTiling, OffsetsAreMarginsAndTooSmallAnAreaDrawsNothing)
+TEST(TextDrawTiling, OffsetsAreMarginsAndTilesShrinkIntoASmallArea)
 {
     {
         // Margins of 100 x 50: area 800 x 500, 3 columns and 4 rows; extraX 160, extraY 40.
@@ -110,10 +110,18 @@ TEST(TextDrawTiling, OffsetsAreMarginsAndTooSmallAnAreaDrawsNothing)
         }
     }
     {
-        // An area narrower than one step (220) holds no tile: not even a background is drawn.
+        // An area of 200 is narrower than one step (220): the tiles shrink until two fit across
+        // (the shifted rows start half a step in), every one whole inside the area.
         TextDraw d;
         auto c = drawText(d, boxItem({{"repeat", true}, {"tileGap_iOS", 20}, {"offsetX", 400}}), 1000, 600);
-        EXPECT_EQ(pixelCount(*c, hasInk), 0);
+        const QList<QRect> areas = connectedAreas(*c);
+        ASSERT_FALSE(areas.isEmpty());
+        for (const QRect &r : areas) {
+            EXPECT_GE(r.left(), 400);
+            EXPECT_LE(r.right(), 1000 - 400);
+            EXPECT_LE(r.width(), 90);
+        }
+        EXPECT_EQ(d.takeNoRoom(), QString());
     }
 }
 

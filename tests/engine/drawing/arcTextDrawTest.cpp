@@ -669,10 +669,6 @@ TEST_P(arcTextDrawTiles, CopiesLandOnTheBrickGrid)
     ASSERT_TRUE(driver.preloadSelectedWatermarkItem(repeated));
     driver.processOneWMKObject(QRectF(0, 0, c.width, c.height), context.get(), repeated);
     EXPECT_EQ(context->gStateDepth(), 0);
-    if (c.origins.empty()) {
-        EXPECT_EQ(inkOf(*context, 0).count, 0);
-        return;
-    }
     ASSERT_NE(driver.arc(), nullptr);
     ASSERT_FLOAT_EQ(driver.arc()->fontSize(), 12.0f);
 
@@ -708,6 +704,5 @@ INSTANTIATE_TEST_SUITE_P(
         // Pixel offsets: an area of 1000 - 2 x 200 by 500 - 2 x 130, 5 columns and 2 rows from
         // (200 + 10, 130 + 10). The second row ends inside the area too: after the tile at 630,
         // whose right edge is 70 short of the area's.
-        TileCase{"PixelOffsetsShrinkTheArea", 1000, 500, 1, 200, 130, brickRows({{140, 210, 5}, {260, 270, 4}})},
-        TileCase{"AreaNarrowerThanATile", 110, 500, 1, 0, 0, {}}),
+        TileCase{"PixelOffsetsShrinkTheArea", 1000, 500, 1, 200, 130, brickRows({{140, 210, 5}, {260, 270, 4}})}),
     [](const testing::TestParamInfo<TileCase> &info) { return std::string(info.param.name); });

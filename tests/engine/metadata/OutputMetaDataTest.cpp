@@ -1,6 +1,6 @@
 // The properties dictionary of an output image: which of the input's metadata it keeps, how the
 // IPTC additions and the base TIFF record are laid over it, and the output options; the
-// orientation of a properties dictionary and the transforms that turn an image upright.
+// orientation of a properties dictionary.
 
 #include "engine/metadata/OutputMetaData.h"
 #include "platform/imageio/ImagePropertyKeys.h"
@@ -274,47 +274,6 @@ TEST(OutputMetaDataOrientation, ReadsTheTopLevelCode)
     EXPECT_EQ(DrawWatermarkMetaData::orientation(
                   {{kCGImagePropertyTIFFDictionary, QVariantMap{{kCGImagePropertyTIFFOrientation, 6}}}}),
               1);
-}
-
-struct CornerCase : qz::test::NamedCase {
-    int orientation;
-    QPointF origin;     // where (0, 0) goes
-    QPointF alongWidth; // where (400, 0) goes
-};
-
-class UprightTransform : public ::testing::TestWithParam<CornerCase>
-{
-};
-
-TEST_P(UprightTransform, MapsTheStoredImageOntoTheOutput)
-{
-    const CornerCase &c = GetParam();
-    const float w = 400, h = 300;
-    const QTransform t = DrawWatermarkMetaData::imageTransformWidth(w, h, c.orientation);
-    EXPECT_EQ(t.map(QPointF(0, 0)), c.origin);
-    EXPECT_EQ(t.map(QPointF(400, 0)), c.alongWidth);
-
-    // The stored image covers the upright image exactly, whose sides are exchanged for 5 to 8.
-    const QRectF upright = c.orientation >= 5 ? QRectF(0, 0, h, w) : QRectF(0, 0, w, h);
-    EXPECT_EQ(t.mapRect(QRectF(0, 0, w, h)), upright);
-    EXPECT_DOUBLE_EQ(std::abs(t.determinant()), 1.0) << "no scaling";
-}
-
-INSTANTIATE_TEST_SUITE_P(EightOrientations, UprightTransform,
-                         ::testing::Values(CornerCase{{"o1_identity"}, 1, {0, 0}, {400, 0}},
-                                           CornerCase{{"o2_mirrored"}, 2, {400, 0}, {0, 0}},
-                                           CornerCase{{"o3_half_turn"}, 3, {400, 300}, {0, 300}},
-                                           CornerCase{{"o4_flipped"}, 4, {0, 300}, {400, 300}},
-                                           CornerCase{{"o5_transposed"}, 5, {300, 400}, {300, 0}},
-                                           CornerCase{{"o6_quarter_turn"}, 6, {0, 400}, {0, 0}},
-                                           CornerCase{{"o7_transversed"}, 7, {0, 0}, {0, 400}},
-                                           CornerCase{{"o8_three_quarter_turn"}, 8, {300, 0}, {300, 400}}),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-TEST(UprightTransformOutside, IsTheIdentity)
-{
-    EXPECT_TRUE(DrawWatermarkMetaData::imageTransformWidth(400, 300, 0).isIdentity());
-    EXPECT_TRUE(DrawWatermarkMetaData::imageTransformWidth(400, 300, 9).isIdentity());
 }
 
 } // namespace

@@ -73,7 +73,10 @@ TEST(WhiteKnockOut, AnImageWithAlphaGivesAPlainCopyAndALogLine)
     withAlpha.setPixel(1, 1, qRgba(10, 20, 30, 128));
     qz::test::LogCapture log;
     const QImage copy = DrawSepiaGrayAndOtherColors::createImageWithKnockoutWhite(withAlpha, QStringLiteral("logo.png"));
-    EXPECT_TRUE(log.contains(QStringLiteral("knockOutWhite failed on logo.png")));
+    EXPECT_TRUE(log.contains(QStringLiteral("knockOutWhite failed on logo.png\nImage may have an alpha component or "
+                                            "masking color associated with it.\nUse Preview to convert via exporting "
+                                            "image without alpha. Mask 0, AlphaInfo 4, (QImage(")))
+        << qPrintable(log.lines().join(QLatin1Char('\n')));
     EXPECT_EQ(copy.convertToFormat(QImage::Format_ARGB32), withAlpha);
 }
 

@@ -3,8 +3,11 @@
 
 #include "BatchRunSupport.h"
 
+#include "engine/drawing/DrawLocationNames.h"
 #include "engine/settings/wmkDemoCreate.h"
+#include "platform/core/DebugLog.h"
 #include "platform/imageio/ImageSource.h"
+#include "tests/support/LogCapture.h"
 
 #include <QImage>
 #include <QUrl>
@@ -251,4 +254,53 @@ TEST_F(BatchRun, AnEmptyListWritesTheHeaderAndSucceeds)
     EXPECT_TRUE(run(QVariantList(), textWatermark()));
     EXPECT_TRUE(history().contains(QStringLiteral(" for 0 images\n\n")));
     EXPECT_EQ(panel.messages.last(), QStringLiteral("Finished processing."));
+}
+
+TEST_F(BatchRun, TraceLinesFollowTheirDebugBitsAndNeverShowTheHiddenText)
+{
+    const QStringList names = greyInputs(2);
+    ASSERT_EQ(names.size(), 2);
+    QVariantMap watermark = textWatermark();
+    QVariantList items = watermark.value("WatermarkItems"_s).toList();
+    items.prepend(QVariantMap{{"watermarkType_iOS"_s, 8}, {"string_UTF8TEXT"_s, "secret words"_s}});
+    watermark.insert("WatermarkItems"_s, items);
+    watermark.insert("watermarkType_iOS"_s, 1);
+    watermark.insert("Software"_s, "Quazel 4"_s);
+    watermark.insert("embeddedGraphic"_s, QByteArray(4096, 'x'));
+
+    struct TraceCase {
+        quint32 bits;
+        bool general;   // the list, the call stack, each record, the pre-pass
+        bool drawing;   // the set-up dump and each image's orientation
+    };
+    const quint32 before = qz::debugLevel();
+    for (const TraceCase &c : {TraceCase{0, false, false}, TraceCase{qz::DebugGeneral, true, false},
+                               TraceCase{qz::DebugDrawing, false, true}}) {
+        SCOPED_TRACE(c.bits);
+        qz::setDebugLevel(c.bits);
+        LogCapture log;
+        for (const QString &name : names)
+            QFile::remove(output(name));
+        EXPECT_TRUE(run(records(names), watermark));
+        qz::setDebugLevel(before);
+        const QString all = log.lines().join(QLatin1Char('\n'));
+
+        EXPECT_EQ(all.contains("tableRecords="_s), c.general);
+        EXPECT_EQ(all.contains(input(names.at(1))), c.general);
+        EXPECT_EQ(log.count("fileInfo="_s), c.general ? 2 : 0);
+        EXPECT_EQ(log.contains("lookForAndProcessIOSMetaData, stegoText (null), iptcDict "_s), c.general);
+        EXPECT_EQ(log.contains(QStringLiteral("workOnCurrentList:\nSetup:\n\teffect 0 - useBackground 0, bgTrans = "
+                                              "0.00 (0=clear, 1=solid), scale 0 (0=no scale), rotation 0.0, "
+                                              "location 0 (%1)\n\nV4 currentWtkSettings ")
+                                   .arg(DrawLocationNames::v3getLocationName(0))),
+                  c.drawing);
+        EXPECT_EQ(log.count("in1.jpg kCGImagePropertyOrientation 1 (1=landscape, 8= rotate 90%"_s), c.drawing ? 1 : 0);
+        // A document that names a kind of its own is noted with the general trace.
+        EXPECT_EQ(log.contains(" should not happen - Software: Quazel 4"_s), c.general);
+        EXPECT_FALSE(all.contains("qz::"_s)) << qPrintable(all);
+        EXPECT_FALSE(all.contains("secret words"_s));
+        EXPECT_FALSE(all.contains("xxxxxxxx"_s)) << "embedded data is shown as its size";
+        if (c.drawing)
+            EXPECT_TRUE(all.contains("(12 characters)"_s));
+    }
 }

@@ -249,6 +249,15 @@ QString copyData(const QString &relative, const QString &to)
     return QFile::copy(dataPath(relative), target) ? target : QString();
 }
 
+// The corpus's camera JPEGs are 8 x 8 pixels, too small for legible text (such an input is named
+// "no room for the watermark" and not written): the metadata tests mark them with crossing lines,
+// which fit any image.
+QVariantMap linesWatermark()
+{
+    const QVariantMap item{{QStringLiteral("watermarkType_iOS"), 13}, {QStringLiteral("opacity"), 1.0}};
+    return {{QStringLiteral("Name"), QStringLiteral("Lines")}, {QStringLiteral("WatermarkItems"), QVariantList{item}}};
+}
+
 } // namespace
 
 TEST_F(CameraFiles, AMixedFolderIsWrittenWithItsMetadataAndDamagedFilesAreReported)
@@ -278,7 +287,7 @@ TEST_F(CameraFiles, AMixedFolderIsWrittenWithItsMetadataAndDamagedFilesAreReport
     names << "phone.heic"_s << "drawing.png"_s << "truncated.jpg"_s << "empty.jpg"_s;
 
     ScriptedProgressPanel panel;
-    EXPECT_TRUE(run(records(names), textWatermark()));
+    EXPECT_TRUE(run(records(names), linesWatermark()));
 
     // Every readable input is written; every damaged one is reported and the run goes on.
     EXPECT_EQ(outputs(), (QStringList{"Canon.jpg"_s, "DNG.jpg"_s, "ExifTool.jpg"_s, "GPS.jpg"_s, "IPTC.jpg"_s,
@@ -325,7 +334,7 @@ TEST_F(CameraFiles, MakerNotesOfACameraJpegComeOutWithTheSameValues)
     set(Key::savingEmbed, true);
     useOutputFormat(QStringLiteral("JPEG"));
     ASSERT_FALSE(copyData("camera-metadata/Canon.jpg"_s, inputFolder()).isEmpty());
-    EXPECT_TRUE(run(records({"Canon.jpg"_s}), textWatermark()));
+    EXPECT_TRUE(run(records({"Canon.jpg"_s}), linesWatermark()));
     const QList<QJsonObject> notes =
         exiftoolJson({"-G0"_s, "-MakerNotes:all"_s, input("Canon.jpg"_s), output("Canon.jpg"_s)});
     ASSERT_EQ(notes.size(), 2);
@@ -344,7 +353,7 @@ TEST_F(CameraFiles, AMetadataItemIsEmbeddedInEveryOutputBesideTheCamerasOwn)
     set(Key::mIPTCembeded, false);   // the metadata item switches it on
     ASSERT_FALSE(copyData("camera-metadata/Canon.jpg"_s, inputFolder()).isEmpty());
     ASSERT_TRUE(convert({"-size"_s, "120x80"_s, "xc:teal"_s, input("plain.png"_s)}));
-    QVariantMap watermark = textWatermark();
+    QVariantMap watermark = linesWatermark();
     QVariantList items = watermark.value("WatermarkItems"_s).toList();
     items << QVariantMap{{"watermarkType_iOS"_s, 9},
                          {"authorTag_iOS"_s, "Ana Author"_s},

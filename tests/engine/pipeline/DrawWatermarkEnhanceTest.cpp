@@ -4,7 +4,9 @@
 #include "BatchRunSupport.h"
 
 #include "engine/pipeline/EnhancementChain.h"
+#include "engine/pipeline/RunAccount.h"
 #include "tests/support/DrawnFaces.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
 
 #include <QImage>
@@ -159,4 +161,34 @@ TEST_F(Enhancement, RedEyeIsCorrectedOnlyWhenItsSwitchIsOn)
     set(Key::autoRedEye, true);
     EXPECT_TRUE(run(records({"red.png"_s}), textWatermark()));
     EXPECT_LT(pupilRed(), 40);
+}
+
+TEST_F(Enhancement, ACopyWhoseSubFolderCannotBeMadeIsReportedAsSuchAndTheRunGoesOn)
+{
+    set(Key::sepiaSave, true);
+    set(Key::greyScaleSave, true);
+    ASSERT_TRUE(QDir().mkpath(outputFolder()));
+    ASSERT_TRUE(writeFile(output("Sepia"_s), QByteArray("a file where the folder should be")));
+    ASSERT_TRUE(QFile::copy(input("flat.png"_s), input("second.png"_s)));
+    LogCapture log;
+    EXPECT_TRUE(run(records({"flat.png"_s, "second.png"_s}), textWatermark()));
+    for (const QString &file : {"flat.png"_s, "second.png"_s, "BW/flat.png"_s, "BW/second.png"_s})
+        EXPECT_TRUE(QFileInfo::exists(output(file))) << file.toStdString();
+    EXPECT_FALSE(log.contains("no sepia image"_s));
+    EXPECT_EQ(log.count(QStringLiteral("Error: the sepia copy of '%1' is not written: the folder '%2' cannot be "
+                                       "made: a file of that name is in the way")
+                            .arg(output("flat.png"_s), output("Sepia"_s))),
+              1);
+    EXPECT_EQ(log.count("Error: the sepia copy of"_s), 2);
+    // The run's account names each input with the copy that is missing; the grey copies still came.
+    const QList<RunAccount::Entry> &entries = m_renderer->account.entries();
+    ASSERT_EQ(entries.size(), 2);
+    for (const RunAccount::Entry &entry : entries) {
+        SCOPED_TRACE(entry.path.toStdString());
+        const QString name = QFileInfo(entry.path).fileName();
+        EXPECT_EQ(entry.outcome, RunAccount::Outcome::Failed);
+        EXPECT_EQ(entry.reason, QStringLiteral("write failed: the sepia copy of '%1' is not written: the folder '%2' "
+                                               "cannot be made: a file of that name is in the way")
+                                    .arg(output(name), output("Sepia"_s)));
+    }
 }

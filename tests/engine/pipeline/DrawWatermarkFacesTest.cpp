@@ -3,6 +3,7 @@
 
 #include "BatchRunSupport.h"
 
+#include "engine/pipeline/RunWorkers.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "tests/support/DrawnFaces.h"
 
@@ -94,4 +95,34 @@ TEST_F(FaceStep, AnImageWithoutFacesGetsNoEmptyKeyword)
     EXPECT_TRUE(run(records({"none.jpg"_s}), faceKeywordWatermark()));
     EXPECT_FALSE(m_iptc.contains(qz::kCGImagePropertyIPTCKeywords));
     EXPECT_TRUE(keywordsOf(output("none.jpg"_s)).isEmpty());
+}
+
+// Face keywords keep the one-at-a-time walk, so the caller's additions end with the keywords of
+// the last image; face folders alone may use every core and sort the same way.
+TEST_F(FaceStep, OnSeveralWorkersFoldersMatchAndTheAdditionsEndWithTheLastImagesKeywords)
+{
+    struct Case {
+        const char *name;
+        bool faceKeywords;
+        QStringList keywordsAfter;
+    };
+    set(Key::outputStructure, 12);
+    set(Key::mIPTCembeded, true);
+    for (const Case &c : {Case{"face keywords", true, {"Smile"_s, "Eyes closed"_s, "2 Face(s)"_s, "own"_s}},
+                          Case{"face folders alone", false, {"own"_s}}}) {
+        for (const int workers : {1, 8}) {
+            SCOPED_TRACE(std::string(c.name) + ", workers " + std::to_string(workers));
+            ASSERT_TRUE(removeTestFolder(outputFolder()));
+            qz::pipeline::setRunWorkerCount(workers);
+            m_iptc = {{qz::kCGImagePropertyIPTCKeywords, QStringList{"own"_s}}};
+            const bool finished =
+                run(records({"none.jpg"_s, "one.jpg"_s, "two.jpg"_s}), c.faceKeywords ? faceKeywordWatermark() : textWatermark());
+            qz::pipeline::setRunWorkerCount(0);
+            EXPECT_TRUE(finished);
+            EXPECT_TRUE(QFileInfo::exists(output("No Face/none.jpg"_s)));
+            EXPECT_TRUE(QFileInfo::exists(output("Face 1/one.jpg"_s)));
+            EXPECT_TRUE(QFileInfo::exists(output("Face 2/two.jpg"_s)));
+            EXPECT_EQ(m_iptc.value(qz::kCGImagePropertyIPTCKeywords).toStringList(), c.keywordsAfter);
+        }
+    }
 }

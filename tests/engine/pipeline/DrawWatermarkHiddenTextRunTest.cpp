@@ -1,7 +1,7 @@
 // Hidden text over a whole run: the text's tags are replaced for each output with that image's
 // own name and metadata, whether the run draws the watermark or not.
 
-#include "BatchRunSupport.h"
+#include "HiddenTextRunSupport.h"
 
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
@@ -26,21 +26,8 @@ struct HiddenTagsCase : NamedCase {
 
 } // namespace
 
-class HiddenTextRun : public BatchRunTest, public ::testing::WithParamInterface<HiddenTagsCase>
+class HiddenTextRun : public HiddenTextBatchRunTest, public ::testing::WithParamInterface<HiddenTagsCase>
 {
-protected:
-    void SetUp() override
-    {
-        BatchRunTest::SetUp();
-        m_saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
-    }
-    void TearDown() override
-    {
-        qz::setHiddenTextCodec(m_saved);
-        BatchRunTest::TearDown();
-    }
-
-    qz::HiddenTextCodecFunctions m_saved;
 };
 
 TEST_P(HiddenTextRun, EachOutputHidesItsOwnNameAndCameraModel)

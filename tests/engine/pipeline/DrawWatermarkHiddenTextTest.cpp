@@ -103,6 +103,7 @@ TEST_F(HiddenTextOutputs, ARefusedTextFailsThatOutputAndTheRunGoesOn)
         bool codec;
         QString logged;
         QString reason;
+        QSize size = QSize(320, 240);
     };
     const Refusal refusals[] = {
         {"pass phrase of 4 characters", QStringLiteral("secret"), QStringLiteral("abcd"), true,
@@ -113,6 +114,10 @@ TEST_F(HiddenTextOutputs, ARefusedTextFailsThatOutputAndTheRunGoesOn)
          QStringLiteral("hidden text failed: the text of 40 bytes does not fit into this image (25 at most)")},
         {"no codec installed", QStringLiteral("nowhere to go"), QString(), false, QStringLiteral("Inkveil failed"),
          QStringLiteral("hidden text failed: the hidden-text codec is not available")},
+        // Too low for a row of blocks above the last: the codec answers less than -1, which is
+        // no unreadable file.
+        {"image without a row of blocks", QStringLiteral("a"), QString(), true, QStringLiteral("Text is too long (max -2)."),
+         QStringLiteral("hidden text failed: the text of 1 bytes does not fit into this image (0 at most)"), QSize(64, 12)},
     };
     for (const Refusal &r : refusals) {
         SCOPED_TRACE(r.name);
@@ -124,7 +129,7 @@ TEST_F(HiddenTextOutputs, ARefusedTextFailsThatOutputAndTheRunGoesOn)
         const QString file = output(QStringLiteral("a.jpg"));
         renderer->account.startInput(path(QStringLiteral("a.jpg")));
 
-        EXPECT_FALSE(renderer->writeImage(writingPicture(7), file, &panel, QString(), {}, {}));
+        EXPECT_FALSE(renderer->writeImage(writingPicture(7, r.size.width(), r.size.height()), file, &panel, QString(), {}, {}));
 
         EXPECT_TRUE(log.contains(r.logged));
         EXPECT_EQ(panel.messages, QStringList{QStringLiteral("Inkveil output failed at 1 of 3.")});

@@ -6,6 +6,7 @@
 #include "tests/support/TestFiles.h"
 #include "BatchRunSupport.h"
 
+#include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/RunWorkers.h"
 
 #include <QDirIterator>
@@ -202,4 +203,43 @@ TEST_F(ParallelRun, TheCasesReachTheirPoints)
     // Three pictures were written (the fourth record, p3, is the third picture); nothing else,
     // and nothing half written, is left.
     EXPECT_EQ(canceled.files.size(), 3u);
+}
+
+// Which runs use the workers: face keywords rewrite the caller's additions image by image, the
+// enhancement step and thumbnails keep the serial walk too; face folder structures alone sort on
+// the workers (their outcome matches the serial walk, tests/engine/pipeline/DrawWatermarkFacesTest.cpp).
+TEST(ParallelRunChoice, FaceKeywordsEnhancementAndThumbnailsKeepTheSerialWalk)
+{
+    struct Choice {
+        const char *name;
+        int workers;
+        int outputStructure;
+        bool faceKeywords;
+        bool enhancement;
+        bool thumbnails;
+        bool parallel;
+    };
+    const Choice choices[] = {
+        {"a plain run", 8, 0, false, false, false, true},
+        {"one core", 1, 0, false, false, false, false},
+        {"face folders alone", 8, 12, false, false, false, true},
+        {"face keywords", 8, 0, true, false, false, false},
+        {"face keywords into face folders", 8, 14, true, false, false, false},
+        {"automatic enhancement", 8, 0, false, true, false, false},
+        {"thumbnails", 8, 0, false, false, true, false},
+    };
+    for (const Choice &c : choices) {
+        SCOPED_TRACE(c.name);
+        DrawWatermarkSettings settings = DrawWatermarkSettings::capture(*QuazelGBSettings::sharedInstance());
+        settings.setValue(DrawWatermarkSettings::Key::outputStructure, c.outputStructure);
+        settings.setValue(DrawWatermarkSettings::Key::thumbnails, c.thumbnails);
+        DrawWatermark renderer(settings);
+        // The pre-pass takes the face-keyword switch from the watermark's metadata item.
+        QVariantMap additions;
+        renderer.lookForAndProcessIOSMetaData(
+            &additions, {QVariantMap{{"faceAndSmilesKeywords"_s, c.faceKeywords}, {"keywordsTag_iOS"_s, "own"_s}}});
+        DrawWatermark::RunState run;
+        run.enhancement = c.enhancement;
+        EXPECT_EQ(renderer.canWalkInParallel(run, c.workers), c.parallel);
+    }
 }

@@ -5,6 +5,8 @@
 
 #include "engine/pipeline/RunAccount.h"
 #include "engine/pipeline/RunWorkers.h"
+#include "engine/settings/WatermarkItemKind.h"
+#include "engine/settings/wmkDemoCreate.h"
 #include "tests/support/BrokenImages.h"
 #include "tests/support/ReadOnlyFolder.h"
 
@@ -138,4 +140,44 @@ TEST_F(BatchRunTest, AFailedWriteIsNamedWithTheSystemsReasonAndStopsTheRun)
     EXPECT_TRUE(reason.contains(QStringLiteral("denied")) || reason.contains(QStringLiteral("not permitted")))
         << reason.toStdString();
     EXPECT_EQ(account.countsText(2), QStringLiteral("0 of 2 written, 1 failed, 1 not processed"));
+}
+
+// The default copyright mark on small images: drawn smaller where it would stick out, and where
+// not even its smallest legible size fits, the input is named "no room for the watermark" and
+// the other inputs are written.
+TEST_F(BatchRunTest, TheDefaultMarkFitsSmallImagesOrTheInputIsNamed)
+{
+    struct SizeCase {
+        QString name;
+        QSize size;
+        Outcome outcome;
+    };
+    const QList<SizeCase> cases{
+        {QStringLiteral("vga.jpg"), QSize(640, 480), Outcome::Written},
+        {QStringLiteral("strip.jpg"), QSize(284, 25), Outcome::Written},
+        {QStringLiteral("small.jpg"), QSize(199, 47), Outcome::Written},
+        {QStringLiteral("thumb.jpg"), QSize(30, 12), Outcome::Failed},
+    };
+    QStringList names;
+    for (const SizeCase &c : cases) {
+        ASSERT_TRUE(writeFile(input(c.name), photo(c.size.width(), c.size.height())));
+        names << c.name;
+    }
+    QVariantMap item = wmkDemoCreate::makeCopyrightSettings(4);
+    item.insert(QStringLiteral("watermarkType_iOS"), qz::watermarkItemKind(item));
+    const QVariantMap watermark{{QStringLiteral("Name"), QStringLiteral("Copyright")},
+                                {QStringLiteral("WatermarkItems"), QVariantList{item}}};
+
+    EXPECT_TRUE(run(records(names), watermark));
+
+    const RunAccount &account = m_renderer->account;
+    ASSERT_EQ(account.entries().size(), cases.size());
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const RunAccount::Entry &entry = account.entries().at(i);
+        SCOPED_TRACE(cases.at(i).name.toStdString() + ": " + entry.reason.toStdString());
+        EXPECT_EQ(entry.outcome, cases.at(i).outcome);
+        EXPECT_EQ(QFileInfo::exists(output(cases.at(i).name)), cases.at(i).outcome == Outcome::Written);
+        if (cases.at(i).outcome == Outcome::Failed)
+            EXPECT_TRUE(entry.reason.startsWith(QStringLiteral("no room for the watermark: the text does not fit at a legible size")));
+    }
 }

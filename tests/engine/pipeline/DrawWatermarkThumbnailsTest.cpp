@@ -5,7 +5,9 @@
 #include "BatchRunSupport.h"
 
 #include "engine/metadata/OutputMetaData.h"
+#include "platform/core/DebugLog.h"
 #include "platform/imageio/ImageSource.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
 
 #include <QImage>
@@ -133,6 +135,44 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{{"TurnedSourceFitsUpright"}, 300, 200, 6, 100, QSize(68, 100)},
                       SizeCase{{"MirroredAndTurnedSource"}, 300, 200, 7, 100, QSize(68, 100)}),
     [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
+
+// A thumbnail that cannot be made says which part failed: its bitmap (a picture too thin for one
+// row of pixels) or the picture drawn into it (here: no decoded picture to draw).
+TEST_F(Thumbnails, AFailedThumbnailSaysWhetherItsBitmapOrItsPictureFailed)
+{
+    struct Failure {
+        const char *name;
+        int width, height;
+        QImage source;
+        QString line;
+        QString otherLine;
+    };
+    const Failure failures[] = {
+        {"400 x 2 into a 100 x 100 box: 100 x 0.5, no row", 400, 2, halves(400, 2),
+         "Error: File: 'photo.jpg'  thumbnails CGBitmapContextCreate(100.0 x0.500000) failed."_s,
+         "CGBitmapContextCreateImage"_s},
+        {"no picture to draw", 400, 300, QImage(), "Error: thumbnails CGBitmapContextCreateImage failed."_s,
+         "CGBitmapContextCreate("_s},
+    };
+    const quint32 before = qz::debugLevel();
+    for (const quint32 bits : {0u, quint32(qz::DebugOutput)}) {
+        for (const Failure &f : failures) {
+            SCOPED_TRACE(std::string(f.name) + ", debug bits " + std::to_string(bits));
+            auto r = renderer(quint64(f.width), quint64(f.height));
+            qz::setDebugLevel(bits);
+            LogCapture log;
+            const bool stop = r->writeThumbnails("photo.jpg"_s, thumbFolder(), f.source, "Stamp"_s, {});
+            qz::setDebugLevel(before);
+            EXPECT_FALSE(stop) << "the run goes on";
+            EXPECT_FALSE(QFileInfo::exists(thumb("photo_thumb.jpg"_s)));
+            EXPECT_EQ(log.count(f.line), 1);
+            EXPECT_FALSE(log.contains(f.otherLine));
+            // The follow-up line is a trace.
+            EXPECT_EQ(log.contains("thumbnailImageRef nil"_s), bits != 0);
+            EXPECT_FALSE(history().contains("Thumbnail"_s));
+        }
+    }
+}
 
 TEST_F(Thumbnails, AreDrawnUprightFromTheSourceAsLoaded)
 {

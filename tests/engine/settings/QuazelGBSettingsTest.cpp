@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -52,7 +53,8 @@ TEST_F(SettingsObject, BuiltInDefaults)
         {"renameExt", QStringLiteral("jpg")},
         {"renamePattern", QuazelGBSettings::defaultRenamePattern()},
         {"renameSuffix", QStringLiteral(".wkm")},
-        {"outputFolder", qz::paths::desktopDir()},
+        // The Desktop folder, or the pictures folder where there is none.
+        {"outputFolder", QFileInfo(qz::paths::desktopDir()).isDir() ? qz::paths::desktopDir() : qz::paths::picturesDir()},
         {"inputDropped", true},
         {"autoOpenProgress", true},
         {"sharpenPixels", qint64(2)},

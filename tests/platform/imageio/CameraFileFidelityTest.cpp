@@ -28,7 +28,8 @@ struct CameraFile : NamedCase {
 
 const CameraFile kFiles[] = {
     {"AFCP", "AFCP.jpg"}, {"Apple", "Apple.jpg"}, {"Canon", "Canon.jpg"}, {"Canon1DmkIII", "Canon1DmkIII.jpg"},
-    {"Casio", "Casio.jpg"}, {"Casio2", "Casio2.jpg"}, {"CasioQVCI", "CasioQVCI.jpg"}, {"ExifTool", "ExifTool.jpg"},
+    {"Casio", "Casio.jpg"}, {"Casio2", "Casio2.jpg"}, {"CasioQVCI", "CasioQVCI.jpg"},
+    {"EmptyLangAlt", "EmptyLangAlt.jpg"}, {"ExifTool", "ExifTool.jpg"},
     {"ExtendedXMP", "ExtendedXMP.jpg"}, {"FLIR", "FLIR.jpg"}, {"FotoStation", "FotoStation.jpg"},
     {"FujiFilm", "FujiFilm.jpg"}, {"GE", "GE.jpg"}, {"GPS", "GPS.jpg"}, {"GoPro", "GoPro.jpg"},
     {"Google", "Google.jpg"}, {"IPTC", "IPTC.jpg"}, {"InfiRay", "InfiRay.jpg"}, {"JVC", "JVC.jpg"},

@@ -180,6 +180,40 @@ TEST(ImageDestination, OptionsFromTheProperties)
     EXPECT_EQ(maxChannelDifference(exact, picture), 0);
 }
 
+// Alternate columns of saturated red and blue: halving the colour channels mixes each pair of
+// columns into one purple, which full chroma keeps apart.
+TEST(ImageDestination, FullChromaJpegKeepsTheColourOfEveryPixel)
+{
+    ASSERT_TRUE(requireTool(QStringLiteral("identify"), QStringLiteral("imagemagick")));
+    QImage stripes(64, 32, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, x % 2 == 0 ? qRgb(220, 30, 20) : qRgb(20, 30, 220));
+    struct Case {
+        QVariant fullChroma;
+        QByteArray sampling;
+        int tolerance;
+    };
+    for (const Case &c : {Case{true, "1x1,1x1,1x1", 24}, Case{false, "2x2,1x1,1x1", 255}, Case{QVariant(), "2x2,1x1,1x1", 255}}) {
+        QVariantMap properties{{kCGImageDestinationLossyCompressionQuality, 0.95}};
+        if (c.fullChroma.isValid())
+            properties.insert(kQzImageDestinationJPEGFullChroma, c.fullChroma);
+        const QByteArray bytes = encode(stripes, kUTTypeJPEG, properties);
+        const QString file = tempPath(QStringLiteral("stripes.jpg"));
+        ASSERT_TRUE(writeFile(file, bytes));
+        const ProcessResult sampling =
+            runProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%[jpeg:sampling-factor]"), file});
+        EXPECT_EQ(sampling.out.trimmed(), c.sampling) << c.fullChroma.toString().toStdString();
+        const QImage back = ImageSource::createWithData(bytes)->createImageAtIndex(0);
+        const int difference = maxChannelDifference(back, stripes);
+        if (c.tolerance < 255) {
+            EXPECT_LE(difference, c.tolerance);
+        } else {
+            EXPECT_GT(difference, 60) << "halved colour mixes the columns";
+        }
+    }
+}
+
 TEST(ImageDestination, PhotoshopAndPictFilesOpenInOtherReaders)
 {
     const QImage picture = quadrantPicture(kWidth, kHeight, true);

@@ -218,7 +218,8 @@ TEST_F(HiddenTextCodec, EmptyTextIsStoredAsLengthZeroAndReadsBackAsNone)
     EXPECT_TRUE(log.contains(QStringLiteral("message null")));
 }
 
-TEST_F(HiddenTextCodec, JpegOutputIsQuality95WithoutTheInputsMetadata)
+// Quality 95 with the colour at full resolution: halved colour would smear the blue carriers.
+TEST_F(HiddenTextCodec, JpegOutputIsQuality95AtFullColourWithoutTheInputsMetadata)
 {
     ASSERT_TRUE(qz::test::hasProgram(QStringLiteral("identify"))) << "install the Debian package imagemagick";
     ASSERT_TRUE(qz::test::hasProgram(QStringLiteral("exiftool"))) << "install the Debian package libimage-exiftool-perl";
@@ -233,6 +234,9 @@ TEST_F(HiddenTextCodec, JpegOutputIsQuality95WithoutTheInputsMetadata)
     ASSERT_EQ(embed(kPass, "hello", input, output), EmbedDone);
     const auto quality = qz::test::runProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%Q"), output});
     EXPECT_EQ(quality.out.trimmed(), "95");
+    const auto sampling = qz::test::runProgram(QStringLiteral("identify"),
+                                               {QStringLiteral("-format"), QStringLiteral("%[jpeg:sampling-factor]"), output});
+    EXPECT_EQ(sampling.out.trimmed(), "1x1,1x1,1x1");
     const auto artist = qz::test::runProgram(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-Artist"), output});
     EXPECT_TRUE(artist.out.trimmed().isEmpty()) << artist.out.toStdString();
 }

@@ -1,0 +1,142 @@
+// A watermark opened from the library in its editor window, over the main window's current input
+// image: opening it turns watermarking back on, and the preview shows the mark.
+
+#include "tests/app/shell/InputRunSupport.h"
+#include "tests/support/QtPrinters.h"
+
+#include "app/editors/EditorImage.h"
+#include "app/editors/EditorMainWindowHooks.h"
+#include "app/editors/EditorWindowsRegistry.h"
+#include "app/editors/OptionPanelFactory.h"
+#include "app/editors/WMK4EditorBorder.h"
+#include "app/editors/WMK4EditorText.h"
+#include "app/editors/WMK4EditorVector.h"
+#include "app/editors/WMK4EditorXLine.h"
+#include "engine/settings/PSTemplates.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "engine/settings/WatermarkItemKeys.h"
+#include "engine/settings/wmkResourcePaths.h"
+#include "platform/core/Paths.h"
+#include "tests/support/TestFiles.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <functional>
+
+using namespace qz;
+
+using namespace qz::test;
+
+namespace {
+
+// Pixels that differ clearly from the grey input: what the watermark drew.
+int markedPixels(const QImage &shown, const QColor &input)
+{
+    const QImage image = shown.convertToFormat(QImage::Format_RGB32);
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int distance = std::abs(c.red() - input.red()) + std::abs(c.green() - input.green())
+                + std::abs(c.blue() - input.blue());
+            marked += distance > 60 ? 1 : 0;
+        }
+    return marked;
+}
+
+} // namespace
+
+class EditorOpening : public InputRunFixture
+{
+protected:
+    void SetUp() override
+    {
+        InputRunFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        qz::editors::registerStandardOptionPanels();
+        // The editors follow the main window as the application connects them.
+        qz::shell::MainViewController *c = controller.get();
+        qz::editors::EditorMainWindowHooks hooks;
+        hooks.closePreview = [c] { c->closePreview(); };
+        hooks.currentImagePath = [c] { return c->currentImagePath(); };
+        hooks.imageIndex = [c] { return c->imageIndex(); };
+        hooks.currentImage = [c] { return c->currentImage(); };
+        hooks.totalImages = [c] { return c->totalImages(); };
+        previousHooks = qz::editors::setEditorMainWindowHooks(std::move(hooks));
+        editors = std::make_unique<qz::editors::EditorWindowsRegistry>();
+    }
+    void TearDown() override
+    {
+        editors.reset();
+        qz::editors::setEditorMainWindowHooks(std::move(previousHooks));
+        InputRunFixture::TearDown();
+    }
+
+    std::unique_ptr<qz::editors::EditorWindowsRegistry> editors;
+    qz::editors::EditorMainWindowHooks previousHooks;
+};
+
+TEST_F(EditorOpening, OpeningAWatermarkWithWatermarkingOffTurnsItOnAndShowsTheMark)
+{
+    const QColor grey(128, 128, 128);
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(convertPicture({QStringLiteral("-size"), QStringLiteral("600x400"), QStringLiteral("xc:rgb(128,128,128)"),
+                                in + QStringLiteral("/grey.jpg")}));
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), 1);
+
+    using Registry = qz::editors::EditorWindowsRegistry;
+    struct Case {
+        const char *name;
+        qint64 kind;
+        std::function<qz::editors::WMK4Editor *(Registry &)> editor;
+    };
+    const QList<Case> cases{
+        {"text", WatermarkTypeText, [](Registry &r) { r.wmkEditorNew(); return r.wmkEditor(); }},
+        {"vector", WatermarkTypeVectorClipArt, [](Registry &r) { r.wmkEditorNewVector(); return r.wmkEditorVector(); }},
+        {"border", WatermarkTypeBorder, [](Registry &r) { r.wmkEditoNewBorder(); return r.wmkEditoBorder(); }},
+        {"crossing lines", WatermarkTypeCrossingLines, [](Registry &r) { r.wmkEditorNewXLine(); return r.wmkEditorXLine(); }},
+    };
+    for (const Case &c : cases) {
+        qz::editors::WMK4Editor *maker = c.editor(*editors);
+        ASSERT_NE(maker, nullptr) << c.name;
+        std::optional<QVariantMap> document =
+            maker->newTextSettings(QString::fromLatin1(c.name), QStringLiteral("MARK MARK"), c.kind);
+        if (!document) {
+            // The editors that make their own documents.
+            maker->setupWMK4ForEdit(std::nullopt);
+            document = maker->currentSettings();
+        }
+        ASSERT_TRUE(document && !document->isEmpty()) << c.name;
+        if (c.kind == WatermarkTypeVectorClipArt) {
+            // A new vector watermark holds no art yet: it gets the star of the installed clip art.
+            ASSERT_TRUE(requireTool(QStringLiteral("unzip"), QStringLiteral("unzip")));
+            PSTemplates::extraBSVGGraphics(wmkResourcePaths::resourcesFolder());
+            QFile star(qz::paths::picturesDir() + QStringLiteral("/Quazel Vectors Clipart/Symbols/Star.bsvg"));
+            ASSERT_TRUE(star.open(QIODevice::ReadOnly)) << star.fileName().toStdString() << " " << star.errorString().toStdString();
+            QVariantList items = document->value(QStringLiteral("WatermarkItems")).toList();
+            QVariantMap item = items.value(0).toMap();
+            item.insert(kEmbeddedVectorArtTag_iOS, star.readAll());
+            item.insert(QStringLiteral("graphicsWidth"), 200.0);
+            item.insert(QStringLiteral("graphicsHeight"), 200.0);
+            items[0] = item;
+            document->insert(QStringLiteral("WatermarkItems"), items);
+        }
+        const QString identifier = document->value(QStringLiteral("ID")).toString();
+        ASSERT_FALSE(identifier.isEmpty()) << c.name;
+        list->addObject(*document);
+        settings()->setWatermarkImages(false);
+
+        editors->editWatermarkByUID(identifier);
+
+        EXPECT_TRUE(settings()->watermarkImages()) << c.name;
+        qz::editors::WMK4Editor *editor = c.editor(*editors);
+        const QImage shown = editor->imageView()->image();
+        ASSERT_FALSE(shown.isNull()) << c.name;
+        EXPECT_GT(markedPixels(shown, grey), shown.width() * shown.height() / 500) << c.name << ": no mark on the preview";
+        editor->window()->close();
+    }
+}
