@@ -1,7 +1,7 @@
-#include "app/shell/ImageWatermarkAppScripting.h"
+#include "app/scripting/ImageWatermarkAppScripting.h"
 
 #include "app/shell/MainViewController.h"
-#include "app/shell/ShellLog.h"
+#include "app/scripting/ScriptingLog.h"
 #include "engine/pipeline/FileInfo.h"
 #include "engine/pipeline/FolderCheckMsg.h"
 #include "engine/settings/ApplicationObjects.h"
@@ -220,7 +220,7 @@ QVariant ImageWatermarkAppScripting::ownValue(scripting::Key key) const
         return names;
     }
     default:
-        QZ_LOG(lcShell) << QStringLiteral("Scripting: no value for %1").arg(scripting::spec(key).name());
+        QZ_LOG(lcScripting) << QStringLiteral("Scripting: no value for %1").arg(scripting::spec(key).name());
         return QVariant();
     }
 }
@@ -241,7 +241,7 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setValue(scrip
     QString reason;
     const SetResult result = setChecked(key, value, reason);
     if (result == SetResult::Refused) {
-        QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Scripting: %1 refused: %2").arg(scripting::spec(key).name(), reason);
+        QZ_LOG_IF(DebugGeneral, lcScripting) << QStringLiteral("Scripting: %1 refused: %2").arg(scripting::spec(key).name(), reason);
         if (error)
             *error = reason;
     }
@@ -401,17 +401,17 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setWatermarkNa
 
 void ImageWatermarkAppScripting::insertInWatermarks(const QVariant &)
 {
-    QZ_LOG(lcShell) << QStringLiteral("insertInWatermarks");
+    QZ_LOG(lcScripting) << QStringLiteral("insertInWatermarks");
 }
 
 void ImageWatermarkAppScripting::insertInWatermarks(const QVariant &, qint64 index)
 {
-    QZ_LOG(lcShell) << QStringLiteral("insertInWatermarks at %1").arg(index);
+    QZ_LOG(lcScripting) << QStringLiteral("insertInWatermarks at %1").arg(index);
 }
 
 void ImageWatermarkAppScripting::removeFromWatermarksAtIndex(qint64 index)
 {
-    QZ_LOG(lcShell) << QStringLiteral("removeFromWatermarksAtIndex: %1").arg(index);
+    QZ_LOG(lcScripting) << QStringLiteral("removeFromWatermarksAtIndex: %1").arg(index);
 }
 
 } // namespace qz::shell

@@ -12,7 +12,7 @@
 // refused with the reason and changes nothing, as is a value of the wrong kind (a text for a
 // number). Main thread only.
 
-#include "app/shell/ScriptingTable.h"
+#include "app/scripting/ScriptingTable.h"
 
 #include <QPointer>
 #include <QString>

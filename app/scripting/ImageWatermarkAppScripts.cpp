@@ -1,12 +1,12 @@
-#include "app/shell/ImageWatermarkAppScripts.h"
+#include "app/scripting/ImageWatermarkAppScripts.h"
 
 #include "app/metadata/FileManagerReveal.h"
 #include "app/desktop/BeginAlertSheet.h"
-#include "app/shell/ImageWatermarkAppScripting.h"
+#include "app/scripting/ImageWatermarkAppScripting.h"
 #include "app/shell/MainViewController.h"
-#include "app/shell/ScriptInterpreter.h"
-#include "app/shell/SettingsScript.h"
-#include "app/shell/ShellLog.h"
+#include "app/scripting/ScriptInterpreter.h"
+#include "app/scripting/SettingsScript.h"
+#include "app/scripting/ScriptingLog.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -105,15 +105,15 @@ bool ImageWatermarkAppScripts::makeScriptFolder()
     if (QFileInfo(folder).isDir())
         return true;
     if (QDir().mkpath(folder)) {
-        QZ_LOG(lcShell) << QStringLiteral("created %1").arg(folder);
+        QZ_LOG(lcScripting) << QStringLiteral("created %1").arg(folder);
         return true;
     }
     const QString error = QFileInfo::exists(folder) ? tr("a file of that name is in the way")
                                                      : tr("the folder could not be created");
-    QZ_LOG(lcShell) << QStringLiteral("showScriptFolder, createDirectoryAtPath %1, error :%2").arg(folder, error);
+    QZ_LOG(lcScripting) << QStringLiteral("showScriptFolder, createDirectoryAtPath %1, error :%2").arg(folder, error);
     BeginAlertSheetWithHandler(
         QStringLiteral("AppleScript Folder Setup:"), QStringLiteral("OK"), QString(), QString(), m_window,
-        [error](int) { QZ_LOG(lcShell) << QStringLiteral("error creating Application Scripts folder:%1").arg(error); },
+        [error](int) { QZ_LOG(lcScripting) << QStringLiteral("error creating Application Scripts folder:%1").arg(error); },
         QStringLiteral("We can't create that folder for you like in the past because Apple has changed the security so "
                        "you will need to create it yourself.\n\nIn the finder select Go menu with the Shift key press "
                        "to open the Library Folder.  Inside the 'Application Scripts' folder please manually create "
@@ -136,13 +136,13 @@ QStringList ImageWatermarkAppScripts::getUserAppleScripts() const
     QDir folder(scriptFolder());
     if (!folder.exists()) {
         // The usual case until the user makes the folder: the menu lists no scripts.
-        QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("getUserAppleScripts error: (%1) %2")
+        QZ_LOG_IF(DebugGeneral, lcScripting) << QStringLiteral("getUserAppleScripts error: (%1) %2")
                                                 .arg(2)
                                                 .arg(tr("The folder \u201c%1\u201d doesn't exist.").arg(folder.path()));
         return {};
     }
     if (!QFileInfo(folder.path()).isReadable()) {
-        QZ_LOG(lcShell) << QStringLiteral("Cannot list the scripts folder %1 (%2): the Scripts menu lists no scripts")
+        QZ_LOG(lcScripting) << QStringLiteral("Cannot list the scripts folder %1 (%2): the Scripts menu lists no scripts")
                                .arg(folder.path(), qt_error_string(EACCES));
         return {};
     }
@@ -228,7 +228,7 @@ bool ImageWatermarkAppScripts::openInEditor(const QString &path)
         return true;
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return true;
-    QZ_LOG(lcShell) << QStringLiteral("Failed to open %1").arg(path);
+    QZ_LOG(lcScripting) << QStringLiteral("Failed to open %1").arg(path);
     return false;
 }
 
@@ -238,16 +238,16 @@ void ImageWatermarkAppScripts::showScriptError(const QString &message, const QSt
     // The description is shown and logged as plain text, never used as a format.
     BeginAlertSheetWithHandler(
         message.arg(QFileInfo(path).fileName()), QStringLiteral("ok"), QString(), QString(), m_window,
-        [completionLog, description](int) { QZ_LOG(lcShell) << completionLog + description; }, description);
+        [completionLog, description](int) { QZ_LOG(lcScripting) << completionLog + description; }, description);
 }
 
 void ImageWatermarkAppScripts::runScript(const QString &path)
 {
     if (m_running) {
-        QZ_LOG(lcShell) << QStringLiteral("Not running %1: a script is running").arg(path);
+        QZ_LOG(lcScripting) << QStringLiteral("Not running %1: a script is running").arg(path);
         return;
     }
-    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("Running Script: %1").arg(path);
+    QZ_LOG_IF(DebugGeneral, lcScripting) << QStringLiteral("Running Script: %1").arg(path);
 
     const QFileInfo info(path);
     const QString folder = QFileInfo(scriptFolder()).canonicalFilePath();
@@ -377,7 +377,7 @@ bool ImageWatermarkAppScripts::launchTextEditor()
         query.kill();
         query.waitForFinished();
     }
-    QZ_LOG(lcShell) << QStringLiteral("Failed to open %1").arg(scriptEditorName());
+    QZ_LOG(lcScripting) << QStringLiteral("Failed to open %1").arg(scriptEditorName());
     return false;
 }
 
@@ -389,7 +389,7 @@ void ImageWatermarkAppScripts::openScriptEditor()
         const QString terms = paths::resourcesDir() + QStringLiteral("/QuazelScripting.sdef");
         if (!paths::resourcesDir().isEmpty() && QFileInfo::exists(terms)) {
             if (!openInEditor(terms))
-                QZ_LOG(lcShell) << QStringLiteral("Failed to open %1").arg(scriptEditorName());
+                QZ_LOG(lcScripting) << QStringLiteral("Failed to open %1").arg(scriptEditorName());
         } else {
             launchTextEditor();
         }
@@ -411,7 +411,7 @@ bool ImageWatermarkAppScripts::saveScriptToURL(const QUrl &url)
     QSaveFile file(path);
     const QByteArray text = getSettingAsAppleScript().toUtf8();
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        QZ_LOG(lcShell) << QStringLiteral("Saving AppleScript, error writting file: %1").arg(path);
+        QZ_LOG(lcScripting) << QStringLiteral("Saving AppleScript, error writting file: %1").arg(path);
         ui::beep();
         return false;
     }
@@ -437,7 +437,7 @@ void ImageWatermarkAppScripts::savePrefsAsAppleScript()
     if (!linkInfo.exists() && !linkInfo.isSymLink()) {
         QDir().mkpath(linkInfo.absolutePath());
         if (!QFile::link(target, link))
-            QZ_LOG(lcShell) << QStringLiteral("error creating link %1 to %2 folder: %3")
+            QZ_LOG(lcScripting) << QStringLiteral("error creating link %1 to %2 folder: %3")
                                    .arg(link, target, tr("the link could not be made"));
     }
     m_browsePanel->setDirectory(QFileInfo(link).isDir() ? link : target);

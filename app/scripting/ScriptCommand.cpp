@@ -1,9 +1,9 @@
-#include "app/shell/ScriptCommand.h"
+#include "app/scripting/ScriptCommand.h"
 
 #include "app/shell/MainViewController.h"
-#include "app/shell/ScriptingTable.h"
-#include "app/shell/ShellLog.h"
-#include "app/shell/exportCommand.h"
+#include "app/scripting/ScriptingTable.h"
+#include "app/scripting/ScriptingLog.h"
+#include "app/scripting/exportCommand.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -83,7 +83,7 @@ std::optional<int> startProcessingCommand::performDefaultImplementation()
         return std::nullopt;
     }
     if (const QString reason = refusal(*mainCtrl); !reason.isEmpty()) {
-        QZ_LOG(lcShell) << reason;
+        QZ_LOG(lcScripting) << reason;
         setScriptErrorString(reason);
         return std::nullopt;
     }

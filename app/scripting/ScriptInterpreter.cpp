@@ -1,8 +1,8 @@
-#include "app/shell/ScriptInterpreter.h"
+#include "app/scripting/ScriptInterpreter.h"
 
-#include "app/shell/ImageWatermarkAppScripting.h"
-#include "app/shell/ScriptCommand.h"
-#include "app/shell/ScriptingTable.h"
+#include "app/scripting/ImageWatermarkAppScripting.h"
+#include "app/scripting/ScriptCommand.h"
+#include "app/scripting/ScriptingTable.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "app/shell/ScriptingDBusObject.h"
+#include "app/scripting/ScriptingDBusObject.h"
 
-#include "app/shell/ScriptCommand.h"
-#include "app/shell/ShellLog.h"
+#include "app/scripting/ScriptCommand.h"
+#include "app/scripting/ScriptingLog.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
@@ -45,11 +45,11 @@ ScriptingDBusObject::~ScriptingDBusObject()
 bool ScriptingDBusObject::registerOn(QDBusConnection connection)
 {
     if (!connection.isConnected()) {
-        QZ_LOG(lcShell) << QStringLiteral("Scripting over D-Bus is off: no session bus");
+        QZ_LOG(lcScripting) << QStringLiteral("Scripting over D-Bus is off: no session bus");
         return false;
     }
     if (!connection.registerVirtualObject(scripting::kObjectPath, this, QDBusConnection::SingleNode)) {
-        QZ_LOG(lcShell) << QStringLiteral("Cannot serve %1 at %2: %3")
+        QZ_LOG(lcScripting) << QStringLiteral("Cannot serve %1 at %2: %3")
                                .arg(scripting::kInterfaceName, scripting::kObjectPath, connection.lastError().message());
         return false;
     }

@@ -10,7 +10,7 @@
 //   ScriptingDBusObject scripting(controller);
 //   scripting.registerOn(QDBusConnection::sessionBus());
 
-#include "app/shell/ImageWatermarkAppScripting.h"
+#include "app/scripting/ImageWatermarkAppScripting.h"
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>

@@ -1,7 +1,7 @@
-#include "app/shell/SettingsScript.h"
+#include "app/scripting/SettingsScript.h"
 
-#include "app/shell/ImageWatermarkAppScripting.h"
-#include "app/shell/ScriptingTable.h"
+#include "app/scripting/ImageWatermarkAppScripting.h"
+#include "app/scripting/ScriptingTable.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
 

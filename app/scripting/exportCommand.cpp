@@ -1,9 +1,9 @@
-#include "app/shell/exportCommand.h"
+#include "app/scripting/exportCommand.h"
 
 #include "app/metadata/FileManagerReveal.h"
 #include "app/settings/wmkImportExport.h"
 #include "app/library/QzlkArrayController.h"
-#include "app/shell/ShellLog.h"
+#include "app/scripting/ScriptingLog.h"
 #include "engine/settings/DocumentKeys.h"
 #include "platform/core/PathSanitizer.h"
 #include "platform/core/Paths.h"
@@ -33,7 +33,7 @@ QVariantMap storedPreferences()
     QString error;
     const std::optional<QVariant> stored = plist::readFile(path, &error);
     if (!stored) {
-        QZ_LOG(lcShell) << QStringLiteral("Cannot read the stored preferences %1: %2").arg(path, error);
+        QZ_LOG(lcScripting) << QStringLiteral("Cannot read the stored preferences %1: %2").arg(path, error);
         return QVariantMap();
     }
     return stored->toMap();
@@ -71,7 +71,7 @@ QString exportCommand::expandedFolder(const QString &folder)
 std::optional<int> exportCommand::performDefaultImplementation()
 {
     const QString given = directParameter().isEmpty() ? rootPath() : directParameter();
-    QZ_LOG(lcShell) << QStringLiteral("exporting watermarks to %1").arg(given);
+    QZ_LOG(lcScripting) << QStringLiteral("exporting watermarks to %1").arg(given);
     const QString folder = expandedFolder(given);
 
     std::error_code error;
@@ -81,7 +81,7 @@ std::optional<int> exportCommand::performDefaultImplementation()
                                     : QStringLiteral("%1 is not a folder").arg(folder);
         if (description.isEmpty())
             description = QStringLiteral("?");
-        QZ_LOG(lcShell) << QStringLiteral("showScriptFolder, createDirectoryAtPath %1, error :%2").arg(folder, description);
+        QZ_LOG(lcScripting) << QStringLiteral("showScriptFolder, createDirectoryAtPath %1, error :%2").arg(folder, description);
         setScriptErrorString(description);
         return std::nullopt;
     }
@@ -94,7 +94,7 @@ QString exportCommand::exportAllWatermarks(const QString &folder)
     const QVariant stored = storedPreferences().value(QStringLiteral("watermarkTemplateList"));
     const QVariantList documents = stored.toList();
     if (documents.isEmpty())
-        QZ_LOG(lcShell) << QStringLiteral("no saved watermarks");
+        QZ_LOG(lcScripting) << QStringLiteral("no saved watermarks");
 
     const QDir destination(folder);
     qsizetype failed = 0;
@@ -105,7 +105,7 @@ QString exportCommand::exportAllWatermarks(const QString &folder)
             naming.insert(kWmkDocName, document.value(kWmkDocID).toString());
         const QString path = destination.filePath(QzlkArrayController::promisedFileName(naming));
         if (document.isEmpty() || !wmkImportExport::exportWatermarkData(document, path, true, false, true)) {
-            QZ_LOG(lcShell) << QStringLiteral("Watermark not exported: %1").arg(path);
+            QZ_LOG(lcScripting) << QStringLiteral("Watermark not exported: %1").arg(path);
             ++failed;
         }
     }
@@ -140,7 +140,7 @@ bool exportCommand::exportIPTC(const QString &path)
 {
     const QVariant items = storedPreferences().value(QStringLiteral("IPTCItemsList"));
     if (!items.isValid()) {
-        QZ_LOG(lcShell) << QStringLiteral("no IPTC items to save.");
+        QZ_LOG(lcScripting) << QStringLiteral("no IPTC items to save.");
         return false;
     }
     const QFileInfo info(path);
@@ -153,17 +153,17 @@ bool exportCommand::exportIPTC(const QString &path)
         folder = info.absolutePath();
         fileName = paths::safeFileName(info.completeBaseName(), QStringLiteral("IPTC Set")) + QStringLiteral(".qzlkMetaSet");
     }
-    QZ_LOG(lcShell) << QStringLiteral("IPTC - %1 - exporting to %2").arg(fileName, folder);
+    QZ_LOG(lcScripting) << QStringLiteral("IPTC - %1 - exporting to %2").arg(fileName, folder);
     const QByteArray data = plist::toXml(items);
     if (data.isEmpty()) {
-        QZ_LOG(lcShell) << QStringLiteral("Export IPTC, error description %1,\nplist %2")
+        QZ_LOG(lcScripting) << QStringLiteral("Export IPTC, error description %1,\nplist %2")
                                .arg(QStringLiteral("the list cannot be written as a property list"), items.toString());
         return false;
     }
     const QString target = QDir(folder).filePath(fileName);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        QZ_LOG(lcShell) << QStringLiteral("Export IPTC failed, writing to file %1 error: %2").arg(target, file.errorString());
+        QZ_LOG(lcScripting) << QStringLiteral("Export IPTC failed, writing to file %1 error: %2").arg(target, file.errorString());
         return false;
     }
     return true;

@@ -7,7 +7,7 @@
 // without a name is written under its identifier). The result sheet is queued on the main thread
 // and the folder is shown in the file manager.
 
-#include "app/shell/ScriptCommand.h"
+#include "app/scripting/ScriptCommand.h"
 
 namespace qz::shell {
 

@@ -12,12 +12,10 @@
 #include "app/shell/AboutWindow.h"
 #include "app/desktop/DesktopNotifier.h"
 #include "app/library/DrawerControllerWmk.h"
-#include "app/shell/ImageWatermarkAppScripts.h"
 #include "app/listener/LocalWatermarkListener.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/desktop/OpenAddress.h"
-#include "app/shell/ScriptingDBusObject.h"
 #include "app/shell/ShellLog.h"
 #include "app/sharing/ExportCtrlObject.h"
 #include "app/shell/ShellValueTransformers.h"
@@ -230,26 +228,16 @@ void ImageWatermarkApp::openFiles(const QStringList &paths)
 
 void ImageWatermarkApp::startScripting()
 {
-    if (m_scripting)
+    if (m_scripting || !m_scriptingMakers.server)
         return;
-    m_scripting = std::make_unique<ScriptingDBusObject>(m_mvCtrl.get());
-    if (!m_scripting->registerOn(QDBusConnection::sessionBus()))
-        m_scripting.reset();
+    m_scripting = m_scriptingMakers.server(m_mvCtrl.get());
 }
 
 void ImageWatermarkApp::makeScriptMenu()
 {
-    if (m_scripts || !m_mvCtrl)
+    if (m_scripts || !m_mvCtrl || !m_scriptingMakers.scriptMenu)
         return;
-    MainWindow *window = m_mvCtrl->mainWin();
-    m_scripts = std::make_unique<ImageWatermarkAppScripts>(window->menuBar(), window, m_mvCtrl.get());
-    m_scripts->setActivate([this] { activate(); });
-    m_scripts->makeScriptMenu();
-}
-
-ImageWatermarkAppScripting *ImageWatermarkApp::scripting() const
-{
-    return m_scripting ? &m_scripting->properties() : nullptr;
+    m_scripts = m_scriptingMakers.scriptMenu(m_mvCtrl.get(), [this] { activate(); });
 }
 
 void ImageWatermarkApp::activate()

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace qz {
@@ -37,9 +38,6 @@ class DrawerControllerWmk;
 class Profile;
 class htmlOutputEditorWinCtrl;
 class LocalWatermarkListener;
-class ImageWatermarkAppScripting;
-class ScriptingDBusObject;
-class ImageWatermarkAppScripts;
 
 class ImageWatermarkApp : public QApplication
 {
@@ -78,13 +76,21 @@ public:
     void activate();
 
     // ---- Scripting -----------------------------------------------------------------------------------
+    // Scripting lives in a library above the shell (app/scripting); main.cpp installs its makers.
+    // Each answers the object it made, which the application keeps until it ends, or null.
+    struct ScriptingMakers {
+        // The scripting properties and commands served on the session bus for the controller;
+        // null when they cannot be served.
+        std::function<std::unique_ptr<QObject>(MainViewController *controller)> server;
+        // The Scripts menu in the controller's main window; activate brings that window to the front.
+        std::function<std::unique_ptr<QObject>(MainViewController *controller, std::function<void()> activate)>
+            scriptMenu;
+    };
+    void setScriptingMakers(ScriptingMakers makers) { m_scriptingMakers = std::move(makers); }
     // Serves the scripting properties and commands on the session bus (after loadMainInterface).
     void startScripting();
-    // The scripting properties (key-value access with their guards); null before startScripting.
-    ImageWatermarkAppScripting *scripting() const;
-    // The Scripts menu in the main window's menu bar (made at the end of the launch); null before.
+    // The Scripts menu in the main window's menu bar (made at the end of the launch).
     void makeScriptMenu();
-    ImageWatermarkAppScripts *scripts() const { return m_scripts.get(); }
 
     // ---- Bundle information ------------------------------------------------------------------------
     // Reads "Info.plist" among the resources: version, executable, update feed and interval; fills
@@ -146,8 +152,9 @@ private:
     std::unique_ptr<AboutWindow> m_aboutWindow;
     std::unique_ptr<htmlOutputEditorWinCtrl> m_htmlOutputEditor;
     std::unique_ptr<LocalWatermarkListener> m_listener;
-    std::unique_ptr<ScriptingDBusObject> m_scripting;
-    std::unique_ptr<ImageWatermarkAppScripts> m_scripts;
+    ScriptingMakers m_scriptingMakers;
+    std::unique_ptr<QObject> m_scripting;
+    std::unique_ptr<QObject> m_scripts;
     QMap<QString, QByteArray> m_appScopedInputBookmark;
     QStringList m_pendingFiles;
     QString m_currentVersion;

@@ -3,6 +3,7 @@
 #include "app/lighttable/LTWindowHooks.h"
 #include "app/online/DropboxServices.h"
 #include "app/online/OnlineServicesWindow.h"
+#include "app/scripting/InstallScripting.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
@@ -39,6 +40,8 @@ int main(int argc, char *argv[])
     qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
     // The Dropbox session made at launch is the online services' one, with its browser login.
     qz::online::registerDropboxServices();
+    // Scripting lives in a library above the shell: the scripting object and the Scripts menu.
+    qz::shell::installScripting(app);
     const QStringList uris = qz::shell::SingleInstance::urisFromArguments(app.arguments().mid(1));
 
     qz::shell::SingleInstance instance;

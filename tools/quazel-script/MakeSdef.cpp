@@ -4,7 +4,7 @@
 //
 //   quazel-make-sdef <output file>
 
-#include "app/shell/ScriptingTable.h"
+#include "app/scripting/ScriptingTable.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "tools/quazel-script/ScriptClient.h"
 
-#include "app/shell/ScriptingTable.h"
+#include "app/scripting/ScriptingTable.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

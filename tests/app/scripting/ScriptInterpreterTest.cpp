@@ -1,9 +1,9 @@
 // The Scripts menu's language: the settings script read back by the interpreter, comparisons and
 // comments, and the errors of hostile or wrong scripts with their lines and messages.
 
-#include "app/shell/ImageWatermarkAppScripting.h"
-#include "app/shell/ScriptInterpreter.h"
-#include "app/shell/SettingsScript.h"
+#include "app/scripting/ImageWatermarkAppScripting.h"
+#include "app/scripting/ScriptInterpreter.h"
+#include "app/scripting/SettingsScript.h"
 #include "tests/app/shell/InputRunSupport.h"
 #include "tests/support/NamedCase.h"
 

@@ -3,10 +3,10 @@
 // settings saved as a script and run back from the menu.
 
 #include "tests/support/TestFiles.h"
-#include "app/shell/ImageWatermarkAppScripting.h"
-#include "app/shell/ImageWatermarkAppScripts.h"
+#include "app/scripting/ImageWatermarkAppScripting.h"
+#include "app/scripting/ImageWatermarkAppScripts.h"
 #include "platform/core/Paths.h"
-#include "tests/app/shell/ScriptingSupport.h"
+#include "tests/app/scripting/ScriptingSupport.h"
 #include "tests/support/NamedCase.h"
 
 #include <QAbstractButton>

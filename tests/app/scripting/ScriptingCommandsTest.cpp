@@ -2,12 +2,12 @@
 // a run with a results text, clearing the input during a scan; the client's answers and exit status,
 // and the term file written from the same table.
 
-#include "tests/app/shell/ScriptingSupport.h"
+#include "tests/app/scripting/ScriptingSupport.h"
 
 #include "app/metadata/FileManagerReveal.h"
 #include "app/sharing/FloatingPreviewPanel.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/exportCommand.h"
+#include "app/scripting/exportCommand.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PropertyList.h"

@@ -3,7 +3,7 @@
 // preference file; the watermark selection by name and the input path. The values a row refuses
 // are in ScriptingRefusalTest.cpp.
 
-#include "tests/app/shell/ScriptingSupport.h"
+#include "tests/app/scripting/ScriptingSupport.h"
 
 #include "app/shell/MainWindow.h"
 #include "app/library/WatermarkTableModel.h"

@@ -4,7 +4,7 @@
 // a start of processing that cannot start. Each answers an error naming the reason and changes
 // nothing: no property, no setting in the preference file, no results line, no output, no sheet.
 
-#include "tests/app/shell/ScriptingSupport.h"
+#include "tests/app/scripting/ScriptingSupport.h"
 
 #include "app/desktop/BeginAlertSheet.h"
 #include "app/shell/MainWindow.h"

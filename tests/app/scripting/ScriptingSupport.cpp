@@ -1,4 +1,4 @@
-#include "tests/app/shell/ScriptingSupport.h"
+#include "tests/app/scripting/ScriptingSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -4,7 +4,7 @@
 // private session bus under the application's bus name as the running application serves it, and
 // outside programs (gdbus, quazel-script) run while the event loop keeps answering their calls.
 
-#include "app/shell/ScriptingDBusObject.h"
+#include "app/scripting/ScriptingDBusObject.h"
 #include "tests/app/shell/InputRunSupport.h"
 #include "tests/support/TestFiles.h"
 

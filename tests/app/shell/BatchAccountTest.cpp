@@ -2,7 +2,7 @@
 // results line, the notification, the scripting status and the history log give its counts, and
 // the list of files that were not written as asked names each with its reason.
 
-#include "tests/app/shell/ScriptingSupport.h"
+#include "tests/app/scripting/ScriptingSupport.h"
 
 #include "app/shell/MainWindow.h"
 #include "app/shell/RunAccountWindow.h"

@@ -11,7 +11,7 @@
 #include "app/shell/InputBookmarks.h"
 #include "app/shell/MainPreviewView.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/ScriptCommand.h"
+#include "app/scripting/ScriptCommand.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/plist/PreferenceStore.h"
