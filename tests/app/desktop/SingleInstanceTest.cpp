@@ -2,7 +2,7 @@
 
 #include "app/desktop/SingleInstance.h"
 #include "tests/support/TestFiles.h"
-#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/shell/LaunchedApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -58,54 +58,18 @@ TEST(SingleInstance, SecondClaimOnTheSameBusFindsTheFirstAndGetsTheNameWhenItIsG
 
 namespace {
 
-constexpr int kProcessWaitMs = 60000;
-
 // The application as the user starts it, with the disclaimer already accepted.
-class RunningApplication : public ShellFixture
+class RunningApplication : public LaunchedApplicationFixture
 {
 protected:
     void SetUp() override
     {
-        ShellFixture::SetUp();
-        if (IsSkipped())
+        LaunchedApplicationFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
-            << "the test runs on a private bus of dbus-run-session (package dbus-daemon)";
-        // Accepted disclaimer; the general trace tells when the launch has finished.
-        writePrefsWithPython(R"({"I Understand and Agree": 10, "debugLevel": 1})");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        first.setProcessEnvironment(environment);
-        first.setProcessChannelMode(QProcess::SeparateChannels);
-        first.start(QStringLiteral(QZ_APP_EXECUTABLE), {});
-        ASSERT_TRUE(first.waitForStarted());
-        ASSERT_TRUE(waitUntil(
-            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(SingleInstance::serviceName()).value(); },
-            kProcessWaitMs))
+        ASSERT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered(SingleInstance::serviceName()).value())
             << "the first copy never owned its bus name: " << log().constData();
-        ASSERT_TRUE(waitUntil([this] { return log().contains("applicationDidFinishLaunching"); }, kProcessWaitMs))
-            << log().constData();
     }
-    void TearDown() override
-    {
-        if (first.state() != QProcess::NotRunning) {
-            first.terminate();
-            if (!first.waitForFinished(5000))
-                first.kill();
-            first.waitForFinished(5000);
-        }
-        ShellFixture::TearDown();
-    }
-
-    // The first copy's log so far.
-    const QByteArray &log()
-    {
-        m_log += first.readAllStandardError();
-        return m_log;
-    }
-
-    QProcess first;
-    QByteArray m_log;
 };
 
 } // namespace

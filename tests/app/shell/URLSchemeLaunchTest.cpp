@@ -2,7 +2,7 @@
 // handler the application registered at launch, a later start hands the address over and ends, and
 // the running copy routes it to the URL handler without logging the login code.
 
-#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/shell/LaunchedApplication.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,44 +17,16 @@ using namespace qz::test;
 
 namespace {
 
-constexpr int kProcessWaitMs = 60000;
-
-class URLSchemeLaunch : public ShellFixture
+class URLSchemeLaunch : public LaunchedApplicationFixture
 {
 protected:
     void SetUp() override
     {
-        ShellFixture::SetUp();
-        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
-            << "the test runs on a private bus of dbus-run-session (package dbus-daemon)";
+        LaunchedApplicationFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(requireTool(QStringLiteral("xdg-open"), QStringLiteral("xdg-utils")));
-        writePrefsWithPython(R"({"I Understand and Agree": 10, "debugLevel": 1})");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        first.setProcessEnvironment(environment);
-        first.start(QStringLiteral(QZ_APP_EXECUTABLE), {});
-        ASSERT_TRUE(first.waitForStarted());
-        ASSERT_TRUE(waitUntil([this] { return log().contains("applicationDidFinishLaunching"); }, kProcessWaitMs))
-            << log().constData();
     }
-    void TearDown() override
-    {
-        if (first.state() != QProcess::NotRunning) {
-            first.terminate();
-            if (!first.waitForFinished(5000))
-                first.kill();
-            first.waitForFinished(5000);
-        }
-        ShellFixture::TearDown();
-    }
-    const QByteArray &log()
-    {
-        m_log += first.readAllStandardError();
-        return m_log;
-    }
-
-    QProcess first;
-    QByteArray m_log;
 };
 
 } // namespace
