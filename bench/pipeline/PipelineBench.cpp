@@ -7,8 +7,10 @@
 // with the progress and information panels attached, offscreen, over its scanned input list),
 // which is what users run.
 //
-// Run: build-bench/bin/bench_pipeline [FOLDER] [--repeat N] [--workers N] [--app] [--baseline]
+// Run: build-bench/bin/bench_pipeline [FOLDER] [--repeat N] [--workers N] [--app] [--baseline] [--fit N]
 // (--baseline: baseline JPEG output and floor instead of the default progressive ones)
+// (--fit N: every picture is resized to fit N x N; the floor decodes at the smallest DCT scale that
+// covers N, "djpeg -scale K/8", and encodes that)
 // (--workers N: only the run with N workers, for a profiler; no floor and no goals; with --app
 // the application's run, else the engine's loop)
 // Without a folder it makes 40 camera-like 24-megapixel JPEGs with EXIF (make-camera-photos.sh,
@@ -39,6 +41,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -58,6 +61,8 @@ constexpr int kQuality = 85;
 // The run writes progressive JPEG files as its settings do by default; --baseline writes baseline
 // ones. The floor encodes the same kind, so the two do the same work.
 bool g_progressive = true;
+// The box every picture is resized into; 0 keeps the size.
+int g_fit = 0;
 constexpr int kDefaultCount = 40;
 
 void setFolder(const char *variable, const QString &path)
@@ -169,7 +174,10 @@ Figures runOnce(const QStringList &files, const QString &work, int workers, cons
     settings.setValue(Key::imageQuality, double(kQuality));
     settings.setValue(Key::useJPEGProgressive, g_progressive);
     settings.setValue(Key::savingEmbed, true);
-    settings.setValue(Key::resizingPictures, false);
+    settings.setValue(Key::resizingPictures, g_fit > 0);
+    settings.setValue(Key::resizeType, 0);
+    settings.setValue(Key::resizingWidth, double(g_fit));
+    settings.setValue(Key::resizingHeight, double(g_fit));
     settings.setValue(Key::thumbnails, false);
     settings.setValue(Key::copyCreationDate, false);
     settings.setValue(Key::outputStructure, 0);
@@ -198,7 +206,12 @@ public:
         s->setImageQuality(kQuality);
         s->setUseJPEGProgressive(g_progressive);
         s->setSavingEmbed(true);
-        s->setResizingPictures(false);
+        s->setResizingPictures(g_fit > 0);
+        if (g_fit > 0) {
+            s->setResizeType(0);
+            s->setResizingWidth(g_fit);
+            s->setResizingHeight(g_fit);
+        }
         s->setThumbnails(false);
         s->setCopyCreationDate(false);
         s->setOutputStructure(0);
@@ -238,9 +251,21 @@ private:
     qz::shell::MainViewController m_controller;
 };
 
-// djpeg | cjpeg -quality 85 [-progressive] over every file, `parallel` pipelines at a time.
+// The DCT scale (K of K/8) at which djpeg decodes a picture whose longer side is `longSide` to
+// cover the --fit box.
+int floorScale(int longSide)
+{
+    for (int k = 1; k < 8; ++k)
+        if (g_fit > 0 && (longSide * k + 7) / 8 >= g_fit)
+            return k;
+    return 8;
+}
+
+// djpeg [-scale K/8] | cjpeg -quality 85 [-progressive] over every file, `parallel` pipelines at a time.
 Figures floorOnce(const QStringList &files, const QString &work, int parallel)
 {
+    const QSize size = QImageReader(files.first()).size();
+    const int scale = floorScale(std::max(size.width(), size.height()));
     const QString out = work + QStringLiteral("/floor");
     QDir(out).removeRecursively();
     QDir().mkpath(out);
@@ -260,7 +285,10 @@ Figures floorOnce(const QStringList &files, const QString &work, int parallel)
         if (g_progressive)
             options << QStringLiteral("-progressive");
         p.cjpeg->start(QStringLiteral("cjpeg"), options);
-        p.djpeg->start(QStringLiteral("djpeg"), {files.at(index)});
+        QStringList decode;
+        if (scale < 8)
+            decode << QStringLiteral("-scale") << QStringLiteral("%1/8").arg(scale);
+        p.djpeg->start(QStringLiteral("djpeg"), decode << files.at(index));
         running.push_back(std::move(p));
     };
     while (next < files.size() || !running.empty()) {
@@ -321,8 +349,10 @@ int main(int argc, char **argv)
             onlyApp = true;
         else if (arg == QLatin1String("--workers") && i + 1 < argc)
             onlyWorkers = std::max(1, std::atoi(argv[++i]));
+        else if (arg == QLatin1String("--fit") && i + 1 < argc)
+            g_fit = std::max(1, std::atoi(argv[++i]));
         else if (arg.startsWith(QLatin1String("-"))) {
-            std::fprintf(stderr, "usage: bench_pipeline [FOLDER] [--repeat N] [--workers N] [--app] [--baseline]\n");
+            std::fprintf(stderr, "usage: bench_pipeline [FOLDER] [--repeat N] [--workers N] [--app] [--baseline] [--fit N]\n");
             return 2;
         } else
             folder = QFileInfo(arg).absoluteFilePath();
@@ -355,8 +385,9 @@ int main(int argc, char **argv)
     const int cores = std::max(1, QThread::idealThreadCount());
     const QString logo = makeLogo(root);
     const QVariantMap wtk = watermark(logo);
-    std::printf("%d files from %s, %d cores, %s JPEG quality %d, metadata kept, text item and logo\n",
-                int(files.size()), qPrintable(folder), cores, g_progressive ? "progressive" : "baseline", kQuality);
+    std::printf("%d files from %s, %d cores, %s JPEG quality %d, metadata kept, text item and logo%s\n",
+                int(files.size()), qPrintable(folder), cores, g_progressive ? "progressive" : "baseline", kQuality,
+                g_fit > 0 ? qPrintable(QStringLiteral(", fitted into %1 x %1").arg(g_fit)) : "");
 
     const int images = int(files.size());
     if (onlyWorkers > 0 && !onlyApp) {

@@ -44,6 +44,7 @@ namespace qz {
 
 class AttributedString;
 class CgContext;
+class ImageSource;
 class QuazelFiltering;
 class OuputProgressPanel;
 class StagedOutput;
@@ -158,6 +159,9 @@ public:
     // A new bitmap holding the source drawn at the output size; null on failure. A source handed
     // over with std::move that no one else holds becomes the bitmap's pixels where it can.
     std::unique_ptr<qz::CgContext> newBITMAP(const QRectF &rect, int colorModel, QImage srcImage);
+    // Image 0 of a run's input, decoded at a reduced size where the run shrinks it to half or less
+    // (and no thumbnail or face search needs the whole picture); `properties` are the image's own.
+    QImage decodeRunImage(const qz::ImageSource &source, const QVariantMap &properties) const;
     // The path with the application container's part ("Library/Containers/<id>/Data/") removed, as
     // the user knows it; every path the run shows or logs passes through it.
     static QString getFixedSandboxPath(const QString &path);
@@ -262,6 +266,9 @@ public:
     // the output name, the output file path with its folder made, the enhancement step and the
     // thumbnail (YES when the run must stop).
     void findRunFaces(const QImage &source, const QString &name, QVariantMap &workingRecord, RunState &run);
+    // Whether the run looks for faces in each picture (an output structure by faces, or face and
+    // smile keywords).
+    bool runLooksForFaces() const;
     QString runOutputName(const QVariantMap &workingRecord, RunState &run);
     QString runOutputFilePath(const QVariantMap &workingRecord, RunState &run);
     QImage enhanceRunOutput(const QImage &output, qz::CgContext *bitmap, const QVariantMap &properties,

@@ -54,9 +54,9 @@ void setKeywords(QVariantMap *additions, const QStringList &keywords)
 void faceStep(DrawWatermark &renderer, const QImage &source, const QString &name, QVariantMap &workingRecord,
               QVariantMap *additions, const QStringList &baseKeywords)
 {
-    const DrawWatermarkSettings &s = renderer.settings();
-    if (!faceStructure(s.outputStructure()) && !renderer.faceAndSmiles)
+    if (!renderer.runLooksForFaces())
         return;
+    const DrawWatermarkSettings &s = renderer.settings();
     QString error;
     const std::unique_ptr<qz::filters::FaceDetector> detector = qz::filters::FaceDetector::create(&error);
     if (!detector) {
@@ -109,6 +109,11 @@ void faceStep(DrawWatermark &renderer, const QImage &source, const QString &name
 }
 
 } // namespace
+
+bool DrawWatermark::runLooksForFaces() const
+{
+    return faceStructure(m_settings.outputStructure()) || faceAndSmiles;
+}
 
 void DrawWatermark::findRunFaces(const QImage &source, const QString &name, QVariantMap &workingRecord,
                                  RunState &run)

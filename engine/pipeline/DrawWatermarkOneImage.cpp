@@ -146,8 +146,11 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     QString openError;
     out.source = qz::ImageSource::createWithFile(path, &openError);
     QImage image;
-    if (out.source && out.source->count() > 0)
-        image = out.source->createImageAtIndex(0);
+    if (out.source && out.source->count() > 0) {
+        if (mMetadata.isEmpty())
+            mMetadata = out.source->propertiesAtIndex(0);
+        image = decodeRunImage(*out.source, mMetadata);
+    }
     if (!out.source || (out.source->count() == 0 && image.isNull())) {
         out.outcome = Outcome::Unreadable;
         noteUnreadable(path, out.source.get(), openError, out);
@@ -163,8 +166,6 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
 
     // G.4 to G.8: analysis and naming.
     const QString name = QFileInfo(path).completeBaseName();
-    if (mMetadata.isEmpty())
-        mMetadata = out.source->propertiesAtIndex(0);
     const int colorModel = getSrcImageData(image, mMetadata);
     const int fileOrientation = DrawWatermarkMetaData::orientation(mMetadata);
     QZ_LOG_IF(qz::DebugDrawing, lcPipeline)

@@ -7,8 +7,12 @@
 #include "OutputSizing.h"
 #include "PipelineUtilities.h"
 
+#include "engine/metadata/OutputMetaData.h"
 #include "engine/pipeline/PipelineLog.h"
 #include "platform/graphics/CgContext.h"
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/ImageSource.h"
+
 
 namespace qz {
 
@@ -83,6 +87,23 @@ std::unique_ptr<qz::CgContext> DrawWatermark::newBITMAP(const QRectF &rect, int 
         return nullptr;
     context->drawImage(QRectF(rect.topLeft(), QSizeF(upright.size())), upright);
     return context;
+}
+
+QImage DrawWatermark::decodeRunImage(const qz::ImageSource &source, const QVariantMap &properties) const
+{
+    const DrawWatermarkSettings &s = m_settings;
+    const quint64 storedWidth = properties.value(qz::kCGImagePropertyPixelWidth).toULongLong();
+    const quint64 storedHeight = properties.value(qz::kCGImagePropertyPixelHeight).toULongLong();
+    if (!s.resizingPictures() || s.thumbnails() || runLooksForFaces() || storedWidth == 0 || storedHeight == 0)
+        return source.createImageAtIndex(0);
+    bool badType = false;
+    const OutputSizing::Result size =
+        OutputSizing::outputSize(storedWidth, storedHeight, DrawWatermarkMetaData::orientation(properties), true,
+                                 s.resizeType(), s.resizingWidth(), s.resizingHeight(), &badType);
+    if (badType)
+        return source.createImageAtIndex(0);
+    // The output's resolution comes from the file's properties, not from the decoded pixels.
+    return OutputBitmap::decodeForOutput(source, 0, storedWidth, storedHeight, size.outputWidth, size.outputHeigh);
 }
 
 QString DrawWatermark::getFixedSandboxPath(const QString &path)
