@@ -29,6 +29,7 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <map>
@@ -47,6 +48,20 @@ struct Slot {
     bool ok = false;
     DrawWatermark::PreparedImage prepared;
 };
+
+// The progress panel shows the output in a 128-point square. Once a worker has encoded the output,
+// the record keeps a copy twice that size for it instead of the whole picture, so the frames of the
+// images waiting for their turn go back to the run's pool.
+constexpr int kShownOutputSide = 256;
+
+void keepOnlyWhatThePanelShows(DrawWatermark::PreparedImage &prepared)
+{
+    QImage &output = prepared.output;
+    if (output.isNull() || prepared.encoded.isEmpty() || std::max(output.width(), output.height()) <= kShownOutputSide)
+        return;
+    // Drawn without smoothing by the panel: sampled the same way here.
+    output = output.scaled(kShownOutputSide, kShownOutputSide, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
 
 // Writes the encoded output of a prepared image into the output folder ahead of its turn.
 void stageOutput(DrawWatermark::PreparedImage &prepared, const QString &outputFolder)
@@ -88,9 +103,10 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
     QThreadPool pool;
     pool.setMaxThreadCount(workers);
     std::atomic<bool> discard{false};
-    // One frame pool for the run and its workers: a frame for each image in flight (the one whose
-    // turn it is and `workers` ahead) and one for the output the panel may still show. Pools of
-    // their own would each keep a second frame mapped while it waits for its turn.
+    // One frame pool for the run and its workers: a frame for each image a worker decodes and draws
+    // (an image waiting for its turn keeps only its encoded bytes and the panel's copy), and room for
+    // the ones the main thread works on itself. Pools of their own would each keep a frame mapped
+    // while their worker waits.
     qz::FramePool ownFrames(2);
     qz::FramePool *frames = qz::FramePool::current() ? qz::FramePool::current() : &ownFrames;
     frames->setMaxFrames(workers + 2);
@@ -165,8 +181,10 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                          && !discard.load();
                     // The bytes go to the disk here too; the record's turn only moves them into
                     // place. Without that the turn writes them.
-                    if (ok && !slot->prepared.encoded.isEmpty())
+                    if (ok && !slot->prepared.encoded.isEmpty()) {
                         stageOutput(slot->prepared, c->run->outputFolder);
+                        keepOnlyWhatThePanelShows(slot->prepared);
+                    }
                 } catch (const std::exception &e) {
                     QZ_LOG(lcPipeline) << QStringLiteral("worker: %1").arg(QString::fromUtf8(e.what()));
                     ok = false;

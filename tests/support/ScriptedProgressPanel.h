@@ -6,6 +6,7 @@
 #include "platform/ui/OuputProgressPanel.h"
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +27,12 @@ public:
             m_pressPending = true;
     }
     void setFilePath(const QString &path) override { filePaths << path; }
-    void setThumbView(const QImage &image) override { thumbnails += image.isNull() ? 0 : 1; }
+    void setThumbView(const QImage &image) override
+    {
+        thumbnails += image.isNull() ? 0 : 1;
+        if (keepShownImages)
+            shownImages << image;
+    }
     void orderFrontRegardless() override { ++shown; }
     void orderOut() override { ++hidden; }
     void processPendingEvents() override
@@ -43,6 +49,9 @@ public:
     QStringList messages;
     QStringList filePaths;
     int thumbnails = 0;
+    // The images shown, when a test asks for them.
+    bool keepShownImages = false;
+    QList<QImage> shownImages;
     int shown = 0;
     int hidden = 0;
     int polls = 0;

@@ -172,6 +172,52 @@ TEST_F(ParallelRun, EightWorkersGiveWhatOneWorkerGives)
     }
 }
 
+// The panel shows each output as it is written, whichever thread drew it; an output waiting for its
+// turn need not keep its whole picture for that.
+TEST_F(ParallelRun, ThePanelShowsEveryOutputAsTheSerialWalkDoes)
+{
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(convert({"-seed"_s, QString::number(i), "-size"_s, "1600x1200"_s, "plasma:fractal"_s, "-quality"_s,
+                             "90"_s, input(QStringLiteral("big%1.jpg").arg(i))}));
+    }
+    ASSERT_TRUE(exiftoolRun({"-q"_s, "-overwrite_original"_s, "-Orientation#=6"_s, input("big2.jpg"_s)}));
+    const auto shown = [&](int workers) {
+        EXPECT_TRUE(qz::test::removeTestFolder(outputFolder()));
+        EXPECT_TRUE(QDir().mkpath(outputFolder()));
+        ScriptedProgressPanel panel;
+        panel.keepShownImages = true;
+        qz::pipeline::setRunWorkerCount(workers);
+        EXPECT_TRUE(run(records({"big1.jpg"_s, "big2.jpg"_s, "big3.jpg"_s}), watermark(false)));
+        // The run starts by clearing the view.
+        QList<QImage> images;
+        for (const QImage &image : std::as_const(panel.shownImages))
+            if (!image.isNull())
+                images << image;
+        return images;
+    };
+    const QList<QImage> one = shown(1);
+    const QList<QImage> eight = shown(8);
+    ASSERT_EQ(one.size(), 3);
+    ASSERT_EQ(eight.size(), 3);
+    // The panel's view is a 128-point square.
+    const QSize view(128, 128);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QSize fitted = one.at(i).size().scaled(view, Qt::KeepAspectRatio);
+        EXPECT_EQ(eight.at(i).size().scaled(view, Qt::KeepAspectRatio), fitted);
+        EXPECT_GE(eight.at(i).width(), fitted.width() * 2) << "sharp on a screen of twice the density";
+        const QImage a = one.at(i).scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+        const QImage b = eight.at(i).scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+        double difference = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                difference += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+        EXPECT_LT(difference / (255.0 * a.width() * a.height()), 0.02);
+    }
+}
+
 // The cases above say something only if they reach what they are about.
 TEST_F(ParallelRun, TheCasesReachTheirPoints)
 {
