@@ -7,6 +7,7 @@
 #include "engine/pipeline/OutputBitmap.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/support/NamedCase.h"
 
 #include <QImage>
@@ -41,21 +42,6 @@ QImage photo()
     image.setDotsPerMeterX(int(std::lround(kDpi / 0.0254)));
     image.setDotsPerMeterY(int(std::lround(kDpi / 0.0254)));
     return image;
-}
-
-double meanAbsoluteDifference(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col)
-            sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col]))
-                 + std::abs(qBlue(p[col]) - qBlue(q[col]));
-    }
-    return sum / (3.0 * 255.0 * x.width() * x.height());
 }
 
 struct ResizedCase : NamedCase {

@@ -9,6 +9,7 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
 
@@ -22,6 +23,7 @@
 
 using namespace qz;
 
+using qz::test::meanAbsoluteDifference;
 using qz::test::runProgram;
 
 namespace {
@@ -31,24 +33,6 @@ QString tool(const char *name)
     return QString::fromLatin1(name);
 }
 
-// The mean absolute difference of two images of one size, as a fraction of full scale (0 to 1).
-double meanAbsoluteDifference(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size())
-        return 1.0;
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col]))
-                 + std::abs(qBlue(p[col]) - qBlue(q[col]));
-        }
-    }
-    return sum / (3.0 * 255.0 * x.width() * x.height());
-}
 
 // A photograph-like test picture: smooth gradients, a sharp-edged disc and fine stripes.
 QImage testPicture(int width, int height)
