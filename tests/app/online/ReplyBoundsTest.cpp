@@ -146,6 +146,18 @@ QString boxFileInformation(OnlineClients &t)
     return t.boxDelegate->events == QStringList{QStringLiteral("errors")} ? t.boxDelegate->error.text : QString();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedMemoryIsKept = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFreedMemoryIsKept = true;
+#else
+constexpr bool kFreedMemoryIsKept = false;
+#endif
+#else
+constexpr bool kFreedMemoryIsKept = false;
+#endif
+
 class ReplyBounds : public OnlineClients, public ::testing::WithParamInterface<BoundCase>
 {
 };
@@ -170,8 +182,11 @@ TEST_P(ReplyBounds, AReplyPastTheBoundIsAnErrorAndMemoryStaysBounded)
 
     EXPECT_TRUE(error.contains(QStringLiteral("is larger than %1 bytes").arg(kTestCap))) << error.toStdString();
     // The whole reply is 96 MiB; what the client may hold is about one bound and the transfer's
-    // own buffers.
-    EXPECT_LT(peak - before, 24 * 1024) << "peak resident size grew by " << (peak - before) << " KiB";
+    // own buffers. AddressSanitizer keeps freed memory in quarantine, so there the resident size
+    // grows with everything that passed through and says nothing of what was held.
+    if (!kFreedMemoryIsKept) {
+        EXPECT_LT(peak - before, 24 * 1024) << "peak resident size grew by " << (peak - before) << " KiB";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
