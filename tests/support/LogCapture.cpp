@@ -1,5 +1,7 @@
 #include "tests/support/LogCapture.h"
 
+#include <QMutexLocker>
+
 namespace qz::test {
 
 LogCapture *LogCapture::s_current = nullptr;
@@ -16,8 +18,15 @@ LogCapture::~LogCapture()
     s_current = m_outer;
 }
 
+QStringList LogCapture::lines() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_lines;
+}
+
 int LogCapture::count(const QString &text) const
 {
+    const QMutexLocker lock(&m_mutex);
     int n = 0;
     for (const QString &line : m_lines)
         n += line.contains(text) ? 1 : 0;
@@ -26,8 +35,10 @@ int LogCapture::count(const QString &text) const
 
 void LogCapture::handler(QtMsgType, const QMessageLogContext &, const QString &message)
 {
-    if (s_current)
-        s_current->m_lines.append(message);
+    if (LogCapture *capture = s_current) {
+        const QMutexLocker lock(&capture->m_mutex);
+        capture->m_lines.append(message);
+    }
 }
 
 } // namespace qz::test
