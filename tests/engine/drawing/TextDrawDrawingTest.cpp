@@ -352,7 +352,8 @@ TEST(TextDrawDiagnostics, PerCopyLinesOnlyWithTheDrawingBit)
 {
     const QVariantMap item = boxItem({{"repeat", true}, {"tileGap_iOS", 20}});
     auto copyLines = [](const LogCapture &log) {
-        return std::count_if(log.lines().begin(), log.lines().end(),
+        const QStringList lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(),
                              [](const QString &l) { return l.startsWith(QStringLiteral("Draw Text: textSize.width")); });
     };
     {
