@@ -13,6 +13,7 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
+#include "tests/support/PictureDifference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,7 @@ constexpr int kHeight = 4000;
 constexpr int kOutputWidth = 2048;
 
 using qz::bench::workDir;
+using qz::test::meanAbsoluteDifference;
 
 // Smooth light, hard edges, fine lines and sensor noise, as a quality-90 JPEG written once.
 QString photoPath()
@@ -98,23 +100,6 @@ double imageMagickSeconds()
     const int rc = QProcess::execute(QStringLiteral("convert"), {photoPath(), QStringLiteral("-resize"), geometry,
                                                                  workDir().filePath(QStringLiteral("magick.png"))});
     return rc == 0 ? timer.nsecsElapsed() / 1e9 : -1;
-}
-
-double meanAbsoluteDifference(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size())
-        return 1.0;
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col)
-            sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col]))
-                 + std::abs(qBlue(p[col]) - qBlue(q[col]));
-    }
-    return sum / (3.0 * 255.0 * x.width() * x.height());
 }
 
 double median(std::vector<double> values)

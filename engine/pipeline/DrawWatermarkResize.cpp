@@ -13,7 +13,6 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 
-
 namespace qz {
 
 namespace {
@@ -96,12 +95,10 @@ QImage DrawWatermark::decodeRunImage(const qz::ImageSource &source, const QVaria
     const quint64 storedHeight = properties.value(qz::kCGImagePropertyPixelHeight).toULongLong();
     if (!s.resizingPictures() || s.thumbnails() || runLooksForFaces() || storedWidth == 0 || storedHeight == 0)
         return source.createImageAtIndex(0);
-    bool badType = false;
+    // The size setupResizing will give the output (an unknown resize type included).
     const OutputSizing::Result size =
         OutputSizing::outputSize(storedWidth, storedHeight, DrawWatermarkMetaData::orientation(properties), true,
-                                 s.resizeType(), s.resizingWidth(), s.resizingHeight(), &badType);
-    if (badType)
-        return source.createImageAtIndex(0);
+                                 s.resizeType(), s.resizingWidth(), s.resizingHeight());
     // The output's resolution comes from the file's properties, not from the decoded pixels.
     return OutputBitmap::decodeForOutput(source, 0, storedWidth, storedHeight, size.outputWidth, size.outputHeigh);
 }

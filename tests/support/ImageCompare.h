@@ -33,10 +33,6 @@ struct ImageDifference {
 // Counts the pixels that differ by more than the tolerance.
 ImageDifference compareImages(const QImage &actual, const QImage &expected, int tolerance = 0);
 
-// The mean absolute difference of the RGB channels as a fraction of full scale (0 to 1); 1 when the
-// sizes differ. For pictures that went through a lossy codec, where single pixels say little.
-double meanAbsoluteDifference(const QImage &a, const QImage &b);
-
 // The comparison as an assertion; `name` tells the pictures of one test apart.
 ::testing::AssertionResult imagesMatch(const QImage &actual, const QImage &expected, ImageTolerance limits = {},
                                        const char *name = "image");

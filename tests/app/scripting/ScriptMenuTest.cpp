@@ -353,22 +353,9 @@ TEST_F(ScriptMenu, SavedSettingsRunBackFromTheMenu)
 
     // The written preferences hold the values brought back.
     ASSERT_TRUE(settings()->writePrefsAndSync());
-    const ProcessResult found = runPython(QStringLiteral(R"(
-import plistlib, sys
-with open(sys.argv[1], 'rb') as f:
-    top = plistlib.load(f)
-found = {}
-def walk(node):
-    if isinstance(node, dict):
-        for k, v in node.items():
-            if k in ('renamePrefix', 'outputFolder', 'imageQuality', 'filterFormatJPEG'):
-                found.setdefault(k, set()).add(repr(v))
-            walk(v)
-walk(top)
-for k in sorted(found):
-    print(k, ' '.join(sorted(found[k])))
-)"),
-                                          {prefsPath()});
+    const ProcessResult found = storedPreferenceValues({QStringLiteral("renamePrefix"), QStringLiteral("outputFolder"),
+                                                        QStringLiteral("imageQuality"),
+                                                        QStringLiteral("filterFormatJPEG")});
     ASSERT_EQ(found.exitCode, 0) << found.err.constData();
     const QString out = QString::fromUtf8(found.out);
     EXPECT_TRUE(out.contains(QStringLiteral("imageQuality 72"))) << qPrintable(out);

@@ -118,22 +118,9 @@ TEST_F(ScriptingBus, StoredValuesReachThePreferenceFile)
     ASSERT_TRUE(settings()->writePrefsAndSync());
 
     // Wherever a group keeps them: every value of that name in the file.
-    const ProcessResult found = runPython(QStringLiteral(R"(
-import plistlib, sys
-with open(sys.argv[1], 'rb') as f:
-    top = plistlib.load(f)
-found = {}
-def walk(node):
-    if isinstance(node, dict):
-        for k, v in node.items():
-            if k in ('imageQuality', 'outputStructure', 'thumbnailsWidth', 'filterComments'):
-                found.setdefault(k, set()).add(repr(v))
-            walk(v)
-walk(top)
-for k in sorted(found):
-    print(k, ' '.join(sorted(found[k])))
-)"),
-                                          {prefsPath()});
+    const ProcessResult found = storedPreferenceValues({QStringLiteral("imageQuality"), QStringLiteral("outputStructure"),
+                                                        QStringLiteral("thumbnailsWidth"),
+                                                        QStringLiteral("filterComments")});
     ASSERT_EQ(found.exitCode, 0) << found.err.constData();
     EXPECT_EQ(QString::fromUtf8(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("filterComments True"), QStringLiteral("imageQuality 100.0"),

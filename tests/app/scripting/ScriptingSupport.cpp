@@ -72,4 +72,25 @@ ProcessResult ScriptingFixture::client(const QStringList &arguments, int timeout
     return runServed(QStringLiteral(QZ_SCRIPT_EXECUTABLE), arguments, timeoutMs);
 }
 
+ProcessResult ScriptingFixture::storedPreferenceValues(const QStringList &keys)
+{
+    return runPython(QStringLiteral(R"(
+import plistlib, sys
+with open(sys.argv[1], 'rb') as f:
+    top = plistlib.load(f)
+keys = set(sys.argv[2:])
+found = {}
+def walk(node):
+    if isinstance(node, dict):
+        for k, v in node.items():
+            if k in keys:
+                found.setdefault(k, set()).add(repr(v))
+            walk(v)
+walk(top)
+for k in sorted(found):
+    print(k, ' '.join(sorted(found[k])))
+)"),
+                     QStringList{prefsPath()} + keys);
+}
+
 } // namespace qz::test

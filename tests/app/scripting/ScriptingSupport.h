@@ -24,6 +24,9 @@ protected:
     static ProcessResult gdbusGet(const QString &key);
     static ProcessResult gdbusSet(const QString &key, const QString &gvariant);
     static ProcessResult client(const QStringList &arguments, int timeoutMs = 60000);
+    // Every value the preference file holds under each of the keys, wherever a group keeps them,
+    // read by Python's plistlib: a line "key value value..." per key found, keys and values sorted.
+    static ProcessResult storedPreferenceValues(const QStringList &keys);
 
     std::unique_ptr<qz::shell::ScriptingDBusObject> scripting;
 };

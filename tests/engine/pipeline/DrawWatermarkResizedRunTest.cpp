@@ -7,7 +7,7 @@
 #include "engine/pipeline/OutputBitmap.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
-#include "tests/support/ImageCompare.h"
+#include "tests/support/PictureDifference.h"
 #include "tests/support/NamedCase.h"
 
 #include <QImage>

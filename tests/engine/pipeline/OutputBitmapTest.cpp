@@ -9,7 +9,7 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
-#include "tests/support/ImageCompare.h"
+#include "tests/support/PictureDifference.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
 
