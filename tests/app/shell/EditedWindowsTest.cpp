@@ -12,6 +12,7 @@
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/SlidesArrayController.h"
 #include "app/shell/MainViewController.h"
+#include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/ObservableItem.h"
 #include "platform/core/Paths.h"
 #include "platform/fonts/FontResolver.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
 
@@ -212,6 +214,8 @@ struct QuitCase : NamedCase {
     const char *typed;
     // The watermark the quit question names.
     const char *questionName;
+    // False: the watermark list is gone when the quit asks, so the window's save cannot store.
+    bool stores = true;
 };
 
 class QuitWithEditedWindow : public EditedWindows, public ::testing::WithParamInterface<QuitCase>
@@ -250,12 +254,27 @@ TEST_P(QuitWithEditedWindow, SaveStoresWhatWasTypedAndNothingElse)
     }
     }
 
+    qz::WatermarkListController *const watermarks = qz::ApplicationObjects::myWatermarksArrayCtrl();
+    const auto restore = qScopeGuard([watermarks] { qz::ApplicationObjects::setMyWatermarksArrayCtrl(watermarks); });
+    if (!row.stores)
+        qz::ApplicationObjects::setMyWatermarksArrayCtrl(nullptr);
     user->queueAnswers({0});
     MainViewController controller;
-    EXPECT_TRUE(controller.applicationShouldTerminate());
+    EXPECT_EQ(controller.applicationShouldTerminate(), row.stores) << "a save that could not store keeps the application running";
 
     ASSERT_EQ(user->alerts().size(), 1);
     EXPECT_EQ(user->alerts().first().message, QStringLiteral("Watermark '%1' unsized").arg(QString::fromUtf8(row.questionName)));
+    if (!row.stores) {
+        // The window stays with the typing in it, still marked as unsaved.
+        QWidget *window = LightTableEditors::findOpenEditor(identifier)->editorWindow();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->isWindowModified());
+        const qz::lighttable::ItemRef item =
+            qobject_cast<LTWindowController *>(window)->slidesArrayController()->arrangedObjects().value(0);
+        EXPECT_EQ(item->value(QStringLiteral("string")).value<qz::AttributedString>().string(), typed);
+        expectOthersUnchanged(storedDocuments(), QString());
+        return;
+    }
     const QMap<QString, QJsonObject> after = storedDocuments();
     const QJsonObject saved = after.value(identifier);
     if (row.typing == Typing::NameField) {
@@ -271,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
     EditorKinds, QuitWithEditedWindow,
     ::testing::Values(QuitCase{{"text"}, "text-ID", Typing::ItemText, "Typed before quitting", "Text Mark"},
                       QuitCase{{"graphic"}, "picture-ID", Typing::NameField, "Renamed picture", "Renamed picture"},
-                      QuitCase{{"lightTable"}, "table-ID", Typing::InPlaceText, "Typed in place", "Table Mark"}),
+                      QuitCase{{"lightTable"}, "table-ID", Typing::InPlaceText, "Typed in place", "Table Mark"},
+                      QuitCase{{"lightTableSaveFails"}, "table-ID", Typing::InPlaceText, "Typed in place", "Table Mark", false}),
     [](const ::testing::TestParamInfo<QuitCase> &info) { return std::string(info.param.name); });
 
 // A watermark never saved before: the quit question's Save adds it to the list.
