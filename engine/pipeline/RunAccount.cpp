@@ -52,7 +52,9 @@ void RunAccount::noteUnmarked(const QString &detail)
 
 void RunAccount::noteKept()
 {
-    m_kept = m_open;
+    // The input's own output comes first: a copy kept after it was written changes nothing.
+    if (m_open && !m_written)
+        m_kept = true;
 }
 
 void RunAccount::noteWritten()
@@ -74,6 +76,10 @@ void RunAccount::finishInput()
     if (!m_failure.isEmpty()) {
         entry.outcome = Outcome::Failed;
         entry.reason = m_failure;
+    } else if (m_kept) {
+        // The earlier output stays, whatever copies of the new one were written beside it.
+        entry.outcome = Outcome::Kept;
+        entry.reason = tr("an output of that name exists and was kept");
     } else if (m_written) {
         QStringList notes;
         if (!m_damage.isEmpty()) {
@@ -87,9 +93,6 @@ void RunAccount::finishInput()
                 notes << tr("not marked: %1").arg(note);
         }
         entry.reason = notes.join(QStringLiteral("; "));
-    } else if (m_kept) {
-        entry.outcome = Outcome::Kept;
-        entry.reason = tr("an output of that name exists and was kept");
     } else {
         entry.outcome = Outcome::Failed;
         entry.reason = tr("no output was written");

@@ -83,8 +83,10 @@ TEST_P(RunAccountTest, EveryInputIsNamedWithWhatHappenedToIt)
     ASSERT_FALSE(damaged.isEmpty());
     ASSERT_TRUE(writeFile(input(QStringLiteral("damaged.jpg")), damaged));
     ASSERT_TRUE(writeFile(input(QStringLiteral("notes.jpg")), QByteArrayLiteral("a shopping list, not a picture\n")));
-    // An output of kept.jpg's name is there already: the user answers "Don't Replace".
+    // An output of kept.jpg's name is there already: the user answers "Don't Replace". Its sepia
+    // copy is written all the same.
     ASSERT_TRUE(writeFile(input(QStringLiteral("kept.jpg")), photo(1600, 1200)));
+    set(Key::sepiaSave, true);
     ASSERT_TRUE(QDir().mkpath(outputFolder()));
     ASSERT_TRUE(writeFile(output(QStringLiteral("kept.jpg")), QByteArrayLiteral("an earlier output")));
     // The thumbnail of the last input is there already: the user answers "Stop" once its output
@@ -124,6 +126,7 @@ TEST_P(RunAccountTest, EveryInputIsNamedWithWhatHappenedToIt)
     EXPECT_EQ(outputs(), (QStringList{QStringLiteral("big.jpg"), QStringLiteral("damaged.jpg"), QStringLiteral("kept.jpg"),
                                       QStringLiteral("stopped.jpg")}));
     EXPECT_EQ(readFile(output(QStringLiteral("kept.jpg"))), QByteArrayLiteral("an earlier output"));
+    EXPECT_TRUE(QFileInfo::exists(output(QStringLiteral("Sepia/kept.jpg"))));
     EXPECT_EQ(readFile(stoppedThumbnail), QByteArrayLiteral("an earlier thumbnail"));
     const RunAccount &account = m_renderer->account;
     ASSERT_EQ(account.entries().size(), expected.size());
