@@ -1,5 +1,6 @@
 // A run on eight workers does what the one-at-a-time walk does: the same output files byte for
-// byte, the same history (times aside), the same alerts and beeps, panel messages and counter,
+// byte, the same history (times aside), the same alerts and beeps, panel messages and counter, the
+// same output folder as each output's turn comes (nothing written ahead in view),
 // over folders with duplicates, name collisions answered Replace, Don't Replace and Stop, a
 // missing graphic, unreadable files, turned camera pictures and a Cancel.
 
@@ -44,6 +45,8 @@ struct RunResult {
     int beeps = 0;
     QStringList panelMessages;
     quint64 counter = 0;
+    // The output folder's entries, hidden ones included, as each output's turn comes: a line each.
+    QString folderAtEachTurn;
 };
 
 struct Case {
@@ -119,6 +122,14 @@ protected:
         qz::pipeline::setRunWorkerCount(workers);
 
         RunResult result;
+        panel.onMessage = [&](const QString &message) {
+            if (message.startsWith(QStringLiteral("Processed item")))
+                result.folderAtEachTurn += QDir(outputFolder())
+                                               .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                          QDir::Name)
+                                               .join(QLatin1Char(' '))
+                                           + QLatin1Char('\n');
+        };
         result.finished = run(records(c.inputs), watermark(c.missingGraphic), c.startAt);
         QDirIterator files(outputFolder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (files.hasNext()) {
@@ -162,6 +173,7 @@ TEST_F(ParallelRun, EightWorkersGiveWhatOneWorkerGives)
         EXPECT_EQ(eight.beeps, one.beeps);
         EXPECT_EQ(eight.panelMessages, one.panelMessages);
         EXPECT_EQ(eight.counter, one.counter);
+        EXPECT_EQ(eight.folderAtEachTurn.toStdString(), one.folderAtEachTurn.toStdString()) << "nothing waits in view";
         ASSERT_EQ(eight.files.size(), one.files.size());
         for (const auto &[name, bytes] : one.files) {
             const auto found = eight.files.find(name);
