@@ -8,7 +8,6 @@
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/StagedOutput.h"
 #include "tests/support/NamedCase.h"
-#include "tests/support/QtPrinters.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -221,9 +220,56 @@ TEST_F(StagedOutputs, ASmallFileSystemTakesTheFirstOutputsInOrderAndTheRunSaysWh
         << account.toStdString();
     EXPECT_TRUE(account.contains(QStringLiteral("Failed\t%1\t").arg(input(name(6)))) && account.contains(QStringLiteral("No space left on device")))
         << account.toStdString();
-    EXPECT_EQ(entriesOf(copied), names(5));
+    EXPECT_EQ(entriesOf(copied).join(QLatin1Char(' ')).toStdString(), names(5).join(QLatin1Char(' ')).toStdString());
     for (const QString &n : names(5))
         EXPECT_TRUE(readFile(QDir(copied).filePath(n)) == whole.at(n)) << n.toStdString();
+}
+
+// The same with the disk's answer given by the writer itself: room for the first outputs of a
+// run and half of the next, on one worker and on eight, which write ahead out of order.
+struct FullDisk : NamedCase {
+    int workers;
+    int fit;   // outputs that fit
+};
+
+TEST_F(StagedOutputs, AFullDiskTakesTheFirstOutputsInOrderOnEveryWorkerCount)
+{
+    constexpr int kRun = 16;
+    qz::pipeline::setRunWorkerCount(1);
+    ASSERT_TRUE(run(records(names(kRun)), textWatermark()));
+    const std::map<QString, QByteArray> whole = filesIn(outputFolder());
+    ASSERT_EQ(whole.size(), size_t(kRun));
+
+    const FullDisk cases[] = {
+        {{"one worker, room for none"}, 1, 0},
+        {{"one worker, room for five"}, 1, 5},
+        {{"eight workers, room for none"}, 8, 0},
+        {{"eight workers, room for two"}, 8, 2},
+        {{"eight workers, room for eleven"}, 8, 11},
+    };
+    for (const FullDisk &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(removeTestFolder(outputFolder()));
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+        qint64 room = whole.at(name(c.fit + 1)).size() / 2;
+        for (int i = 1; i <= c.fit; ++i)
+            room += whole.at(name(i)).size();
+        StagedOutput::setTestFileSystem({.room = room});
+        qz::pipeline::setRunWorkerCount(c.workers);
+        EXPECT_FALSE(run(records(names(kRun)), textWatermark()));
+        StagedOutput::setTestFileSystem({});
+
+        EXPECT_EQ(entriesOf(outputFolder()).join(QLatin1Char(' ')).toStdString(), names(c.fit).join(QLatin1Char(' ')).toStdString());
+        for (const QString &n : names(c.fit))
+            EXPECT_TRUE(readFile(output(n)) == whole.at(n)) << n.toStdString();
+        const RunAccount &account = m_renderer->account;
+        EXPECT_EQ(account.countsText(kRun).toStdString(),
+                  QStringLiteral("%1 of %2 written, 1 failed, %3 not processed").arg(c.fit).arg(kRun).arg(kRun - c.fit - 1).toStdString());
+        ASSERT_FALSE(account.problems().isEmpty());
+        EXPECT_EQ(account.problems().first().path.toStdString(), input(name(c.fit + 1)).toStdString());
+        EXPECT_TRUE(account.problems().first().reason.endsWith(QStringLiteral(" could not be written: No space left on device")))
+            << account.problems().first().reason.toStdString();
+    }
 }
 
 TEST_F(StagedOutputs, AFileSwappedForALinkIsNeverPlaced)

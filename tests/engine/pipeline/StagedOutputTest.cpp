@@ -6,7 +6,6 @@
 #include "engine/pipeline/StagedOutput.h"
 
 #include "tests/support/NamedCase.h"
-#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +123,7 @@ TEST_P(StagedOutputTest, AFullDiskIsNamedAndLeavesNothing)
     QString error;
     EXPECT_FALSE(staged.stage(m_dir.path(), QByteArray(5000, 'x'), &error));
     EXPECT_EQ(staged.failure(), StagedOutput::Failure::NoRoom);
-    EXPECT_EQ(error, QStringLiteral("No space left on device"));
+    EXPECT_EQ(error.toStdString(), "No space left on device");
     EXPECT_TRUE(files().isEmpty());
     // What the failed file took is free again: a file that fits is written and placed.
     ASSERT_TRUE(staged.stage(m_dir.path(), QByteArray(3000, 'y'), &error)) << error.toStdString();
