@@ -204,6 +204,7 @@ TEST_F(StagedOutputs, ASmallFileSystemTakesTheFirstOutputsInOrderAndTheRunSaysWh
     const QString script = QStringLiteral(
         "size=$1; folder=$2; copy=$3; shift 3\n"
         "mount -t tmpfs -o \"size=$size\" quazel-test \"$folder\" || exit 3\n"
+        "echo mounted\n"
         "\"$@\"; status=$?\n"
         "cp -a \"$folder/.\" \"$copy/\" || exit 4\n"
         "exit $status\n");
@@ -212,7 +213,8 @@ TEST_F(StagedOutputs, ASmallFileSystemTakesTheFirstOutputsInOrderAndTheRunSaysWh
         QStringList{"-Urm"_s, "sh"_s, "-c"_s, script, "sh"_s, QString::number(room), outputFolder(), copied,
                     QStringLiteral(QZ_BATCH_RUN_CHILD)}
             + childArguments(outputFolder()));
-    ASSERT_NE(result.exitCode, 3) << "no small file system could be mounted: " << result.err.constData();
+    ASSERT_TRUE(result.out.startsWith("mounted\n"))
+        << "no small file system could be mounted in a user namespace of its own: " << result.err.constData();
     EXPECT_EQ(result.exitCode, 1) << result.err.constData();
 
     const QString account = QString::fromUtf8(result.out);
