@@ -168,7 +168,7 @@ void ImageWatermarkAppScripts::makeScriptMenu()
     QAction *editor = menu->addAction(QStringLiteral("Open Script Editor"));
     editor->setData(-1);
     connect(editor, &QAction::triggered, this, &ImageWatermarkAppScripts::openScriptEditor);
-    QAction *folder = menu->addAction(QStringLiteral("Open Script Folder in Finder"));
+    QAction *folder = menu->addAction(QStringLiteral("Open Script Folder in File Manager"));
     folder->setData(-2);
     connect(folder, &QAction::triggered, this, &ImageWatermarkAppScripts::showScriptFolder);
     QAction *save = menu->addAction(QStringLiteral("Save All Current Quazel Settings as Script"));
