@@ -203,7 +203,8 @@ void ImageWatermarkAppScripts::updateScriptMenu()
         connect(script, &QAction::triggered, this, [this, script] { runAppleScript(script); });
     }
     m_menu->addSeparator();
-    QAction *hint = m_menu->addAction(tr("Hold Option Key and Click a Script Above to Edit"));
+    // Alt is the key that opens a script instead of running it.
+    QAction *hint = m_menu->addAction(tr("Hold Alt Key and Click a Script Above to Edit"));
     hint->setEnabled(false);
 }
 

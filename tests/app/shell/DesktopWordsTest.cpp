@@ -1,6 +1,6 @@
 // The windows speak of this desktop: no label, menu item or tool tip of the main window (with its
-// library drawer and Scripts menu), an editor window or a light-table window names the Finder;
-// the commands that show a folder say where it opens.
+// library drawer and Scripts menu), an editor window or a light-table window names the Finder or
+// the Option key; the commands that show a folder say where it opens.
 
 #include "app/editors/EditorWindowsRegistry.h"
 #include "app/editors/OptionPanelFactory.h"
@@ -68,7 +68,7 @@ class DesktopWords : public SettingsFixture
 {
 };
 
-TEST_F(DesktopWords, NoWindowNamesTheFinderAndFolderCommandsNameTheFileManager)
+TEST_F(DesktopWords, NoLabelNamesTheFinderOrTheOptionKeyAndFolderCommandsNameTheFileManager)
 {
     ScriptedInteraction user;
     qz::shell::MainViewController controller;
@@ -87,8 +87,11 @@ TEST_F(DesktopWords, NoWindowNamesTheFinderAndFolderCommandsNameTheFileManager)
     table.show();
 
     const QSet<QString> texts = visibleTexts();
-    for (const QString &text : texts)
-        EXPECT_FALSE(text.contains(QStringLiteral("Finder"))) << text.toStdString();
+    // The file manager is not the Finder; the key beside Ctrl is Alt.
+    for (const char *word : {"Finder", "Option Key"}) {
+        for (const QString &text : texts)
+            EXPECT_FALSE(text.contains(QLatin1String(word))) << text.toStdString();
+    }
     for (const char *command : {"Open Script Folder in File Manager", "Show Library in File Manager"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(command))) << command;
     table.setWindowModified(false);
