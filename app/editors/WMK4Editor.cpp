@@ -13,11 +13,13 @@
 #include "engine/settings/WatermarkItemKind.h"
 #include "platform/plist/PropertyList.h"
 
+#include <QAction>
 #include <QColorDialog>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QList>
 #include <QPushButton>
 #include <QStyle>
@@ -132,6 +134,11 @@ void WMK4Editor::buildWindow()
     addButton(TagExportButton, tr("Export Image"), &WMK4Editor::ExportWatermarkedPicture);
     buttons->addStretch(1);
     addButton(TagSaveButton, tr("Save & Close"), &WMK4Editor::saveWatermark)->setDefault(true);
+    // Ctrl+S saves and keeps the window open (the window has no menu bar to carry it).
+    auto *save = new QAction(tr("Save"), m_window.get());
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, &WMK4Editor::saveWatermarkNoClose);
+    m_window->addAction(save);
 
     m_previewColumn = new QVBoxLayout;
     m_previewColumn->addWidget(m_previewArea, 1);

@@ -95,7 +95,10 @@ public:
     void syncImage();
 
     // ---- Actions (WMK4EditorActions.cpp) ----------------------------------------------------------------
+    // Save & Close: saves, then closes the window.
     void saveWatermark();
+    // Save (Ctrl+S): commits what is still being typed and saves; the window stays open.
+    void saveWatermarkNoClose();
     void ExportWatermarkedPicture();
     void nextImputImage();
     void previousImputImage();

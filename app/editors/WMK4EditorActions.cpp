@@ -35,11 +35,17 @@ QString currentImagePathOfMain()
 void WMK4Editor::saveWatermark()
 {
     QZ_LOG_IF(DebugEditors, lcEditors) << QStringLiteral("saveWatermark  - Editor");
+    saveWatermarkNoClose();
+    m_window->close();
+}
+
+void WMK4Editor::saveWatermarkNoClose()
+{
+    commitEditing();
     if (m_panel) {
         m_panel->updateWMKName();
         m_panel->saveWatermarkNoClose();
     }
-    m_window->close();
 }
 
 void WMK4Editor::ExportWatermarkedPicture()

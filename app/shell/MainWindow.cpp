@@ -158,7 +158,11 @@ void MainWindow::buildMenus()
     m_showBackupFolderAction->setObjectName(QStringLiteral("showBackupFolder"));
     file->addSeparator();
     m_quitAction = file->addAction(tr("&Quit Quazel Pro"));
-    m_quitAction->setShortcut(QKeySequence::Quit);
+    // Ctrl+Q, whatever key scheme the platform theme follows (some have no Quit key). Quitting is
+    // the application's, not this window's: the key works from every window (editors, light
+    // tables, panels), which have no Quit of their own.
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quitAction->setShortcutContext(Qt::ApplicationShortcut);
     m_quitAction->setMenuRole(QAction::QuitRole);
 
     m_viewMenu = menuBar()->addMenu(tr("&View"));

@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
+#include <algorithm>
+
 using namespace qz;
 
 using namespace qz::test;
@@ -72,7 +74,8 @@ TEST_P(DrawerWidth, OpensAtTheStoredContentWidth)
 {
     start({}, GetParam().stored);
     ASSERT_TRUE(drawer->isDrawerOpen());
-    EXPECT_EQ(drawer->rightDrawerView()->width(), GetParam().expected);
+    // Never narrower than its buttons need, whatever was stored.
+    EXPECT_EQ(drawer->rightDrawerView()->width(), std::max(GetParam().expected, drawer->rightDrawerView()->minimumWidth()));
     EXPECT_GE(drawer->rightDrawerView()->minimumWidth(), 150);
     EXPECT_GE(drawer->rightDrawerView()->minimumHeight(), 200);
 }
@@ -88,11 +91,13 @@ TEST_F(LibraryDrawer, UserResizeStoresTheTruncatedWidth)
     start();
     QDockWidget *dock = drawer->upperRightDrawer();
     const int frame = dock->width() - drawer->rightDrawerView()->width();
-    window->resizeDocks({dock}, {333 + frame}, Qt::Horizontal);
+    // A width the drawer can take: not below what its buttons need.
+    const int wanted = drawer->rightDrawerView()->minimumWidth() + 33;
+    window->resizeDocks({dock}, {wanted + frame}, Qt::Horizontal);
     window->layout()->activate();
-    ASSERT_EQ(drawer->rightDrawerView()->width(), 333);
+    ASSERT_EQ(drawer->rightDrawerView()->width(), wanted);
     ASSERT_TRUE(qz::PreferenceStore::application().synchronize());
-    EXPECT_EQ(readPrefsWithPython().object().value(kWidthKey).toInt(), 333);
+    EXPECT_EQ(readPrefsWithPython().object().value(kWidthKey).toInt(), wanted);
 
     drawer->drawerWillResizeContents(333.7);
     EXPECT_EQ(qz::PreferenceStore::application().value(kWidthKey).toLongLong(), 333);

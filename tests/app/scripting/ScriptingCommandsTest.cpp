@@ -329,6 +329,39 @@ TEST_F(ScriptingRun, ClientReadsAndWritesByTermOrKeyIgnoringCase)
     EXPECT_TRUE(listed.out.contains("command: start Processing [text]\n")) << listed.out.constData();
 }
 
+// A list property is listed by its number of entries, however many lines each entry holds: a
+// watermark is a whole property list, and a name may hold a line break.
+TEST_F(ScriptingRun, ClientListCountsTheEntriesOfEachList)
+{
+    struct Case {
+        const char *name;
+        QStringList watermarkNames;
+    };
+    const QList<Case> cases{
+        {"empty library", {}},
+        {"one watermark", {QStringLiteral("only")}},
+        {"five watermarks", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                             QStringLiteral("e")}},
+        {"a name of two lines", {QStringLiteral("first line\nsecond line"), QStringLiteral("plain")}},
+    };
+    for (const Case &c : cases) {
+        QVariantList documents;
+        for (const QString &name : c.watermarkNames)
+            documents.append(textWatermark(name, name + QStringLiteral("-ID")));
+        settings()->setWatermarkTemplateList(documents);
+        const ProcessResult listed = client({QStringLiteral("list")});
+        ASSERT_EQ(listed.exitCode, 0) << c.name << ": " << listed.err.constData();
+        for (const char *property : {"watermarks (watermarks, read only)",
+                                     "watermark Name List (watermarkNameList, read only)"}) {
+            const QByteArray line =
+                QStringLiteral("%1 = (%2 entries)\n").arg(QLatin1String(property)).arg(c.watermarkNames.size()).toUtf8();
+            EXPECT_TRUE(listed.out.contains(line)) << c.name << ":\n" << listed.out.constData();
+        }
+        EXPECT_TRUE(listed.out.contains("input paths (inputPaths, read only) = (0 entries)\n"))
+            << c.name << ":\n" << listed.out.constData();
+    }
+}
+
 TEST_F(ScriptingRun, ClientWithoutTheApplicationSaysSoAndStartsNothing)
 {
     scripting.reset();
