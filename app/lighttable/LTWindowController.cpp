@@ -266,7 +266,8 @@ bool LTWindowController::windowShouldClose()
         return true;
     ui::AlertRequest question;
     question.style = ui::AlertStyle::Warning;
-    question.message = tr("Watermark unsaved");
+    // The same question as quitting asks about this window.
+    question.message = quitQuestionMessage();
     question.informativeText = tr("Discard changes to watermark?");
     question.buttons = {tr("Save"), tr("Don't Save"), tr("Cancel")};
     question.defaultButton = 0;
@@ -285,6 +286,11 @@ bool LTWindowController::windowShouldClose()
         QZ_LOG(lcLightTableEditor) << QStringLiteral("Canceled, Not Saved : %1").arg(title);
         return false;
     }
+}
+
+QString LTWindowController::quitQuestionMessage() const
+{
+    return tr("Watermark unsaved");
 }
 
 void LTWindowController::windowWillClose()

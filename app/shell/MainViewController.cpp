@@ -55,6 +55,7 @@ MainViewController::MainViewController(QObject *parent)
             m_folderChoice->showBackupFiles();
     });
     connect(m_mainWin->processButton(), &QPushButton::clicked, this, [this] { startProcessing(); });
+    connect(m_mainWin->processAction(), &QAction::triggered, this, [this] { startProcessing(); });
     connect(m_mainWin->runAccountButton(), &QPushButton::clicked, this, [this] { showRunAccount(); });
     connect(m_mainWin->cancelScanButton(), &QPushButton::clicked, this,
             [this] { cancelScanningInput(m_mainWin->cancelScanButton()->property("tag").toLongLong()); });

@@ -59,6 +59,7 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     const QByteArray encoded = std::exchange(preEncodedOutput, QByteArray());
     std::unique_ptr<StagedOutput> staged = std::move(preStagedOutput);
     qint64 answer = qz::pipeline::kDuplicateReplace;
+    bool backupFailed = false;
     const QString type = settings().fileFormatUTType();
     const QString path = urlFile;
     QZ_LOG_IF(qz::DebugOutput, lcPipeline)
@@ -69,6 +70,7 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
         if (answer == qz::pipeline::kDuplicateReplace && !backupDuplicates(path, backupFolder)) {
             // Without a backup the existing file would be lost: keep it, as "Don't Replace" does.
             answer = qz::pipeline::kDuplicateDontReplace;
+            backupFailed = true;
             QZ_LOG(lcPipeline).quote() << "backup failed, existing file kept:" << path;
             wkmLogging::addToLog(tr("\tBackup failed, existing file kept:\t%1\n")
                                      .arg(PipelineUtilities::fixedSandboxPath(path)),
@@ -86,7 +88,10 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
         return true;
     }
     if (answer != qz::pipeline::kDuplicateReplace) {
-        account.noteKept();
+        if (backupFailed)
+            account.noteKeptBecause(tr("the existing output could not be backed up, so it was kept"));
+        else
+            account.noteKept();
         return abortNow;
     }
 

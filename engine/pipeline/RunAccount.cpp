@@ -28,6 +28,7 @@ void RunAccount::startInput(const QString &path)
     m_damage.clear();
     m_unmarked.clear();
     m_kept = false;
+    m_keptReason.clear();
     m_written = false;
 }
 
@@ -53,6 +54,13 @@ void RunAccount::noteUnmarked(const QString &detail)
 void RunAccount::noteKept()
 {
     m_kept = m_open;
+    m_keptReason.clear();
+}
+
+void RunAccount::noteKeptBecause(const QString &why)
+{
+    m_kept = m_open;
+    m_keptReason = why;
 }
 
 void RunAccount::noteWritten()
@@ -89,7 +97,8 @@ void RunAccount::finishInput()
         entry.reason = notes.join(QStringLiteral("; "));
     } else if (m_kept) {
         entry.outcome = Outcome::Kept;
-        entry.reason = tr("an output of that name exists and was kept");
+        entry.keptByChoice = m_keptReason.isEmpty();
+        entry.reason = entry.keptByChoice ? tr("an output of that name exists and was kept") : m_keptReason;
     } else {
         entry.outcome = Outcome::Failed;
         entry.reason = tr("no output was written");
@@ -135,6 +144,15 @@ int RunAccount::written() const
 bool RunAccount::hasProblems() const
 {
     return written() != reached();
+}
+
+bool RunAccount::onlyWrittenOrKeptByChoice() const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.outcome != Outcome::Written && !(entry.outcome == Outcome::Kept && entry.keptByChoice))
+            return false;
+    }
+    return true;
 }
 
 QString RunAccount::countsText(qint64 inputs) const
