@@ -342,8 +342,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A vertical bar draws each line along it unbroken: a line longer than the image shrinks.
         FitCase{{"VerticalBannerLineLongerThanTheImage"}, Kind::Banner, QStringLiteral("A long line of banner text"),
                 {{QStringLiteral("vertical"), 1}}, 800, 300, true},
-        // A bar 20 high at a quarter of its height leaves lines about 6 pixels high.
-        FitCase{{"BannerBelowTheLegibleSize"}, Kind::Banner, QStringLiteral("Quazel banner"),
+        // A bar 20 high at a quarter of its height has lines about 6 pixels high: drawn as the item
+        // asks, since it lies inside the image.
+        FitCase{{"BannerSmallButWhole"}, Kind::Banner, QStringLiteral("Quazel banner"),
                 {{QStringLiteral("locationUnits"), 0}, {QStringLiteral("textFontSize"), 25}, {QStringLiteral("textboxPadding"), 10}},
-                300, 20, false}),
+                300, 20, true},
+        // A line of 40-pixel letters along a vertical bar 60 high: made short enough for the bar,
+        // its letters would be about 5 pixels high.
+        FitCase{{"VerticalBannerShrunkBelowTheLegibleSize"}, Kind::Banner, QStringLiteral("A long line of banner text"),
+                {{QStringLiteral("vertical"), 1}, {QStringLiteral("locationUnits"), 1}, {QStringLiteral("textFontSize"), 40},
+                 {QStringLiteral("textboxPadding"), 2}},
+                800, 60, false}),
     testing::PrintToStringParamName());

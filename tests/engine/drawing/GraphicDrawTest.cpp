@@ -52,10 +52,12 @@ struct Drawn {
     bool result = false;
 };
 
-std::unique_ptr<Drawn> draw(const QVariantMap &values, const QImage &graphic, QSize canvas)
+// Drawn on a canvas of the image's size; fits off draws the item exactly where it says.
+std::unique_ptr<Drawn> draw(const QVariantMap &values, const QImage &graphic, QSize canvas, bool fits = true)
 {
     auto d = std::make_unique<Drawn>();
     d->context = qz::CgContext::createBitmap(canvas.width(), canvas.height());
+    d->drawer.setFitsIntoImage(fits);
     d->drawer.wmk4LoadObjectWithGraphics(values, graphic);
     d->result = d->drawer.imageWatermark(d->context.get(), QRectF(QPointF(0, 0), canvas));
     return d;
@@ -82,8 +84,10 @@ TEST(GraphicDrawPlacement, ImageLandsOnTheGrid)
         {"bottom right, turned", 8, 90, {890, 10}, {}},
     };
     for (const Case &c : cases) {
+        // The placement as the item gives it: a picture turned about its box's own centre may
+        // then stick out (kept whole in GraphicDrawFit).
         auto d = draw(item({{"location", c.location}, {"offsetX", 10}, {"offsetY", 10}, {"rotation", c.rotation}}),
-                      filled(200, 100, kRed), QSize(1000, 500));
+                      filled(200, 100, kRed), QSize(1000, 500), false);
         ASSERT_TRUE(d->result) << c.name;
         EXPECT_EQ(d->drawer.location(), c.origin) << c.name;
         EXPECT_EQ(d->drawer.boarderRect(), QRectF(0, 0, 200, 100)) << c.name;
@@ -221,14 +225,14 @@ TEST(GraphicDrawTiling, OffsetsAreMarginsAndATileLargerThanTheAreaShrinksIntoIt)
     EXPECT_LE(painted.right(), 899);
     EXPECT_LE(painted.bottom(), 449);
 
-    // A tile larger than the image is drawn smaller, whole inside it, rather than left out: small
-    // enough for two across, since every other row starts half a step in.
+    // A tile larger than the image is drawn smaller, whole inside it, rather than left out: as
+    // large as the image allows (its height), every shifted row moved back inside.
     auto shrunk = draw(item({{"repeat", true}}), filled(90, 40, kRed), QSize(80, 30));
     EXPECT_TRUE(shrunk->result);
     const QRect tiles = inkBounds(*shrunk->context);
     ASSERT_FALSE(tiles.isEmpty());
     EXPECT_TRUE(QRect(0, 0, 80, 30).contains(tiles));
-    EXPECT_LE(shrunk->drawer.boarderRect().width(), 40.0);
+    EXPECT_EQ(shrunk->drawer.watermarkImageRect().height(), 30.0);
     EXPECT_NEAR(shrunk->drawer.watermarkImageRect().width() / shrunk->drawer.watermarkImageRect().height(), 90.0 / 40.0,
                 0.3)
         << "the tile keeps its proportions";
