@@ -286,11 +286,11 @@ bool GraphicDraw::imageWatermark(qz::CgContext *context, const QRectF &rect)
         return false;
     const QSizeF drawnSize = contentSize();
     if (!(drawnSize.width() >= 1.0) || !(drawnSize.height() >= 1.0)) {
-        // A shadow offset pointing away can take the whole picture.
+        // A shadow offset pointing away takes the whole of a picture smaller than it: the item's
+        // own layout leaves nothing to draw, whatever room the image has.
         QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("watermarkGraphic: nothing left of the picture at %1 x %2")
                                                       .arg(drawnSize.width())
                                                       .arg(drawnSize.height());
-        noteNoRoom(QStringLiteral("the graphic does not fit inside the image"));
         return false;
     }
 

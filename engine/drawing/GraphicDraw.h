@@ -36,7 +36,9 @@ public:
     // enough (a tile: inside the offsets), and is drawn smaller only where it is larger than the
     // output (the area inside the offsets); where it would then be less than a pixel, or less
     // high than setSmallestDrawnHeight asks, nothing is drawn, the answer is NO and the drawer
-    // notes that there is no room (noteNoRoom).
+    // notes that there is no room (noteNoRoom). A picture that its own shadow offset leaves less
+    // than a pixel of is not drawn either (NO), without a note: its layout, not the image, leaves
+    // nothing of it.
     bool imageWatermark(qz::CgContext *context, const QRectF &rect) override;
     // The smallest height the image may be made to fit at (a picture of text that must stay
     // legible); 0, the default, for none. A picture drawn at its item's own size is never held to it.

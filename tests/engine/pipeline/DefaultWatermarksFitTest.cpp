@@ -111,13 +111,20 @@ TEST_P(DefaultWatermarksFit, TheMarkIsWholeAndTakesItsShare)
 
         const Drawing drawing = drawItem(d, c.width, c.height);
         SCOPED_TRACE(d.name + " on " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        EXPECT_EQ(drawing.room, !drawing.ink.isEmpty()) << "the renderer says 'no room' exactly when nothing is drawn";
+        if (!drawing.room)
+            EXPECT_TRUE(drawing.ink.isEmpty()) << "where the renderer says 'no room', nothing is drawn";
         // The line height estimated from the ink is rough (capitals without descenders are lower
         // than a line): the floor is checked where it is clear.
         if (drawing.ink.isEmpty()) {
+            if (drawing.room) {
+                // The item's own layout leaves nothing: a picture (of a graphic or of embossed
+                // text) no higher than its shadow's offset.
+                EXPECT_TRUE(!text || embossed) << "a text left out without a word";
+                EXPECT_LT(expectedWidth / aspect, 4.0) << "a picture left out without a word";
+                continue;
+            }
             // Nothing drawn: only where the mark had to be made smaller, and then to less than a
             // legible size (or a graphic to a few pixels).
-            // (A picture of embossed text as small as its shadow's offset leaves nothing to draw.)
             if (text && !embossed)
                 EXPECT_TRUE(heightBound) << "no mark although the item's own size fits";
             if (text) {
