@@ -124,7 +124,8 @@ void TextDraw::getTextAreaSize()
     // The frame drawTxt draws: its outlines are the ink the fit keeps inside the image.
     const qz::TextFrame frame = m_framesetter->createFrame(QRectF(0, 0, suggested.width(), suggested.height() + 2));
     m_framesetter.reset();
-    m_frameInk = frame.inkPath();
+    m_frame = frame;
+    m_frameInk = QPainterPath();
     m_lineHeight = suggested.height() / double(std::max<qsizetype>(1, frame.lines().size()));
 
     double width = suggested.width();
@@ -222,6 +223,7 @@ bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
     // The shadow set-up also gives myShadowOffset, which the measurement adds.
     setupShadowAndEffect(context);
     m_leftOut = false;
+    m_frame = qz::TextFrame();
     m_frameInk = QPainterPath();
     if (m_attributedString) {
         m_typesetter = std::make_unique<qz::Typesetter>(*m_attributedString);
@@ -338,9 +340,17 @@ bool TextDraw::shrinkInto(const QSizeF &room, bool flips, const QRectF &rect)
     return false;
 }
 
+void TextDraw::takeFrameInk()
+{
+    // Only a fit needs the outlines: they are taken once per layout.
+    if (m_frameInk.isEmpty() && !m_frame.lines().isEmpty())
+        m_frameInk = m_frame.inkPath();
+}
+
 void TextDraw::placeSingleCopy(const QRectF &rect)
 {
     if (m_fitsIntoImage && scaledTextDrawable()) {
+        takeFrameInk();
         const QRectF ink = copyInk(true);
         if (!qz::inkInside(ink.translated(singleCopyPlace(rect)), rect)) {
             if (!qz::sizeFits(ink.size(), rect.size()) && !shrinkInto(rect.size(), true, rect))
@@ -396,6 +406,8 @@ TextDraw::TileGrid TextDraw::tileGrid(const QRectF &rect, bool atLeastOne) const
 void TextDraw::placeTiles(const QRectF &rect)
 {
     const bool fit = m_fitsIntoImage && (scaledTextDrawable() || m_useBackground);
+    if (fit)
+        takeFrameInk();
     const QRectF room = tileRoom(rect);
     if (fit && !qz::sizeFits(copyInk(false).size(), room.size()) && !shrinkInto(room.size(), false, rect))
         return;

@@ -23,6 +23,7 @@
 //   frame box     boarderRect: the text box plus frameThickness on every side; layerSize its size
 
 #include "engine/drawing/objectDraw.h"
+#include "platform/typesetter/TextFrame.h"
 
 #include <QColor>
 #include <QList>
@@ -162,6 +163,8 @@ private:
     // Makes the text as large as fits room; NO (noted, nothing to draw) when its lines would then
     // be less than legible.
     bool shrinkInto(const QSizeF &room, bool flips, const QRectF &rect);
+    // The outlines of the laid-out frame, for copyInk.
+    void takeFrameInk();
     // The places of the copies to draw (m_places), fitted when fitsIntoImage is on.
     void placeSingleCopy(const QRectF &rect);
     void placeTiles(const QRectF &rect);
@@ -186,7 +189,9 @@ private:
     // layout's own scale.
     QSizeF m_blockBeforeScale{0, 0};
     double m_partScale = 0.0;
-    // The outlines of the text frame drawTxt draws, in its coordinates.
+    // The text frame drawTxt draws, as the layout measured it, and its outlines in its
+    // coordinates (taken when a fit needs them).
+    qz::TextFrame m_frame;
     QPainterPath m_frameInk;
     TileGrid m_grid;
     QList<QPointF> m_places;
