@@ -7,6 +7,7 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
+#include "platform/ui/PlainToolTip.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -45,10 +46,13 @@ ImageInfoPanel::ImageInfoPanel(QWidget *parent)
     m_thumbView = new QZLThumbView(this);
     m_thumbView->setMinimumSize(240, 180);
     m_counter = new QLabel(this);
+    // The path and the type are the file's own texts, never markup.
     m_filePath = new QLabel(this);
+    m_filePath->setTextFormat(Qt::PlainText);
     m_filePath->setWordWrap(true);
     m_filePath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_fileType = new QLabel(this);
+    m_fileType->setTextFormat(Qt::PlainText);
     m_fileType->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_fileSize = new QLabel(this);
     m_comment = new QLineEdit(this);
@@ -193,7 +197,7 @@ void ImageInfoPanel::updateUIFields()
     }
     m_counter->setText(tr("%1 of %2").arg(m_imageIndex).arg(m_total));
     m_filePath->setText(path());
-    m_filePath->setToolTip(path());
+    m_filePath->setToolTip(qz::ui::plainToolTip(path()));
 }
 
 void ImageInfoPanel::clearFileFields()

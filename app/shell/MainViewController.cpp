@@ -18,6 +18,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/plist/PreferenceStore.h"
+#include "platform/ui/PlainToolTip.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QAbstractButton>
@@ -62,7 +63,9 @@ MainViewController::MainViewController(QObject *parent)
     setupInputResetMenu();
     if (ImageFileWell *well = inputWell()) {
         connect(this, &MainViewController::inputWellLabelChanged, well, &ImageFileWell::makeImageLabel);
-        connect(this, &MainViewController::inputWellToolTipChanged, well, &QWidget::setToolTip);
+        // The tool tip lists the input's folders by name.
+        connect(this, &MainViewController::inputWellToolTipChanged, well,
+                [well](const QString &toolTip) { well->setToolTip(ui::plainToolTip(toolTip)); });
     }
     setUpSavingView();
     setUpPreview();
