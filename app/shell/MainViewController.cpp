@@ -1,5 +1,6 @@
 #include "app/shell/MainViewController.h"
 #include "app/desktop/URLHandlerCommand.h"
+#include "app/metadata/BackgroundLoad.h"
 
 #include "app/library/DropboxSession.h"
 #include "app/shell/FolderChoice.h"
@@ -39,6 +40,9 @@ MainViewController::MainViewController(QObject *parent)
     , m_settings(QuazelGBSettings::sharedInstance())
     , m_mainWin(std::make_unique<MainWindow>())
 {
+    m_thumbnailLoad = std::make_unique<BackgroundLoad>();
+    m_previewLoad = std::make_unique<BackgroundLoad>();
+    m_hiddenTextLoad = std::make_unique<BackgroundLoad>();
     connect(m_mainWin.get(), &MainWindow::toolbarTagTriggered, this, [this](int tag) { selectTab(tag); });
     connect(m_mainWin->mainTabs(), &QTabWidget::currentChanged, this, &MainViewController::tabViewDidSelectTabViewItem);
     connect(m_mainWin->disclosureCommonTask(), &QAbstractButton::clicked, this,
