@@ -5,6 +5,7 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/StandardValueTransformers.h"
 #include "engine/settings/WatermarkItemKind.h"
+#include "platform/ui/PlainToolTip.h"
 
 #include <algorithm>
 
@@ -150,7 +151,10 @@ QVariant WatermarkTableModel::data(const QModelIndex &index, int role) const
 
     switch (column) {
     case ColumnName:
-        return role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole ? raw : QVariant();
+        // A name can come with a received watermark: its tool tip is no markup.
+        if (role == Qt::ToolTipRole)
+            return ui::plainToolTip(raw.toString());
+        return role == Qt::DisplayRole || role == Qt::EditRole ? raw : QVariant();
     case ColumnType:
         if (role == Qt::DecorationRole) {
             const QImage image = transformed("TypeToICONTransformer", kindShown(raw)).value<QImage>();

@@ -212,6 +212,22 @@ public:
     QImage createSrcCGImageAndMetaDataFor(const QString &path);
     QVariantMap loadFileInfoForPath(const QString &path, qz::QuazelFiltering *filter);
 
+    // The path form in two steps, so that a window decodes on a worker thread and draws on the main
+    // thread. loadPreviewSource reads no renderer state: it opens the file and decodes its first
+    // image, at a reduced size where the preview is fitted into a box at most half the picture's
+    // size, else whole (both within the image layer's limit on decoded sizes); a null image after
+    // the path form's log lines when the file cannot be opened or decoded.
+    // copyPreviewImageForLoadedSource then builds the record and draws, as the path form does.
+    struct PreviewSource {
+        QImage image;
+        QVariantMap metadata;
+    };
+    static PreviewSource loadPreviewSource(const QString &path, bool resize, double resizeWidth, double resizeHeight);
+    QByteArray copyPreviewImageForLoadedSource(PreviewSource loaded, const QString &path, const QVariantMap &watermark,
+                                               qz::QuazelFiltering *filter, QVariantMap *iptc, quint64 total,
+                                               const QString &outputFormat, QImage *cgImageReturned, bool resize,
+                                               double resizeWidth, double resizeHeight);
+
     // ---- Hidden text in JPEG outputs (DrawWatermarkHiddenText.cpp) ----------------------------------
     // YES when the output may stand (text added, or none to add); NO with *error telling why the
     // text could not be embedded.

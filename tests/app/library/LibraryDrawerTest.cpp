@@ -18,6 +18,7 @@
 #include "tests/app/library/WatermarkListTestSupport.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ShownText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -299,6 +300,17 @@ TEST_F(LibraryDrawer, EmbeddedIPTCIsOfferedOnceAndItsTextShownLiterally)
     (*ok)->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(loaded, embedded);
+}
+
+TEST_F(LibraryDrawer, AWatermarksNameIsItsToolTipAsItIs)
+{
+    // A watermark received from elsewhere, named like markup.
+    const QString name = QStringLiteral("<b>Studio</b> & <img src=x width=300 height=120>");
+    start({}, -1, {libraryDocument(name)});
+    const qz::shell::WatermarkDropTable *table = drawer->myWatermarkTblView();
+    const QModelIndex cell = table->model()->index(0, WatermarkTableModel::ColumnName);
+    ASSERT_EQ(cell.data().toString(), name);
+    EXPECT_EQ(shownToolTip(table->viewport(), table->visualRect(cell).center()), name);
 }
 
 TEST(IPTCString, ListsTheItemsWithValuesInOrder)

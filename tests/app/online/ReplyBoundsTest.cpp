@@ -11,6 +11,7 @@
 #include "platform/core/DebugLog.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -28,27 +29,6 @@ namespace {
 
 constexpr qint64 kTestCap = qint64(1) << 20;
 constexpr qint64 kHugeReply = 96 * kTestCap;
-
-// A line of /proc/self/status in KiB ("VmHWM", "VmRSS"); -1 when it cannot be read.
-qint64 statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Sets the peak resident size back to the present one (Linux 4.0 and later).
-bool resetPeakResidentSize()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
 
 struct DelegateRecord : QZLKBoxSessionDelegate
 {
@@ -145,18 +125,6 @@ QString boxFileInformation(OnlineClients &t)
         return QString();
     return t.boxDelegate->events == QStringList{QStringLiteral("errors")} ? t.boxDelegate->error.text : QString();
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kFreedMemoryIsKept = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kFreedMemoryIsKept = true;
-#else
-constexpr bool kFreedMemoryIsKept = false;
-#endif
-#else
-constexpr bool kFreedMemoryIsKept = false;
-#endif
 
 class ReplyBounds : public OnlineClients, public ::testing::WithParamInterface<BoundCase>
 {

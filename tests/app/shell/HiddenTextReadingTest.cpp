@@ -76,6 +76,13 @@ protected:
     {
         controller->handleLoadedImage({{QStringLiteral("path"), path}});
         controller->inputImageUpdated();
+        settle();
+    }
+
+    // Lets the reads that run on worker threads end.
+    void settle()
+    {
+        EXPECT_TRUE(waitUntil([this] { return !controller->isLoadingPictures(); }));
     }
 
     QString comment() const { return panel->mComment()->text(); }
@@ -87,6 +94,7 @@ protected:
         field->clear();
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
+        settle();
     }
 
     std::unique_ptr<ImageInfoPanel> panel;
@@ -134,6 +142,7 @@ TEST_P(HiddenTextAbsent, CommentTellsWhy)
     useInput(path);
     controller->setImageIndex(1);
     controller->inputImageUpdated();
+    settle();
     EXPECT_EQ(comment(), QString::fromUtf8(GetParam().shown));
     EXPECT_TRUE(panel->mComment()->toolTip().isEmpty());
 }
@@ -170,6 +179,7 @@ TEST_F(HiddenTextReading, PassPhraseWindowReadsWithTheTypedPhrase)
 
     // Closed again, the default phrase is used: the typed one is not kept in force.
     controller->updateStegoPassword(panel.get());
+    settle();
     EXPECT_EQ(comment(), QStringLiteral("none or wrong password."));
 }
 
