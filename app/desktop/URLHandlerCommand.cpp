@@ -2,7 +2,6 @@
 
 #include "app/desktop/BundleInfo.h"
 #include "app/desktop/DesktopLog.h"
-#include "platform/core/SecretRedaction.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -140,7 +139,8 @@ void URLHandlerCommand::processURL(const QString &url, const QVariantMap &bundle
 {
     const qsizetype colon = url.indexOf(QLatin1Char(':'));
     if (colon < 0) {
-        QZ_LOG(lcDesktop) << QStringLiteral("bad url: %1").arg(redactSecrets(url));
+        // Not even a scheme: any of it could be a path or a secret, so only its length is told.
+        QZ_LOG(lcDesktop) << QStringLiteral("bad url: (%1 characters)").arg(url.size());
         return;
     }
     const QString scheme = url.left(colon).toUpper();

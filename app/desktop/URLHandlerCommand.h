@@ -12,8 +12,7 @@
 // separator stays inside its value. The object travels as the notification's value object
 // (qz::Notification::object). Login codes, states, tokens and paths are never logged: the trace
 // lines give their lengths, a command is named only when it is one of the handler's own roads,
-// an unknown parameter is logged by its key alone, and a text that is no URL with its secrets
-// blanked.
+// an unknown parameter is logged by its key alone, and a text that is no URL by its length.
 //
 //   URLHandlerCommand::processURL(QStringLiteral("quazel://box?code=C&state=S"));
 

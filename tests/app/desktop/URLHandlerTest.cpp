@@ -114,7 +114,7 @@ const UrlCase kUrlCases[] = {
     {{"shared with token still only logs"}, "quazel://shared?oauth_token=T&uid=1", "", "", {}, "//shared not support anymore"},
     {{"command is case-sensitive"}, "quazel://BOX?code=c&state=s", "", "", {}, ""},
     {{"undeclared scheme"}, "dropbox://box?code=c&state=s", "", "", {}, ""},
-    {{"no colon, its code blanked in the log"}, "quazel//box?code=c&state=s", "", "", {}, "bad url: quazel//box?code=***&state=s"},
+    {{"no colon, logged by its length"}, "quazel//box?code=c&state=s", "", "", {}, "bad url: (26 characters)"},
     {{"empty text"}, "", "", "", {}, "bad url: "},
     {{"bad escape empties the rest"}, "quazel://box?code=c&state=s%zz", "", "", {}, ""},
     {{"escape cut short"}, "quazel://box?code=c&state=s%4", "", "", {}, ""},
