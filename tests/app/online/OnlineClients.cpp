@@ -2,6 +2,7 @@
 
 #include "app/online/OnlineNetwork.h"
 #include "app/online/OVKUserSession.h"
+#include "tests/support/ScriptedInteraction.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -116,6 +117,23 @@ const std::vector<ClientCall> &everyClientCall()
              OVKUserSession session;
              session.setAccess_token(QStringLiteral("tk"));
              return notarisationCall(t, waitMs, [&] { static_cast<void>(t.files->getAllFilesInAlbum(QStringLiteral("a1"), &session)); });
+         }},
+        // Last: a failed login leg unlinks the session.
+        {"DropboxLoginLeg", "POST", "/1/oauth/request_token",
+         [](OnlineClients &t, int waitMs) {
+             ScriptedInteraction user;
+             bool opened = false;
+             DBSession::setBrowserOpener([&](const QUrl &) { return opened = true; });
+             QSignalSpy failed(t.dropbox.get(), &DBSession::loginLegFailed);
+             t.dropbox->getRequestToken(nullptr);
+             CallOutcome outcome;
+             outcome.ended = QTest::qWaitFor([&] { return !failed.isEmpty() || opened; }, waitMs);
+             // The login's failure reaches the user as an alert.
+             if (!user.alerts().isEmpty())
+                 outcome.failure = user.alerts().last().informativeText;
+             outcome.leftData = opened;
+             DBSession::setBrowserOpener({});
+             return outcome;
          }},
     };
     return calls;

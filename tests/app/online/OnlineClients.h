@@ -83,8 +83,8 @@ struct ClientCall
 
 void PrintTo(const ClientCall &call, std::ostream *os);
 
-// Dropbox: a file download and a folder listing; Box: a file's content and its information;
-// notarisation: a raw download and an album listing.
+// Dropbox: a file download, a folder listing and the first leg of its login; Box: a file's content
+// and its information; notarisation: a raw download and an album listing.
 const std::vector<ClientCall> &everyClientCall();
 
 } // namespace qz::test

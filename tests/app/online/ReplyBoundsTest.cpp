@@ -257,11 +257,12 @@ TEST_P(SecretsInReplies, EveryFormOfASecretStaysOutOfTheLog)
         refused.status = 400;
         server->script("POST", "/api/oauth2/token", refused);
 
+        // Both at once: the notarisation reply, and a refused token request, which always logs
+        // the reply's text.
         NotificationRecorder replies(QStringLiteral("QuoveraFileNotification"));
         ASSERT_EQ(files->getAllFilesInAlbum(QStringLiteral("a1"), &session), 200);
-        ASSERT_TRUE(replies.waitFor(1)) << sample.name;
-        // A refused token request always logs the reply's text.
         box->refreshToken();
+        ASSERT_TRUE(replies.waitFor(1)) << sample.name;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !box->isBusy(); }, 10000)) << sample.name;
     }
 
