@@ -114,6 +114,8 @@ TEST(QuazelPluginInstall, FindsTheDropboxClientWhileItRuns)
 {
     const QString client = homePath() + QStringLiteral("/bin/dropbox");
     QDir().mkpath(homePath() + QStringLiteral("/bin"));
+    // Another case of the same process may have left its stand-in there.
+    QFile::remove(client);
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), client));
     QFile::setPermissions(client, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(QuazelPluginInstall::FindDropboxProcess());
