@@ -223,7 +223,8 @@ void MainViewController::setupDropboxSession()
 
 void MainViewController::getUrl(const QString &url)
 {
-    // The address can carry login codes in its query: only the scheme and the command are logged.
+    // The address can carry login codes in its query and a path in its command: only the scheme and
+    // the handler's road (or the command's length) are logged.
     const qsizetype colon = url.indexOf(QLatin1Char(':'));
     QString command = URLHandlerCommand::loggableCommand(url.mid(colon + 1));
     if (command.startsWith(QLatin1String("//")))
