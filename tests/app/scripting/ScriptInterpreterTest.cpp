@@ -64,8 +64,11 @@ QVariant otherValue(const qz::scripting::PropertySpec &spec, const QVariant &cur
     case Kind::Truth:
         return current.toInt() == 0;
     case Kind::Text:
+    case Kind::NamePart:
     case Kind::Path:
         return QString(current.toString() + QStringLiteral("-changed"));
+    case Kind::Format:
+        return current.toString() == QLatin1String("PNG") ? QStringLiteral("BMP") : QStringLiteral("PNG");
     case Kind::Ranged:
         return current.toLongLong() == spec.low ? spec.high : spec.low;
     case Kind::Truncated:
