@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStringDecoder>
+#include <QUtf8StringView>
+
+#include <optional>
 
 namespace qz::shell {
 
@@ -33,6 +35,21 @@ QString plainToolTip(const QString &text)
     if (text.isEmpty())
         return QString();
     return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+// The hidden text as text: bytes that are valid UTF-8 throughout (no sequence cut off at the end)
+// and hold no control characters but tabs and line breaks, which typed texts may hold. Anything
+// else did not come from a text that was hidden.
+std::optional<QString> hiddenTextAsText(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || !QUtf8StringView(bytes).isValidUtf8())
+        return std::nullopt;
+    const QString text = QString::fromUtf8(bytes);
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
+            return std::nullopt;
+    }
+    return text;
 }
 
 // Ends editing in the attached window: its focused field gives up the focus, committing its text.
@@ -126,18 +143,16 @@ bool MainViewController::updateStegoPassword(ImageInfoPanel *panel)
         passPhrase = DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared()).toUtf8();
 
     const QString path = panel->path();
+    // The codec gives a text only when the read passes the format's own checks; it is shown only
+    // when it is a text as well.
     const std::optional<QByteArray> recovered = path.isEmpty() ? std::nullopt : hiddenTextRecover(passPhrase, path);
-    if (recovered && !recovered->isEmpty()) {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder.decode(*recovered);
-        if (!decoder.hasError()) {
-            // The hidden text itself is never written to the log.
-            QZ_LOG_IF(DebugGeneral, lcShell)
-                << QStringLiteral("%1 - Stego Text (MV): %2 characters").arg(path).arg(text.size());
-            comment->setToolTip(plainToolTip(text));
-            comment->setText(text);
-            return true;
-        }
+    if (const std::optional<QString> text = recovered ? hiddenTextAsText(*recovered) : std::nullopt) {
+        // The hidden text itself is never written to the log.
+        QZ_LOG_IF(DebugGeneral, lcShell)
+            << QStringLiteral("%1 - Stego Text (MV): %2 characters").arg(path).arg(text->size());
+        comment->setToolTip(plainToolTip(*text));
+        comment->setText(*text);
+        return true;
     }
     comment->setToolTip(QString());
     comment->setText(tr("none or wrong password."));

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,16 +102,33 @@ void embedField(cv::Mat &image, const BlockWalk &walk, const std::vector<bool> &
             embedBit(image, walk.origin(block++), bit, strength);
 }
 
+// The blocks of one stored bit read back: how many of its kRepeats blocks hold a 1.
+int onesOfBit(const cv::Mat &image, const BlockWalk &walk, std::int64_t firstBlock)
+{
+    int ones = 0;
+    for (int repeat = 0; repeat < kRepeats; ++repeat)
+        ones += readBit(image, walk.origin(firstBlock + repeat)) ? 1 : 0;
+    return ones;
+}
+
+// A bit the format stored reads back from at least all but one of its blocks: a bit decided by a
+// bare majority comes from blocks that no longer hold what was written (a re-encoding that halved
+// the colour, scaling) or never held a bit (a wrong pass phrase reading past the text).
+bool isClearBit(int ones)
+{
+    return ones <= 1 || ones >= kRepeats - 1;
+}
+
 // Reads a field of count bits from firstBlock on: the majority of each bit's blocks, un-permuted.
-std::vector<bool> readField(const cv::Mat &image, const BlockWalk &walk, std::uint32_t count, std::int32_t seed,
-                            std::int64_t firstBlock)
+// None when a bit has no clear majority.
+std::optional<std::vector<bool>> readField(const cv::Mat &image, const BlockWalk &walk, std::uint32_t count,
+                                           std::int32_t seed, std::int64_t firstBlock)
 {
     std::vector<bool> stored(count);
-    std::int64_t block = firstBlock;
     for (std::uint32_t m = 0; m < count; ++m) {
-        int ones = 0;
-        for (int repeat = 0; repeat < kRepeats; ++repeat)
-            ones += readBit(image, walk.origin(block++)) ? 1 : 0;
+        const int ones = onesOfBit(image, walk, firstBlock + std::int64_t{m} * kRepeats);
+        if (!isClearBit(ones))
+            return std::nullopt;
         stored[m] = ones * 2 > kRepeats;
     }
     const std::vector<std::uint32_t> order = permutation(seed, count);
@@ -118,6 +136,25 @@ std::vector<bool> readField(const cv::Mat &image, const BlockWalk &walk, std::ui
     for (std::uint32_t i = 0; i < count; ++i)
         field[i] = stored[order[i]];
     return field;
+}
+
+// Whether the byte's worth of blocks after a text of the length holds written bits: every bit
+// read the same from all its blocks, some 0 and some 1. A text the format wrote ends where its
+// length says, and the blocks after it are the picture's own, which read like that only by chance
+// (flat areas read all 0). Text found there means the length was read under another pass phrase.
+bool textGoesOnPastItsLength(const cv::Mat &image, const BlockWalk &walk, std::int64_t length)
+{
+    const std::int64_t first = kLengthBlocks + kBlocksPerByte * length;
+    if (!walk.fits(first + kBlocksPerByte))
+        return false;
+    int ones = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        const int count = onesOfBit(image, walk, first + std::int64_t{bit} * kRepeats);
+        if (count != 0 && count != kRepeats)
+            return false;
+        ones += count == kRepeats ? 1 : 0;
+    }
+    return ones != 0 && ones != 8;
 }
 
 bool isJpegSuffix(const QString &suffix)
@@ -233,10 +270,16 @@ extern "C" char *RecoverText(const char *passPhrase, const char *imagePath)
     if (!walk.fits(kLengthBlocks))
         return nullptr;
 
-    const std::vector<bool> length = readField(image, walk, kLengthBits, seed, 0);
+    // What the format itself can check: every bit clearly read, a length that fits the image, a
+    // text without a zero byte (texts are embedded up to their terminating zero) that ends where
+    // its length says. A read that fails any of them gives no text: without these, a re-encoded
+    // file or another pass phrase would give bytes that look like a text.
+    const std::optional<std::vector<bool>> length = readField(image, walk, kLengthBits, seed, 0);
+    if (!length)
+        return nullptr;
     std::int64_t n = 0;
     for (int i = 0; i < kLengthBits; ++i)
-        n |= std::int64_t{length[static_cast<std::size_t>(i)]} << i;
+        n |= std::int64_t{(*length)[static_cast<std::size_t>(i)]} << i;
     if (n > capacity(image) || !walk.fits(textBlocks(n)))
         return nullptr;
     if (n == 0) {
@@ -244,21 +287,24 @@ extern "C" char *RecoverText(const char *passPhrase, const char *imagePath)
         return nullptr;
     }
 
-    const std::vector<bool> bits = readField(image, walk, static_cast<std::uint32_t>(n * 8), seed, kLengthBlocks);
-    auto *result = static_cast<char *>(std::malloc(static_cast<std::size_t>(n) + 1));
-    if (!result)
+    const std::optional<std::vector<bool>> bits =
+        readField(image, walk, static_cast<std::uint32_t>(n * 8), seed, kLengthBlocks);
+    if (!bits || textGoesOnPastItsLength(image, walk, n))
         return nullptr;
-    // The text ends at its first zero byte.
-    std::int64_t j = 0;
-    for (; j < n; ++j) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t j = 0; j < n; ++j) {
         unsigned byte = 0;
         for (int b = 0; b < 8; ++b)
-            byte |= unsigned{bits[static_cast<std::size_t>(j * 8 + b)]} << b;
+            byte |= unsigned{(*bits)[static_cast<std::size_t>(j * 8 + b)]} << b;
         if (byte == 0)
-            break;
-        result[j] = static_cast<char>(byte);
+            return nullptr;
+        text.push_back(static_cast<char>(byte));
     }
-    result[j] = '\0';
+    auto *result = static_cast<char *>(std::malloc(text.size() + 1));
+    if (!result)
+        return nullptr;
+    std::memcpy(result, text.c_str(), text.size() + 1);
     return result;
 }
 
