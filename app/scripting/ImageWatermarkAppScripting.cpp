@@ -273,8 +273,11 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setChecked(scr
     const QString target = QString::fromLatin1(spec.target);
     if (spec.kind == Kind::Format || spec.kind == Kind::NamePart) {
         const QString text = value.toString();
-        const std::optional<QString> refusal = spec.kind == Kind::Format ? scripting::outputFormatRefusal(spec.term, text)
-                                                                         : scripting::namePartRefusal(spec.term, text);
+        // A suffix follows the name: its leading dot (the default ".wkm") hides nothing.
+        const bool leadingDotAllowed = key == scripting::Key::renameSuffix;
+        const std::optional<QString> refusal = spec.kind == Kind::Format
+            ? scripting::outputFormatRefusal(spec.term, text)
+            : scripting::namePartRefusal(spec.term, text, leadingDotAllowed);
         if (refusal) {
             error = *refusal;
             return SetResult::Refused;

@@ -10,9 +10,9 @@
 // floating or truth value as the row says. A value that the row does not accept (out of its range,
 // non-finite, beyond the setting's type, a relative path, a name that no watermark bears, a format
 // the image writer does not offer, a part of output names with a "/", a control character or a
-// leading ".") is refused with the reason and changes nothing, as is a value of the wrong kind (a
-// text for a number). Setting the output format gives the outputs its extension, as the saving
-// page's format menu does. Main thread only.
+// leading "." other than a suffix's) is refused with the reason and changes nothing, as is a value
+// of the wrong kind (a text for a number). Setting the output format gives the outputs its
+// extension, as the saving page's format menu does. Main thread only.
 
 #include "app/scripting/ScriptingTable.h"
 

@@ -53,14 +53,14 @@ std::optional<QString> outputFormatRefusal(const char *term, const QString &form
         .arg(QLatin1String(term), offered.join(QStringLiteral(", ")), quoted(format));
 }
 
-std::optional<QString> namePartRefusal(const char *term, const QString &text)
+std::optional<QString> namePartRefusal(const char *term, const QString &text, bool leadingDotAllowed)
 {
     QString takesNo;
     if (text.contains(u'/'))
         takesNo = QStringLiteral("\"/\"");
     else if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
         takesNo = QStringLiteral("control characters");
-    else if (text.startsWith(u'.'))
+    else if (!leadingDotAllowed && text.startsWith(u'.'))
         takesNo = QStringLiteral("leading \".\"");
     if (takesNo.isEmpty())
         return std::nullopt;

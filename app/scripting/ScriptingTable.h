@@ -15,10 +15,10 @@
 // access    Read or ReadWrite
 // kind      Truth (the setting's truth value), Text (a copy of the setting's text), Format (the
 //           name of a format the image writer offers, ScriptTextChecks.h), NamePart (a text that
-//           becomes part of output file names: no "/", no control characters, no leading "."),
-//           Path (an absolute path, a "~/" path or a file URL; empty clears it), Ranged (the integer value,
-//           accepted only from low to high before it is narrowed to the setting's type; read
-//           truncated to an integer), Truncated (the floating value truncated to an integer, within
+//           becomes part of output file names: no "/", no control characters, no leading "." but
+//           in a suffix), Path (an absolute path, a "~/" path or a file URL; empty clears it),
+//           Ranged (the integer value, accepted only from low to high before it is narrowed to the
+//           setting's type; read truncated to an integer), Truncated (the floating value truncated to an integer, within
 //           the setting's type), DpiChoice (one of 72, 96, 144, 300 and 360), Own (worked out by the
 //           application object itself). A value outside these is refused with an error and changes
 //           nothing.

@@ -104,8 +104,8 @@ const RefusalCase kRefusals[] = {
      "\"rename Prefix\" takes no control characters, not \"pre\\tfix\\n\""},
     {{"rename suffix with a slash"}, Given::Plain, "renameSuffix", "<'/etc'>", kInvalidArgs,
      "\"rename Suffix\" takes no \"/\""},
-    {{"rename suffix with a leading dot"}, Given::Plain, "renameSuffix", "<'.hidden'>", kInvalidArgs,
-     "takes no leading \".\""},
+    {{"rename prefix with a leading dot"}, Given::Plain, "renamePrefix", "<'.hidden'>", kInvalidArgs,
+     "\"rename Prefix\" takes no leading \".\""},
     {{"thumbnail extension with a control character"}, Given::Plain, "thumbnailsExtension", "<'jp\\u007fg'>",
      kInvalidArgs, "\"thumbnail Extension\" takes no control characters, not \"jp\\u007fg\""},
     // A start that cannot start.
