@@ -114,6 +114,8 @@ TEST(QuazelPluginInstall, FindsTheDropboxClientWhileItRuns)
 {
     const QString client = homePath() + QStringLiteral("/bin/dropbox");
     QDir().mkpath(homePath() + QStringLiteral("/bin"));
+    // The test home is the process's: an earlier case may have left its client there.
+    QFile::remove(client);
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), client));
     QFile::setPermissions(client, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(QuazelPluginInstall::FindDropboxProcess());
