@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,24 +110,27 @@ int onesOfBit(const cv::Mat &image, const BlockWalk &walk, std::int64_t firstBlo
     return ones;
 }
 
-// A bit the format stored reads back from at least all but one of its blocks: a bit decided by a
-// bare majority comes from blocks that no longer hold what was written (a re-encoding that halved
-// the colour, scaling) or never held a bit (a wrong pass phrase reading past the text).
-bool isClearBit(int ones)
+// A bit decided by a bare majority of its blocks (3 of 5).
+bool isBareMajority(int ones)
 {
-    return ones <= 1 || ones >= kRepeats - 1;
+    return ones * 2 == kRepeats - 1 || ones * 2 == kRepeats + 1;
 }
 
+// The share of bits a read may decide by a bare majority. The codec's files and files saved again
+// at full colour resolution read almost every bit from all five blocks; a file saved again with
+// halved colour, scaled or cropped, or a read under a wrong pass phrase past the text, decides
+// several bits in a hundred by a bare majority, and its bytes are not the text that was hidden.
+constexpr std::int64_t kBitsPerBareMajority = 100;
+
 // Reads a field of count bits from firstBlock on: the majority of each bit's blocks, un-permuted.
-// None when a bit has no clear majority.
-std::optional<std::vector<bool>> readField(const cv::Mat &image, const BlockWalk &walk, std::uint32_t count,
-                                           std::int32_t seed, std::int64_t firstBlock)
+// Adds the bits decided by a bare majority to bareMajorities.
+std::vector<bool> readField(const cv::Mat &image, const BlockWalk &walk, std::uint32_t count, std::int32_t seed,
+                            std::int64_t firstBlock, std::int64_t &bareMajorities)
 {
     std::vector<bool> stored(count);
     for (std::uint32_t m = 0; m < count; ++m) {
         const int ones = onesOfBit(image, walk, firstBlock + std::int64_t{m} * kRepeats);
-        if (!isClearBit(ones))
-            return std::nullopt;
+        bareMajorities += isBareMajority(ones) ? 1 : 0;
         stored[m] = ones * 2 > kRepeats;
     }
     const std::vector<std::uint32_t> order = permutation(seed, count);
@@ -270,16 +272,15 @@ extern "C" char *RecoverText(const char *passPhrase, const char *imagePath)
     if (!walk.fits(kLengthBlocks))
         return nullptr;
 
-    // What the format itself can check: every bit clearly read, a length that fits the image, a
-    // text without a zero byte (texts are embedded up to their terminating zero) that ends where
-    // its length says. A read that fails any of them gives no text: without these, a re-encoded
-    // file or another pass phrase would give bytes that look like a text.
-    const std::optional<std::vector<bool>> length = readField(image, walk, kLengthBits, seed, 0);
-    if (!length)
-        return nullptr;
+    // What the format itself can check: bits read from (almost) all their blocks, a length that
+    // fits the image, a text without a zero byte (texts are embedded up to their terminating zero)
+    // that ends where its length says. A read that fails any of them gives no text: without these,
+    // a re-encoded file or another pass phrase would give bytes that look like a text.
+    std::int64_t bareMajorities = 0;
+    const std::vector<bool> length = readField(image, walk, kLengthBits, seed, 0, bareMajorities);
     std::int64_t n = 0;
     for (int i = 0; i < kLengthBits; ++i)
-        n |= std::int64_t{(*length)[static_cast<std::size_t>(i)]} << i;
+        n |= std::int64_t{length[static_cast<std::size_t>(i)]} << i;
     if (n > capacity(image) || !walk.fits(textBlocks(n)))
         return nullptr;
     if (n == 0) {
@@ -287,16 +288,16 @@ extern "C" char *RecoverText(const char *passPhrase, const char *imagePath)
         return nullptr;
     }
 
-    const std::optional<std::vector<bool>> bits =
-        readField(image, walk, static_cast<std::uint32_t>(n * 8), seed, kLengthBlocks);
-    if (!bits || textGoesOnPastItsLength(image, walk, n))
+    const std::vector<bool> bits =
+        readField(image, walk, static_cast<std::uint32_t>(n * 8), seed, kLengthBlocks, bareMajorities);
+    if (bareMajorities > (kLengthBits + n * 8) / kBitsPerBareMajority || textGoesOnPastItsLength(image, walk, n))
         return nullptr;
     std::string text;
     text.reserve(static_cast<std::size_t>(n));
     for (std::int64_t j = 0; j < n; ++j) {
         unsigned byte = 0;
         for (int b = 0; b < 8; ++b)
-            byte |= unsigned{(*bits)[static_cast<std::size_t>(j * 8 + b)]} << b;
+            byte |= unsigned{bits[static_cast<std::size_t>(j * 8 + b)]} << b;
         if (byte == 0)
             return nullptr;
         text.push_back(static_cast<char>(byte));
