@@ -41,6 +41,8 @@ void WMK4Editor::saveWatermark()
 
 void WMK4Editor::saveWatermarkNoClose()
 {
+    // What is still being typed belongs to the watermark saved (a save from a shortcut or a
+    // script leaves the focus in the text view).
     commitEditing();
     if (m_panel) {
         m_panel->updateWMKName();

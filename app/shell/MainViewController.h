@@ -339,6 +339,8 @@ private:
     void cancelScanQueues();
     // Cancels the running scan and empties the list (a new scan follows).
     void emptyInputList();
+    // Takes the records of files that are no longer there out of the input list.
+    void dropVanishedRecords();
     void setInputWellToolTip(const QString &toolTip);
     void runRecords(qint64 first, qint64 last);
     bool waitForInputScan();

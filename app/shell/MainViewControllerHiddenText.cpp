@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStringDecoder>
+#include <QUtf8StringView>
+
+#include <optional>
 
 namespace qz::shell {
 
@@ -27,6 +29,21 @@ QPointer<AttachedWindow> &sharedAttachedWindow()
 {
     static QPointer<AttachedWindow> window;
     return window;
+}
+
+// The hidden text as text: bytes that are valid UTF-8 throughout (no sequence cut off at the end)
+// and hold no control characters but tabs and line breaks, which typed texts may hold. Anything
+// else did not come from a text that was hidden.
+std::optional<QString> hiddenTextAsText(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || !QUtf8StringView(bytes).isValidUtf8())
+        return std::nullopt;
+    const QString text = QString::fromUtf8(bytes);
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
+            return std::nullopt;
+    }
+    return text;
 }
 
 // Ends editing in the attached window: its focused field gives up the focus, committing its text.
@@ -140,18 +157,16 @@ void MainViewController::updateStegoPassword(ImageInfoPanel *panel, std::functio
             if (!panel || panel->path() != path)
                 return;
             QLineEdit *field = panel->mComment();
-            if (recovered && !recovered->isEmpty()) {
-                QStringDecoder decoder(QStringDecoder::Utf8);
-                const QString text = decoder.decode(*recovered);
-                if (!decoder.hasError()) {
-                    // The hidden text itself is never written to the log.
-                    QZ_LOG_IF(DebugGeneral, lcShell)
-                        << QStringLiteral("%1 - Stego Text (MV): %2 characters").arg(path).arg(text.size());
-                    field->setToolTip(ui::plainToolTip(text));
-                    field->setText(text);
-                    answer(true);
-                    return;
-                }
+            // The codec gives a text only when the read passes the format's own checks; it is
+            // shown only when it is a text as well.
+            if (const std::optional<QString> text = recovered ? hiddenTextAsText(*recovered) : std::nullopt) {
+                // The hidden text itself is never written to the log.
+                QZ_LOG_IF(DebugGeneral, lcShell)
+                    << QStringLiteral("%1 - Stego Text (MV): %2 characters").arg(path).arg(text->size());
+                field->setToolTip(ui::plainToolTip(*text));
+                field->setText(*text);
+                answer(true);
+                return;
             }
             field->setToolTip(QString());
             field->setText(tr("none or wrong password."));

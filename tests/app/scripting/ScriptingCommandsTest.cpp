@@ -13,6 +13,7 @@
 #include "platform/plist/PropertyList.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -494,6 +495,48 @@ TEST_F(ScriptingRun, RescanFindsNewFilesAndShowPreviewTogglesThePanel)
     EXPECT_FALSE(controller->getExistingPreviewImage().isNull());
     ASSERT_EQ(client({QStringLiteral("Show Preview")}).exitCode, 0);
     EXPECT_TRUE(controller->previewAttachedWindow() == nullptr || !controller->previewAttachedWindow()->isVisible());
+}
+
+TEST_F(ScriptingRun, RescanAfterFilesWereDeletedAndAddedListsTheFolderAsItIsNow)
+{
+    const QString folder = dir(QStringLiteral("in"));
+    QStringList names;
+    for (const char *name : {"a", "b", "c", "d", "e", "f", "g", "h"})
+        names.append(QString::fromLatin1(name) + QStringLiteral(".jpg"));
+    ASSERT_TRUE(copiesOfOnePicture(folder, names));
+    controller->openFiles({folder});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), 8);
+    // The current image is the one that goes away.
+    controller->setImageIndex(2);
+    controller->inputImageUpdated();
+    ASSERT_TRUE(controller->currentImagePath().endsWith(QStringLiteral("/c.jpg")));
+
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/c.jpg")));
+    ASSERT_TRUE(copiesOfOnePicture(folder, {QStringLiteral("i.jpg"), QStringLiteral("j.jpg"), QStringLiteral("k.jpg")}));
+    LogCapture log;
+    const ProcessResult rescan = client({QStringLiteral("rescan"), QStringLiteral("Input")});
+    ASSERT_EQ(rescan.exitCode, 0) << rescan.err.constData();
+    ASSERT_TRUE(waitForScanEnd());
+
+    QStringList onDisk;
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        onDisk.append(folder + QLatin1Char('/') + name);
+    const ProcessResult count = client({QStringLiteral("get"), QStringLiteral("input count")});
+    EXPECT_EQ(count.out.trimmed(), QByteArray::number(onDisk.size())) << count.err.constData();
+    EXPECT_EQ(recordPaths().join(u'\n').toStdString(), onDisk.join(u'\n').toStdString());
+    // Next visits every image once and comes back to the first, each one there to be shown.
+    QStringList visited;
+    for (qsizetype step = 0; step <= onDisk.size(); ++step) {
+        visited.append(controller->currentImagePath());
+        controller->nextImputImage();
+    }
+    QStringList shown = visited.mid(0, onDisk.size());
+    shown.sort();
+    EXPECT_EQ(shown.join(u'\n').toStdString(), onDisk.join(u'\n').toStdString());
+    EXPECT_EQ(visited.last().toStdString(), visited.first().toStdString());
+    EXPECT_FALSE(log.contains(QStringLiteral("Sandboxed or server not mounted")))
+        << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(ScriptingRun, WatermarksAnswerEachDocumentAsPropertyListText)

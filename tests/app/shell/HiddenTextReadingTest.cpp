@@ -153,6 +153,50 @@ INSTANTIATE_TEST_SUITE_P(HiddenTextReading, HiddenTextAbsent,
                                            NoTextCase{{"JpegWithoutText"}, "", "none or wrong password."}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Pictures whose hidden text cannot be read as it was written: what comes back fails the format's
+// own checks (a bit its blocks do not agree on, a length the text runs past, a zero byte, bytes
+// that are no UTF-8 text) and is never shown as the text.
+struct UnreadableCase : NamedCase {
+    const char *text;          // hidden under "Correct Horse Battery"
+    const char *resave;        // ImageMagick's sampling factor and quality of a later save; empty: none
+    int quality;
+    const char *typed;         // the pass phrase typed in the pass phrase window
+};
+
+class HiddenTextUnreadable : public HiddenTextReading, public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+
+TEST_P(HiddenTextUnreadable, ShowsNoneOrWrongPassword)
+{
+    const UnreadableCase &c = GetParam();
+    QString picture = hiddenTextPicture(QStringLiteral("signed.jpg"), "Correct Horse Battery", QString::fromUtf8(c.text));
+    if (*c.resave) {
+        // Saved again by another program, with the colour at half resolution.
+        const QString resaved = dir(QStringLiteral("in")) + QStringLiteral("/resaved.jpg");
+        ASSERT_TRUE(convertPicture({picture, QStringLiteral("-sampling-factor"), QString::fromLatin1(c.resave),
+                                    QStringLiteral("-quality"), QString::number(c.quality), resaved}));
+        ASSERT_TRUE(QFile::remove(picture));
+        picture = resaved;
+    }
+    useInput(picture);
+    panel->hiddenTextPW();
+    ASSERT_NE(MainViewController::attachedWindow(), nullptr);
+    typePassPhrase(QString::fromUtf8(c.typed));
+    EXPECT_EQ(comment(), QStringLiteral("none or wrong password.")) << comment().toUtf8().toHex(' ').constData();
+    EXPECT_TRUE(panel->mComment()->toolTip().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HiddenTextReading, HiddenTextUnreadable,
+    ::testing::Values(
+        UnreadableCase{{"ResavedAtHalvedColour"}, "hidden owner", "4:2:0", 75, "Correct Horse Battery"},
+        UnreadableCase{{"ResavedAtHalvedColourLongerText"}, "\u00a9 2026 Jane Doe", "4:2:0", 75, "Correct Horse Battery"},
+        // Under these phrases the bits read as a short run of control characters.
+        UnreadableCase{{"WrongPhraseReadingOneControlCharacter"}, "\u00a9 2026 Jane Doe", "", 0, "wrong phrase 10"},
+        UnreadableCase{{"WrongPhraseReadingALetterAndControlCharacters"}, "hidden owner", "", 0, "wrong phrase 116"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(HiddenTextReading, PassPhraseWindowReadsWithTheTypedPhrase)
 {
     const QByteArray phrase("Correct Horse Battery");
