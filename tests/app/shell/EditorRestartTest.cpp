@@ -175,6 +175,9 @@ protected:
             maker->setupWMK4ForEdit(std::nullopt);
             document = maker->currentSettings();
             document->insert(QStringLiteral("Name"), QString::fromLatin1(c.name));
+            // The case adds the document to the library itself: the editor's unsaved new copy is
+            // dropped, as "Don't Save" would, so opening the stored one does not ask about it.
+            maker->window()->setWindowModified(false);
         }
         if (c.kind == WatermarkTypeVectorClipArt) {
             // Vector art from the installed clip art.
