@@ -52,11 +52,29 @@ void DesktopNotifier::post(const ui::UserNotification &notification)
         return;
     }
 
+    // The body quotes file and folder names; a server that reads markup in it would show a name
+    // like "<i>a<img src=x>.jpg" in italics with a picture. Such a server gets the body escaped.
+    const QDBusMessage capabilities = QDBusMessage::createMethodCall(serviceName(), objectPath(), serviceName(),
+                                                                     QStringLiteral("GetCapabilities"));
+    auto *asked = new QDBusPendingCallWatcher(bus.asyncCall(capabilities), QCoreApplication::instance());
+    QObject::connect(asked, &QDBusPendingCallWatcher::finished, asked,
+                     [notification](QDBusPendingCallWatcher *answered) {
+                         const QDBusPendingReply<QStringList> reply = *answered;
+                         const bool markup = !reply.isError() && reply.value().contains(QStringLiteral("body-markup"));
+                         send(notification, markup);
+                         answered->deleteLater();
+                     });
+}
+
+void DesktopNotifier::send(const ui::UserNotification &notification, bool bodyMarkup)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), objectPath(), serviceName(),
                                                        QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("sound-name"), soundName()}};
+    const QString body = bodyMarkup ? bodyOf(notification).toHtmlEscaped() : bodyOf(notification);
     call << QCoreApplication::applicationName() << uint(0) << QStringLiteral("com.corvanta.quazelpro")
-         << notification.title << bodyOf(notification) << QStringList() << hints << int(-1);
+         << notification.title << body << QStringList() << hints << int(-1);
 
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
     const QString title = notification.title;

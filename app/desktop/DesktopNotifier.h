@@ -3,7 +3,8 @@
 // User notifications through the desktop's notification server (org.freedesktop.Notifications on
 // the session bus), with the default sound ("message-new-instant"). When no server owns the name,
 // or there is no session bus, the texts are written to the log instead. The call never waits for
-// the server: the notification is sent and its answer only checked for an error.
+// the server: it asks the server whether it reads markup in the body (and then escapes the body,
+// which quotes file names), sends the notification, and checks the answer only for an error.
 
 #include "platform/ui/UserInteraction.h"
 
@@ -22,6 +23,9 @@ public:
 
     // The body shown under the title: the subtitle and the informative text, one per line.
     static QString bodyOf(const ui::UserNotification &notification);
+
+private:
+    static void send(const ui::UserNotification &notification, bool bodyMarkup);
 };
 
 } // namespace qz::shell

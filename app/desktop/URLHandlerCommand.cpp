@@ -2,11 +2,9 @@
 
 #include "app/desktop/BundleInfo.h"
 #include "app/desktop/DesktopLog.h"
-#include "platform/core/SecretRedaction.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/UserInteraction.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <exception>
@@ -37,15 +35,26 @@ struct Parameters {
     QString userId;
 };
 
-// Fills the value whose key the parameter starts with (first match of the table wins); false when
-// the parameter has none of the keys.
+QString decodedPart(const QString &raw)
+{
+    // The whole rest decoded before it was split, so every part of it decodes.
+    return URLHandlerCommand::percentDecoded(raw).value_or(QString());
+}
+
+// Fills the value the parameter's key names (in any letter case, after a leading "?" or "//";
+// first match of the table wins); false when it names none. Key and value are split at the
+// parameter's own "=" as received and decoded apart, so that an encoded "=" or "&" stays inside
+// its value.
 bool takeParameter(const QString &parameter, Parameters &values)
 {
-    QString probe = parameter.toLower();
+    const qsizetype equals = parameter.indexOf(QLatin1Char('='));
+    QString probe = decodedPart(equals < 0 ? parameter : parameter.left(equals)).toLower();
     if (probe.startsWith(QLatin1Char('?')))
         probe.remove(0, 1);
     else if (probe.startsWith(QLatin1String("//")))
         probe.remove(0, 2);
+    if (equals >= 0)
+        probe += QLatin1Char('=');
     const std::pair<const char *, QString Parameters::*> keys[] = {
         {"state=", &Parameters::state},       {"error=", &Parameters::error},
         {"error_description=", &Parameters::errorDescription},
@@ -54,9 +63,9 @@ bool takeParameter(const QString &parameter, Parameters &values)
         {"uid=", &Parameters::userId},
     };
     for (const auto &[key, member] : keys) {
-        if (probe.startsWith(QLatin1String(key))) {
+        if (probe == QLatin1String(key)) {
             // The text between the first and the second "=" as received, in its own letter case.
-            values.*member = parameter.section(QLatin1Char('='), 1, 1);
+            values.*member = decodedPart(parameter.section(QLatin1Char('='), 1, 1));
             return true;
         }
     }
@@ -75,13 +84,15 @@ QString loggableKey(const QString &parameter)
     return key.size() > kLongestKey ? key.left(kLongestKey) + QStringLiteral("…") : key;
 }
 
-void handleRest(const QString &url, const QString &rest)
+void handleRest(const QString &url, const QString &received)
 {
-    const QString decoded = URLHandlerCommand::percentDecoded(rest).value_or(QString());
-    const qsizetype mark = decoded.indexOf(QLatin1Char('?'));
-    const QString command = mark < 0 ? decoded : decoded.left(mark);
-    const QString query = mark < 0 ? decoded : decoded.mid(mark + 1);
-    const QString logged = URLHandlerCommand::loggableCommand(decoded);
+    // A rest whose escapes do not decode counts as empty. Otherwise it is split as received, and
+    // each part decoded on its own: an encoded "?", "&" or "=" separates nothing.
+    const QString rest = URLHandlerCommand::percentDecoded(received) ? received : QString();
+    const qsizetype mark = rest.indexOf(QLatin1Char('?'));
+    const QString command = decodedPart(mark < 0 ? rest : rest.left(mark));
+    const QString query = mark < 0 ? rest : rest.mid(mark + 1);
+    const QString logged = URLHandlerCommand::loggableCommand(rest);
     QZ_LOG_IF(DebugGeneral, lcDesktop) << QStringLiteral("%1, data = (%2 characters)").arg(logged).arg(query.size());
 
     Parameters values;
@@ -128,7 +139,8 @@ void URLHandlerCommand::processURL(const QString &url, const QVariantMap &bundle
 {
     const qsizetype colon = url.indexOf(QLatin1Char(':'));
     if (colon < 0) {
-        QZ_LOG(lcDesktop) << QStringLiteral("bad url: %1").arg(redactSecrets(url));
+        // Not even a scheme: any of it could be a path or a secret, so only its length is told.
+        QZ_LOG(lcDesktop) << QStringLiteral("bad url: (%1 characters)").arg(url.size());
         return;
     }
     const QString scheme = url.left(colon).toUpper();
@@ -156,11 +168,12 @@ void URLHandlerCommand::processURL(const QString &url, const QVariantMap &bundle
 QString URLHandlerCommand::loggableCommand(const QString &rest)
 {
     const qsizetype mark = rest.indexOf(QLatin1Char('?'));
-    if (mark < 0)
-        return QStringLiteral("(%1 characters)").arg(rest.size());
-    const QString command = rest.left(mark);
-    const qsizetype cut = command.indexOf(QRegularExpression(QStringLiteral("[=&]")));
-    return cut < 0 ? command : command.left(cut) + QStringLiteral("…");
+    const QString command = mark < 0 ? rest : rest.left(mark);
+    for (const QLatin1String road : {QLatin1String("//box"), QLatin1String("//shared")}) {
+        if (command.startsWith(road))
+            return road;
+    }
+    return QStringLiteral("(%1 characters)").arg(command.size());
 }
 
 QStringList URLHandlerCommand::getInfoSchemas(const QVariantMap &bundleInfo)

@@ -7,9 +7,12 @@
 //   "boxNotification"        object: the code (text); user info {"state": state, "code": code}
 //   "oauthTokenNotification" object: the OAuth token (text); no user info
 //
-// The object travels as the notification's value object (qz::Notification::object). Login codes,
-// states and tokens are never logged: the trace lines give their lengths, an unknown parameter is
-// logged by its key alone, and a text that is no URL with its secrets blanked.
+// The rest of a URL (after the scheme's ":") is split as received, at its first "?" and then at
+// each "&" and a parameter's first "="; each part is percent-decoded on its own, so an encoded
+// separator stays inside its value. The object travels as the notification's value object
+// (qz::Notification::object). Login codes, states, tokens and paths are never logged: the trace
+// lines give their lengths, a command is named only when it is one of the handler's own roads,
+// an unknown parameter is logged by its key alone, and a text that is no URL by its length.
 //
 //   URLHandlerCommand::processURL(QStringLiteral("quazel://box?code=C&state=S"));
 
@@ -49,9 +52,9 @@ public:
     // that are no valid UTF-8, give no value.
     static std::optional<QString> percentDecoded(const QString &text);
 
-    // The command of a URL's rest (the text after the scheme's ":") as it may be logged: the text
-    // before the first "?", cut before its first "=" or "&". A rest without "?" is command and query
-    // at once and can be a bare token: only its length is told.
+    // The command of a URL's rest (the text after the scheme's ":") as it may be logged: "//box" or
+    // "//shared" when it begins with one of them, otherwise only its length, since it can be a path
+    // or, in a rest without "?", a bare token.
     static QString loggableCommand(const QString &rest);
 
 private:

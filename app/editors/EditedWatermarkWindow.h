@@ -21,6 +21,9 @@ public:
     // "ID", else appended) and clears the window's modified mark; the window may close. A save
     // that could not store leaves the mark set.
     virtual void saveWatermark() = 0;
+    // The message of the question quitting asks about this window; empty: the application's own
+    // question, which names the watermark.
+    virtual QString quitQuestionMessage() const { return QString(); }
 };
 
 } // namespace qz::editors

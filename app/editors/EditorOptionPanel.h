@@ -52,6 +52,9 @@ public:
     // The close question of a window with unsaved changes (save, discard or go on editing); answers
     // whether the window may close, or its watermark make way for another one.
     virtual bool windowShouldClose(QWidget *) { return true; }
+    // The same question when the window stays open to show another watermark in place of this
+    // one; answers whether this one may make way.
+    virtual bool windowShouldReplaceDocument(QWidget *window) { return windowShouldClose(window); }
 };
 
 } // namespace qz::editors

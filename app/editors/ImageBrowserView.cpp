@@ -1,6 +1,7 @@
 #include "app/editors/ImageBrowserView.h"
 
 #include "app/editors/ImageBrowserDataSource.h"
+#include "platform/ui/PlainToolTip.h"
 
 #include <QAbstractListModel>
 #include <QEvent>
@@ -65,7 +66,7 @@ public:
                 return QVariant();
             return QIcon(QPixmap::fromImage(item->_image()));
         case Qt::ToolTipRole:
-            return item->imageUID();
+            return qz::ui::plainToolTip(item->imageUID());
         default:
             return QVariant();
         }

@@ -13,11 +13,13 @@
 #include "engine/settings/WatermarkItemKind.h"
 #include "platform/plist/PropertyList.h"
 
+#include <QAction>
 #include <QColorDialog>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QList>
 #include <QPushButton>
 #include <QStyle>
@@ -132,6 +134,11 @@ void WMK4Editor::buildWindow()
     addButton(TagExportButton, tr("Export Image"), &WMK4Editor::ExportWatermarkedPicture);
     buttons->addStretch(1);
     addButton(TagSaveButton, tr("Save & Close"), &WMK4Editor::saveWatermark)->setDefault(true);
+    // Ctrl+S saves and keeps the window open (the window has no menu bar to carry it).
+    auto *save = new QAction(tr("Save"), m_window.get());
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, &WMK4Editor::saveWatermarkNoClose);
+    m_window->addAction(save);
 
     m_previewColumn = new QVBoxLayout;
     m_previewColumn->addWidget(m_previewArea, 1);
@@ -174,6 +181,7 @@ void WMK4Editor::awakeFromNib()
     if (m_panel)
         m_panel->setWmk4Delegate(this);
     setupWMK4ForEdit(std::nullopt);
+    m_wokenDocument = true;
 }
 
 void WMK4Editor::orderFrontRegardless()
@@ -187,6 +195,7 @@ void WMK4Editor::wakeWithPanel()
     if (m_panel)
         m_panel->setWmk4Delegate(this);
     setupWMK4ForEdit(std::nullopt);
+    m_wokenDocument = true;
 }
 
 void WMK4Editor::addViewUnderPreview(QWidget *view)
@@ -269,6 +278,7 @@ void WMK4Editor::setWindowTitleFromName(const QString &name)
 
 void WMK4Editor::setupWMK4ForEdit(const std::optional<QVariantMap> &given)
 {
+    m_wokenDocument = false;
     if (m_panel)
         m_panel->setCurrentType(-1);
     std::optional<QVariantMap> document = given;
@@ -300,18 +310,24 @@ void WMK4Editor::setupWMK4ForEdit(const std::optional<QVariantMap> &given)
         m_panel->changeToType(kind);
     }
     finishSetup();
-    // What the set-up itself wrote (the kind's missing values, a rendered code) is no edit.
-    m_window->setWindowModified(false);
+    // What the set-up itself wrote (the kind's missing values, a rendered code) is no edit; a new
+    // document is, until it is saved.
+    m_window->setWindowModified(!given);
+}
+
+void WMK4Editor::setupNewWatermark(const QVariantMap &document)
+{
+    setupWMK4ForEdit(document);
+    m_window->setWindowModified(true);
 }
 
 bool WMK4Editor::mayReplaceDocument()
 {
     commitEditing();
-    if (!m_window->isWindowModified() || !m_panel)
+    // The new document the editor woke with is no one's work until it is changed.
+    if (m_wokenDocument || !m_window->isWindowModified() || !m_panel)
         return true;
-    // The question is about this window: it shows it.
-    m_window->show();
-    return m_panel->windowShouldClose(m_window.get());
+    return m_panel->windowShouldReplaceDocument(m_window.get());
 }
 
 void WMK4Editor::commitEditing()
@@ -368,6 +384,7 @@ void WMK4Editor::WMK4UpdateSelectedObject()
 {
     if (!m_watermark.hasDocument() || !m_panel || !m_panel->selectedWMKObject())
         return;
+    m_wokenDocument = false;
     m_window->setWindowModified(true);
     m_watermark.writeBack();
     QZ_LOG_IF(DebugEditors, lcEditors)

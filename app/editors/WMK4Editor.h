@@ -73,12 +73,17 @@ public:
     // A new one-item document of the kind with the kind's defaults; the base logs and answers none.
     virtual std::optional<QVariantMap> newTextSettings(const QString &name, const QString &sampleText, qint64 wmkType);
     // Loads the document into the editor, or a new document of the editor's kind when given none.
-    // The window starts unedited: its modified mark comes with the first change.
+    // A given document starts unedited (its modified mark comes with the first change); a new one
+    // is not saved yet, so the window starts marked modified and closing or quitting asks first.
     virtual void setupWMK4ForEdit(const std::optional<QVariantMap> &document);
+    // Loads a new watermark the caller made (newTextSettings()) as setupWMK4ForEdit() loads a
+    // document, and marks the window modified as for a new document of the kind.
+    void setupNewWatermark(const QVariantMap &document);
     // Asked before another watermark replaces the one being edited: what is still being typed is
     // committed and, when the window holds unsaved changes, the window's own close question asks
     // to save them (saved or discarded: true; the user goes on editing: false, and the editor stays
-    // as it was).
+    // as it was). The new document the editor woke up with is replaced without a question until it
+    // is changed: its owner hands the editor the watermark to edit right after the wake-up.
     [[nodiscard]] bool mayReplaceDocument();
     // Commits what is still being typed in the option panel (it marks the window modified when it
     // changes the watermark).
@@ -95,7 +100,10 @@ public:
     void syncImage();
 
     // ---- Actions (WMK4EditorActions.cpp) ----------------------------------------------------------------
+    // Save & Close: saves, then closes the window.
     void saveWatermark();
+    // Save (Ctrl+S): commits what is still being typed and saves; the window stays open.
+    void saveWatermarkNoClose();
     void ExportWatermarkedPicture();
     void nextImputImage();
     void previousImputImage();
@@ -196,6 +204,8 @@ private:
     QWidget *m_previewArea = nullptr;
     QVBoxLayout *m_previewColumn = nullptr;
     qint64 m_objIndex = 0;
+    // The document is the new one of the wake-up, unchanged.
+    bool m_wokenDocument = false;
     QString m_wmkPath;
     QString m_previewImagePath;
     QString m_cachedImagePath;

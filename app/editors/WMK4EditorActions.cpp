@@ -35,11 +35,19 @@ QString currentImagePathOfMain()
 void WMK4Editor::saveWatermark()
 {
     QZ_LOG_IF(DebugEditors, lcEditors) << QStringLiteral("saveWatermark  - Editor");
+    saveWatermarkNoClose();
+    m_window->close();
+}
+
+void WMK4Editor::saveWatermarkNoClose()
+{
+    // What is still being typed belongs to the watermark saved (a save from a shortcut or a
+    // script leaves the focus in the text view).
+    commitEditing();
     if (m_panel) {
         m_panel->updateWMKName();
         m_panel->saveWatermarkNoClose();
     }
-    m_window->close();
 }
 
 void WMK4Editor::ExportWatermarkedPicture()

@@ -120,6 +120,7 @@ public:
     // ---- Operations ---------------------------------------------------------------------------------------
     // Close prompt for an ordinary close: answers whether the window may close.
     bool windowShouldClose(QWidget *window) override;
+    bool windowShouldReplaceDocument(QWidget *window) override;
     // Late prompt for a window already closing without having asked.
     virtual void windowWillClose(QWidget *window);
     // Hides (true) or shows the kind pop-up's entries of the text kinds 1, 2, 12, 9 and 8.
@@ -181,7 +182,8 @@ protected:
     void pickColor(const QString &colorName, QObject *sender);
 
     // The close prompt "Save watermark: '%1'?" (Save & Close, Don't Save, Continue Editing) with
-    // its answers carried out; answers whether the window may close.
+    // its answers carried out; answers whether the window may close. When another watermark is to
+    // take the window's place, the window stays open and the first button is "Save".
     bool askSaveAndClose(QWidget *closing, const QString &title, const QString &informative = QString());
     // The Don't Save (1) and Cancel (other) answers of the late "Closing, save Watermark" prompt.
     static void answerLateCloseWithoutSaving(QWidget *closing, const QString &title, int answer);
@@ -236,6 +238,8 @@ private:
     QPointer<QWidget> m_watchedWindow;
     bool m_closeAsked = false;
     bool m_refreshing = false;
+    // The close question is asked for another watermark to take the window's place.
+    bool m_replacingDocument = false;
 };
 
 } // namespace qz::editors

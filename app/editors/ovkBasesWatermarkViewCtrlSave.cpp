@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace qz::editors {
 
 namespace {
@@ -243,6 +245,14 @@ bool ovkBasesWatermarkViewCtrl::windowShouldClose(QWidget *closing)
     return askSaveAndClose(closing, windowTitleName());
 }
 
+bool ovkBasesWatermarkViewCtrl::windowShouldReplaceDocument(QWidget *window)
+{
+    const bool wasReplacing = std::exchange(m_replacingDocument, true);
+    const bool mayReplace = windowShouldClose(window);
+    m_replacingDocument = wasReplacing;
+    return mayReplace;
+}
+
 void ovkBasesWatermarkViewCtrl::windowWillClose(QWidget *closing)
 {
     endEditing();
@@ -271,7 +281,9 @@ bool ovkBasesWatermarkViewCtrl::askSaveAndClose(QWidget *closing, const QString 
     ui::AlertRequest request;
     request.message = tr("Save watermark: '%1'?").arg(title);
     request.informativeText = informative;
-    request.buttons = QStringList{tr("Save & Close"), tr("Don't Save"), tr("Continue Editing")};
+    // Saved in place of another watermark, the window stays open: the button says what it does.
+    request.buttons = QStringList{m_replacingDocument ? tr("Save") : tr("Save & Close"), tr("Don't Save"),
+                                  tr("Continue Editing")};
     request.defaultButton = 0;
     request.asSheet = true;
     switch (ui::runAlert(request)) {

@@ -10,6 +10,7 @@
 #include "engine/settings/ObservableItem.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/core/BoundedFile.h"
+#include "platform/ui/PlainToolTip.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -48,6 +49,7 @@ void ovkBorderWatermarkViewCtrl::buildBorderControls()
     setTag(caption, TagSelectLabel);
     options->addWidget(caption);
     auto *chosen = new QLabel;
+    chosen->setTextFormat(Qt::PlainText);   // a file name
     chosen->setWordWrap(true);
     setTag(chosen, TagPathControl);
     options->addWidget(chosen);
@@ -64,7 +66,7 @@ void ovkBorderWatermarkViewCtrl::showChosen(const QString &name, const QString &
 {
     if (auto *chosen = findByTag<QLabel>(m_vectorOptions, TagPathControl)) {
         chosen->setText(name);
-        chosen->setToolTip(path);
+        chosen->setToolTip(ui::plainToolTip(path));
     }
 }
 

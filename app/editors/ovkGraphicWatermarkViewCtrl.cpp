@@ -12,6 +12,7 @@
 #include "engine/settings/ObservableItem.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/core/Paths.h"
+#include "platform/ui/PlainToolTip.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QCheckBox>
@@ -127,7 +128,7 @@ void ovkGraphicWatermarkViewCtrl::graphicFileShown(const QString &path, const QI
 {
     m_vectorImage->setImage(image);
     if (!image.isNull())
-        m_vectorImage->setToolTip(path);
+        m_vectorImage->setToolTip(ui::plainToolTip(path));
 }
 
 void ovkGraphicWatermarkViewCtrl::checkForAlphaKnockout(QObject *sender)

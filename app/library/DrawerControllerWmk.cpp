@@ -167,7 +167,10 @@ void DrawerControllerWmk::setupUpperRightDrawer()
     if (!m_rightDrawerView)
         buildContent();
     m_contentWidth = storedDrawerWidth();
-    m_rightDrawerView->setMinimumSize(kMinimumContentWidth, kMinimumContentHeight);
+    // Never narrower than its controls need: a narrower drawer would cut the buttons' titles. The
+    // main window grows to hold it beside its pages.
+    const int controlsWidth = m_rightDrawerView->layout() ? m_rightDrawerView->layout()->minimumSize().width() : 0;
+    m_rightDrawerView->setMinimumSize(std::max(kMinimumContentWidth, controlsWidth), kMinimumContentHeight);
     m_rightDrawerView->resize(m_contentWidth, kDrawerHeight);
     QDockWidget *dock = upperRightDrawer();
     if (!dock)

@@ -304,7 +304,11 @@ void DrawerControllerWmk::newWatermarkOfTag(qint64 tag)
             break;
         const std::optional<QVariantMap> document = editor->newTextSettings(QStringLiteral(""), QStringLiteral(""), kinds[tag - 33]);
         finishEditorSetup(editor->window());
-        editor->setupWMK4ForEdit(document);
+        // Not saved yet: the window is marked as for any new watermark.
+        if (document)
+            editor->setupNewWatermark(*document);
+        else
+            editor->setupWMK4ForEdit(std::nullopt);
         showOnImage(editor);
         break;
     }

@@ -4,6 +4,8 @@
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/StandardValueTransformers.h"
+#include "engine/settings/WatermarkItemKind.h"
+#include "platform/ui/PlainToolTip.h"
 
 #include <algorithm>
 
@@ -27,6 +29,19 @@ QVariant transformed(const char *name, const QVariant &value)
 {
     const ValueTransformer *transformer = ValueTransformer::valueTransformerForName(QString::fromLatin1(name));
     return transformer ? transformer->transformedValue(value) : QVariant();
+}
+
+// What the Kind column shows the icon of: the item list, whose first item names its kind; for a
+// first item stored without one (the default watermarks are made so, until the next load's
+// clean-up gives them one), the kind it is drawn as.
+QVariant kindShown(const QVariant &items)
+{
+    if (items.typeId() != QMetaType::QVariantList || items.toList().isEmpty())
+        return items;
+    const QVariantMap first = items.toList().first().toMap();
+    if (first.contains(kWmkItemWatermarkType))
+        return items;
+    return qint64(watermarkItemKind(first));
 }
 
 } // namespace
@@ -136,10 +151,13 @@ QVariant WatermarkTableModel::data(const QModelIndex &index, int role) const
 
     switch (column) {
     case ColumnName:
-        return role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole ? raw : QVariant();
+        // A name can come with a received watermark: its tool tip is no markup.
+        if (role == Qt::ToolTipRole)
+            return ui::plainToolTip(raw.toString());
+        return role == Qt::DisplayRole || role == Qt::EditRole ? raw : QVariant();
     case ColumnType:
         if (role == Qt::DecorationRole) {
-            const QImage image = transformed("TypeToICONTransformer", raw).value<QImage>();
+            const QImage image = transformed("TypeToICONTransformer", kindShown(raw)).value<QImage>();
             return image.isNull() ? QVariant() : QVariant(image);
         }
         return QVariant();

@@ -4,6 +4,7 @@
 #include "app/lighttable/LightTableLog.h"
 #include "engine/pipeline/FileInfo.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/ui/PlainToolTip.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -92,7 +93,7 @@ QVariant LTThumbnailModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return OVKIKImageBrowserViewDS::imageTitle(*record);
     case Qt::ToolTipRole:
-        return OVKIKImageBrowserViewDS::imageRepresentation(*record);
+        return qz::ui::plainToolTip(OVKIKImageBrowserViewDS::imageRepresentation(*record));
     case UIDRole:
         return OVKIKImageBrowserViewDS::imageUID(*record);
     case SubtitleRole:

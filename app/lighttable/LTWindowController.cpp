@@ -12,8 +12,10 @@
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/ui/UserInteraction.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QNativeGestureEvent>
@@ -94,6 +96,13 @@ void LTWindowController::buildWindow()
     tools->setObjectName(QStringLiteral("toolbarView"));
     tools->setMovable(false);
     tools->addAction(tr("Save"), this, [this] { saveWatermark(); });
+    // Ctrl+S saves and keeps the window open. It belongs to the window, not to the toolbar, so it
+    // also works while the toolbar gives way to the in-place text tools; the typed text is
+    // committed first.
+    auto *save = new QAction(tr("Save"), this);
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, [this] { saveWatermarkNoClose(this); });
+    addAction(save);
     tools->addAction(tr("Duplicate"), this, [this] { duplicateWatermark(); });
     tools->addAction(tr("Delete"), this, [this] { deleteWatermark(); });
     tools->addSeparator();
@@ -257,7 +266,8 @@ bool LTWindowController::windowShouldClose()
         return true;
     ui::AlertRequest question;
     question.style = ui::AlertStyle::Warning;
-    question.message = tr("Watermark unsaved");
+    // The same question as quitting asks about this window.
+    question.message = quitQuestionMessage();
     question.informativeText = tr("Discard changes to watermark?");
     question.buttons = {tr("Save"), tr("Don't Save"), tr("Cancel")};
     question.defaultButton = 0;
@@ -276,6 +286,11 @@ bool LTWindowController::windowShouldClose()
         QZ_LOG(lcLightTableEditor) << QStringLiteral("Canceled, Not Saved : %1").arg(title);
         return false;
     }
+}
+
+QString LTWindowController::quitQuestionMessage() const
+{
+    return tr("Watermark unsaved");
 }
 
 void LTWindowController::windowWillClose()

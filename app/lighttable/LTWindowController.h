@@ -123,6 +123,8 @@ public:
     void deleteWatermark();
     // The Save / Don't Save / Cancel question of a modified window; true when it may close.
     bool windowShouldClose();
+    // Quitting asks the window's own question ("Watermark unsaved").
+    QString quitQuestionMessage() const override;
 
     // ---- the background (LTWindowControllerBackground.cpp) ----
     // The main window's inputs while there are some and the template switch is on, else the

@@ -1,12 +1,14 @@
 #include "app/metadata/ImageInfoPanel.h"
 
 #include "app/metadata/AppMetadataLog.h"
+#include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/FileManagerReveal.h"
 #include "app/metadata/QZLThumbView.h"
 #include "engine/metadata/ImageIOLocalizedString.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
+#include "platform/ui/PlainToolTip.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -34,10 +36,29 @@ ImageInfoPanel::StegoPasswordHandler &stegoHandler()
 
 constexpr int kThumbnailSide = 1024;
 
+// The upright thumbnail of the file's first image; null when there is none. Any thread.
+QImage thumbnailOf(const QString &file)
+{
+    const std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(file);
+    if (!source || source->count() == 0)
+        return QImage();
+    qz::ImageSource::ThumbnailOptions options;
+    options.maxPixelSize = kThumbnailSide;
+    options.createFromImageIfAbsent = true;
+    options.withTransform = true;
+    const QImage thumbnail = source->createThumbnailAtIndex(0, options);
+    if (thumbnail.isNull()) {
+        QZ_LOG_IF(qz::DebugMetadata, lcAppMetadata)
+            << QStringLiteral("ImageInfoPanel: no thumbnail of '%1' %2").arg(file, source->errorString());
+    }
+    return thumbnail;
+}
+
 } // namespace
 
 ImageInfoPanel::ImageInfoPanel(QWidget *parent)
     : QWidget(parent, Qt::Tool)
+    , m_thumbLoad(std::make_unique<BackgroundLoad>())
 {
     setWindowTitle(tr("Image Info"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -45,10 +66,13 @@ ImageInfoPanel::ImageInfoPanel(QWidget *parent)
     m_thumbView = new QZLThumbView(this);
     m_thumbView->setMinimumSize(240, 180);
     m_counter = new QLabel(this);
+    // The path and the type are the file's own texts, never markup.
     m_filePath = new QLabel(this);
+    m_filePath->setTextFormat(Qt::PlainText);
     m_filePath->setWordWrap(true);
     m_filePath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_fileType = new QLabel(this);
+    m_fileType->setTextFormat(Qt::PlainText);
     m_fileType->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_fileSize = new QLabel(this);
     m_comment = new QLineEdit(this);
@@ -123,11 +147,12 @@ bool ImageInfoPanel::setURL(const QUrl &url)
         const QVariantMap properties = source->propertiesAtIndex(0);
         m_treeContent = propTree(properties);
         showTree(properties);
-        makeThumbnail(*source);
+        makeThumbnail();
         updateFileProp(*source);
     } else {
         m_treeContent.clear();
         showTree(QVariantMap());
+        m_thumbLoad->cancel();
         m_imageThumb = QImage();
         m_thumbPending = false;
         m_thumbView->setImage(QImage());
@@ -148,7 +173,7 @@ void ImageInfoPanel::setURL(const QUrl &url, const qz::ImageSource *source, cons
         m_treeContent = propTree(metaData);
         showTree(metaData);
     }
-    makeThumbnail(*source);
+    makeThumbnail();
     updateFileProp(*source);
 }
 
@@ -161,6 +186,11 @@ QImage ImageInfoPanel::imageThumb()
 {
     makePendingThumbnail();
     return m_imageThumb;
+}
+
+bool ImageInfoPanel::thumbnailLoading() const
+{
+    return m_thumbLoad->isLoading();
 }
 
 QString ImageInfoPanel::counterText() const
@@ -193,7 +223,7 @@ void ImageInfoPanel::updateUIFields()
     }
     m_counter->setText(tr("%1 of %2").arg(m_imageIndex).arg(m_total));
     m_filePath->setText(path());
-    m_filePath->setToolTip(path());
+    m_filePath->setToolTip(qz::ui::plainToolTip(path()));
 }
 
 void ImageInfoPanel::clearFileFields()
@@ -218,22 +248,15 @@ void ImageInfoPanel::updateFileProp(const qz::ImageSource &source)
         m_fileSize->setText(tr("%1 bytes").arg(QLocale().toString(size.toLongLong())));
 }
 
-void ImageInfoPanel::makeThumbnail(const qz::ImageSource &source)
+void ImageInfoPanel::makeThumbnail()
 {
     m_imageThumb = QImage();
-    if (!isVisible()) {
-        // Made when the panel is shown or the thumbnail is read.
-        m_thumbPending = true;
-        m_thumbView->setImage(QImage());
-        return;
-    }
-    qz::ImageSource::ThumbnailOptions options;
-    options.maxPixelSize = kThumbnailSide;
-    options.createFromImageIfAbsent = true;
-    options.withTransform = true;
-    m_imageThumb = source.createThumbnailAtIndex(0, options);
-    m_thumbPending = false;
-    m_thumbView->setImage(m_imageThumb);
+    m_thumbView->setImage(QImage());
+    m_thumbPending = true;
+    if (isVisible())
+        makePendingThumbnail();
+    else
+        m_thumbLoad->cancel();   // made when the panel is shown or the thumbnail is read
 }
 
 void ImageInfoPanel::makePendingThumbnail()
@@ -244,15 +267,14 @@ void ImageInfoPanel::makePendingThumbnail()
     const QString file = path();
     if (file.isEmpty())
         return;
-    std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(file);
-    if (!source || source->count() == 0)
-        return;
-    qz::ImageSource::ThumbnailOptions options;
-    options.maxPixelSize = kThumbnailSide;
-    options.createFromImageIfAbsent = true;
-    options.withTransform = true;
-    m_imageThumb = source->createThumbnailAtIndex(0, options);
-    m_thumbView->setImage(m_imageThumb);
+    // Decoded on a worker: a large picture takes seconds even at a reduced size.
+    m_thumbLoad->start<QImage>([file] { return thumbnailOf(file); },
+                               [this, file](QImage thumbnail) {
+                                   if (file != path())
+                                       return;
+                                   m_imageThumb = thumbnail;
+                                   m_thumbView->setImage(m_imageThumb);
+                               });
 }
 
 void ImageInfoPanel::showEvent(QShowEvent *event)

@@ -14,8 +14,9 @@
 // filled by that window (the light-table window through LightTableInfoSource, any other window
 // by answering "LoadImageDidFinish" posted with no sender and no user information).
 //
-// While the panel is hidden its thumbnail is made only when it is shown or read: a run that passes
-// every image by a hidden panel does not decode each one again.
+// The thumbnail is decoded on a worker thread and shown when it is ready. While the panel is hidden
+// it is made only when the panel is shown or the thumbnail read: a run that passes every image by a
+// hidden panel does not decode each one again.
 
 #include "platform/ui/ImageInfoPanelTarget.h"
 
@@ -27,6 +28,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -37,6 +39,7 @@ class QWindow;
 
 namespace qz {
 
+class BackgroundLoad;
 class QZLThumbView;
 class LightTableInfoSource;
 
@@ -69,8 +72,11 @@ public:
     bool isRAW() const { return m_isRAW; }
     QString path() const { return m_url.isLocalFile() ? m_url.toLocalFile() : QString(); }
     QUrl url() const { return m_url; }
-    // The upright thumbnail of at most 1024 pixels (made now when it was put off).
+    // The upright thumbnail of at most 1024 pixels; null until it has been made (asking for it starts
+    // making it when that was put off).
     QImage imageThumb();
+    // True while the thumbnail is being made.
+    bool thumbnailLoading() const;
     // The comment field, which shows the hidden text read back from the image.
     QLineEdit *mComment() const { return m_comment; }
 
@@ -116,7 +122,7 @@ private:
     void updateUIFields();
     void updateFileProp(const qz::ImageSource &source);
     void showTree(const QVariantMap &properties);
-    void makeThumbnail(const qz::ImageSource &source);
+    void makeThumbnail();
     void makePendingThumbnail();
     void clearFileFields();
     void focusWindowChanged(QWindow *window);
@@ -131,6 +137,7 @@ private:
     QPushButton *m_reveal = nullptr;
     QPushButton *m_hiddenText = nullptr;
 
+    std::unique_ptr<BackgroundLoad> m_thumbLoad;
     QUrl m_url;
     QImage m_imageThumb;
     bool m_thumbPending = false;

@@ -6,6 +6,7 @@
 #include "engine/metadata/ImageIOLocalizedString.h"
 #include "engine/metadata/MetadataDisplayText.h"
 #include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/ui/PlainToolTip.h"
 
 #include <QStringList>
 #include <QTreeWidget>
@@ -39,12 +40,13 @@ void addItems(QTreeWidgetItem *parent, QTreeWidget *tree, const QVariantMap &pro
             continue;
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         item->setText(0, ImageIOLocalizedString(it.key()));
-        item->setToolTip(0, it.key());
+        // Keys and values come from the file: their tool tips show them as they are.
+        item->setToolTip(0, qz::ui::plainToolTip(it.key()));
         if (isRecord(it.value())) {
             addItems(item, tree, it.value().toMap());
         } else {
             item->setText(1, displayText(it.key(), it.value()));
-            item->setToolTip(1, item->text(1));
+            item->setToolTip(1, qz::ui::plainToolTip(item->text(1)));
         }
     }
 }

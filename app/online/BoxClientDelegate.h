@@ -55,7 +55,8 @@ public:
 
     // An upload answered 2xx: the parsed reply (none when it did not parse).
     virtual void boxEngineDidUploadFileWithResponse(QZLKBoxSession *engine, const std::optional<QVariantMap> &json) = 0;
-    // An upload answered otherwise or not answered: the reply text (empty without a reply).
+    // An upload answered otherwise or not answered: the reply text (empty without a reply; for an
+    // upload refused before it was sent, larger than could be downloaded again, why).
     virtual void boxEngineFailedUploadFileWithResponse(QZLKBoxSession *engine, const QString &replyText) = 0;
 };
 

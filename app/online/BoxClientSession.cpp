@@ -189,7 +189,9 @@ void QZLKBoxSession::downloadFile(qint64 fileId)
 {
     const QUrl url = boxFileContentAddress(fileId);
     logOnline(QStringLiteral("downloadFile: %1").arg(url.toString()));
-    doRequest(boxAuthorized("GET", url, accessToken()), false);
+    QuoveraRequest request = boxAuthorized("GET", url, accessToken());
+    request.transfer = true;
+    doRequest(request, false);
 }
 
 void QZLKBoxSession::getFileInfo(qint64 fileId)
@@ -206,7 +208,27 @@ void QZLKBoxSession::deleteFile(qint64 fileId)
 void QZLKBoxSession::uploadFile(qint64 folderId, const QString &fileName, const QByteArray &fileData,
                                const QString &fileMime)
 {
-    enqueue(boxUpload(folderId, fileName, fileData, fileMime, accessToken()), ReplyKind::Upload);
+    // Nothing goes up that could not come down again: the reply cap bounds the upload too.
+    const qint64 cap = OnlineNetwork::instance().replyCap();
+    if (fileData.size() > cap) {
+        const QString why = tr("%1 was not uploaded: it is larger than %2 bytes and could not be downloaded again.")
+                                .arg(fileName)
+                                .arg(cap);
+        logOnline(why);
+        // Told after the call returns, as the answer of a sent upload would be.
+        QMetaObject::invokeMethod(
+            this,
+            [this, why] {
+                const std::shared_ptr<QZLKBoxSessionDelegate> keep = m_delegate;
+                if (keep)
+                    keep->boxEngineFailedUploadFileWithResponse(this, why);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    QuoveraRequest request = boxUpload(folderId, fileName, fileData, fileMime, accessToken());
+    request.transfer = true;
+    enqueue(std::move(request), ReplyKind::Upload);
 }
 
 void QZLKBoxSession::enqueue(QuoveraRequest request, ReplyKind kind, std::function<void()> afterReply)
@@ -234,12 +256,13 @@ void QZLKBoxSession::finished(QNetworkReply *reply, const Pending &pending)
     m_reply = nullptr;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_statusCode = status.isValid() ? status.toInt() : 0;
-    QString tooLarge;
-    const std::optional<QByteArray> bounded = shell::readBoundedReply(reply, &tooLarge);
+    QString failure;
+    const std::optional<QByteArray> bounded = shell::readBoundedReply(reply, &failure);
     const QByteArray body = bounded.value_or(QByteArray());
     if (!bounded) {
-        m_statusCode = 0;   // a transfer failure, whatever the headers said
-        m_error = QZLKBoxError{QNetworkReply::UnknownContentError, tooLarge};
+        m_statusCode = 0;   // the transfer failed, whatever the headers said
+        const bool transport = reply->error() != QNetworkReply::NoError && !shell::replyPassedItsCap(reply);
+        m_error = QZLKBoxError{transport ? reply->error() : QNetworkReply::UnknownContentError, failure};
     } else if (m_statusCode == 0) {
         m_error = QZLKBoxError{reply->error(), reply->errorString()};
         if (m_error.isNone())

@@ -6,7 +6,11 @@
 //
 // Requests are asynchronous and go out one at a time per client, in the order asked: the reply
 // fields (statusCode, urlResponse, resultJSON, error) hold the last finished request's values and
-// are cleared when the next one starts. Tokens are kept in memory only and never logged.
+// are cleared when the next one starts. Every request ends within its deadline (a file's content
+// and an upload within the transfer's), so a slow server holds up the queue behind it only that
+// long; a transfer that does not arrive whole is an error with its reason, never data. An upload
+// larger than the reply cap is refused before it is sent. Tokens are kept in memory only and
+// never logged.
 //
 // Login: startLoginInBrowser makes a random state for this login and opens the authorize page with
 // it. The application's URL handler posts "boxNotification" (object: the code; user info "state"

@@ -8,6 +8,7 @@
 #include "platform/core/BoundedFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMetaMethod>
 #include <QNetworkReply>
@@ -117,10 +118,10 @@ void DBRestClient::send(const QuoveraRequest &request, const QVariantMap &userIn
         m_running.remove(reply);
         Finished finished;
         finished.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        QString tooLarge;
-        const std::optional<QByteArray> body = shell::readBoundedReply(reply, &tooLarge);
+        QString failure;
+        const std::optional<QByteArray> body = shell::readBoundedReply(reply, &failure);
         if (!body)
-            finished.status = 0;   // a transfer failure, whatever the headers said
+            finished.status = 0;   // the transfer failed, whatever the headers said
         finished.body = body.value_or(QByteArray());
         finished.json = parseJson(finished.body);
         finished.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
@@ -130,8 +131,8 @@ void DBRestClient::send(const QuoveraRequest &request, const QVariantMap &userIn
             DBError error;
             error.userInfo = userInfo;
             if (!body) {
-                error.code = -1;
-                error.description = tooLarge;
+                error.code = shell::replyPassedItsCap(reply) ? -1 : transportCode(reply->error());
+                error.description = failure;
             } else if (finished.status == 0) {
                 error.code = transportCode(reply->error());
                 error.description = reply->errorString();
@@ -184,35 +185,44 @@ void DBRestClient::loadMetadata(const QString &path, const QString &hash)
 void DBRestClient::loadFile(const QString &path, const QString &destinationPath)
 {
     const QVariantMap info{{QStringLiteral("path"), path}, {QStringLiteral("destinationPath"), destinationPath}};
-    send(signedRequest("GET", DropboxSettings::contentHost(), dropboxApiPath(QStringLiteral("/files/") + root(), path), {}),
-         info, [this, info, destinationPath](const Finished &finished) {
-             if (finished.error)
-                 return emit loadFileFailed(*finished.error);
-             QSaveFile file(destinationPath);
-             if (!file.open(QIODevice::WriteOnly) || file.write(finished.body) != finished.body.size() || !file.commit()) {
-                 DBError error{-1, QStringLiteral("%1 cannot be written: %2").arg(destinationPath, file.errorString()), info};
-                 return emit loadFileFailed(error);
-             }
-             emit loadedFile(destinationPath, finished.contentType, parseJson(finished.metadataHeader).toMap());
-         });
+    QuoveraRequest request =
+        signedRequest("GET", DropboxSettings::contentHost(), dropboxApiPath(QStringLiteral("/files/") + root(), path), {});
+    request.transfer = true;
+    send(request, info, [this, info, destinationPath](const Finished &finished) {
+        if (finished.error)
+            return emit loadFileFailed(*finished.error);
+        QSaveFile file(destinationPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(finished.body) != finished.body.size() || !file.commit()) {
+            DBError error{-1, QStringLiteral("%1 cannot be written: %2").arg(destinationPath, file.errorString()), info};
+            return emit loadFileFailed(error);
+        }
+        emit loadedFile(destinationPath, finished.contentType, parseJson(finished.metadataHeader).toMap());
+    });
 }
 
 void DBRestClient::uploadFile(const QString &fileName, const QString &toPath, const QString &fromPath)
 {
     const QString destination = toPath.endsWith(QLatin1Char('/')) ? QString(toPath + fileName) : QString(toPath + QLatin1Char('/') + fileName);
     const QVariantMap info{{QStringLiteral("sourcePath"), fromPath}, {QStringLiteral("destinationPath"), destination}};
-    // A watermark file: a regular file of at most the size of any document that is read.
-    QString readError;
-    std::optional<QByteArray> content = files::readBoundedFile(fromPath, files::kDocumentCap, &readError);
-    if (!content) {
-        DBError error{-1, readError, info};
+    auto refuse = [this, info](const QString &why) {
+        DBError error{-1, why, info};
         QMetaObject::invokeMethod(this, [this, error] { emit uploadFileFailed(error); }, Qt::QueuedConnection);
-        return;
-    }
+    };
+    // Nothing goes up that could not come down again: the reply cap bounds the upload too.
+    const qint64 cap = std::min(OnlineNetwork::instance().replyCap(), files::kDocumentCap);
+    if (QFileInfo(fromPath).size() > cap)
+        return refuse(tr("%1 was not uploaded: it is larger than %2 bytes and could not be downloaded again.")
+                          .arg(fileName)
+                          .arg(cap));
+    QString readError;
+    std::optional<QByteArray> content = files::readBoundedFile(fromPath, cap, &readError);
+    if (!content)
+        return refuse(readError);
     QuoveraRequest request = signedRequest("PUT", DropboxSettings::contentHost(),
                                            dropboxApiPath(QStringLiteral("/files_put/") + root(), destination),
                                            {{QStringLiteral("overwrite"), QStringLiteral("true")}});
     request.body = std::move(*content);
+    request.transfer = true;
     request.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/octet-stream")});
     send(request, info, [this, fromPath](const Finished &finished) {
         if (finished.error)

@@ -6,9 +6,13 @@
 //
 // Requests are asynchronous and run side by side; each answer arrives as a signal on the main
 // thread, in whatever order the service answers. A failure carries the HTTP status of the
-// service's answer as its code (or a network code: -1009 no connection, -1001 timed out) and the
-// service's "error" text. A 401 answer also tells the session that the service refused its
-// authorisation (the session unlinks).
+// service's answer as its code (or a network code: -1009 no connection, -1001 timed out, -1 for a
+// reply past the cap) and the service's "error" text, or the reason in plain words. A transfer
+// that does not arrive whole (cut short, stalled, past its deadline, not decodable) is a failure:
+// nothing of it is written or handed on. Files travel within the transfer deadline, the other
+// requests within the call's (BoundedReply.h); an upload larger than the reply cap is refused
+// before it is sent, since it could not be downloaded again. A 401 answer also tells the session
+// that the service refused its authorisation (the session unlinks).
 //
 //   auto *client = new DBRestClient(session, panel);
 //   connect(client, &DBRestClient::loadedMetadata, panel, &Panel::metadataLoaded);

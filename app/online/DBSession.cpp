@@ -283,13 +283,13 @@ void DBSession::getRequestToken(QObject *delegate)
 
 void DBSession::requestTokenFinished(QNetworkReply *reply)
 {
-    QString tooLarge;
-    const std::optional<QByteArray> bounded = shell::readBoundedReply(reply, &tooLarge);
+    QString failure;
+    const std::optional<QByteArray> bounded = shell::readBoundedReply(reply, &failure);
     const int status = bounded ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     const QByteArray body = bounded.value_or(QByteArray());
     if (status == 0) {
         m_state = LoginState::Idle;
-        const QString description = bounded ? reply->errorString() : tooLarge;
+        const QString description = bounded ? reply->errorString() : failure;
         logOnline(QStringLiteral("Dropbox login error: %1").arg(description));
         if (QWidget *window = applicationMainWindow()) {
             shell::BeginAlertSheetWithHandler(tr("Dropbox login error!"), tr("OK"), QString(), QString(), window,
@@ -356,15 +356,15 @@ void DBSession::getAccessToken(const Notification &notification)
 
 void DBSession::accessTokenFinished(QNetworkReply *reply)
 {
-    QString tooLarge;
-    const std::optional<QByteArray> bounded = shell::readBoundedReply(reply, &tooLarge);
+    QString failure;
+    const std::optional<QByteArray> bounded = shell::readBoundedReply(reply, &failure);
     const int status = bounded ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     const QByteArray body = bounded.value_or(QByteArray());
     if (status == 0) {
         m_state = LoginState::Idle;
         m_heldToken = OAuth1Token();
         unlinkAll();
-        logOnline(QStringLiteral("Getting access token failed: %1").arg(bounded ? reply->errorString() : tooLarge));
+        logOnline(QStringLiteral("Getting access token failed: %1").arg(bounded ? reply->errorString() : failure));
         emit loginLegFailed();
         return;
     }

@@ -8,6 +8,7 @@
 #include "app/online/QuoveraSettings.h"
 #include "platform/notify/NotificationCenter.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,8 +104,10 @@ qint64 OVKQuoveraBase::refuse(qint64 code, const QString &line, bool storeCode)
 QuoveraRequest OVKQuoveraBase::requestFor(const Call &call)
 {
     const QString path = call.path.isEmpty() ? call.route : call.path;
-    return call.method == Method::Get ? quoveraGet(call.prefix, path, call.parameters, call.noCache)
-                                      : quoveraPost(call.prefix, path, call.parameters, call.noCache);
+    QuoveraRequest request = call.method == Method::Get ? quoveraGet(call.prefix, path, call.parameters, call.noCache)
+                                                        : quoveraPost(call.prefix, path, call.parameters, call.noCache);
+    request.transfer = call.transfer;
+    return request;
 }
 
 QString OVKQuoveraBase::userIdOf(const OVKUserSession *session)
@@ -142,6 +145,12 @@ qint64 OVKQuoveraBase::send(const Call &call, qint64 sentResult, qint64 refuseCo
         return refuseCode;
     sendARequest(requestFor(call), call.route);
     return sentResult;
+}
+
+qint64 OVKQuoveraBase::sendTransfer(Call call, qint64 sentResult, qint64 refuseCode)
+{
+    call.transfer = true;
+    return send(call, sentResult, refuseCode);
 }
 
 bool OVKQuoveraBase::loggingOn(const QUrl &url) const
@@ -182,18 +191,15 @@ OVKQuoveraBase::Reply OVKQuoveraBase::readReply(QNetworkReply *reply)
         out.headerText += QStringLiteral("\n\t") + QString::fromLatin1(pair.first) + QStringLiteral(": ")
                           + QString::fromLatin1(pair.second);
     out.description = QStringLiteral("%1 (HTTP %2)").arg(out.address, QString::number(out.status));
-    QString tooLarge;
-    std::optional<QByteArray> body = shell::readBoundedReply(reply, &tooLarge);
+    QString failure;
+    std::optional<QByteArray> body = shell::readBoundedReply(reply, &failure);
     if (!body) {
-        out.status = 0;   // a transfer failure, whatever the headers said
-        out.error = QuoveraTransportError{-1, tooLarge};
+        out.status = 0;   // the transfer failed, whatever the headers said
+        const bool transport = reply->error() != QNetworkReply::NoError && !shell::replyPassedItsCap(reply);
+        out.error = QuoveraTransportError{transport ? static_cast<int>(reply->error()) : -1, failure};
         return out;
     }
     // An HTTP status that is not a success is the service's answer, not a transport failure.
-    if (reply->error() != QNetworkReply::NoError && !status.isValid()) {
-        out.error = QuoveraTransportError{static_cast<int>(reply->error()), reply->errorString()};
-        return out;
-    }
     out.body = std::move(*body);
     // Qt leaves the body compressed because the request names its own Accept-Encoding; a body
     // without the gzip magic was not compressed after all and is taken as it is.
@@ -204,7 +210,10 @@ OVKQuoveraBase::Reply OVKQuoveraBase::readReply(QNetworkReply *reply)
             out.body = std::move(*inflated);
         } else {
             out.body.clear();
-            out.error = QuoveraTransportError{-1, why};
+            out.status = 0;   // nothing of the reply can be used
+            out.error = QuoveraTransportError{
+                -1, QCoreApplication::translate("OVKQuoveraBase", "The reply from %1 could not be decoded: %2")
+                        .arg(reply->url().host(), why)};
         }
     }
     return out;

@@ -28,10 +28,12 @@ namespace qz::online {
 
 class OVKUserSession;
 
-// A failure of the transfer itself (no connection, TLS refused, time-out, damaged body).
+// A failure of the transfer itself (no connection, TLS refused, silence or deadline passed, a body
+// cut short, past the cap or not decodable), its description in plain words. The reply's status
+// is then 0: nothing of the reply is used.
 struct QuoveraTransportError
 {
-    int code = 0;            // QNetworkReply::NetworkError, or -1 for a body that could not be read
+    int code = 0;            // QNetworkReply::NetworkError, or -1 for a body past the cap or not decodable
     QString description;
 };
 
@@ -91,6 +93,7 @@ protected:
         QuoveraParameters parameters;
         QString path;                  // the path's route name when it differs from route
         bool noCache = false;
+        bool transfer = false;         // a file travels: the longer deadline
     };
 
     // Logs the refusal line (always), stores the code in returnCode when told to, answers the code.
@@ -98,6 +101,8 @@ protected:
     // Sends the call and answers sentResult; a listed parameter without a value refuses the call
     // with refuseCode instead (logged, stored, nothing sent).
     qint64 send(const Call &call, qint64 sentResult, qint64 refuseCode);
+    // The same for a call that carries a file either way: it has the longer deadline.
+    qint64 sendTransfer(Call call, qint64 sentResult, qint64 refuseCode);
     // The request of a call, for routines that send it themselves.
     static QuoveraRequest requestFor(const Call &call);
     bool refusesMissingParameter(const Call &call, qint64 refuseCode);

@@ -210,19 +210,19 @@ qint64 OVKQuoveraFiles::uploadWmkFile(const QString &fileName, qint64 type, qint
         return refuse(-3, QStringLiteral("fileData - nil -- required file "));
     if (fileName.isNull())
         return refuse(-4, QStringLiteral("fileName - nil -- required fileName "));
-    return send({Method::Post, quoveraPath::api, QStringLiteral("uploadFile"),
-                 {{QStringLiteral("data"), fileData},
-                  {QStringLiteral("name"), fileName},
-                  {QStringLiteral("type"), QString::number(type)},
-                  {QStringLiteral("access"), QString::number(access)},
-                  {QStringLiteral("keywords"), keywords},
-                  {QStringLiteral("albumid"), albumId},
-                  {QStringLiteral("mimetype"), mimeType},
-                  {QStringLiteral("filehash"), md5(fileData.toUtf8())},
-                  {QStringLiteral("userid"), userIdOf(session)},
-                  {kToken, tokenOf(session)},
-                  {QStringLiteral("platform"), QStringLiteral("3")}}},
-                0, -1);
+    return sendTransfer({Method::Post, quoveraPath::api, QStringLiteral("uploadFile"),
+                         {{QStringLiteral("data"), fileData},
+                          {QStringLiteral("name"), fileName},
+                          {QStringLiteral("type"), QString::number(type)},
+                          {QStringLiteral("access"), QString::number(access)},
+                          {QStringLiteral("keywords"), keywords},
+                          {QStringLiteral("albumid"), albumId},
+                          {QStringLiteral("mimetype"), mimeType},
+                          {QStringLiteral("filehash"), md5(fileData.toUtf8())},
+                          {QStringLiteral("userid"), userIdOf(session)},
+                          {kToken, tokenOf(session)},
+                          {QStringLiteral("platform"), QStringLiteral("3")}}},
+                        0, -1);
 }
 
 qint64 OVKQuoveraFiles::uploadFile(const QString &fileName, qint64 type, qint64 access, const QString &keywords,
@@ -238,18 +238,18 @@ qint64 OVKQuoveraFiles::uploadFile(const QString &fileName, qint64 type, qint64 
         return refuse(-3, QStringLiteral("fileData - nil -- required file "));
     if (fileName.isNull())
         return refuse(-4, QStringLiteral("fileName - nil -- required fileName "));
-    return send({Method::Post, quoveraPath::api, QStringLiteral("uploadFile"),
-                 {{QStringLiteral("data"), QString::fromLatin1(fileData.toBase64())},
-                  {QStringLiteral("name"), fileName},
-                  {QStringLiteral("type"), QString::number(type)},
-                  {QStringLiteral("access"), QString::number(access)},
-                  {QStringLiteral("keywords"), keywords},
-                  {QStringLiteral("albumid"), albumId},
-                  {QStringLiteral("mimetype"), mimeType},
-                  {QStringLiteral("userid"), userIdOf(session)},
-                  {kToken, tokenOf(session)},
-                  {QStringLiteral("platform"), QStringLiteral("3")}}},
-                0, -1);
+    return sendTransfer({Method::Post, quoveraPath::api, QStringLiteral("uploadFile"),
+                         {{QStringLiteral("data"), QString::fromLatin1(fileData.toBase64())},
+                          {QStringLiteral("name"), fileName},
+                          {QStringLiteral("type"), QString::number(type)},
+                          {QStringLiteral("access"), QString::number(access)},
+                          {QStringLiteral("keywords"), keywords},
+                          {QStringLiteral("albumid"), albumId},
+                          {QStringLiteral("mimetype"), mimeType},
+                          {QStringLiteral("userid"), userIdOf(session)},
+                          {kToken, tokenOf(session)},
+                          {QStringLiteral("platform"), QStringLiteral("3")}}},
+                        0, -1);
 }
 
 qint64 OVKQuoveraFiles::downloadURL(const QString &address)
@@ -262,7 +262,8 @@ qint64 OVKQuoveraFiles::downloadURL(const QString &address)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")))
         return refuse(-1, QStringLiteral("downloadURL - not a web address -- %1").arg(address));
-    const QuoveraRequest request = quoveraGetAddress(url);
+    QuoveraRequest request = quoveraGetAddress(url);
+    request.transfer = true;
     logOnlineIf(debugLog() != 0, QStringLiteral("downloadURL request: GET %1").arg(url.toString(QUrl::FullyEncoded)));
     sendADataRequest(request, QStringLiteral("downloadURL"));
     return 0;
@@ -275,9 +276,9 @@ qint64 OVKQuoveraFiles::downloadFile(const QString &fileId, const OVKUserSession
         return refuse(-1, kNotLoggedUser);
     if (fileId.isNull())
         return refuse(-3, kNeedsFileId);
-    return send({Method::Get, quoveraPath::api, QStringLiteral("downloadFile"),
-                 {{QStringLiteral("fileid"), fileId}, {kToken, tokenOf(session)}}},
-                0, -1);
+    return sendTransfer({Method::Get, quoveraPath::api, QStringLiteral("downloadFile"),
+                         {{QStringLiteral("fileid"), fileId}, {kToken, tokenOf(session)}}},
+                        0, -1);
 }
 
 qint64 OVKQuoveraFiles::downloadPostedFile(const QString &fileId, const OVKUserSession *session)
@@ -287,9 +288,9 @@ qint64 OVKQuoveraFiles::downloadPostedFile(const QString &fileId, const OVKUserS
         return refuse(-1, QStringLiteral("access_token - nil -- not logged"));
     if (fileId.isNull())
         return refuse(-3, kNeedsFileId);
-    return send({Method::Get, quoveraPath::api, QStringLiteral("downloadPostedFile"),
-                 {{QStringLiteral("fileid"), fileId}, {kToken, tokenOf(session)}}},
-                0, -1);
+    return sendTransfer({Method::Get, quoveraPath::api, QStringLiteral("downloadPostedFile"),
+                         {{QStringLiteral("fileid"), fileId}, {kToken, tokenOf(session)}}},
+                        0, -1);
 }
 
 qint64 OVKQuoveraFiles::downloadSharedFile(const QString &fileId)
@@ -297,9 +298,9 @@ qint64 OVKQuoveraFiles::downloadSharedFile(const QString &fileId)
     logOnlineIf(debugLog() != 0, QStringLiteral("--> downloadSharedFile %1").arg(fileId));
     if (fileId.isNull())
         return refuse(-3, kNeedsFileId);
-    return send({Method::Get, quoveraPath::registration, QStringLiteral("downloadSharedFile"),
-                 {{QStringLiteral("fileid"), fileId}}},
-                0, -3);
+    return sendTransfer({Method::Get, quoveraPath::registration, QStringLiteral("downloadSharedFile"),
+                         {{QStringLiteral("fileid"), fileId}}},
+                        0, -3);
 }
 
 qint64 OVKQuoveraFiles::deleteFileFromUploads(const QString &fileId, const OVKUserSession *session)

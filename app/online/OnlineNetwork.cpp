@@ -24,7 +24,8 @@ QNetworkAccessManager &OnlineNetwork::manager()
         m_manager = new QNetworkAccessManager(QCoreApplication::instance());
         m_cookieJar = new OnlineCookieJar(m_manager);
         m_manager->setCookieJar(m_cookieJar);
-        m_manager->setTransferTimeout(m_transferTimeout);
+        // Silence, time and size are bounded per reply (shell::boundReply), with reasons of their own.
+        m_manager->setTransferTimeout(0);
         m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
         QObject::connect(m_manager, &QNetworkAccessManager::sslErrors, m_manager,
                          [](QNetworkReply *reply, const QList<QSslError> &errors) {
@@ -57,11 +58,28 @@ QSslConfiguration OnlineNetwork::sslConfiguration() const
     return configuration;
 }
 
-void OnlineNetwork::setTransferTimeout(int milliseconds)
+void OnlineNetwork::setReplyCap(qint64 bytes)
 {
-    m_transferTimeout = milliseconds;
-    if (m_manager)
-        m_manager->setTransferTimeout(milliseconds);
+    m_callLimits.cap = bytes;
+    m_transferLimits.cap = bytes;
+}
+
+void OnlineNetwork::setSilenceLimit(int milliseconds)
+{
+    m_callLimits.silenceMs = milliseconds;
+    m_transferLimits.silenceMs = milliseconds;
+}
+
+void OnlineNetwork::setDeadlines(int callMilliseconds, int transferMilliseconds)
+{
+    m_callLimits.deadlineMs = callMilliseconds;
+    m_transferLimits.deadlineMs = transferMilliseconds;
+}
+
+void OnlineNetwork::restoreDefaultLimits()
+{
+    m_callLimits = shell::kCallLimits;
+    m_transferLimits = shell::kTransferLimits;
 }
 
 QNetworkReply *OnlineNetwork::send(const QuoveraRequest &request)
@@ -81,7 +99,7 @@ QNetworkReply *OnlineNetwork::send(const QuoveraRequest &request)
         reply = manager().post(networkRequest, request.body);
     else
         reply = manager().sendCustomRequest(networkRequest, request.method, request.body);
-    shell::boundReply(reply, m_replyCap);
+    shell::boundReply(reply, limits(request.transfer));
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     return reply;
 }

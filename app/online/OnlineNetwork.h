@@ -1,9 +1,10 @@
 #pragma once
 
 // The network access of the online services: one QNetworkAccessManager on the main thread with our
-// cookie jar, certificates checked against the system store (nothing ignores a TLS error; tests add
-// their own authority through addCaCertificates), and a transfer time-out of 60 seconds without
-// progress. Every reply is bounded in size (replyCap).
+// cookie jar and certificates checked against the system store (nothing ignores a TLS error; tests
+// add their own authority through addCaCertificates). Every request is bounded as BoundedReply.h
+// states: its reply's size, its silence, and its whole time, with a longer deadline for a file's
+// transfer (QuoveraRequest::transfer) than for an API call.
 
 #include "app/update/BoundedReply.h"
 
@@ -39,18 +40,20 @@ public:
     void addCaCertificates(const QList<QSslCertificate> &certificates);
     QSslConfiguration sslConfiguration() const;
 
-    // Every reply ends with a transport error once its body passes this many bytes (kReplyCap of
-    // BoundedReply.h; tests set a smaller one).
+    // The bounds of an API call's request and of a file's transfer: kCallLimits and
+    // kTransferLimits of BoundedReply.h. Tests set smaller ones and restore the defaults.
+    const shell::ReplyLimits &limits(bool transfer) const { return transfer ? m_transferLimits : m_callLimits; }
+    // Every reply ends with a transport error once its body passes this many bytes, and nothing
+    // larger is uploaded: it could not be downloaded again.
     static constexpr qint64 defaultReplyCap = shell::kReplyCap;
-    void setReplyCap(qint64 bytes) { m_replyCap = bytes; }
-    qint64 replyCap() const { return m_replyCap; }
+    void setReplyCap(qint64 bytes);
+    qint64 replyCap() const { return m_callLimits.cap; }
+    void setSilenceLimit(int milliseconds);
+    void setDeadlines(int callMilliseconds, int transferMilliseconds);
+    void restoreDefaultLimits();
 
-    static constexpr int defaultTransferTimeout = 60000;
-    void setTransferTimeout(int milliseconds);
-    int transferTimeout() const { return m_transferTimeout; }
-
-    // Starts the request, bounded at replyCap(); the reply belongs to the manager and is deleted
-    // after its finished signal. Its body is read with shell::readBoundedReply.
+    // Starts the request within its limits; the reply belongs to the manager and is deleted after
+    // its finished signal. Its body is read with shell::readBoundedReply.
     QNetworkReply *send(const QuoveraRequest &request);
 
 private:
@@ -59,8 +62,8 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     OnlineCookieJar *m_cookieJar = nullptr;
     QList<QSslCertificate> m_extraAuthorities;
-    int m_transferTimeout = defaultTransferTimeout;
-    qint64 m_replyCap = defaultReplyCap;
+    shell::ReplyLimits m_callLimits = shell::kCallLimits;
+    shell::ReplyLimits m_transferLimits = shell::kTransferLimits;
 };
 
 } // namespace qz::online

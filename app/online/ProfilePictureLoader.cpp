@@ -38,12 +38,14 @@ bool ProfilePictureLoader::load(const QUrl &url)
     OnlineNetwork &network = OnlineNetwork::instance();
     QNetworkRequest request(url);
     request.setSslConfiguration(network.sslConfiguration());
-    request.setTransferTimeout(network.transferTimeout());
     // Never from https to a less safe scheme.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = network.manager().get(request);
     m_reply = reply;
-    shell::boundReply(reply, maxBytes);
+    // A picture is a file's transfer, with a cap of its own.
+    shell::ReplyLimits limits = network.limits(true);
+    limits.cap = std::min(limits.cap, maxBytes);
+    shell::boundReply(reply, limits);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
     return true;
 }
@@ -64,10 +66,10 @@ void ProfilePictureLoader::finished(QNetworkReply *reply)
     if (m_reply != reply)
         return;
     m_reply.clear();
-    QString tooLarge;
-    const std::optional<QByteArray> bytes = shell::readBoundedReply(reply, &tooLarge);
+    QString failure;
+    const std::optional<QByteArray> bytes = shell::readBoundedReply(reply, &failure);
     if (!bytes) {
-        logOnline(QStringLiteral("User image abandoned: %1").arg(tooLarge));
+        logOnline(QStringLiteral("User image not loaded: %1").arg(failure));
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // Fetches the signed-in user's picture for the sign-in sheet. Only "https" addresses with a host
-// are fetched, through the online services' network access (certificates checked), and a body
-// larger than maxBytes is abandoned; the bytes are decoded by the image layer. A later load or
+// are fetched, through the online services' network access (certificates checked), within the
+// bounds of a file's transfer and a cap of maxBytes; a picture that does not arrive whole is not
+// shown. The bytes are decoded by the image layer. A later load or
 // clear supersedes a fetch still under way, so an old reply never replaces a newer picture.
 
 #include <QImage>

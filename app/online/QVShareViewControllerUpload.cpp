@@ -9,6 +9,7 @@
 #include "app/online/OVKQuoveraAlbums.h"
 #include "app/online/OVKQuoveraFiles.h"
 #include "app/online/OVKUserSession.h"
+#include "app/online/OnlineNetwork.h"
 #include "app/online/QVShareViewController_p.h"
 #include "app/online/QuoveraRedaction.h"
 #include "app/settings/wmkImportExport.h"
@@ -64,6 +65,19 @@ void QVShareViewController::uploadDocument(const QVariantMap &document)
         ui::beep();
         setStatus(QStringLiteral("Not uploaded, file name has wrong extension (%1)").arg(fileName));
         logOnline(QStringLiteral("file name has wrong extension (%1), not uploaded.").arg(fileName));
+        return;
+    }
+    // The download of a watermark is bounded by the reply cap: a larger one could not come back.
+    const qint64 cap = OnlineNetwork::instance().replyCap();
+    if (size > cap) {
+        ui::beep();
+        const QString text = QStringLiteral("Not uploaded, %1 is larger than %2 bytes and could not be downloaded again.")
+                                 .arg(fileName)
+                                 .arg(cap);
+        setStatus(text);
+        logOnline(text);
+        // No reply will come for it: the others are counted to their end without it.
+        m_uploadTotal = std::max<qint64>(m_uploadTotal - 1, 0);
         return;
     }
     startProgress();

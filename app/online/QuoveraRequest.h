@@ -30,6 +30,7 @@ struct QuoveraRequest
     QList<std::pair<QByteArray, QByteArray>> headers;    // in the order set
     QByteArray body;
     bool noCache = false;                                // ignore every local and intermediate copy
+    bool transfer = false;                               // a file's transfer: the longer deadline
 
     QByteArray header(const QByteArray &name) const;
 };

@@ -126,7 +126,9 @@ void dbSettingsViewController::loadFileFailed(const DBError &error)
         return;
     }
     logOnline(QStringLiteral("loadFileFailedWithError: %1 - %2").arg(error.description, userInfoText(error.userInfo)));
-    errorWithTitle(tr("Downloading File Failed"), error.serviceMessage());
+    // The service's own message when it gave one; a transfer that failed on the way has only ours.
+    const QString message = error.serviceMessage();
+    errorWithTitle(tr("Downloading File Failed"), message.isEmpty() ? error.description : message);
 }
 
 void dbSettingsViewController::uploadedFile(const QString &destinationPath)

@@ -2,6 +2,7 @@
 
 #include "app/metadata/QZLThumbView.h"
 #include "app/pipeline/PanelInputFilter.h"
+#include "platform/ui/PlainToolTip.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,9 +28,12 @@ OuputProgressPanelWindow::OuputProgressPanelWindow(QWidget *parent)
 
     m_thumbView = new QZLThumbView(this);
     m_thumbView->setFixedSize(kThumbSide, kThumbSide);
+    // The message and the path quote file names: never markup.
     m_progressMsg = new QLabel(this);
+    m_progressMsg->setTextFormat(Qt::PlainText);
     m_progressMsg->setMinimumWidth(120);
     m_filePath = new QLabel(this);
+    m_filePath->setTextFormat(Qt::PlainText);
     m_filePath->setMinimumWidth(120);
     m_filePath->setWordWrap(true);
     m_filePath->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -79,7 +83,7 @@ QString OuputProgressPanelWindow::progressMsg() const
 void OuputProgressPanelWindow::setFilePath(const QString &path)
 {
     m_filePath->setText(path);
-    m_filePath->setToolTip(path);
+    m_filePath->setToolTip(ui::plainToolTip(path));
     m_filePath->repaint();
 }
 

@@ -1,6 +1,7 @@
 #include "app/scripting/ImageWatermarkAppScripting.h"
 
 #include "app/shell/MainViewController.h"
+#include "app/scripting/ScriptTextChecks.h"
 #include "app/scripting/ScriptingLog.h"
 #include "engine/pipeline/FileInfo.h"
 #include "engine/pipeline/FolderCheckMsg.h"
@@ -155,6 +156,8 @@ QVariant ImageWatermarkAppScripting::value(scripting::Key key) const
     case Kind::Truth:
         return QVariant::fromValue(qint32(settings->value(target).toBool() ? 1 : 0));
     case Kind::Text:
+    case Kind::Format:
+    case Kind::NamePart:
     case Kind::Path:
         return settings->value(target).toString();
     case Kind::Ranged:
@@ -268,8 +271,23 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setChecked(scr
 
     QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
     const QString target = QString::fromLatin1(spec.target);
-    if (spec.kind == Kind::Text) {
+    if (spec.kind == Kind::Format || spec.kind == Kind::NamePart) {
+        const QString text = value.toString();
+        // A suffix follows the name: its leading dot (the default ".wkm") hides nothing.
+        const bool leadingDotAllowed = key == scripting::Key::renameSuffix;
+        const std::optional<QString> refusal = spec.kind == Kind::Format
+            ? scripting::outputFormatRefusal(spec.term, text)
+            : scripting::namePartRefusal(spec.term, text, leadingDotAllowed);
+        if (refusal) {
+            error = *refusal;
+            return SetResult::Refused;
+        }
+    }
+    if (spec.kind == Kind::Text || spec.kind == Kind::Format || spec.kind == Kind::NamePart) {
         settings->setValue(target, QString(value.toString()));
+        // As the saving page's format menu does: the outputs take the extension of their format.
+        if (key == scripting::Key::outputFileType)
+            settings->setRenameExt(settings->fileFormatTypeExt());
         return SetResult::Stored;
     }
     if (spec.kind == Kind::Path) {

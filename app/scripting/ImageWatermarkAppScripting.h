@@ -8,9 +8,11 @@
 //
 // Setters take any number or truth value (bool, any integer type, double) and read its integer,
 // floating or truth value as the row says. A value that the row does not accept (out of its range,
-// non-finite, beyond the setting's type, a relative path, a name that no watermark bears) is
-// refused with the reason and changes nothing, as is a value of the wrong kind (a text for a
-// number). Main thread only.
+// non-finite, beyond the setting's type, a relative path, a name that no watermark bears, a format
+// the image writer does not offer, a part of output names with a "/", a control character or a
+// leading "." other than a suffix's) is refused with the reason and changes nothing, as is a value
+// of the wrong kind (a text for a number). Setting the output format gives the outputs its
+// extension, as the saving page's format menu does. Main thread only.
 
 #include "app/scripting/ScriptingTable.h"
 

@@ -168,7 +168,7 @@ void ImageWatermarkAppScripts::makeScriptMenu()
     QAction *editor = menu->addAction(QStringLiteral("Open Script Editor"));
     editor->setData(-1);
     connect(editor, &QAction::triggered, this, &ImageWatermarkAppScripts::openScriptEditor);
-    QAction *folder = menu->addAction(QStringLiteral("Open Script Folder in Finder"));
+    QAction *folder = menu->addAction(QStringLiteral("Open Script Folder in File Manager"));
     folder->setData(-2);
     connect(folder, &QAction::triggered, this, &ImageWatermarkAppScripts::showScriptFolder);
     QAction *save = menu->addAction(QStringLiteral("Save All Current Quazel Settings as Script"));
@@ -203,7 +203,8 @@ void ImageWatermarkAppScripts::updateScriptMenu()
         connect(script, &QAction::triggered, this, [this, script] { runAppleScript(script); });
     }
     m_menu->addSeparator();
-    QAction *hint = m_menu->addAction(tr("Hold Option Key and Click a Script Above to Edit"));
+    // Alt is the key that opens a script instead of running it.
+    QAction *hint = m_menu->addAction(tr("Hold Alt Key and Click a Script Above to Edit"));
     hint->setEnabled(false);
 }
 

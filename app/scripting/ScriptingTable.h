@@ -13,10 +13,12 @@
 // signature its D-Bus type: "i" truth values (0 or 1) and small integers, "u", "t", "x" wider
 //           integers, "s" texts, "as" lists of texts
 // access    Read or ReadWrite
-// kind      Truth (the setting's truth value), Text (a copy of the setting's text), Path (an
-//           absolute path, a "~/" path or a file URL; empty clears it), Ranged (the integer value,
-//           accepted only from low to high before it is narrowed to the setting's type; read
-//           truncated to an integer), Truncated (the floating value truncated to an integer, within
+// kind      Truth (the setting's truth value), Text (a copy of the setting's text), Format (the
+//           name of a format the image writer offers, ScriptTextChecks.h), NamePart (a text that
+//           becomes part of output file names: no "/", no control characters, no leading "." but
+//           in a suffix), Path (an absolute path, a "~/" path or a file URL; empty clears it),
+//           Ranged (the integer value, accepted only from low to high before it is narrowed to the
+//           setting's type; read truncated to an integer), Truncated (the floating value truncated to an integer, within
 //           the setting's type), DpiChoice (one of 72, 96, 144, 300 and 360), Own (worked out by the
 //           application object itself). A value outside these is refused with an error and changes
 //           nothing.
@@ -44,7 +46,7 @@
     P(quality, "jpg quality", "i", ReadWrite, Ranged, imageQuality, 1, 100)                                         \
     P(useJPEGProgressive, "progressive JPG", "i", ReadWrite, Truth, useJPEGProgressive, 0, 0)                        \
     P(outputStructure, "output Structure", "t", ReadWrite, Ranged, outputStructure, 0, 12)                          \
-    P(outputFileType, "output format", "s", ReadWrite, Text, imageFormat, 0, 0)                                     \
+    P(outputFileType, "output format", "s", ReadWrite, Format, imageFormat, 0, 0)                                   \
     P(copyCreationDate, "use input creation dates", "i", ReadWrite, Truth, copyCreationDate, 0, 0)                  \
     P(watermarking, "watermarking", "i", ReadWrite, Truth, watermarkImages, 0, 0)                                   \
     P(watermarkUID, "watermark UID", "s", Read, Own, none, 0, 0)                                                    \
@@ -67,9 +69,9 @@
     P(filterComments, "filter Comments", "i", ReadWrite, Truth, filterComments, 0, 0)                               \
     P(renameFiles, "output renamed", "i", ReadWrite, Truth, renameFilesNumerically, 0, 0)                           \
     P(renameLowercaseExt, "rename Lowercase Ext", "i", ReadWrite, Truth, renameLowercaseExt, 0, 0)                  \
-    P(renamePrefix, "rename Prefix", "s", ReadWrite, Text, renamePrefix, 0, 0)                                      \
-    P(renameSuffix, "rename Suffix", "s", ReadWrite, Text, renameSuffix, 0, 0)                                      \
-    P(renameExt, "rename Extension", "s", ReadWrite, Text, renameExt, 0, 0)                                         \
+    P(renamePrefix, "rename Prefix", "s", ReadWrite, NamePart, renamePrefix, 0, 0)                                  \
+    P(renameSuffix, "rename Suffix", "s", ReadWrite, NamePart, renameSuffix, 0, 0)                                  \
+    P(renameExt, "rename Extension", "s", ReadWrite, NamePart, renameExt, 0, 0)                                     \
     P(resizeWidth, "Resize Width", "u", ReadWrite, Truncated, resizingWidth, 0, 0)                                  \
     P(resizeHeight, "Resize Height", "u", ReadWrite, Truncated, resizingHeight, 0, 0)                               \
     P(resizing, "Resizing", "i", ReadWrite, Truth, resizingPictures, 0, 0)                                          \
@@ -82,8 +84,8 @@
     P(thumbnailWidth, "thumbnail Width", "x", ReadWrite, Truncated, thumbnailsWidth, 0, 0)                          \
     P(thumbnailHeight, "thumbnail Height", "x", ReadWrite, Truncated, thumbnailsHeight, 0, 0)                       \
     P(thumbnailQuality, "thumbnail Quality", "i", ReadWrite, Ranged, thumbnailsQuality, 1, 100)                     \
-    P(thumbnailsExtension, "thumbnail Extension", "s", ReadWrite, Text, thumbnailsExtension, 0, 0)                  \
-    P(thumbnailsFormat, "thumbnail format", "s", ReadWrite, Text, thumbnailsFormat, 0, 0)                           \
+    P(thumbnailsExtension, "thumbnail Extension", "s", ReadWrite, NamePart, thumbnailsExtension, 0, 0)              \
+    P(thumbnailsFormat, "thumbnail format", "s", ReadWrite, Format, thumbnailsFormat, 0, 0)                         \
     P(addIPTCMetaData, "adding IPTC meta data", "i", ReadWrite, Truth, mIPTCembeded, 0, 0)                          \
     P(saveMetaData, "save Meta Data", "i", ReadWrite, Truth, savingEmbed, 0, 0)                                     \
     P(removeGEOTag, "remove GEO location", "i", ReadWrite, Truth, removeGEOTag, 0, 0)
@@ -113,7 +115,7 @@ inline const QString kErrorName = QStringLiteral("com.corvanta.quazelpro.Scripti
 inline constexpr qsizetype kMaxTextLength = 8192;
 
 enum class Access { Read, ReadWrite };
-enum class Kind { Truth, Text, Path, Ranged, Truncated, DpiChoice, Own };
+enum class Kind { Truth, Text, Format, NamePart, Path, Ranged, Truncated, DpiChoice, Own };
 enum class Parameter { NoParameter, OptionalText };
 
 enum class Key {

@@ -37,14 +37,19 @@ public:
 
     // Gathers the graphic files into the list as pairs of the path abbreviated with "~" and the
     // file's content. Graphics of the application's own resources are left out (the importing copy
-    // has them), as are files that are neither images nor vector art. An unreadable file beeps and,
-    // unless alerts are suppressed, asks missingGraphicAlert: "Discard" stops the gathering and
-    // answers the read error; otherwise the file is left out. No value when every path was handled.
+    // has them). A graphic that cannot be embedded beeps and, unless alerts are suppressed, asks:
+    // one that is not there asks missingGraphicAlert, one that is there but cannot be read, is too
+    // large or is neither an image nor vector art asks leftOutGraphicAlert with the reason.
+    // "Discard" stops the gathering and answers the reason; otherwise the file is left out. No value
+    // when every path was handled.
     static std::optional<QString> processGraphics(const QStringList &graphicPaths, const QString &name,
                                                   QVariantList &graphicListWithData, bool supressAlerts);
 
     // The missing-graphic alert of export and import; true when the user chose "Discard".
     static bool missingGraphicAlert(const QString &name, const QString &graphic);
+    // The alert of an export that leaves out a graphic that is there, with the reason in a
+    // sentence; true when the user chose "Discard".
+    static bool leftOutGraphicAlert(const QString &name, const QString &graphic, const QString &reason);
 
     // The document drawn onto the picture by the renderer and encoded in the type (a type
     // identifier such as "public.jpeg"), fitted into width by height; no value without a renderer

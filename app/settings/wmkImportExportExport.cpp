@@ -107,6 +107,23 @@ std::optional<QString> embedGraphics(QVariantMap &copy, const QVariantMap &docum
     return std::nullopt;
 }
 
+// Why a graphic file that could not be read is left out, in a sentence; empty when there is no
+// file at all (the missing-graphic alert tells that).
+QString leftOutReason(const QString &fullPath, const QString &readError)
+{
+    const QFileInfo file(fullPath);
+    if (!file.exists() && !file.isSymLink())
+        return QString();
+    if (file.isFile() && file.size() > qz::files::kGraphicCap) {
+        return wmkImportExport::tr("It is larger than %1 MB, the most a watermark file carries of one graphic.")
+            .arg(qz::files::kGraphicCap >> 20);
+    }
+    // The reader names the path first; the reason follows it.
+    const QString prefix = QStringLiteral("cannot read %1: ").arg(fullPath);
+    const QString why = readError.startsWith(prefix) ? readError.mid(prefix.size()) : readError;
+    return wmkImportExport::tr("It cannot be read: %1.").arg(why);
+}
+
 } // namespace
 
 std::optional<QString> wmkImportExport::processGraphics(const QStringList &graphicPaths, const QString &name,
@@ -125,23 +142,30 @@ std::optional<QString> wmkImportExport::processGraphics(const QStringList &graph
         // of one watermark together bounded too.
         QString error;
         std::optional<QByteArray> data = qz::files::readBoundedFile(fullPath, qz::files::kGraphicCap, &error);
-        if (data && embeddedBytes + data->size() > qz::files::kEmbeddedGraphicsCap) {
-            error = tr("The graphics of the watermark together would pass %1 bytes.").arg(qz::files::kEmbeddedGraphicsCap);
+        // Why a graphic that is there is left out, in a sentence for the user.
+        QString leftOut;
+        if (!data) {
+            leftOut = leftOutReason(fullPath, error);
+        } else if (embeddedBytes + data->size() > qz::files::kEmbeddedGraphicsCap) {
+            leftOut = tr("With it the graphics of the watermark together would pass %1 MB.")
+                          .arg(qz::files::kEmbeddedGraphicsCap >> 20);
+            error = leftOut;
+            data.reset();
+        } else if (!qz::isEmbeddableGraphic(*data)) {
+            leftOut = tr("It is neither an image nor vector art.");
+            error = QStringLiteral("%1 is neither an image nor vector art").arg(fullPath);
             data.reset();
         }
 
         if (!data) {
             QZ_LOG(lcAppSettings) << QStringLiteral("Error reading %1:\nDescription: %2").arg(fullPath, error);
             qz::ui::beep();
-            if (!supressAlerts && missingGraphicAlert(name, fullPath)) {
+            const bool discard = !supressAlerts
+                && (leftOut.isEmpty() ? missingGraphicAlert(name, fullPath) : leftOutGraphicAlert(name, fullPath, leftOut));
+            if (discard) {
                 QZ_LOG(lcAppSettings) << QStringLiteral("Discarded - User aborted export misisng graphic.");
                 return error;
             }
-            continue;
-        }
-
-        if (!qz::isEmbeddableGraphic(*data)) {
-            QZ_LOG(lcAppSettings) << QStringLiteral("Not embedded: %1 is neither an image nor vector art").arg(fullPath);
             continue;
         }
         embeddedBytes += data->size();
@@ -149,6 +173,19 @@ std::optional<QString> wmkImportExport::processGraphics(const QStringList &graph
         graphicListWithData.append(*data);
     }
     return std::nullopt;
+}
+
+bool wmkImportExport::leftOutGraphicAlert(const QString &name, const QString &graphic, const QString &reason)
+{
+    qz::ui::AlertRequest request;
+    request.style = qz::ui::AlertStyle::Warning;
+    request.message = tr("Graphic left out of watermark!");
+    request.informativeText = tr("Watermark named: %1\n\nGraphic named:\n\t%2\n\nat location:\n\t%3\n\n%4")
+                                  .arg(name, graphic.section(QLatin1Char('/'), -1), graphic.section(QLatin1Char('/'), 0, -2),
+                                       reason);
+    request.buttons = {tr("Export Anyway"), tr("Discard")};
+    request.defaultButton = 0;
+    return qz::ui::runAlert(request) == 1;
 }
 
 bool wmkImportExport::missingGraphicAlert(const QString &name, const QString &graphic)

@@ -3,6 +3,7 @@
 #include "app/settings/wmkImportExport.h"
 
 #include "app/settings/AppSettingsLog.h"
+#include "app/settings/EmbeddableGraphic.h"
 #include "app/settings/wmkImportExport_p.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
@@ -46,6 +47,28 @@ QString describeIndexes(const QList<qsizetype> &indexes)
     for (const qsizetype index : indexes)
         texts.append(QString::number(index));
     return QStringLiteral("[") + texts.join(QStringLiteral(", ")) + QStringLiteral("]");
+}
+
+// The document with only the received graphics whose content is an image or vector art, as the
+// export embeds them: a name ending in ".png" says nothing of what the bytes are. The others are
+// logged and not written.
+QVariantMap withReceivedGraphicsOnly(const QVariantMap &document)
+{
+    if (!document.contains(kWmkDocImbedded))
+        return document;
+    const QVariantList pairs = document.value(kWmkDocImbedded).toList();
+    QVariantList graphics;
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
+        if (qz::isEmbeddableGraphic(pairs.at(i + 1).toByteArray())) {
+            graphics << pairs.at(i) << pairs.at(i + 1);
+            continue;
+        }
+        QZ_LOG(lcAppSettings) << QStringLiteral("Skipped imbedded graphic %1: its content is neither an image nor vector art")
+                                     .arg(pairs.at(i).toString());
+    }
+    QVariantMap filtered = document;
+    filtered.insert(kWmkDocImbedded, graphics);
+    return filtered;
 }
 
 // The summary line of an import (debug bit 0x1).
@@ -202,7 +225,7 @@ QString wmkImportExport::processWmkForImport(const QVariantMap *document)
     if (qz::debugOn(qz::DebugGeneral))
         logImportSummary(copy, items);
 
-    wmkFormatUtils::importImbeddedGraphics(copy);
+    wmkFormatUtils::importImbeddedGraphics(withReceivedGraphicsOnly(copy));
 
     for (const QString &graphic : distinctGraphicPaths(copy)) {
         if (!QFileInfo(wmkResourcePaths::myFixPathToFullOSPath(graphic)).isFile()) {

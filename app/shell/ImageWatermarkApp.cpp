@@ -15,6 +15,7 @@
 #include "app/listener/LocalWatermarkListener.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/NetworkSharingCommand.h"
 #include "app/desktop/OpenAddress.h"
 #include "app/shell/ShellLog.h"
 #include "app/sharing/ExportCtrlObject.h"
@@ -79,6 +80,7 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
 
 ImageWatermarkApp::~ImageWatermarkApp()
 {
+    m_sharingCommand.reset();
     m_listener.reset();
     m_scripts.reset();
     m_scripting.reset();
@@ -155,6 +157,7 @@ void ImageWatermarkApp::loadMainInterface()
     connect(window->aboutAction(), &QAction::triggered, this, &ImageWatermarkApp::orderFrontStandardAboutPanel);
     connect(window->updatesAction(), &QAction::triggered, this, &ImageWatermarkApp::checkForUpdates);
     connect(window->supportAction(), &QAction::triggered, this, &ImageWatermarkApp::sendGoogleFeedback);
+    connect(window->mediaBrowserAction(), &QAction::triggered, this, &ImageWatermarkApp::launchIMediaBrowser);
     QAction *info = window->viewMenu()->addAction(tr("Show Image Info"));
     info->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(info, &QAction::triggered, m_infoPanel.get(), &ImageInfoPanel::showInfoPanel);
@@ -179,9 +182,19 @@ void ImageWatermarkApp::finishLaunching()
     // Font auto-activation has no counterpart: fonts are found through fontconfig.
     ouputRunningInfo();
     checkEditorAssignments();
+    const QString mediaBrowser = hasIMediaBrowser();
+    if (m_mvCtrl)
+        m_mvCtrl->mainWin()->mediaBrowserAction()->setEnabled(!mediaBrowser.isEmpty());
     if (m_mvCtrl)
         m_mvCtrl->applicationWillFinishLaunching();
+    QZ_LOG_IF(DebugGeneral, lcShell)
+        << QStringLiteral("iMediaBrowser path: %1").arg(mediaBrowser.isEmpty() ? QStringLiteral("(none)") : mediaBrowser);
     startNet(this);
+    if (m_mvCtrl) {
+        m_sharingCommand = std::make_unique<NetworkSharingCommand>(m_mvCtrl->mainWin()->networkSharingAction(),
+                                                                   m_listener.get());
+        m_sharingCommand->updateTitle();
+    }
     makeScriptMenu();
     QTimer::singleShot(0, this, &ImageWatermarkApp::applicationDidFinishLaunching);
 }
@@ -261,6 +274,19 @@ quint32 ImageWatermarkApp::systemVersion()
 {
     // Above every 10.x number, so that no test for an old system holds here.
     return 0x1100;
+}
+
+QString ImageWatermarkApp::hasIMediaBrowser()
+{
+    // The media browser is a program of another system; none is ever installed here.
+    return QString();
+}
+
+void ImageWatermarkApp::launchIMediaBrowser()
+{
+    // No media browser is installed to launch (the command stays disabled); as a failed launch,
+    // this does nothing.
+    QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("no media browser to launch");
 }
 
 QString ImageWatermarkApp::folderName()

@@ -38,6 +38,7 @@ class DrawerControllerWmk;
 class Profile;
 class htmlOutputEditorWinCtrl;
 class LocalWatermarkListener;
+class NetworkSharingCommand;
 
 class ImageWatermarkApp : public QApplication
 {
@@ -97,6 +98,9 @@ public:
     // the About window's links and logs the running version.
     void ouputRunningInfo();
     void checkEditorAssignments();
+    // The path of the outside media-browser program, or empty when it is not installed (always,
+    // on this system: File ▸ Media Browser… stays disabled).
+    static QString hasIMediaBrowser();
     QString currentVersion() const { return m_currentVersion; }
     QString appCastURL() const { return m_appCastURL; }
     qint64 updateCheckInterval() const { return m_updateCheckInterval; }
@@ -134,6 +138,8 @@ public:
     void showHTMLOuptutEditor();
     void checkForUpdates();
     void sendGoogleFeedback();
+    // Starts the outside media browser; where none is installed nothing happens.
+    void launchIMediaBrowser();
     void openWebPage(const QString &address);
     void startObserving();
     void stopObserving();
@@ -152,6 +158,8 @@ private:
     std::unique_ptr<AboutWindow> m_aboutWindow;
     std::unique_ptr<htmlOutputEditorWinCtrl> m_htmlOutputEditor;
     std::unique_ptr<LocalWatermarkListener> m_listener;
+    // File ▸ Start/Stop Network Sharing, made once the listeners run.
+    std::unique_ptr<NetworkSharingCommand> m_sharingCommand;
     ScriptingMakers m_scriptingMakers;
     std::unique_ptr<QObject> m_scripting;
     std::unique_ptr<QObject> m_scripts;

@@ -1,5 +1,6 @@
 #include "app/shell/MainViewController.h"
 #include "app/desktop/URLHandlerCommand.h"
+#include "app/metadata/BackgroundLoad.h"
 
 #include "app/library/DropboxSession.h"
 #include "app/shell/FolderChoice.h"
@@ -18,6 +19,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/plist/PreferenceStore.h"
+#include "platform/ui/PlainToolTip.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QAbstractButton>
@@ -38,6 +40,9 @@ MainViewController::MainViewController(QObject *parent)
     , m_settings(QuazelGBSettings::sharedInstance())
     , m_mainWin(std::make_unique<MainWindow>())
 {
+    m_thumbnailLoad = std::make_unique<BackgroundLoad>();
+    m_previewLoad = std::make_unique<BackgroundLoad>();
+    m_hiddenTextLoad = std::make_unique<BackgroundLoad>();
     connect(m_mainWin.get(), &MainWindow::toolbarTagTriggered, this, [this](int tag) { selectTab(tag); });
     connect(m_mainWin->mainTabs(), &QTabWidget::currentChanged, this, &MainViewController::tabViewDidSelectTabViewItem);
     connect(m_mainWin->disclosureCommonTask(), &QAbstractButton::clicked, this,
@@ -55,6 +60,7 @@ MainViewController::MainViewController(QObject *parent)
             m_folderChoice->showBackupFiles();
     });
     connect(m_mainWin->processButton(), &QPushButton::clicked, this, [this] { startProcessing(); });
+    connect(m_mainWin->processAction(), &QAction::triggered, this, [this] { startProcessing(); });
     connect(m_mainWin->runAccountButton(), &QPushButton::clicked, this, [this] { showRunAccount(); });
     connect(m_mainWin->cancelScanButton(), &QPushButton::clicked, this,
             [this] { cancelScanningInput(m_mainWin->cancelScanButton()->property("tag").toLongLong()); });
@@ -62,7 +68,9 @@ MainViewController::MainViewController(QObject *parent)
     setupInputResetMenu();
     if (ImageFileWell *well = inputWell()) {
         connect(this, &MainViewController::inputWellLabelChanged, well, &ImageFileWell::makeImageLabel);
-        connect(this, &MainViewController::inputWellToolTipChanged, well, &QWidget::setToolTip);
+        // The tool tip lists the input's folders by name.
+        connect(this, &MainViewController::inputWellToolTipChanged, well,
+                [well](const QString &toolTip) { well->setToolTip(ui::plainToolTip(toolTip)); });
     }
     setUpSavingView();
     setUpPreview();
@@ -215,7 +223,8 @@ void MainViewController::setupDropboxSession()
 
 void MainViewController::getUrl(const QString &url)
 {
-    // The address can carry login codes in its query: only the scheme and the command are logged.
+    // The address can carry login codes in its query and a path in its command: only the scheme and
+    // the handler's road (or the command's length) are logged.
     const qsizetype colon = url.indexOf(QLatin1Char(':'));
     QString command = URLHandlerCommand::loggableCommand(url.mid(colon + 1));
     if (command.startsWith(QLatin1String("//")))

@@ -57,6 +57,7 @@ class QLineEdit;
 class QWidget;
 
 namespace qz {
+class BackgroundLoad;
 class ImageInfoPanel;
 }
 
@@ -261,7 +262,8 @@ public:
     // Move the current image forward or back, wrapping at the ends of the list.
     void nextImputImage(QObject *sender = nullptr);
     void previousImputImage(QObject *sender = nullptr);
-    // Shows the thumbnail of the image (none: clears it); the same path again does nothing.
+    // Shows the thumbnail of the image (none: clears it); the same path again does nothing. The
+    // thumbnail is decoded on a worker thread; the loading warning shows until it is in the view.
     void setSourceImageURL(const QUrl &url);
     // "2 of 3" with the current position and the count; 0 clears the counter.
     void updatePreviewCounter(qint64 count);
@@ -272,6 +274,8 @@ public:
     void previewWatermark(QObject *sender = nullptr);
     void quickLookPreviewItems(QObject *sender = nullptr) { previewWatermark(sender); }
     // Renders the current image with the current watermark into the panel, making it when needed.
+    // The image is decoded on a worker thread and drawn when it is ready; a later request
+    // supersedes one on its way.
     void updatePreview(qint64 total, QObject *sender = nullptr);
     // Re-renders while the panel exists (the watermark changed).
     void wmkChangedUpdatePreview();
@@ -281,14 +285,20 @@ public:
     QImage getExistingPreviewImage() const;
     // The panel while it exists.
     FloatingPreviewPanel *previewAttachedWindow() const;
+    // True while the main page's thumbnail, the preview or the hidden text is being read from the
+    // current image.
+    bool isLoadingPictures() const;
 
     // ---- Image information and hidden text (MainViewControllerHiddenText.cpp) ------------------------
     // Shows the shared image-information panel when it is hidden, hides it when it is visible.
     void getInfoAction(QObject *sender = nullptr);
     // Opens the pass phrase window, or reads the hidden text with the typed pass phrase.
     void SegoPasswordChanged(ImageInfoPanel *panel);
-    // Reads the hidden text of the panel's image into its comment field; true when one was found.
-    bool updateStegoPassword(ImageInfoPanel *panel);
+    // Reads the hidden text of the panel's image into its comment field, on a worker thread (the
+    // whole picture is decoded): the field is empty until the text or the reason it is missing
+    // arrives. `answered` hears whether a text was found; a read superseded by another one, or
+    // whose panel moved on to another file, answers nothing.
+    void updateStegoPassword(ImageInfoPanel *panel, std::function<void(bool found)> answered = {});
     // The process-wide attached window (one at most, shared by every controller), or null.
     static AttachedWindow *attachedWindow();
     // Lends the view to a new attached window pointing at the point of the window from the side
@@ -329,6 +339,8 @@ private:
     void cancelScanQueues();
     // Cancels the running scan and empties the list (a new scan follows).
     void emptyInputList();
+    // Takes the records of files that are no longer there out of the input list.
+    void dropVanishedRecords();
     void setInputWellToolTip(const QString &toolTip);
     void runRecords(qint64 first, qint64 last);
     bool waitForInputScan();
@@ -340,6 +352,9 @@ private:
     void setUpPreview();
     void tearDownPreview();
     void dropPreviewPanel();
+    // Draws the decoded current image with the current watermark and shows it in the panel.
+    void showPreview(const QString &path, qint64 total, bool resize, double width, double height, QImage image,
+                     const QVariantMap &metadata);
     void setUpHiddenTextReading();
     void tearDownHiddenTextReading();
     void setUpIptcPanel();
@@ -387,6 +402,10 @@ private:
     MainPreviewView *m_previewView = nullptr;
     QString m_previewPathCache;
     QPointer<FloatingPreviewPanel> m_previewAttachedWindow;
+    // The pictures decoded for the views on worker threads.
+    std::unique_ptr<BackgroundLoad> m_thumbnailLoad;
+    std::unique_ptr<BackgroundLoad> m_previewLoad;
+    std::unique_ptr<BackgroundLoad> m_hiddenTextLoad;
     // The hidden-text pass phrase view, lent to the attached window while it is open.
     std::unique_ptr<QWidget> m_stegoPasswordView;
     QLineEdit *m_stegoPassword = nullptr;

@@ -1,6 +1,7 @@
 // The image-information panel's hidden text: the pass phrase typed in a small attached window
 // (or the default one), the text read back from the panel's image, and the attached window itself.
 
+#include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/shell/AttachedWindow.h"
 #include "app/shell/MainViewController.h"
@@ -8,13 +9,16 @@
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
+#include "platform/ui/PlainToolTip.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStringDecoder>
+#include <QUtf8StringView>
+
+#include <optional>
 
 namespace qz::shell {
 
@@ -27,12 +31,19 @@ QPointer<AttachedWindow> &sharedAttachedWindow()
     return window;
 }
 
-// A tool tip that shows the text as it is: Qt would read markup from a text that looks like it.
-QString plainToolTip(const QString &text)
+// The hidden text as text: bytes that are valid UTF-8 throughout (no sequence cut off at the end)
+// and hold no control characters but tabs and line breaks, which typed texts may hold. Anything
+// else did not come from a text that was hidden.
+std::optional<QString> hiddenTextAsText(const QByteArray &bytes)
 {
-    if (text.isEmpty())
-        return QString();
-    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+    if (bytes.isEmpty() || !QUtf8StringView(bytes).isValidUtf8())
+        return std::nullopt;
+    const QString text = QString::fromUtf8(bytes);
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
+            return std::nullopt;
+    }
+    return text;
 }
 
 // Ends editing in the attached window: its focused field gives up the focus, committing its text.
@@ -95,8 +106,11 @@ void MainViewController::SegoPasswordChanged(ImageInfoPanel *panel)
     panel->mComment()->clear();
     if (AttachedWindow *window = attachedWindow()) {
         endEditing(window);
-        if (updateStegoPassword(panel) && window->isVisible())
-            closeAttachedWindow();
+        // A successful read closes the window; a failed one leaves it open for another try.
+        updateStegoPassword(panel, [](bool found) {
+            if (AttachedWindow *open = attachedWindow(); found && open && open->isVisible())
+                closeAttachedWindow();
+        });
         return;
     }
     // At the mouse when it is over the panel, else at the comment field the text goes into.
@@ -106,15 +120,23 @@ void MainViewController::SegoPasswordChanged(ImageInfoPanel *panel)
     showAttachedWithView(m_stegoPasswordView.get(), panel, true, AttachedWindow::SideAutomatic, point);
 }
 
-bool MainViewController::updateStegoPassword(ImageInfoPanel *panel)
+void MainViewController::updateStegoPassword(ImageInfoPanel *panel, std::function<void(bool found)> answered)
 {
-    if (!panel)
-        return false;
+    const auto answer = [answered](bool found) {
+        if (answered)
+            answered(found);
+    };
+    if (!panel) {
+        answer(false);
+        return;
+    }
     QLineEdit *comment = panel->mComment();
+    comment->setToolTip(QString());
     if (panel->isRAW()) {
-        comment->setToolTip(QString());
+        m_hiddenTextLoad->cancel();
         comment->setText(tr("none."));
-        return false;
+        answer(false);
+        return;
     }
     QByteArray passPhrase;
     AttachedWindow *window = attachedWindow();
@@ -125,23 +147,31 @@ bool MainViewController::updateStegoPassword(ImageInfoPanel *panel)
     if (passPhrase.isEmpty())
         passPhrase = DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared()).toUtf8();
 
+    // The codec decodes the whole picture: the read runs on a worker, and the field stays empty
+    // until it ends rather than show the text of the file shown before.
+    comment->clear();
     const QString path = panel->path();
-    const std::optional<QByteArray> recovered = path.isEmpty() ? std::nullopt : hiddenTextRecover(passPhrase, path);
-    if (recovered && !recovered->isEmpty()) {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder.decode(*recovered);
-        if (!decoder.hasError()) {
-            // The hidden text itself is never written to the log.
-            QZ_LOG_IF(DebugGeneral, lcShell)
-                << QStringLiteral("%1 - Stego Text (MV): %2 characters").arg(path).arg(text.size());
-            comment->setToolTip(plainToolTip(text));
-            comment->setText(text);
-            return true;
-        }
-    }
-    comment->setToolTip(QString());
-    comment->setText(tr("none or wrong password."));
-    return false;
+    m_hiddenTextLoad->start<std::optional<QByteArray>>(
+        [passPhrase, path] { return path.isEmpty() ? std::nullopt : hiddenTextRecover(passPhrase, path); },
+        [this, panel = QPointer<ImageInfoPanel>(panel), path, answer](std::optional<QByteArray> recovered) {
+            if (!panel || panel->path() != path)
+                return;
+            QLineEdit *field = panel->mComment();
+            // The codec gives a text only when the read passes the format's own checks; it is
+            // shown only when it is a text as well.
+            if (const std::optional<QString> text = recovered ? hiddenTextAsText(*recovered) : std::nullopt) {
+                // The hidden text itself is never written to the log.
+                QZ_LOG_IF(DebugGeneral, lcShell)
+                    << QStringLiteral("%1 - Stego Text (MV): %2 characters").arg(path).arg(text->size());
+                field->setToolTip(ui::plainToolTip(*text));
+                field->setText(*text);
+                answer(true);
+                return;
+            }
+            field->setToolTip(QString());
+            field->setText(tr("none or wrong password."));
+            answer(false);
+        });
 }
 
 AttachedWindow *MainViewController::attachedWindow()

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMutexLocker>
 #include <QProgressBar>
@@ -199,8 +200,40 @@ void MainViewController::doInputReset()
 void MainViewController::rescanInput()
 {
     QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("rescanInput");
+    dropVanishedRecords();
     updateProcessStatusMessage();
     openFiles(m_settings->inputFolderList());
+}
+
+void MainViewController::dropVanishedRecords()
+{
+    // The scan below only adds what is new: a file deleted since the last scan goes here, and the
+    // current image stays the one shown when it is still there.
+    const QString current = m_imageIndex >= 0 && m_imageIndex < m_tableRecords.size()
+        ? m_tableRecords.at(m_imageIndex).value(kFileInfoPath).toString()
+        : QString();
+    qsizetype dropped = 0;
+    {
+        QMutexLocker lock(&m_scan->lock);
+        dropped = m_tableRecords.removeIf([this](const QVariantMap &record) {
+            const QString path = record.value(kFileInfoPath).toString();
+            if (QFileInfo(path).isFile())
+                return false;
+            m_scan->currentPaths.remove(path);
+            return true;
+        });
+    }
+    if (dropped == 0)
+        return;
+    QZ_LOG_IF(DebugGeneral | DebugScan, lcShell)
+        << QStringLiteral("rescanInput: %1 file(s) no longer there left the input list").arg(dropped);
+    for (qsizetype i = 0; i < m_tableRecords.size(); ++i) {
+        if (m_tableRecords.at(i).value(kFileInfoPath).toString() == current) {
+            m_imageIndex = i;
+            break;
+        }
+    }
+    inputImageUpdated();
 }
 
 // ---- Reset policy ----------------------------------------------------------------------------------------

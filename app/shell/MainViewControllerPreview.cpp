@@ -2,6 +2,7 @@
 // wrap-around, the main page's thumbnail and counter, and the floating preview panel that shows
 // the current image drawn with the current watermark.
 
+#include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/desktop/BeginAlertSheet.h"
@@ -49,6 +50,25 @@ const QString &previewFrameName()
     return previewPanelNames()[PreviewFrameName];
 }
 
+// The main page's thumbnail of the file: upright, at most kThumbnailSide pixels; null when none
+// can be made (logged). Any thread.
+QImage mainThumbnailOf(const QString &path)
+{
+    QString error;
+    if (std::unique_ptr<ImageSource> source = ImageSource::createWithFile(path, &error); source && source->count() > 0) {
+        ImageSource::ThumbnailOptions options;
+        options.maxPixelSize = kThumbnailSide;
+        options.createFromImageIfAbsent = true;
+        options.withTransform = true;
+        const QImage thumbnail = source->createThumbnailAtIndex(0, options);
+        if (!thumbnail.isNull())
+            return thumbnail;
+        error = source->errorString();
+    }
+    QZ_LOG(lcShell) << QStringLiteral("no thumbnail of %1 %2").arg(path, error);
+    return QImage();
+}
+
 } // namespace
 
 // ---- Setting up --------------------------------------------------------------------------------------
@@ -85,6 +105,9 @@ void MainViewController::setUpPreview()
 
 void MainViewController::tearDownPreview()
 {
+    m_thumbnailLoad->cancel();
+    m_previewLoad->cancel();
+    m_hiddenTextLoad->cancel();
     tearDownHiddenTextReading();
     delete m_previewAttachedWindow.data();
 }
@@ -187,7 +210,9 @@ void MainViewController::inputImageUpdated()
         }
     }
     emit libraryRefreshRequested();
-    warning->hide();
+    // A thumbnail still on its way keeps the warning until it is shown.
+    if (!m_thumbnailLoad->isLoading())
+        warning->hide();
 }
 
 void MainViewController::setSourceImageURL(const QUrl &url)
@@ -200,29 +225,25 @@ void MainViewController::setSourceImageURL(const QUrl &url)
     if (!path.isEmpty() && path == m_previewPathCache)
         return;
     QLabel *warning = m_previewView->slowWarning();
-    if (!path.isEmpty()) {
-        m_previewPathCache = path;
-        warning->show();
-        warning->repaint();
-        QString error;
-        if (std::unique_ptr<ImageSource> source = ImageSource::createWithFile(path, &error); source && source->count() > 0) {
-            ImageSource::ThumbnailOptions options;
-            options.maxPixelSize = kThumbnailSide;
-            options.createFromImageIfAbsent = true;
-            options.withTransform = true;
-            const QImage thumbnail = source->createThumbnailAtIndex(0, options);
-            if (!thumbnail.isNull()) {
-                m_previewView->thumbView()->setImage(thumbnail);
-                warning->hide();
-                return;
-            }
-        }
-        QZ_LOG(lcShell) << QStringLiteral("no thumbnail of %1 %2").arg(path, error);
+    if (path.isEmpty()) {
+        m_thumbnailLoad->cancel();
+        m_previewView->thumbView()->setImage(QImage());
+        m_previewView->counter()->clear();
+        m_previewPathCache.clear();
+        warning->hide();
+        return;
     }
-    m_previewView->thumbView()->setImage(QImage());
-    m_previewView->counter()->clear();
-    m_previewPathCache.clear();
-    warning->hide();
+    m_previewPathCache = path;
+    warning->show();
+    warning->repaint();
+    // Decoded on a worker: even at a reduced size a large picture takes seconds.
+    m_thumbnailLoad->start<QImage>([path] { return mainThumbnailOf(path); }, [this](QImage thumbnail) {
+        m_previewView->thumbView()->setImage(thumbnail);
+        // The counter stays: the list still holds the picture.
+        if (thumbnail.isNull())
+            m_previewPathCache.clear();
+        m_previewView->slowWarning()->hide();
+    });
 }
 
 void MainViewController::updatePreviewCounter(qint64 count)
@@ -250,6 +271,10 @@ void MainViewController::previewWatermark(QObject *sender)
             return;
         }
         dropPreviewPanel();
+    } else if (m_previewLoad->isLoading()) {
+        // The panel asked for a moment ago is called off before it appears.
+        m_previewLoad->cancel();
+        return;
     }
     const qint64 count = m_tableRecords.size();
     if (count > 0) {
@@ -271,18 +296,33 @@ void MainViewController::updatePreview(qint64 total, QObject *)
         QZ_LOG(lcShell) << QStringLiteral("no input images set yet - can't create preview");
         return;
     }
+    // Decoded on a worker, drawn here when it is ready with the watermark of that moment.
+    const bool resize = m_settings->resizingPictures();
+    const double width = m_settings->resizingWidth();
+    const double height = m_settings->resizingHeight();
+    m_previewLoad->start<DrawWatermark::PreviewSource>(
+        [path, resize, width, height] { return DrawWatermark::loadPreviewSource(path, resize, width, height); },
+        [this, path, total, resize, width, height](DrawWatermark::PreviewSource loaded) {
+            showPreview(path, total, resize, width, height, std::move(loaded.image), loaded.metadata);
+        });
+}
+
+void MainViewController::showPreview(const QString &path, qint64 total, bool resize, double width, double height,
+                                     QImage image, const QVariantMap &metadata)
+{
+    if (image.isNull())
+        return;
     const QVariantMap watermark = QuazelGBSettings::currentSettings();
     DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
     if (!renderer)
         return;
     renderer->takeSettingsSnapshot();
     std::optional<QVariantMap> iptc = ExportCtrlObject::GetIPTCDict();
-    QImage image;
-    renderer->copyPreviewImageForPath(path, watermark, m_filtering.get(), iptc ? &*iptc : nullptr,
-                                      quint64(std::max<qint64>(total, 1)), m_settings->fileFormatUTType(), &image,
-                                      m_settings->resizingPictures(), m_settings->resizingWidth(),
-                                      m_settings->resizingHeight());
-    if (image.isNull())
+    QImage drawn;
+    renderer->copyPreviewImageForLoadedSource({std::move(image), metadata}, path, watermark, m_filtering.get(),
+                                              iptc ? &*iptc : nullptr, quint64(std::max<qint64>(total, 1)),
+                                              m_settings->fileFormatUTType(), &drawn, resize, width, height);
+    if (drawn.isNull())
         return;
 
     const qint64 count = m_tableRecords.size();
@@ -295,15 +335,15 @@ void MainViewController::updatePreview(qint64 total, QObject *)
 
     if (m_previewAttachedWindow) {
         m_previewAttachedWindow->setWindowTitle(title);
-        m_previewAttachedWindow->imageView()->setImage(image);
+        m_previewAttachedWindow->imageView()->setImage(drawn);
         return;
     }
     QRect frame;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         frame = screen->availableGeometry().adjusted(kScreenInset, kScreenInset, -kScreenInset, -kScreenInset);
-    frame.setWidth(std::min(frame.width(), image.width()));
-    frame.setHeight(std::min(frame.height(), image.height()));
-    m_previewAttachedWindow = ExportCtrlObject::makePreviewWindowWith(image, frame, previewFrameName(), title);
+    frame.setWidth(std::min(frame.width(), drawn.width()));
+    frame.setHeight(std::min(frame.height(), drawn.height()));
+    m_previewAttachedWindow = ExportCtrlObject::makePreviewWindowWith(drawn, frame, previewFrameName(), title);
     // No sharing-service picker on this system: the panel gets no Share button.
 }
 
@@ -320,6 +360,7 @@ void MainViewController::changedWatermark(QObject *)
 
 void MainViewController::closePreview()
 {
+    m_previewLoad->cancel();
     if (m_previewAttachedWindow)
         dropPreviewPanel();
 }
@@ -333,6 +374,11 @@ void MainViewController::dropPreviewPanel()
     panel->saveFrameUsingName(previewFrameName());
     panel->hide();
     panel->deleteLater();
+}
+
+bool MainViewController::isLoadingPictures() const
+{
+    return m_thumbnailLoad->isLoading() || m_previewLoad->isLoading() || m_hiddenTextLoad->isLoading();
 }
 
 QImage MainViewController::getExistingPreviewImage() const

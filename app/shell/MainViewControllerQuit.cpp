@@ -108,7 +108,9 @@ bool MainViewController::askAboutEditedWindows(bool *savedAny)
         const QString name = editor ? editor->editedWatermarkName() : title;
         ui::AlertRequest question;
         question.style = ui::AlertStyle::Warning;
-        question.message = tr("Watermark '%1' unsized").arg(name);
+        // A window that has a question of its own (the light table) asks it.
+        const QString own = editor ? editor->quitQuestionMessage() : QString();
+        question.message = own.isEmpty() ? tr("Watermark '%1' unsized").arg(name) : own;
         question.informativeText = tr("Discard changes to watermark?");
         question.buttons = {tr("Save"), tr("Don't Save"), tr("Cancel")};
         const ui::AlertAnswer answer = ui::runAlert(question);

@@ -1,7 +1,8 @@
-// The end of a batch run as the user sees it: the status line and the results line give the run's
-// counts (written, failed, damaged, ...), the notification says the same, and when an input was not
-// written as asked the button beside the results line opens the list of those files with their
-// reasons. A run that wrote nothing is never announced as finished.
+// The end of a batch run as the user sees it. A run that did every input as asked ends with the time
+// it took in the status line (which scripts read) and "Finished processing" in the results line and
+// the notification; any other run gives its counts (written, failed, damaged, ...) there, and the
+// button beside the results line opens the list of the inputs not written as asked, with their
+// reasons. A run that wrote nothing and kept nothing is never announced as finished.
 
 #include "app/shell/MainViewController.h"
 
@@ -50,14 +51,16 @@ void MainViewController::summarizeRun(const DrawWatermark &renderer, bool succee
     const RunAccount &account = *m_lastRunAccount;
     const int written = account.written();
     const int failed = account.count(RunAccount::Outcome::Failed);
-    // Every input asked for was written as asked.
-    const bool clean = !account.hasProblems() && account.reached() == inputs;
+    // Every input asked for was done as asked: written, or an existing output the user chose to
+    // keep. Anything else (a failure, damage, a mark not fully drawn, an output kept because it
+    // could not be backed up) is told with the counts.
+    const bool asAsked = inputs > 0 && account.reached() == inputs && account.onlyWrittenOrKeptByChoice();
     const QString counts = account.countsText(inputs);
 
-    // Only outputs that were written count as processed.
-    const QString timeText = tr("Total time to process %1 image(s) is %2 seconds.")
-                                 .arg(written)
-                                 .arg(renderer.ctTime - renderer.startTime);
+    const double seconds = renderer.ctTime - renderer.startTime;
+    // A run done as asked processed every input; otherwise only outputs that were written count.
+    const QString timeText =
+        tr("Total time to process %1 image(s) is %2 seconds.").arg(asAsked ? inputs : written).arg(seconds, 0, 'g', 6);
     const QString kind = processingKindText(m_settings->watermarkImages(), m_settings->resizingPictures(),
                                             m_settings->thumbnails(), m_settings->renameFilesNumerically());
     const auto notify = [&](const QString &title) {
@@ -68,26 +71,36 @@ void MainViewController::summarizeRun(const DrawWatermark &renderer, bool succee
         ui::notifier().post(notice);
     };
 
-    if (succeeded && written > 0) {
+    if (succeeded && asAsked) {
+        QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(timeText, kind);
+        const qint16 policy = m_settings->resetInput();
+        if (wholeList && (policy == 2 || policy == 3)) {
+            QZ_LOG(lcShell) << QStringLiteral("Reseting input on Finished Processing..");
+            doInputReset();
+            setResultsString(tr("Finished processing %1 files.\n%2. Input Reset. ").arg(inputs).arg(kind));
+        } else {
+            setResultsString(tr("Finished processing %1 files.\n%2").arg(inputs).arg(kind));
+            // Scripts read the status line: the time alone, as for every run done as asked.
+            setStatusText(timeText, kind);
+        }
+        notify(tr("Finished processing %1 files.").arg(inputs));
+    } else if (succeeded && written > 0) {
         QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(timeText, kind);
         const QString headline = tr("Finished: %1").arg(counts);
-        // The status line (and the scripting status) always carries the counts.
+        // The status line (and the scripting status) carries the counts.
         const QString status = QStringLiteral("%1. %2").arg(headline, timeText);
         const qint16 policy = m_settings->resetInput();
         // Inputs that failed stay in the list, so the user can act on them and run again.
         if (wholeList && (policy == 2 || policy == 3) && failed == 0) {
             QZ_LOG(lcShell) << QStringLiteral("Reseting input on Finished Processing..");
             doInputReset();
-            setResultsString(clean ? tr("Finished processing %1 files.\n%2. Input Reset. ").arg(written).arg(kind)
-                                   : tr("%1.\n%2. Input Reset. ").arg(headline, kind));
+            setResultsString(tr("%1.\n%2. Input Reset. ").arg(headline, kind));
         } else {
-            setResultsString(clean ? tr("Finished processing %1 files.\n%2").arg(written).arg(kind)
-                                   : tr("%1.\n%2").arg(headline, kind));
+            setResultsString(tr("%1.\n%2").arg(headline, kind));
         }
         setStatusText(status, kind, failed > 0);
-        notify(clean ? tr("Finished processing %1 files.").arg(written) : headline);
-        if (!clean)
-            QZ_LOG(lcShell) << headline;
+        notify(headline);
+        QZ_LOG(lcShell) << headline;
     } else if (succeeded) {
         // Nothing was written: never announced as finished.
         const QString headline = tr("Nothing written: %1").arg(counts);

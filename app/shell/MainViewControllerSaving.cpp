@@ -30,6 +30,11 @@ void MainViewController::setUpSavingView()
     m_mainWin->setTabPageContent(MainWindow::TabRenaming, page(m_savingView->renamingView()));
     m_mainWin->setTabPageContent(MainWindow::TabResizing, page(m_savingView->resizingView()));
     m_mainWin->setTabPageContent(MainWindow::TabFiltering, page(m_savingView->sizeLimitsView()));
+    // The example is named as the first output of a run over the input list (-1: still scanning).
+    connect(this, &MainViewController::inputWellLabelChanged, m_savingView, [this](const QStringList &, qint64 count) {
+        if (count >= 0)
+            m_savingView->setInputCount(count);
+    });
 }
 
 } // namespace qz::shell

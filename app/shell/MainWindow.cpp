@@ -153,12 +153,29 @@ void MainWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
     m_fileMenu = file;
+    // Starts a run as the process button does.
+    m_processAction = file->addAction(tr("Batch Process"));
+    m_processAction->setObjectName(QStringLiteral("startProcessing"));
+    m_processAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    file->addSeparator();
     // The duplicate question of a run sends the user here for the copies of replaced outputs.
     m_showBackupFolderAction = file->addAction(tr("Show Backup Folder"));
     m_showBackupFolderAction->setObjectName(QStringLiteral("showBackupFolder"));
     file->addSeparator();
+    // Titled after the sharing state by the application once the listeners run.
+    m_networkSharingAction = file->addAction(tr("Start Network Sharing"));
+    m_networkSharingAction->setObjectName(QStringLiteral("networkSharing"));
+    // The outside media browser: enabled by the launch only where one is installed.
+    m_mediaBrowserAction = file->addAction(tr("Media Browser\u2026"));
+    m_mediaBrowserAction->setObjectName(QStringLiteral("iMediaBrowser"));
+    m_mediaBrowserAction->setEnabled(false);
+    file->addSeparator();
     m_quitAction = file->addAction(tr("&Quit Quazel Pro"));
-    m_quitAction->setShortcut(QKeySequence::Quit);
+    // Ctrl+Q, whatever key scheme the platform theme follows (some have no Quit key). Quitting is
+    // the application's, not this window's: the key works from every window (editors, light
+    // tables, panels), which have no Quit of their own.
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quitAction->setShortcutContext(Qt::ApplicationShortcut);
     m_quitAction->setMenuRole(QAction::QuitRole);
 
     m_viewMenu = menuBar()->addMenu(tr("&View"));

@@ -95,6 +95,12 @@ public:
     QAction *updatesAction() const { return m_updatesAction; }
     QAction *supportAction() const { return m_supportAction; }
     QMenu *fileMenu() const { return m_fileMenu; }
+    // File ▸ Batch Process: starts a run as the process button does.
+    QAction *processAction() const { return m_processAction; }
+    // File ▸ Start/Stop Network Sharing.
+    QAction *networkSharingAction() const { return m_networkSharingAction; }
+    // File ▸ Media Browser…: disabled unless the launch finds the outside media browser.
+    QAction *mediaBrowserAction() const { return m_mediaBrowserAction; }
     // File ▸ Show Backup Folder: reveals the folder that keeps the outputs a run replaced.
     QAction *showBackupFolderAction() const { return m_showBackupFolderAction; }
     QMenu *helpMenu() const { return m_helpMenu; }
@@ -132,6 +138,9 @@ private:
     QProgressBar *m_progress = nullptr;
     QAction *m_quitAction = nullptr;
     QAction *m_showBackupFolderAction = nullptr;
+    QAction *m_processAction = nullptr;
+    QAction *m_networkSharingAction = nullptr;
+    QAction *m_mediaBrowserAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QAction *m_updatesAction = nullptr;
     QAction *m_supportAction = nullptr;

@@ -1,5 +1,7 @@
 #include "app/shell/PathBreadcrumb.h"
 
+#include "platform/ui/PlainToolTip.h"
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -99,7 +101,7 @@ void PathBreadcrumb::rebuild()
     const qsizetype first = std::max<qsizetype>(0, components.size() - kShownComponents);
     if (first > 0) {
         auto *ellipsis = new QLabel(QStringLiteral("…"), this);
-        ellipsis->setToolTip(m_path);
+        ellipsis->setToolTip(ui::plainToolTip(m_path));
         m_row->addWidget(ellipsis);
     }
     for (qsizetype i = first; i < components.size(); ++i) {
@@ -111,8 +113,9 @@ void PathBreadcrumb::rebuild()
         }
         auto *button = new QToolButton(this);
         const QString name = componentPath == QLatin1String("/") ? QStringLiteral("/") : QFileInfo(componentPath).fileName();
-        button->setText(name.isEmpty() ? componentPath : name);
-        button->setToolTip(componentPath);
+        // Folder names as they are: an ampersand is no shortcut mark, a tag no markup.
+        button->setText(QString(name.isEmpty() ? componentPath : name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        button->setToolTip(ui::plainToolTip(componentPath));
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setIcon(icons.icon(QFileInfo(componentPath)));

@@ -1,5 +1,7 @@
 #include "app/shell/RunAccountWindow.h"
 
+#include "platform/ui/PlainToolTip.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -55,10 +57,11 @@ void RunAccountWindow::setAccount(const QString &headline, const RunAccount &acc
         const QFileInfo file(entry.path);
         auto *row = new QTreeWidgetItem(m_list);
         row->setText(0, entry.path.isEmpty() ? tr("(no file)") : file.fileName());
-        row->setToolTip(0, QDir::toNativeSeparators(entry.path));
+        // Names and the reasons that quote them are shown as they are, never as markup.
+        row->setToolTip(0, ui::plainToolTip(QDir::toNativeSeparators(entry.path)));
         row->setText(1, RunAccount::outcomeText(entry.outcome));
         row->setText(2, entry.reason);
-        row->setToolTip(2, entry.reason);
+        row->setToolTip(2, ui::plainToolTip(entry.reason));
     }
     m_list->resizeColumnToContents(0);
     m_list->resizeColumnToContents(1);

@@ -23,6 +23,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace qz::shell {
 
 namespace {
@@ -72,10 +75,19 @@ QVariantMap exampleInput()
 
 QString SavingViewController::exampleFileName() const
 {
-    // The name a run gives the first output, from the same composition.
+    // The name a run over the input list gives its first output, from the same composition.
     return DrawWatermarkMetaData::buildFileName(*m_settings, m_settings->renamePrefix(), m_settings->renameSuffix(),
                                                 m_settings->renameExt(), exampleInput(), m_settings->renamePattern(),
-                                                1, 1, QVariantMap());
+                                                1, quint32(m_inputCount), QVariantMap());
+}
+
+void SavingViewController::setInputCount(qint64 count)
+{
+    const qint64 total = std::clamp<qint64>(count, 1, std::numeric_limits<quint32>::max());
+    if (total == m_inputCount)
+        return;
+    m_inputCount = total;
+    m_ui->exampleFileName->setText(exampleFileName());
 }
 
 SavingViewController::SavingViewController(QObject *parent)

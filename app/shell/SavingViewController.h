@@ -65,9 +65,13 @@ public:
     // Replaces the rename pattern by the template of a title ("<File Name>-<Counter>.<File Ext.>").
     void renameTemplate(const QString &title);
     static QStringList patternForTemplate(const QString &title);
-    // The "Example:" line: the name an output of a picture "IMG_1234.JPG" gets with the current
-    // renaming settings.
+    // The "Example:" line: the name a run over the current input list gives its first output, for a
+    // picture "IMG_1234.JPG", with the current renaming settings. The counter is as wide as that
+    // run's last number.
     QString exampleFileName() const;
+    // The number of inputs a run would cover now (the main window's input list; below 1 counts as
+    // one picture): the example follows it.
+    void setInputCount(qint64 count);
     // A resize mode was chosen (0-2 pixels, 3-5 percent).
     void resizeOptionsChanged(int mode);
     // A width or height was typed.
@@ -103,6 +107,7 @@ private:
     TokenEditor *m_tokens = nullptr;
     QStringList m_tokenItems;
     quint32 m_oldUnit = 0;
+    qint64 m_inputCount = 1;
     bool m_inAlert = false;
     bool m_awake = false;
 };

@@ -287,7 +287,7 @@ void qzProcessSupportMenus::addRevealLibraryItem(const QString &folder, QMenu *m
     if (!menu)
         return;
     menu->addSeparator();
-    QAction *reveal = menu->addAction(tr("Reveal Library in Finder"));
+    QAction *reveal = menu->addAction(tr("Show Library in File Manager"));
     reveal->setShortcut(QKeySequence());
     reveal->setToolTip(folder);
     reveal->setData(folder);

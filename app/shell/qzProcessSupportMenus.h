@@ -66,7 +66,7 @@ public:
     // A folder that cannot be listed gives nothing.
     static QStringList getFolderList(const QString &folder, const std::optional<QStringList> &extList);
 
-    // A separator and the item "Reveal Library in Finder" with the folder as tool tip and data.
+    // A separator and the item "Show Library in File Manager" with the folder as tool tip and data.
     static void addRevealLibraryItem(const QString &folder, QMenu *menu, SupportMenuTarget *target);
 
     // The built-in backgrounds: one {"path": full path} per PNG resource "Instructions",

@@ -7,11 +7,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 
 namespace qz::shell {
 
-FetchResult fetchBounded(const QUrl &url, int timeoutMs, qint64 maxBytes)
+FetchResult fetchBounded(const QUrl &url, const ReplyLimits &limits)
 {
     FetchResult result;
     if (!url.isValid() || url.scheme().isEmpty()) {
@@ -22,30 +21,19 @@ FetchResult fetchBounded(const QUrl &url, int timeoutMs, qint64 maxBytes)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = manager.get(request);
-    boundReply(reply, maxBytes);
-    bool timedOut = false;
+    // The bounds end the reply: its deadline, its silence, its cap.
+    boundReply(reply, limits);
     QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    QString tooLarge;
-    std::optional<QByteArray> body = readBoundedReply(reply, &tooLarge);
+    QString failure;
+    std::optional<QByteArray> body = readBoundedReply(reply, &failure);
     if (!body)
-        result.error = tooLarge;
-    else if (timedOut)
-        result.error = QCoreApplication::translate("BoundedFetch", "%1 did not answer within %2 seconds.")
-                           .arg(url.host())
-                           .arg(timeoutMs / 1000);
+        result.error = failure;
     else if (reply->error() != QNetworkReply::NoError)
-        result.error = reply->errorString();
+        result.error = reply->errorString();   // an HTTP error status: the server's refusal
     else
         result.data = std::move(body);
     return result;

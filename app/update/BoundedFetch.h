@@ -1,8 +1,10 @@
 #pragma once
 
 // One GET in a local event loop, for the few places that wait for a small reply on the main thread
-// (the update check). The loop keeps handling events; the wait ends at the time limit, and a reply
-// larger than the cap is cut off as an error.
+// (the update check). The loop keeps handling events; the wait ends within the limits (kFeedLimits
+// of BoundedReply.h unless given), and a reply that does not arrive whole is an error.
+
+#include "app/update/BoundedReply.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,7 +19,7 @@ struct FetchResult {
     QString error;                    // why it did not
 };
 
-FetchResult fetchBounded(const QUrl &url, int timeoutMs = 30000, qint64 maxBytes = 1024 * 1024);
+FetchResult fetchBounded(const QUrl &url, const ReplyLimits &limits = kFeedLimits);
 
 // Whether an address from outside data may be fetched or opened: http and https only.
 bool isWebAddress(const QUrl &url);

@@ -69,7 +69,7 @@ void VZVersionCheckObject::checkforUpdates(QObject *sender)
     PreferenceStore::application().setValue(kLastUpdate, QDateTime::currentDateTime().addSecs(m_updateCheckInterval));
     m_autoCheck = sender ? 0 : 1;
 
-    const FetchResult fetched = fetchBounded(QUrl(m_appCastURL, QUrl::StrictMode));
+    const FetchResult fetched = fetchBounded(QUrl(m_appCastURL, QUrl::StrictMode), m_fetchLimits);
     if (!fetched.data) {
         QZ_LOG(lcUpdate) << QStringLiteral("Update check: %1\n").arg(fetched.error);
         ui::beep();

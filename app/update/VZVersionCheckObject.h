@@ -4,12 +4,15 @@
 // reads the newest release's version, date, download address and notes, compares the version with
 // the running one and tells the user, offering to open the download address in the browser.
 // Nothing is downloaded or installed here. Addresses from the feed are fetched or opened only when
-// they are http or https. Main thread only; fetches wait in a local event loop (30 s, 1 MiB).
+// they are http or https. Main thread only; fetches wait in a local event loop, bounded by
+// kFeedLimits (BoundedReply.h).
 //
 //   VZVersionCheckObject *checker = VZVersionCheckObject::defaultChecker();
 //   checker->setCurrentVersion(app->currentVersion());
 //   checker->setAppCastURL(app->appCastURL());
 //   checker->checkforUpdates(app);
+
+#include "app/update/BoundedReply.h"
 
 #include <QObject>
 #include <QString>
@@ -47,6 +50,9 @@ public:
     void setMDebug(qint64 flag) { m_mDebug = flag; }
     qint64 updateCheckInterval() const { return m_updateCheckInterval; }
     void setUpdateCheckInterval(qint64 seconds) { m_updateCheckInterval = seconds; }
+    // The bounds of the feed's and the release notes' fetches (kFeedLimits; tests set smaller ones).
+    const ReplyLimits &fetchLimits() const { return m_fetchLimits; }
+    void setFetchLimits(const ReplyLimits &limits) { m_fetchLimits = limits; }
 
     // What the last feed gave (kept between checks; a later check overwrites what it finds).
     QString updatePudDate() const { return m_updatePudDate; }
@@ -91,6 +97,7 @@ private:
     QString m_updateVersion;
     QString m_updateChangeLog;
     qint64 m_inItemElement = 0;
+    ReplyLimits m_fetchLimits = kFeedLimits;
 };
 
 } // namespace qz::shell

@@ -67,7 +67,7 @@ std::optional<QString> VZVersionCheckObject::createTextChangeLog(const QString &
         m_updateChangeLog.clear();
         return std::nullopt;
     }
-    const FetchResult fetched = fetchBounded(url);
+    const FetchResult fetched = fetchBounded(url, m_fetchLimits);
     if (!fetched.data || fetched.data->isEmpty()) {
         if (!fetched.error.isEmpty())
             QZ_LOG(lcUpdate) << QStringLiteral("Update check: release notes: %1").arg(fetched.error);

@@ -121,4 +121,14 @@ void CharacterTextDraw::writeFontAndColours(QVariantMap &item, const qz::Attribu
                                                  qz::RgbaColor::fromQColor(m_opacity2Color), item);
 }
 
+QRectF CharacterTextDraw::glyphInk()
+{
+    return QRectF();
+}
+
+QRectF CharacterTextDraw::fillInk() const
+{
+    return QRectF();
+}
+
 } // namespace qz

@@ -36,6 +36,12 @@ public:
     bool dropshadowText() const override { return m_dropshadowText; }
     void setDropshadowText(bool on) override { m_dropshadowText = on; }
 
+    // What the last layout draws, in the coordinates drawInContext draws in (the bounds' corner at
+    // the origin): the outlines of its characters, and what it fills behind them (a ring, a disc,
+    // a bar) where that colour is seen. Empty for nothing.
+    virtual QRectF glyphInk();
+    virtual QRectF fillInk() const;
+
     // The kerning between a character and the one before it, in this layout's attributes.
     float KerningForCharacter(const QString &character, const QString &previous);
 

@@ -1,23 +1,102 @@
 #include "engine/drawing/DrawingRoom.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qz {
 
-double largestFittingScale(double scale, const std::function<bool(double factor)> &fits)
+namespace {
+
+constexpr double kTolerance = 1e-6;
+
+// The move along one axis that brings [low, high] inside [roomLow, roomHigh].
+double shiftAlong(double low, double high, double roomLow, double roomHigh)
 {
-    if (!(scale > 0.0) || !std::isfinite(scale))
+    if (high - low > roomHigh - roomLow + kTolerance)
+        return (roomLow + roomHigh) / 2 - (low + high) / 2;
+    if (low < roomLow)
+        return roomLow - low;
+    if (high > roomHigh)
+        return roomHigh - high;
+    return 0.0;
+}
+
+} // namespace
+
+bool inkInside(const QRectF &ink, const QRectF &room)
+{
+    if (ink.isEmpty())
+        return true;
+    return ink.left() >= room.left() - kTolerance && ink.right() <= room.right() + kTolerance
+           && ink.top() >= room.top() - kTolerance && ink.bottom() <= room.bottom() + kTolerance;
+}
+
+QPointF shiftInside(const QRectF &ink, const QRectF &room)
+{
+    if (ink.isEmpty())
+        return QPointF(0, 0);
+    return QPointF(shiftAlong(ink.left(), ink.right(), room.left(), room.right()),
+                   shiftAlong(ink.top(), ink.bottom(), room.top(), room.bottom()));
+}
+
+bool sizeFits(const QSizeF &size, const QSizeF &room)
+{
+    return size.width() <= room.width() + kTolerance && size.height() <= room.height() + kTolerance;
+}
+
+double largestFactorWithin(const std::function<QSizeF(double factor)> &sizeAt, const QSizeF &room)
+{
+    if (!(room.width() > 0.0) || !(room.height() > 0.0))
         return 0.0;
-    if (fits(scale))
-        return scale;
+    const auto ratio = [&](const QSizeF &size) {
+        const double across = size.width() > 0.0 ? room.width() / size.width() : 1.0;
+        const double up = size.height() > 0.0 ? room.height() / size.height() : 1.0;
+        return std::min(across, up);
+    };
+    const QSizeF whole = sizeAt(1.0);
+    if (sizeFits(whole, room))
+        return 1.0;
+    // Sizes follow the factor closely (only rounding to whole pixels breaks the proportion): the
+    // ratio of room to size lands on the answer in a step or two.
+    double factor = std::min(1.0, ratio(whole));
+    for (int step = 0; step < 16 && factor > 0.0 && std::isfinite(factor); ++step) {
+        const QSizeF size = sizeAt(factor);
+        if (sizeFits(size, room))
+            return factor;
+        factor *= std::min(ratio(size), 1.0 - 1e-4);
+    }
+    // Rounding that never settles: halve the interval below the last factor tried.
     double low = 0.0;
-    double high = scale;
-    // Halving ten times leaves the answer within a thousandth of the scale.
-    for (int step = 0; step < 10; ++step) {
-        const double middle = (low + high) / 2.0;
-        (fits(middle) ? low : high) = middle;
+    double high = std::isfinite(factor) ? std::max(0.0, factor) : 0.0;
+    for (int step = 0; step < 30 && high > 0.0; ++step) {
+        const double middle = (low + high) / 2;
+        (sizeFits(sizeAt(middle), room) ? low : high) = middle;
     }
     return low;
+}
+
+QRect pictureInk(const QImage &picture)
+{
+    if (picture.isNull())
+        return QRect();
+    if (!picture.hasAlphaChannel())
+        return picture.rect();
+    const QImage pixels = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied
+                              ? picture
+                              : picture.convertToFormat(QImage::Format_ARGB32);
+    int left = pixels.width(), right = -1, top = pixels.height(), bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace qz

@@ -9,6 +9,7 @@
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/graphics/CgContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -96,40 +97,162 @@ bool GraphicDraw::calulateGraphicLayoutScaled(qz::CgContext *, const QRectF &rec
     return true;
 }
 
-void GraphicDraw::fitIntoImage(const QRectF &rect)
+// ---- keeping the picture inside the image ----
+
+void GraphicDraw::layOutAtFactor(double factor)
 {
+    m_scaleResizing = m_partScale * factor;
+    setLayoutFromContentSize(std::ceil(float(double(m_watermarkGraphicWidth) * m_scaleResizing)),
+                             std::ceil(float(double(m_watermarkGraphicHeight) * m_scaleResizing)));
+}
+
+QSizeF GraphicDraw::contentSize() const
+{
+    return QSizeF(std::ceil(float(double(m_watermarkGraphicWidth) * m_scaleResizing)) + m_myShadowOffset.width(),
+                  std::ceil(float(double(m_watermarkGraphicHeight) * m_scaleResizing)) + m_myShadowOffset.height());
+}
+
+QPointF GraphicDraw::pictureInset(bool tile) const
+{
+    // A single copy sits the raw padding plus half the frame inside its box; a tile the paddings
+    // plus the whole frame (half of it for textured effects).
+    if (!tile)
+        return QPointF(m_padding + m_frameThickness / 2, m_padding + m_frameThickness / 2);
+    const double inset = isTexturedEffect(m_effect) ? m_frameThickness / 2 : m_frameThickness;
+    return QPointF(m_paddingH + inset, m_paddingV + inset);
+}
+
+QRectF GraphicDraw::copyInk(bool tile) const
+{
+    const QTransform box = boxTransform(m_layerSize, true);
+    QRectF ink = boxInk(box);
+    // The picture's pixels with ink, stretched over the content rectangle as drawn (upright: the
+    // picture's top row at the rectangle's top).
+    const QRectF target = m_watermarkImageRect.translated(pictureInset(tile));
     const double gw = double(m_watermarkGraphicWidth);
     const double gh = double(m_watermarkGraphicHeight);
-    const double wanted = m_scaleWithInUse ? m_scaleResizing : 1.0;
-    const QSizeF shadow = m_myShadowOffset;
-    const double grow = m_frameThickness + 2 * m_padding;
-    const auto boxAt = [&](double factor) {
-        return QSizeF(std::ceil(std::ceil(float(gw * factor)) + shadow.width() + grow),
-                      std::ceil(std::ceil(float(gh * factor)) + shadow.height() + grow));
-    };
-    const double scale = qz::largestFittingScale(
-        wanted, [&](double factor) { return boxFitsImage(boxAt(factor), rect, m_tileGap + 1, true); });
-    if (scale < wanted) {
-        QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
-            << QStringLiteral("watermarkGraphic scale %1 shrunk to %2 to fit %3 x %4")
-                   .arg(wanted).arg(scale).arg(rect.width()).arg(rect.height());
-        m_scaleResizing = scale;
-        setLayoutFromContentSize(std::ceil(float(gw * scale)), std::ceil(float(gh * scale)));
+    if (!m_pictureInkCached.isEmpty() && gw > 0.0 && gh > 0.0 && target.width() > 0.0 && target.height() > 0.0) {
+        const QRect inked = m_pictureInkCached;
+        const double sx = target.width() / gw;
+        const double sy = target.height() / gh;
+        const QRectF picture(target.x() + inked.x() * sx, target.y() + (gh - inked.bottom() - 1) * sy, inked.width() * sx,
+                             inked.height() * sy);
+        ink |= box.mapRect(picture);
     }
-    // A picture of text must stay legible; any picture must keep at least a pixel once the
-    // shadow's offset is taken off its content.
-    const double drawnHeight = gh * scale;
-    const QSizeF content(std::ceil(float(gw * scale)) + shadow.width(), std::ceil(float(gh * scale)) + shadow.height());
-    m_leftOut = !(content.width() >= 1.0) || !(content.height() >= 1.0)
-               || (m_smallestDrawnHeight > 0.0 && !(drawnHeight >= m_smallestDrawnHeight));
-    if (m_leftOut) {
-        QZ_LOG(lcDrawing) << QStringLiteral("watermarkGraphic: no room in %1 x %2: it would be %3 pixels high")
-                                 .arg(rect.width())
-                                 .arg(rect.height())
-                                 .arg(drawnHeight, 0, 'f', 1);
-        noteNoRoom(m_smallestDrawnHeight > 0.0 ? QStringLiteral("the text does not fit at a legible size")
-                                                : QStringLiteral("the graphic does not fit inside the image"));
+    return ink;
+}
+
+QPointF GraphicDraw::singleCopyPlace(const QRectF &rect) const
+{
+    const double halfFrame = m_frameThickness / 2;
+    QSizeF placed = m_layerSize;
+    if (quarterTurn(m_rotation))
+        placed.transpose();
+    return DrawWatermarkEffects::v3getLocation(rect, quint64(m_locationIndex), placed.width(), placed.height(),
+                                               QPointF(m_offsetPT.x() + halfFrame, m_offsetPT.y() + halfFrame));
+}
+
+bool GraphicDraw::shrinkInto(const QSizeF &room, bool tile, const QRectF &rect)
+{
+    const double factor = qz::largestFactorWithin(
+        [&](double f) {
+            layOutAtFactor(f);
+            return copyInk(tile).size();
+        },
+        room);
+    layOutAtFactor(factor);
+    // A picture of text must stay legible once it was made smaller.
+    const double drawnHeight = double(m_watermarkGraphicHeight) * m_scaleResizing;
+    if (factor > 0.0 && contentSize().width() >= 1.0 && contentSize().height() >= 1.0
+        && !(m_smallestDrawnHeight > 0.0 && drawnHeight < m_smallestDrawnHeight)) {
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("watermarkGraphic scale %1 made %2 to fit %3 x %4")
+                                                      .arg(m_partScale)
+                                                      .arg(m_scaleResizing)
+                                                      .arg(room.width())
+                                                      .arg(room.height());
+        return true;
     }
+    // Said once, by the run that leaves the image unwritten.
+    QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("watermarkGraphic: no room in %1 x %2: it would be %3 pixels high")
+                                                  .arg(rect.width())
+                                                  .arg(rect.height())
+                                                  .arg(drawnHeight, 0, 'f', 1);
+    noteNoRoom(m_smallestDrawnHeight > 0.0 ? QStringLiteral("the text does not fit at a legible size")
+                                            : QStringLiteral("the graphic does not fit inside the image"));
+    m_leftOut = true;
+    return false;
+}
+
+void GraphicDraw::placeCopies(const QRectF &rect)
+{
+    m_places.clear();
+    if (m_watermarkGraphic.cacheKey() != m_pictureInkKey) {
+        m_pictureInkKey = m_watermarkGraphic.cacheKey();
+        m_pictureInkCached = qz::pictureInk(m_watermarkGraphic);
+    }
+    if (m_repeatWatermark) {
+        const QRectF room = tileRoom(rect);
+        if (m_fitsIntoImage && !qz::sizeFits(copyInk(true).size(), room.size()) && !shrinkInto(room.size(), true, rect))
+            return;
+        m_grid = tileGrid(rect, m_fitsIntoImage);
+        const QRectF ink = copyInk(true);
+        for (const TilePlace &tile : std::as_const(m_grid.places)) {
+            // A tile the margins would cut (the shifted rows start half a step in; a turned
+            // picture reaches past its box) moves inward just enough.
+            const QPointF shift = m_fitsIntoImage ? qz::shiftInside(ink.translated(tile.place), room) : QPointF();
+            m_places.append(tile.place + shift);
+        }
+        return;
+    }
+    if (m_fitsIntoImage) {
+        const QRectF ink = copyInk(false);
+        if (!qz::inkInside(ink.translated(singleCopyPlace(rect)), rect)) {
+            if (!qz::sizeFits(ink.size(), rect.size()) && !shrinkInto(rect.size(), false, rect))
+                return;
+            const QPointF place = singleCopyPlace(rect);
+            m_places.append(place + qz::shiftInside(copyInk(false).translated(place), rect));
+            return;
+        }
+    }
+    m_places.append(singleCopyPlace(rect));
+}
+
+GraphicDraw::TileGrid GraphicDraw::tileGrid(const QRectF &rect, bool atLeastOne) const
+{
+    TileGrid grid;
+    const float ox = float(m_offsetPT.x());
+    const float oy = float(m_offsetPT.y());
+    const float gap = float(m_tileGap);
+    grid.stepX = std::ceil(float(m_layerSize.width()) + gap);
+    grid.stepY = std::ceil(float(m_layerSize.height()) + gap);
+    grid.areaW = float(rect.width()) - 2 * ox;
+    grid.areaH = float(rect.height()) - 2 * oy;
+    if (!(grid.stepX > 0) || !(grid.stepY > 0) || !(grid.areaW > 0) || !(grid.areaH > 0))
+        return grid;
+    // The gap is counted once more across (the last tile of a row needs none), not upwards.
+    grid.columns = int((grid.areaW + gap) / grid.stepX);
+    grid.rows = int(grid.areaH / grid.stepY);
+    if (atLeastOne) {
+        // A copy that fits between the margins is drawn there, although its gap does not.
+        grid.columns = std::max(grid.columns, 1);
+        grid.rows = std::max(grid.rows, 1);
+    }
+    grid.extraX = std::ceil(grid.areaW - (float(grid.columns) * grid.stepX - gap));
+    grid.extraY = std::ceil(grid.areaH - (float(grid.rows) * grid.stepY - gap));
+    grid.rowEnd = float(rect.width()) - grid.stepX - ox + gap;
+    float y = std::ceil(grid.extraY / 2 + oy);
+    for (int row = 0; row < grid.rows; ++row, y += grid.stepY) {
+        // Even rows start half a step further right, like courses of bricks.
+        float x = row % 2 == 1 ? std::ceil(grid.extraX / 2 + ox) : std::ceil((grid.extraX + grid.stepX) / 2 + ox);
+        grid.rowStarts.append(x);
+        for (int column = 0; column < grid.columns; ++column) {
+            grid.places.append({row, QPointF(rect.x() + x, rect.y() + y)});
+            x += grid.stepX;
+            if (x > grid.rowEnd)
+                break;
+        }
+    }
+    return grid;
 }
 
 bool GraphicDraw::imageWatermark(qz::CgContext *context, const QRectF &rect)
@@ -150,14 +273,26 @@ bool GraphicDraw::imageWatermark(qz::CgContext *context, const QRectF &rect)
 
     context->saveGState();
     setupShadowAndEffect(context);
-    if (m_scaleWithInUse)
+    if (m_scaleWithInUse) {
         calulateGraphicLayoutScaled(context, rect);
-    else
+    } else {
         calulateGraphicLayout(context, rect);
-    fitIntoImage(rect);
+        m_scaleResizing = 1.0;
+    }
+    m_partScale = m_scaleResizing;
+    placeCopies(rect);
     context->restoreGState();
     if (m_leftOut)
         return false;
+    const QSizeF drawnSize = contentSize();
+    if (!(drawnSize.width() >= 1.0) || !(drawnSize.height() >= 1.0)) {
+        // A shadow offset pointing away takes the whole of a picture smaller than it: the item's
+        // own layout leaves nothing to draw, whatever room the image has.
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("watermarkGraphic: nothing left of the picture at %1 x %2")
+                                                      .arg(drawnSize.width())
+                                                      .arg(drawnSize.height());
+        return false;
+    }
 
     // The shadow and the effect stay on the context for the caller.
     setupShadowAndEffect(context);
@@ -183,78 +318,56 @@ void GraphicDraw::drawClippedImage(qz::CgContext *context, const QRectF &content
 
 void GraphicDraw::drawTiles(qz::CgContext *context, const QRectF &rect, const QRectF &content, bool debugDrawing)
 {
+    const TileGrid &grid = m_grid;
     const float ox = float(m_offsetPT.x());
     const float oy = float(m_offsetPT.y());
-    const float gap = float(m_tileGap);
-    const QSizeF layer = m_layerSize;
-    const float stepX = std::ceil(float(layer.width()) + gap);
-    const float stepY = std::ceil(float(layer.height()) + gap);
-    const float areaW = float(rect.width()) - 2 * ox;
-    const float areaH = float(rect.height()) - 2 * oy;
-    if (!(stepX > 0) || !(stepY > 0) || !(areaW > 0) || !(areaH > 0)) {
-        QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
-            << QString::asprintf("Repeat: no room for tiles of %.1fx%.1f in %.1fx%.1f", stepX, stepY, areaW, areaH);
+    if (grid.columns < 0 || grid.rows < 0) {
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QString::asprintf("Repeat: no room for tiles of %.1fx%.1f in %.1fx%.1f",
+                                                                    grid.stepX, grid.stepY, grid.areaW, grid.areaH);
         noteNoRoom(QStringLiteral("no tile of the repeated graphic fits on the image"));
         return;
     }
-    // The gap is counted once more across (the last tile of a row needs none), not upwards.
-    const int columns = int((areaW + gap) / stepX);
-    const int rows = int(areaH / stepY);
-    const float extraX = std::ceil(areaW - (float(columns) * stepX - gap));
-    const float extraY = std::ceil(areaH - (float(rows) * stepY - gap));
-    const float rowEnd = float(rect.width()) - stepX - ox + gap;
 
     if (debugDrawing) {
         QZ_LOG(lcDrawing) << QString::asprintf("offsetPT.x y %.1fx%.1f", double(ox), double(oy));
-        QZ_LOG(lcDrawing) << QString::asprintf("Repeat: %.1fx%.1f; cnt: %dx%d", double(areaW), double(areaH), columns, rows)
+        QZ_LOG(lcDrawing) << QString::asprintf("Repeat: %.1fx%.1f; cnt: %dx%d", double(grid.areaW), double(grid.areaH),
+                                               grid.columns, grid.rows)
                                  + QStringLiteral("\n")
-                                 + QString::asprintf("step %.1fx%.1f, gap %.1f, extra %.1fx%.1f", double(stepX),
-                                                     double(stepY), double(gap), double(extraX), double(extraY));
-        strokeDebugRect(context, QRectF(rect.x() + ox, rect.y() + oy, areaW, areaH), 0, 1);
+                                 + QString::asprintf("step %.1fx%.1f, gap %.1f, extra %.1fx%.1f", double(grid.stepX),
+                                                     double(grid.stepY), m_tileGap, double(grid.extraX), double(grid.extraY));
+        strokeDebugRect(context, QRectF(rect.x() + ox, rect.y() + oy, grid.areaW, grid.areaH), 0, 1);
         strokeDebugRect(context,
-                        QRectF(rect.x() + std::ceil(extraX / 2 + ox), rect.y() + oy + extraY / 2, areaW - extraX,
-                               areaH - extraY),
+                        QRectF(rect.x() + std::ceil(grid.extraX / 2 + ox), rect.y() + oy + grid.extraY / 2,
+                               grid.areaW - grid.extraX, grid.areaH - grid.extraY),
                         1, 0);
+        for (const float x : grid.rowStarts)
+            QZ_LOG(lcDrawing) << QString::asprintf("start at %d", int(x));
     }
 
-    const QSizeF box(layer.width(), layer.height());
-    const bool textured = isTexturedEffect(m_effect);
-    const double inset = textured ? m_frameThickness / 2 : m_frameThickness;
-    float y = std::ceil(extraY / 2 + oy);
-    for (int row = 0; row < rows; ++row, y += stepY) {
-        // Even rows start half a step further right, like courses of bricks.
-        float x = row % 2 == 1 ? std::ceil(extraX / 2 + ox) : std::ceil((extraX + stepX) / 2 + ox);
-        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QString::asprintf("start at %d", int(x));
-        for (int column = 0; column < columns; ++column) {
-            context->saveGState();
-            context->translateCTM(rect.x() + x, rect.y() + y);
-            context->saveGState();
-            applyRotationFlipTranslate(context, box);
-            if (m_useBackground)
-                drawFrameAndBackground(context);
-            context->translateCTM(m_paddingH, m_paddingV);
-            drawClippedImage(context, content, QPointF(inset, inset));
-            context->restoreGState();
-            context->restoreGState();
-            x += stepX;
-            if (debugDrawing && row < 3)
-                QZ_LOG(lcDrawing) << QString::asprintf("x: %d > %d", int(x), int(rowEnd));
-            if (x > rowEnd)
-                break;
-        }
+    const QPointF inset = pictureInset(true);
+    for (qsizetype i = 0; i < m_places.size() && i < grid.places.size(); ++i) {
+        const QPointF place = m_places.at(i);
+        context->saveGState();
+        context->translateCTM(place.x(), place.y());
+        context->saveGState();
+        applyRotationFlipTranslate(context, m_layerSize);
+        if (m_useBackground)
+            drawFrameAndBackground(context);
+        drawClippedImage(context, content, inset);
+        context->restoreGState();
+        context->restoreGState();
+        if (debugDrawing && grid.places.at(i).row < 3)
+            QZ_LOG(lcDrawing) << QString::asprintf("x: %d > %d", int(grid.places.at(i).place.x() - rect.x() + grid.stepX),
+                                                   int(grid.rowEnd));
     }
 }
 
-void GraphicDraw::drawOnce(qz::CgContext *context, const QRectF &rect, const QRectF &content, bool debugDrawing)
+void GraphicDraw::drawOnce(qz::CgContext *context, const QRectF &, const QRectF &content, bool debugDrawing)
 {
-    const double halfFrame = m_frameThickness / 2;
-    const QPointF offset(m_offsetPT.x() + halfFrame, m_offsetPT.y() + halfFrame);
+    if (m_places.isEmpty())
+        return;
+    m_location = m_places.first();
     const QSizeF box = m_layerSize;
-    QSizeF placed = box;
-    if (quarterTurn(m_rotation))
-        placed.transpose();
-    m_location = DrawWatermarkEffects::v3getLocation(rect, quint64(m_locationIndex), placed.width(), placed.height(),
-                                                     offset);
 
     if (m_useBackground || debugDrawing) {
         context->saveGState();
@@ -270,7 +383,7 @@ void GraphicDraw::drawOnce(qz::CgContext *context, const QRectF &rect, const QRe
     context->saveGState();
     context->translateCTM(m_location.x(), m_location.y());
     applyRotationFlipTranslate(context, box);
-    drawClippedImage(context, content, QPointF(m_padding + halfFrame, m_padding + halfFrame));
+    drawClippedImage(context, content, pictureInset(false));
     context->restoreGState();
 }
 

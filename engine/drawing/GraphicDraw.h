@@ -12,6 +12,9 @@
 #include "engine/drawing/objectDraw.h"
 
 #include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRect>
 
 namespace qz {
 
@@ -28,13 +31,17 @@ public:
     // Draws the image onto the output bitmap; rect is the whole output image. The drop shadow and
     // the effect (blend mode, text mode) it sets stay on the context afterwards. NO, with
     // boarderRect (0, 0, 1, 1), when there is no image; NO with an assertion line for a missing
-    // context. An image that would stick out of the output is drawn smaller, whole inside it
-    // (each tile inside the offsets); where it would then be less than a pixel, or less high than
-    // setSmallestDrawnHeight asks, nothing is drawn, the answer is NO and the drawer notes that
-    // there is no room (noteNoRoom).
+    // context. With fitsIntoImage on, a copy whose ink (the picture's pixels with alpha as drawn,
+    // turned and flipped, and its box where one is drawn) the output would cut moves inward just
+    // enough (a tile: inside the offsets), and is drawn smaller only where it is larger than the
+    // output (the area inside the offsets); where it would then be less than a pixel, or less
+    // high than setSmallestDrawnHeight asks, nothing is drawn, the answer is NO and the drawer
+    // notes that there is no room (noteNoRoom). A picture that its own shadow offset leaves less
+    // than a pixel of is not drawn either (NO), without a note: its layout, not the image, leaves
+    // nothing of it.
     bool imageWatermark(qz::CgContext *context, const QRectF &rect) override;
-    // The smallest height the image may be drawn at (a picture of text that must stay legible);
-    // 0, the default, for none.
+    // The smallest height the image may be made to fit at (a picture of text that must stay
+    // legible); 0, the default, for none. A picture drawn at its item's own size is never held to it.
     void setSmallestDrawnHeight(double pixels) override { m_smallestDrawnHeight = pixels; }
 
     // The rectangles for the image at its own pixel size: content = image + shadow offset
@@ -59,9 +66,40 @@ public:
 private:
     // The box rectangles from a content size (before the shadow offset).
     void setLayoutFromContentSize(double width, double height);
-    // Shrinks the laid-out image until its box lies inside the output image, and finds whether
-    // it is still large enough there.
-    void fitIntoImage(const QRectF &rect);
+    // One place of the tile pattern: its row and the tile's origin on the image.
+    struct TilePlace {
+        int row = 0;
+        QPointF place;
+    };
+    // The tile pattern of the current layout: steps, area, counts (-1 when no tile can be had),
+    // spare room and the tiles' places, row by row.
+    struct TileGrid {
+        float stepX = 0, stepY = 0, areaW = 0, areaH = 0, extraX = 0, extraY = 0, rowEnd = 0;
+        int columns = -1;
+        int rows = -1;
+        QList<float> rowStarts;
+        QList<TilePlace> places;
+    };
+
+    // The layout with the image at factor times its laid-out scale.
+    void layOutAtFactor(double factor);
+    // The content the picture is drawn into (its laid-out size and the shadow offset), unrounded.
+    QSizeF contentSize() const;
+    // Where the picture sits in its box: a single copy or a tile.
+    QPointF pictureInset(bool tile) const;
+    // What one copy paints, relative to its place: the picture's pixels with ink and the box
+    // where one is drawn, turned and flipped as drawn.
+    QRectF copyInk(bool tile) const;
+    // The single copy's place by its location and offsets (the box turned by a quarter is placed
+    // turned).
+    QPointF singleCopyPlace(const QRectF &rect) const;
+    // Makes the picture as large as fits room; NO (noted, nothing to draw) when it would then be
+    // less than a pixel or lower than the smallest drawn height.
+    bool shrinkInto(const QSizeF &room, bool tile, const QRectF &rect);
+    // The places of the copies to draw (m_places), fitted when fitsIntoImage is on.
+    void placeCopies(const QRectF &rect);
+    // The tile pattern's places; atLeastOne draws one column and row where the gap leaves none.
+    TileGrid tileGrid(const QRectF &rect, bool atLeastOne) const;
     void drawTiles(qz::CgContext *context, const QRectF &rect, const QRectF &content, bool debugDrawing);
     void drawOnce(qz::CgContext *context, const QRectF &rect, const QRectF &content, bool debugDrawing);
     // Clips to the rounded rectangle of the content at origin and draws the image into it.
@@ -73,6 +111,12 @@ private:
     QImage m_watermarkGraphic;
     double m_smallestDrawnHeight = 0.0;
     bool m_leftOut = false;
+    double m_partScale = 1.0;
+    // The picture's pixels with ink, for the picture of this cache key.
+    QRect m_pictureInkCached;
+    qint64 m_pictureInkKey = 0;
+    TileGrid m_grid;
+    QList<QPointF> m_places;
 };
 
 } // namespace qz

@@ -16,6 +16,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QVariantMap>
@@ -68,10 +69,15 @@ public:
     bool preloadSelectedWatermarkItem(const QVariantMap &item);
 
     // Draws a prepared item into the bitmap; rect is the image's rectangle in the bitmap. Every
-    // change to the context's state is undone before it returns. An item that would stick out of
-    // the image is drawn smaller, whole inside it; where no legible size of it fits, nothing of it
-    // is drawn and noRoom() says so.
+    // change to the context's state is undone before it returns. With fitsIntoImage on, an item
+    // the image would cut is kept whole (DrawingRoom.h): moved inward, and made smaller only where
+    // it is larger than the image; where text made smaller would no longer be legible, nothing of
+    // it is drawn and noRoom() says so.
     void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
+    // On (the default): items are kept whole inside the image. Off: every item is sized and
+    // placed exactly as it says, whatever the image cuts off.
+    void setFitsIntoImage(bool on) { m_fitsIntoImage = on; }
+    bool fitsIntoImage() const { return m_fitsIntoImage; }
     // What the drawers of the last processOneWMKObject left out for want of room
     // (WatermarkItemDrawer::noteNoRoom); empty when the item was drawn whole.
     QString noRoom() const { return m_noRoom; }
@@ -125,12 +131,12 @@ private:
     void drawText(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     void drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     void drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
-    // Lowers the banner's font size until the bar lies inside the image and, vertical, its
-    // longest line fits the bar's length.
-    void fitBannerIntoImage(WatermarkItemDrawer *bar, const QRectF &rect, const QPointF &offset);
-    // Whether a box at the prepared item's location and offset lies inside rect (see
-    // DrawingRoom.h); repeated, whether one tile and the gap fit inside the offsets.
-    bool boxInside(const QSizeF &box, const QRectF &rect, const QPointF &offset, bool repeat, double gap) const;
+    // The area tiles lie in: the image less the offsets on both sides (outward offsets count as
+    // none).
+    static QRectF tileArea(const QRectF &rect, const QPointF &offset);
+    // The origins of the arc's tiles of the given size over rect, row by row like bricks;
+    // atLeastOne draws one column and row where the gap leaves none.
+    QList<QPointF> arcTilePlaces(const QRectF &rect, const QPointF &offset, const QSizeF &tile, bool atLeastOne) const;
     bool embossed() const;
     // processOneWMKObject's drawing, and the notes its drawers left (the first one), cleared.
     void drawItem(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
@@ -156,6 +162,7 @@ private:
     AttributedStringRef m_attributedString;
     QImage m_watermarkGraphic;
     QString m_noRoom;
+    bool m_fitsIntoImage = true;
 };
 
 } // namespace qz

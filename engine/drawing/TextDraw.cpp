@@ -1,5 +1,6 @@
 #include "engine/drawing/TextDraw.h"
 
+#include "engine/drawing/CtmSteps.h"
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawerItemKeys.h"
@@ -13,6 +14,8 @@
 #include "platform/typesetter/Framesetter.h"
 #include "platform/typesetter/TextFrame.h"
 #include "platform/typesetter/Typesetter.h"
+
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -118,10 +121,12 @@ void TextDraw::getTextAreaSize()
     // image, a long line would wrap here but not when drawn, and stick out of its box.)
     const QSizeF unlimited(qz::Framesetter::kUnlimited, qz::Framesetter::kUnlimited);
     const QSizeF suggested = m_framesetter->suggestFrameSize(unlimited);
-    const qsizetype lines =
-        m_framesetter->createFrame(QRectF(0, 0, suggested.width(), suggested.height() + 2)).lines().size();
+    // The frame drawTxt draws: its outlines are the ink the fit keeps inside the image.
+    const qz::TextFrame frame = m_framesetter->createFrame(QRectF(0, 0, suggested.width(), suggested.height() + 2));
     m_framesetter.reset();
-    m_lineHeight = suggested.height() / double(std::max<qsizetype>(1, lines));
+    m_frame = frame;
+    m_frameInk = QPainterPath();
+    m_lineHeight = suggested.height() / double(std::max<qsizetype>(1, frame.lines().size()));
 
     double width = suggested.width();
     double height = suggested.height();
@@ -134,42 +139,6 @@ void TextDraw::getTextAreaSize()
     height += m_myShadowOffset.height();
     m_measuredSize = QSizeF(width, height);
     m_textSize = QSizeF(std::ceil(float(width)), std::ceil(float(height)));
-}
-
-QSizeF TextDraw::boxAtScale(double scale) const
-{
-    const double frame = 2 * m_frameThickness + 2 * m_padding;
-    return QSizeF(std::ceil(std::ceil(float(m_measuredSize.width() * scale)) + frame),
-                  std::ceil(std::ceil(float(m_measuredSize.height() * scale)) + frame));
-}
-
-void TextDraw::fitIntoImage(const QRectF &rect)
-{
-    const double wanted = m_scaleResizing;
-    const double step = m_tileGap + m_frameThickness;
-    const double scale = qz::largestFittingScale(
-        wanted, [&](double factor) { return boxFitsImage(boxAtScale(factor), rect, step, false); });
-    if (scale < wanted) {
-        QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
-            << QStringLiteral("Draw Text: scale %1 shrunk to %2 to fit %3 x %4").arg(wanted).arg(scale).arg(rect.width()).arg(rect.height());
-        m_scaleResizing = scale;
-        m_textSize = QSizeF(std::ceil(float(m_measuredSize.width() * scale)), std::ceil(float(m_measuredSize.height() * scale)));
-        setBoxesAroundText();
-    }
-    // Text at the size its document gives in pixels is drawn as asked; text sized by the image
-    // (a share of it, or shrunk to fit) must stay legible.
-    const bool sizedByImage = m_scaleWithInUse || scale < wanted;
-    m_leftOut = !(scale > 0.0) || (sizedByImage && !(scale * m_lineHeight >= qz::kSmallestLegibleLineHeight));
-    if (m_leftOut) {
-        QZ_LOG(lcDrawing) << QStringLiteral("Draw Text: no room for the text in %1 x %2: its lines would be %3 pixels high, "
-                                            "less than %4")
-                                 .arg(rect.width())
-                                 .arg(rect.height())
-                                 .arg(scale * m_lineHeight, 0, 'f', 1)
-                                 .arg(qz::kSmallestLegibleLineHeight);
-        noteNoRoom(QStringLiteral("the text does not fit at a legible size (lines at least %1 pixels high)")
-                       .arg(qz::kSmallestLegibleLineHeight));
-    }
 }
 
 void TextDraw::setBoxesAroundText()
@@ -188,6 +157,7 @@ bool TextDraw::calulateTextLayout(qz::CgContext *, const QRectF &)
     m_scaleWithInUse = m_oldScaleWithInUse;
     m_scaleResizing = 1.0;
     getTextAreaSize();
+    m_blockBeforeScale = m_measuredSize;
     setBoxesAroundText();
     return true;
 }
@@ -227,6 +197,7 @@ bool TextDraw::calulateTextLayoutScaled(qz::CgContext *, const QRectF &rect)
             width = std::min(width, maxW / s);
         else
             height = std::min(height, maxH / s);
+        m_blockBeforeScale = QSizeF(width, height);
         m_textSize = QSizeF(std::ceil(float(width * s)), std::ceil(float(height * s)));
     }
     setBoxesAroundText();
@@ -252,14 +223,14 @@ bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
     // The shadow set-up also gives myShadowOffset, which the measurement adds.
     setupShadowAndEffect(context);
     m_leftOut = false;
+    m_frame = qz::TextFrame();
+    m_frameInk = QPainterPath();
     if (m_attributedString) {
         m_typesetter = std::make_unique<qz::Typesetter>(*m_attributedString);
         if (m_scaleWithInUse)
             calulateTextLayoutScaled(context, rect);
         else
             calulateTextLayout(context, rect);
-        if (hasText())
-            fitIntoImage(rect);
     } else {
         m_watermarkImageRect = QRectF(0, 0, 2 * m_paddingH, 2 * m_paddingV);
         m_boarderRect = m_watermarkImageRect.adjusted(
@@ -269,7 +240,14 @@ bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
     m_boarderRect = DrawWatermarkEffects::integralRect(m_boarderRect);
     m_watermarkImageRect = DrawWatermarkEffects::integralRect(m_watermarkImageRect);
     m_layerSize = m_boarderRect.size();
+    m_partScale = m_scaleResizing;
     context->restoreGState();
+
+    m_places.clear();
+    if (m_repeatWatermark)
+        placeTiles(rect);
+    else
+        placeSingleCopy(rect);
     if (m_leftOut) {
         // Nothing of the item, not even its box: the caller names the image as unmarked.
         m_typesetter.reset();
@@ -292,12 +270,167 @@ bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
     return true;
 }
 
-void TextDraw::drawSingleCopy(qz::CgContext *context, const QRectF &rect)
+// ---- keeping the mark inside the image ----
+
+bool TextDraw::scaledTextDrawable() const
+{
+    return hasText() && m_scaleResizing > 0.0 && std::isfinite(m_scaleResizing);
+}
+
+void TextDraw::layOutAtFactor(double factor)
+{
+    if (!scaledTextDrawable())
+        return;
+    m_scaleResizing = m_partScale * factor;
+    m_textSize = QSizeF(std::ceil(float(m_blockBeforeScale.width() * m_scaleResizing)),
+                        std::ceil(float(m_blockBeforeScale.height() * m_scaleResizing)));
+    setBoxesAroundText();
+    m_boarderRect = DrawWatermarkEffects::integralRect(m_boarderRect);
+    m_watermarkImageRect = DrawWatermarkEffects::integralRect(m_watermarkImageRect);
+    m_layerSize = m_boarderRect.size();
+}
+
+QRectF TextDraw::copyInk(bool flips) const
+{
+    QRectF ink = boxInk(boxTransform(m_layerSize, flips));
+    if (scaledTextDrawable() && !m_frameInk.isEmpty()) {
+        double grow = kGlyphInkMargin;
+        if (m_effect == 4)
+            grow += m_outlineThickness * m_scaleResizing / 2;
+        ink |= textTransform().map(m_frameInk).boundingRect().adjusted(-grow, -grow, grow, grow);
+    }
+    return ink;
+}
+
+QPointF TextDraw::singleCopyPlace(const QRectF &rect) const
 {
     // The box moves in by half the frame line, so that the frame's outer edge lies on the offsets.
     const double halfFrame = m_frameThickness / 2;
-    m_location = DrawWatermarkEffects::v3getLocation(rect, quint64(m_locationIndex), m_layerSize.width(),
-                                                     m_layerSize.height(), m_offsetPT + QPointF(halfFrame, halfFrame));
+    return DrawWatermarkEffects::v3getLocation(rect, quint64(m_locationIndex), m_layerSize.width(), m_layerSize.height(),
+                                               m_offsetPT + QPointF(halfFrame, halfFrame));
+}
+
+bool TextDraw::shrinkInto(const QSizeF &room, bool flips, const QRectF &rect)
+{
+    const double factor = qz::largestFactorWithin(
+        [&](double f) {
+            layOutAtFactor(f);
+            return copyInk(flips).size();
+        },
+        room);
+    layOutAtFactor(factor);
+    const double lineHeight = m_lineHeight * m_scaleResizing;
+    if (factor > 0.0 && lineHeight >= qz::kSmallestLegibleLineHeight) {
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("Draw Text: scale %1 made %2 to fit %3 x %4")
+                                                      .arg(m_partScale)
+                                                      .arg(m_scaleResizing)
+                                                      .arg(room.width())
+                                                      .arg(room.height());
+        return true;
+    }
+    // Said once, by the run that leaves the image unwritten.
+    QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
+        << QStringLiteral("Draw Text: no room for the text in %1 x %2: its lines would be %3 pixels high")
+               .arg(rect.width())
+               .arg(rect.height())
+               .arg(lineHeight, 0, 'f', 1);
+    noteNoRoom(QStringLiteral("the text does not fit at a legible size (lines at least %1 pixels high)")
+                   .arg(qz::kSmallestLegibleLineHeight));
+    m_leftOut = true;
+    return false;
+}
+
+void TextDraw::takeFrameInk()
+{
+    // Only a fit needs the outlines: they are taken once per layout.
+    if (m_frameInk.isEmpty() && !m_frame.lines().isEmpty())
+        m_frameInk = m_frame.inkPath();
+}
+
+void TextDraw::placeSingleCopy(const QRectF &rect)
+{
+    if (m_fitsIntoImage && scaledTextDrawable()) {
+        takeFrameInk();
+        const QRectF ink = copyInk(true);
+        if (!qz::inkInside(ink.translated(singleCopyPlace(rect)), rect)) {
+            if (!qz::sizeFits(ink.size(), rect.size()) && !shrinkInto(rect.size(), true, rect))
+                return;
+            const QPointF place = singleCopyPlace(rect);
+            m_places.append(place + qz::shiftInside(copyInk(true).translated(place), rect));
+            return;
+        }
+    }
+    m_places.append(singleCopyPlace(rect));
+}
+
+TextDraw::TileGrid TextDraw::tileGrid(const QRectF &rect, bool atLeastOne) const
+{
+    TileGrid grid;
+    const float frame = float(m_frameThickness);
+    const float gap = float(m_tileGap);
+    grid.stepX = float(m_layerSize.width()) + gap + frame;
+    grid.stepY = float(m_layerSize.height()) + gap + frame;
+    // The offsets are margins on both sides; the location index plays no part.
+    const float offsetX = float(m_offsetPT.x());
+    const float offsetY = float(m_offsetPT.y());
+    grid.areaW = float(rect.width()) - 2 * offsetX;
+    grid.areaH = float(rect.height()) - 2 * offsetY;
+    grid.columns = stepCount(grid.areaW, grid.stepX);
+    grid.rows = stepCount(grid.areaH, grid.stepY);
+    if (grid.columns < 0 || grid.rows < 0)
+        return grid;
+    if (atLeastOne) {
+        // A copy that fits between the margins is drawn there, although its gap does not.
+        grid.columns = std::max(grid.columns, 1);
+        grid.rows = std::max(grid.rows, 1);
+    }
+    grid.extraX = grid.areaW - (float(grid.columns) * grid.stepX - gap);
+    grid.extraY = grid.areaH - (float(grid.rows) * grid.stepY - gap);
+    grid.rowEnd = float(rect.width()) - grid.stepX - offsetX + gap;
+    float y = grid.extraY / 2 + offsetY;
+    for (int row = 0; row < grid.rows; ++row) {
+        // The first, third, ... rows are shifted right by half a step.
+        float x = row % 2 == 0 ? std::ceil((grid.extraX + grid.stepX) / 2 + offsetX) : std::ceil(grid.extraX / 2 + offsetX);
+        grid.rowStarts.append(x);
+        for (int column = 0; column < grid.columns; ++column) {
+            grid.places.append({row, QPointF(rect.x() + x, rect.y() + y)});
+            x += grid.stepX;
+            if (x > grid.rowEnd)
+                break;
+        }
+        y += grid.stepY;
+    }
+    return grid;
+}
+
+void TextDraw::placeTiles(const QRectF &rect)
+{
+    const bool fit = m_fitsIntoImage && (scaledTextDrawable() || m_useBackground);
+    if (fit)
+        takeFrameInk();
+    const QRectF room = tileRoom(rect);
+    if (fit && !qz::sizeFits(copyInk(false).size(), room.size()) && !shrinkInto(room.size(), false, rect))
+        return;
+    m_grid = tileGrid(rect, fit);
+    if (m_grid.columns < 0 || m_grid.rows < 0) {
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("textWatermark repeat: no tile of %1x%2 fits").arg(m_grid.stepX).arg(m_grid.stepY);
+        noteNoRoom(QStringLiteral("no tile of the repeated text fits on the image"));
+        return;
+    }
+    const QRectF ink = copyInk(false);
+    for (const TilePlace &tile : std::as_const(m_grid.places)) {
+        // A tile the margins would cut (the shifted rows start half a step in; a turned copy
+        // reaches past its box) moves inward just enough.
+        const QPointF shift = fit ? qz::shiftInside(ink.translated(tile.place), room) : QPointF();
+        m_places.append(tile.place + shift);
+    }
+}
+
+void TextDraw::drawSingleCopy(qz::CgContext *context, const QRectF &rect)
+{
+    if (m_places.isEmpty())
+        return;
+    m_location = m_places.first();
     if (m_useBackground) {
         context->saveGState();
         context->translateCTM(m_location.x(), m_location.y());
@@ -317,70 +450,73 @@ void TextDraw::drawSingleCopy(qz::CgContext *context, const QRectF &rect)
 
 void TextDraw::drawTilePattern(qz::CgContext *context, const QRectF &rect)
 {
-    const float frame = float(m_frameThickness);
-    const float gap = float(m_tileGap);
-    const float stepX = float(m_layerSize.width()) + gap + frame;
-    const float stepY = float(m_layerSize.height()) + gap + frame;
-    // The offsets are margins on both sides; the location index plays no part.
-    const float offsetX = float(m_offsetPT.x());
-    const float offsetY = float(m_offsetPT.y());
-    const float areaW = float(rect.width()) - 2 * offsetX;
-    const float areaH = float(rect.height()) - 2 * offsetY;
-    const int columns = stepCount(areaW, stepX);
-    const int rows = stepCount(areaH, stepY);
-    if (columns < 0 || rows < 0) {
-        QZ_LOG(lcDrawing) << QStringLiteral("textWatermark repeat: no tile of %1x%2 fits").arg(stepX).arg(stepY);
-        noteNoRoom(QStringLiteral("no tile of the repeated text fits on the image"));
+    const TileGrid &grid = m_grid;
+    if (grid.columns < 0 || grid.rows < 0) {
         m_debugDrawing = false;
         return;
     }
-    const float extraX = areaW - (float(columns) * stepX - gap);
-    const float extraY = areaH - (float(rows) * stepY - gap);
-
+    const float offsetX = float(m_offsetPT.x());
+    const float offsetY = float(m_offsetPT.y());
     if (m_debugDrawing) {
         QZ_LOG(lcDrawing) << QString::asprintf(
             "Repeat: %.1fx%.1f; cnt: %dx%d\n\t :dx = %.1f, dy = %.1f, tileGap=%d, extraX = %.1f, extraY = %.1f, ",
-            double(areaW), double(areaH), columns, rows, double(stepX), double(stepY), int(m_tileGap), double(extraX),
-            double(extraY));
+            double(grid.areaW), double(grid.areaH), grid.columns, grid.rows, double(grid.stepX), double(grid.stepY),
+            int(m_tileGap), double(grid.extraX), double(grid.extraY));
         context->saveGState();
         context->setLineWidth(3);
         context->setRGBStrokeColor(0, 0, 1, 0.75);
-        context->strokeRect(QRectF(offsetX, offsetY, areaW, areaH));
+        context->strokeRect(QRectF(offsetX, offsetY, grid.areaW, grid.areaH));
         context->setRGBStrokeColor(1, 0, 0, 0.75);
-        context->strokeRect(QRectF(std::ceil(extraX / 2 + offsetX), offsetY + extraY / 2, areaW - extraX, areaH - extraY));
+        context->strokeRect(QRectF(std::ceil(grid.extraX / 2 + offsetX), offsetY + grid.extraY / 2,
+                                   grid.areaW - grid.extraX, grid.areaH - grid.extraY));
         context->restoreGState();
+        for (const float x : grid.rowStarts)
+            QZ_LOG(lcDrawing) << QStringLiteral("start at %1").arg(int(x));
     }
 
-    const float rowEnd = float(rect.width()) - stepX - offsetX + gap;
-    float y = extraY / 2 + offsetY;
-    for (int row = 0; row < rows; ++row) {
-        // The first, third, ... rows are shifted right by half a step.
-        float x = row % 2 == 0 ? std::ceil((extraX + stepX) / 2 + offsetX) : std::ceil(extraX / 2 + offsetX);
-        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("start at %1").arg(int(x));
-        for (int column = 0; column < columns; ++column) {
+    for (qsizetype i = 0; i < m_places.size() && i < grid.places.size(); ++i) {
+        const QPointF place = m_places.at(i);
+        const int row = grid.places.at(i).row;
+        context->saveGState();
+        context->translateCTM(place.x(), place.y());
+        if (m_useBackground) {
+            QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
+                << QString::asprintf("textWatermark repeat: Draw Background (%d) at %.2fx%.2f; offsetPT.x y %.1fx%.1f",
+                                     int(i), place.x(), place.y(), m_offsetPT.x(), m_offsetPT.y());
             context->saveGState();
-            context->translateCTM(x, y);
-            if (m_useBackground) {
-                QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
-                    << QString::asprintf("textWatermark repeat: Draw Background (%d) at %.2fx%.2f; offsetPT.x y %.1fx%.1f",
-                                         column, double(x), double(y), m_offsetPT.x(), m_offsetPT.y());
-                context->saveGState();
-                applyRotationTranslate(context, m_layerSize);
-                drawFrameAndBackground(context);
-                context->restoreGState();
-            }
-            drawTextMark(context, rect);
+            applyRotationTranslate(context, m_layerSize);
+            drawFrameAndBackground(context);
             context->restoreGState();
-
-            x += stepX;
-            if (m_debugDrawing && row < 3)
-                QZ_LOG(lcDrawing) << QString::asprintf("x: %d > %d", int(x), int(rowEnd));
-            if (x > rowEnd)
-                break;
         }
-        y += stepY;
+        drawTextMark(context, rect);
+        context->restoreGState();
+        if (m_debugDrawing && row < 3)
+            QZ_LOG(lcDrawing) << QString::asprintf("x: %d > %d", int(grid.places.at(i).place.x() - rect.x() + grid.stepX),
+                                                   int(grid.rowEnd));
     }
     m_debugDrawing = false;
+}
+
+QTransform TextDraw::textTransform() const
+{
+    const double s = m_scaleResizing;
+    CtmSteps steps;
+    if (m_rotation != 0.0) {
+        // About the centre of the frame box, where the box itself turns.
+        const QPointF centre(m_layerSize.width() / 2, m_layerSize.height() / 2);
+        steps.translate(centre.x(), centre.y()).rotate(-radians(m_rotation)).translate(-centre.x(), -centre.y());
+    }
+    double tw = m_textSize.width();
+    double th = m_textSize.height();
+    if (m_effect == 4) {
+        tw += m_outlineThickness / 2;
+        th += m_outlineThickness / 2;
+    }
+    const double dx = (m_layerSize.width() - tw) / 2;
+    const double dy = (m_layerSize.height() - th) / 2;
+    // The text at its scaled size, centred in the frame box.
+    steps.scale(s, s).translate(dx / s, dy / s);
+    return steps.transform();
 }
 
 void TextDraw::drawTextMark(qz::CgContext *context, const QRectF &rect)
@@ -390,7 +526,7 @@ void TextDraw::drawTextMark(qz::CgContext *context, const QRectF &rect)
     const double s = m_scaleResizing;
     if (!(s > 0.0) || !std::isfinite(s)) {
         // The paddings took the whole share of the image the text was to fill.
-        QZ_LOG(lcDrawing) << QStringLiteral("Draw Text: no room for the text (scale %1)").arg(s);
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("Draw Text: no room for the text (scale %1)").arg(s);
         noteNoRoom(QStringLiteral("the text does not fit inside its padding"));
         return;
     }
@@ -406,30 +542,14 @@ void TextDraw::drawTextMark(qz::CgContext *context, const QRectF &rect)
         context->setLineWidth(m_outlineThickness);
         context->setLineJoin(qz::CgLineJoin::Round);
     }
-    if (m_rotation != 0.0) {
-        // About the centre of the frame box, where the box itself turns.
-        const QPointF centre(m_layerSize.width() / 2, m_layerSize.height() / 2);
-        context->translateCTM(centre.x(), centre.y());
-        context->rotateCTM(-radians(m_rotation));
-        context->translateCTM(-centre.x(), -centre.y());
-    }
-    double tw = m_textSize.width();
-    double th = m_textSize.height();
-    if (outline) {
-        tw += m_outlineThickness / 2;
-        th += m_outlineThickness / 2;
-    }
-    const double dx = (m_layerSize.width() - tw) / 2;
-    const double dy = (m_layerSize.height() - th) / 2;
 
     QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
         << QString::asprintf("Draw Text: textSize.width %.1f, (%.1f s[%0.2f]) maxLen: %.1f\n ", m_textSize.width(),
                              m_textSize.width() / s, s, rect.width() - 2 * m_frameThickness)
                + m_attributedString->string();
 
-    // The text at its scaled size, centred in the frame box.
-    context->scaleCTM(s, s);
-    context->translateCTM(dx / s, dy / s);
+    // Turned about the frame box's centre, scaled and centred in the box.
+    context->concatCTM(textTransform());
     const QPointF start(0, m_textSize.height() / s);
     const double lineLength = (1 + m_textSize.width()) / s;
     drawTxt(context, m_watermarkImageRect, start, lineLength);

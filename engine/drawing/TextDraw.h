@@ -23,12 +23,16 @@
 //   frame box     boarderRect: the text box plus frameThickness on every side; layerSize its size
 
 #include "engine/drawing/objectDraw.h"
+#include "platform/typesetter/TextFrame.h"
 
 #include <QColor>
+#include <QList>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
 #include <QVariantMap>
 
 #include <memory>
@@ -71,10 +75,12 @@ public:
 
     // Lays the text out and draws it once or as a tile pattern into the context; rect is the
     // image's rectangle. The context's graphics state is as before afterwards. A null context is
-    // an assertion failure ("myBitmapContext is %@!"). Text that would stick out of the image is
-    // drawn smaller, whole inside it (each tile inside the offsets); where its lines would then be
-    // less than kSmallestLegibleLineHeight high, nothing is drawn, the answer is NO and the
-    // drawer notes that there is no room (noteNoRoom). Otherwise YES.
+    // an assertion failure ("myBitmapContext is %@!"). With fitsIntoImage on, a copy whose ink
+    // (glyphs, and its box where one is drawn) the image would cut moves inward just enough (a
+    // tile: inside the offsets), and is drawn smaller only where it is larger than the image (the
+    // area inside the offsets); where text made smaller would have lines less than
+    // kSmallestLegibleLineHeight high, nothing is drawn, the answer is NO and the drawer notes
+    // that there is no room (noteNoRoom). Otherwise YES.
     bool textWatermark(qz::CgContext *context, const QRectF &rect) override;
 
     // The layout at natural size (scaling off): textSize measured, the boxes around it.
@@ -121,17 +127,49 @@ public:
     bool debugDrawing() const { return m_debugDrawing; }
 
 private:
+    // One place of the tile pattern: its row and the copy's origin on the image.
+    struct TilePlace {
+        int row = 0;
+        QPointF place;
+    };
+    // The tile pattern of the current layout: steps, area, counts (-1 when they cannot be had),
+    // spare room and the copies' places, row by row.
+    struct TileGrid {
+        float stepX = 0, stepY = 0, areaW = 0, areaH = 0, extraX = 0, extraY = 0, rowEnd = 0;
+        int columns = -1;
+        int rows = -1;
+        QList<float> rowStarts;
+        QList<TilePlace> places;
+    };
+
     void drawSingleCopy(qz::CgContext *context, const QRectF &rect);
     void drawTilePattern(qz::CgContext *context, const QRectF &rect);
     // The boxes around textSize (text box, frame box, layerSize).
     void setBoxesAroundText();
     void drawLinesOneByOne(qz::CgContext *context, const QPointF &at, double maxLen);
     bool hasText() const;
-    // The frame box of the text at a scale of its measured size.
-    QSizeF boxAtScale(double scale) const;
-    // Shrinks the laid-out text until its box lies inside the image, and finds whether it is
-    // still legible there.
-    void fitIntoImage(const QRectF &rect);
+    // Text with a usable scale (the paddings may take the whole share of the image).
+    bool scaledTextDrawable() const;
+    // What drawTextMark applies to the context before it draws the text frame at the origin.
+    QTransform textTransform() const;
+    // The layout with the text at factor times its laid-out scale (boxes rounded as drawn).
+    void layOutAtFactor(double factor);
+    // What one copy paints, relative to its place: the glyph outlines (widened by the rasteriser's
+    // margin and the outline of effect 4) and the box where one is drawn, turned (and, for a single
+    // copy, flipped) as drawn.
+    QRectF copyInk(bool flips) const;
+    // The single copy's place by its location and offsets.
+    QPointF singleCopyPlace(const QRectF &rect) const;
+    // Makes the text as large as fits room; NO (noted, nothing to draw) when its lines would then
+    // be less than legible.
+    bool shrinkInto(const QSizeF &room, bool flips, const QRectF &rect);
+    // The outlines of the laid-out frame, for copyInk.
+    void takeFrameInk();
+    // The places of the copies to draw (m_places), fitted when fitsIntoImage is on.
+    void placeSingleCopy(const QRectF &rect);
+    void placeTiles(const QRectF &rect);
+    // The tile pattern's places; atLeastOne draws one column and row where the gap leaves none.
+    TileGrid tileGrid(const QRectF &rect, bool atLeastOne) const;
 
     AttributedStringRef m_attributedString;
     QString m_text;
@@ -147,6 +185,16 @@ private:
     // The last measurement before rounding, and the height of one of its lines.
     QSizeF m_measuredSize{0, 0};
     double m_lineHeight = 0.0;
+    // The block the layout scales (scaleResizing times this is textSize before rounding), and the
+    // layout's own scale.
+    QSizeF m_blockBeforeScale{0, 0};
+    double m_partScale = 0.0;
+    // The text frame drawTxt draws, as the layout measured it, and its outlines in its
+    // coordinates (taken when a fit needs them).
+    qz::TextFrame m_frame;
+    QPainterPath m_frameInk;
+    TileGrid m_grid;
+    QList<QPointF> m_places;
     bool m_leftOut = false;
     // Made from the text at the start of every draw and released at its end.
     std::unique_ptr<qz::Typesetter> m_typesetter;

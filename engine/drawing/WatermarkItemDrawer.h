@@ -14,8 +14,8 @@
 // renders a drawer through it.
 //
 // A drawer that leaves its item out, or any part of it, because the image has no room for it (a
-// text that does not fit at the smallest legible size, a graphic that would be cut) says so while
-// it draws with noteNoRoom("why, in plain words"). ItemDrawingDriver takes the note after each
+// mark larger than the image that, made small enough to fit, would no longer be legible) says so
+// while it draws with noteNoRoom("why, in plain words"). ItemDrawingDriver takes the note after each
 // item (ItemDrawingDriver::noRoom()); the batch run then names the input as "no room for the
 // watermark" in its account and writes no output for it. Editors and previews ignore the note.
 

@@ -1,5 +1,6 @@
 #include "engine/drawing/arcTextDraw.h"
 
+#include "engine/drawing/CtmSteps.h"
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawerItemKeys.h"
 #include "engine/drawing/DrawingAssertion.h"
@@ -7,6 +8,8 @@
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
+
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -145,37 +148,23 @@ void arcTextDraw::drawRingAndDisc(qz::CgContext *context, const QPointF &centre,
     context->restoreGState();
 }
 
-void arcTextDraw::drawInContext(qz::CgContext *context)
+bool arcTextDraw::hasBaselineRoom(const QStringList &characters)
 {
-    if (!context) {
-        drawingAssertionFailed(QStringLiteral("arcTextDraw drawInContext without a context!"));
-        return;
-    }
-    const QStringList characters = TextCharacterMeasure::characters(m_text);
+    // The first line's baseline circle must have a positive circumference: a radius at or below
+    // the ascent would divide by zero (or run the text backwards).
+    const auto [A, D] = characterAscentDescent(characters);
+    const float R = float(m_bounds.width() / 2.0);
+    const float band = float(m_stringSize.height());
+    const float baseline = m_textArcOutward ? R - A : R - band - D;
+    return baseline > 0.0f && std::isfinite(baseline);
+}
+
+bool arcTextDraw::walkCharacters(const QStringList &characters,
+                                 const std::function<void(const qz::TextLine &, const QTransform &, const QPointF &)> &visit)
+{
     const float R = float(m_bounds.width() / 2.0);
     const QPointF C(R, R);
     const float band = float(m_stringSize.height());
-    const float Ri = R - band;
-
-    // The first line's baseline circle must have a positive circumference: a radius at or below
-    // the ascent would divide by zero (or run the text backwards) below.
-    {
-        const auto [A, D] = characterAscentDescent(characters);
-        const float baseline = m_textArcOutward ? R - A : R - band - D;
-        if (!(baseline > 0.0f) || !std::isfinite(baseline)) {
-            QZ_LOG(lcDrawing) << QStringLiteral("Arc text radius %1 leaves no room for text of ascent %2: nothing drawn.")
-                                     .arg(double(R))
-                                     .arg(double(A));
-            noteNoRoom(QStringLiteral("the arc is too small for its text"));
-            return;
-        }
-    }
-
-    context->saveGState();
-    drawRingAndDisc(context, C, R, Ri);
-
-    setupTextShadow(context);
-
     float r = m_textArcOutward ? R : R - band;
     const float theta0 = m_textArcAngle0 * kPi / 180.0f + kHalfPi;
     float a = 0.0f;
@@ -200,10 +189,9 @@ void arcTextDraw::drawInContext(qz::CgContext *context)
         }
         const float circumference = (m_textArcOutward ? r - A : r - D) * kTwoPi;
         if (!(circumference > 0.0f)) {
-            QZ_LOG(lcDrawing) << QStringLiteral("Arc text line at radius %1 has no room inside the circle: the rest is not drawn.")
-                                     .arg(double(r));
-            noteNoRoom(QStringLiteral("the arc is too small for all of its text"));
-            break;
+            QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
+                << QStringLiteral("Arc text line at radius %1 has no room inside the circle: the rest is not drawn.").arg(double(r));
+            return false;
         }
         const float step = (kTwoPi / circumference) * m_textSpacing;
         a += w / 2.0f - k;
@@ -212,17 +200,79 @@ void arcTextDraw::drawInContext(qz::CgContext *context)
         const float q = m_textArcOutward ? r + D : r - D;
         const QPointF B(q * std::cos(theta) + C.x(), q * std::sin(theta) + C.y());
 
-        context->saveGState();
-        context->translateCTM(B.x(), B.y());
-        context->rotateCTM(m_textArcOutward ? theta + kHalfPi - kPi : theta + kHalfPi);
-        context->translateCTM(-B.x(), -B.y());
-        context->setTextPosition(B.x() - w / 2.0f, B.y() - h);
-        line.draw(*context);
-        context->restoreGState();
+        CtmSteps steps;
+        steps.translate(B.x(), B.y())
+            .rotate(m_textArcOutward ? theta + kHalfPi - kPi : theta + kHalfPi)
+            .translate(-B.x(), -B.y());
+        visit(line, steps.transform(), QPointF(B.x() - w / 2.0f, B.y() - h));
 
         a += w / 2.0f;
         previous = c;
     }
+    return true;
+}
+
+QRectF arcTextDraw::glyphInk()
+{
+    const QStringList characters = TextCharacterMeasure::characters(m_text);
+    if (characters.isEmpty() || !hasBaselineRoom(characters))
+        return QRectF();
+    QRectF ink;
+    static_cast<void>(walkCharacters(characters, [&](const qz::TextLine &line, const QTransform &steps, const QPointF &at) {
+        const QRectF glyphs = (QTransform::fromTranslate(at.x(), at.y()) * steps).map(line.inkPath()).boundingRect();
+        if (!glyphs.isEmpty())
+            ink |= glyphs;
+    })); // a line without room is left out of the ink as it is of the drawing
+    return ink;
+}
+
+QRectF arcTextDraw::fillInk() const
+{
+    const double R = m_bounds.width() / 2.0;
+    const double Ri = R - m_stringSize.height();
+    QRectF ink;
+    if (qz::CgColor::alpha(m_opacity2Color) != 0.0)
+        ink = QRectF(0, 0, 2 * R, 2 * R);
+    if (qz::CgColor::alpha(m_opacity3Color) != 0.0 && Ri > 0.0)
+        ink |= QRectF(R - Ri, R - Ri, 2 * Ri, 2 * Ri);
+    return ink;
+}
+
+void arcTextDraw::drawInContext(qz::CgContext *context)
+{
+    if (!context) {
+        drawingAssertionFailed(QStringLiteral("arcTextDraw drawInContext without a context!"));
+        return;
+    }
+    const QStringList characters = TextCharacterMeasure::characters(m_text);
+    const float R = float(m_bounds.width() / 2.0);
+    const QPointF C(R, R);
+    const float band = float(m_stringSize.height());
+    const float Ri = R - band;
+
+    if (!hasBaselineRoom(characters)) {
+        // Said once, by the caller that reads the note.
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("Arc text radius %1 leaves no room for text of ascent %2: nothing drawn.")
+                                 .arg(double(R))
+                                 .arg(double(characterAscentDescent(characters).first));
+        noteNoRoom(QStringLiteral("the arc is too small for its text"));
+        return;
+    }
+
+    context->saveGState();
+    drawRingAndDisc(context, C, R, Ri);
+
+    setupTextShadow(context);
+
+    const bool whole = walkCharacters(characters, [&](const qz::TextLine &line, const QTransform &steps, const QPointF &at) {
+        context->saveGState();
+        context->concatCTM(steps);
+        context->setTextPosition(at.x(), at.y());
+        line.draw(*context);
+        context->restoreGState();
+    });
+    if (!whole)
+        noteNoRoom(QStringLiteral("the arc is too small for all of its text"));
     context->restoreGState();
 }
 

@@ -37,9 +37,11 @@
 #include <QColor>
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace qz {
@@ -84,6 +86,12 @@ public:
     // and logs why; lines of a multi-line text that run out of room are left out the same way.
     void drawInContext(qz::CgContext *context) override;
 
+    // The outlines of the characters as drawInContext sets them, in the square's coordinates
+    // (bounded); empty when no character is drawn.
+    QRectF glyphInk() override;
+    // The ring and the disc where their colours are seen.
+    QRectF fillInk() const override;
+
     // 0.01 x the rectangle's shorter side, at least 0.5.
     static float CalcWatermarkShadowSize(const QRectF &rect);
 
@@ -121,6 +129,13 @@ private:
     // The ascent and descent the characters are set with: those of the first character whose line
     // has a descent.
     std::pair<float, float> characterAscentDescent(const QStringList &characters);
+    // Whether the first line's baseline circle has a positive radius (else nothing is drawn).
+    bool hasBaselineRoom(const QStringList &characters);
+    // Sets the characters as drawInContext draws them: for each drawn character its line, the
+    // steps drawInContext applies to the context for it, and its text position. NO when a line's
+    // circle has no room left (the characters from there on are left out).
+    bool walkCharacters(const QStringList &characters,
+                        const std::function<void(const qz::TextLine &, const QTransform &, const QPointF &)> &visit);
 
     int m_numOfLines = 0;
     float m_autoRadius = 0.0f;

@@ -1,5 +1,6 @@
 #include "engine/drawing/barTextDraw.h"
 
+#include "engine/drawing/CtmSteps.h"
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawerItemKeys.h"
 #include "engine/drawing/DrawingAssertion.h"
@@ -8,6 +9,9 @@
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/typesetter/Framesetter.h"
+#include "platform/typesetter/TextFrame.h"
+
+#include <QPainterPath>
 
 
 namespace qz {
@@ -78,7 +82,8 @@ void barTextDraw::Update(const AttributedStringRef &text, float width, float hei
         m_stringSize = qz::Framesetter(qz::AttributedString(m_text, attributes))
                            .suggestFrameSize(QSizeF(room, qz::Framesetter::kUnlimited));
     } else {
-        QZ_LOG(lcDrawing) << QStringLiteral("Banner of length %1 has no room inside its padding %2: nothing drawn.")
+        // Said once, by the caller that reads the note.
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("Banner of length %1 has no room inside its padding %2: nothing drawn.")
                                  .arg(length)
                                  .arg(double(m_textboxPadding));
         noteNoRoom(QStringLiteral("the banner text does not fit inside its padding"));
@@ -133,17 +138,51 @@ void barTextDraw::drawInContext(qz::CgContext *context)
     setupTextShadow(context);
     if (!m_text.isEmpty()) {
         if (m_vertical) {
-            drawVerticalText(context);
+            walkVerticalText([&](const qz::TextLine &line, const QTransform &steps, const std::optional<QPointF> &at) {
+                context->saveGState();
+                context->concatCTM(steps);
+                if (at)
+                    context->setTextPosition(at->x(), at->y());
+                line.draw(*context);
+                context->restoreGState();
+            });
         } else {
-            const double pad = m_textboxPadding;
-            const QRectF inside = m_bounds.adjusted(pad, pad, -pad, -pad);
-            qz::Framesetter(qz::AttributedString(m_text, m_measure.attributes())).createFrame(inside).draw(*context);
+            horizontalFrame().draw(*context);
         }
     }
     context->restoreGState();
 }
 
-void barTextDraw::drawVerticalText(qz::CgContext *context)
+qz::TextFrame barTextDraw::horizontalFrame() const
+{
+    const double pad = m_textboxPadding;
+    const QRectF inside = m_bounds.adjusted(pad, pad, -pad, -pad);
+    return qz::Framesetter(qz::AttributedString(m_text, m_measure.attributes())).createFrame(inside);
+}
+
+QRectF barTextDraw::glyphInk()
+{
+    if (!m_laidOut || m_text.isEmpty())
+        return QRectF();
+    if (!m_vertical)
+        return horizontalFrame().inkPath().boundingRect();
+    QRectF ink;
+    walkVerticalText([&](const qz::TextLine &line, const QTransform &steps, const std::optional<QPointF> &at) {
+        const QPointF position = at.value_or(QPointF(0, 0));
+        const QRectF glyphs = (QTransform::fromTranslate(position.x(), position.y()) * steps).map(line.inkPath()).boundingRect();
+        if (!glyphs.isEmpty())
+            ink |= glyphs;
+    });
+    return ink;
+}
+
+QRectF barTextDraw::fillInk() const
+{
+    return m_laidOut && qz::CgColor::alpha(m_opacity2Color) != 0.0 ? m_bounds : QRectF();
+}
+
+void barTextDraw::walkVerticalText(
+    const std::function<void(const qz::TextLine &, const QTransform &, const std::optional<QPointF> &)> &visit)
 {
     qz::TextAttributes attributes = m_measure.attributes();
     attributes.paragraphStyle.reset();
@@ -160,6 +199,8 @@ void barTextDraw::drawVerticalText(qz::CgContext *context)
             lines.last() += c;
     }
 
+    CtmSteps rotation;
+    rotation.rotate(turn);
     float A = 0.0f, D = 0.0f, L = 0.0f, G = 0.0f;
     double F = 0.0;
     qsizetype j = 0;
@@ -184,14 +225,13 @@ void barTextDraw::drawVerticalText(qz::CgContext *context)
             x = alignTextLine(float(m_measure.size(lines.value(j)).width()));
             continue;
         }
-        context->saveGState();
-        context->rotateCTM(turn);
+        // Any other turn sets no text position.
+        std::optional<QPointF> at;
         if (d == 90.0f)
-            context->setTextPosition(x, -m_textboxPadding - A + L - F);
+            at = QPointF(x, -m_textboxPadding - A + L - F);
         else if (d == 270.0f)
-            context->setTextPosition(-x, m_textboxPadding + D + L + F);
-        line.draw(*context);
-        context->restoreGState();
+            at = QPointF(-x, m_textboxPadding + D + L + F);
+        visit(line, rotation.transform(), at);
 
         if (d == 90.0f)
             x += w - k;

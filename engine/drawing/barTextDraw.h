@@ -27,6 +27,12 @@
 // Characters of vertical bars are grapheme clusters, as in the arc text drawer.
 
 #include "engine/drawing/CharacterTextDraw.h"
+#include "platform/typesetter/TextFrame.h"
+
+#include <QTransform>
+
+#include <functional>
+#include <optional>
 
 #include <QColor>
 #include <QRectF>
@@ -72,6 +78,11 @@ public:
     // the paragraph style from the attributes until the next layout.
     void drawInContext(qz::CgContext *context) override;
 
+    // The outlines of the text as drawInContext draws it, and the bar where its colour is seen, in
+    // the bar's coordinates.
+    QRectF glyphInk() override;
+    QRectF fillInk() const override;
+
     float textboxPadding() const override { return m_textboxPadding; }
     void setTextboxPadding(float padding) override { m_textboxPadding = padding; }
     bool vertical() const override { return m_vertical; }
@@ -93,7 +104,13 @@ public:
 
 private:
     void resetFields();
-    void drawVerticalText(qz::CgContext *context);
+    // The frame a horizontal bar draws its text in.
+    qz::TextFrame horizontalFrame() const;
+    // Sets the characters of a vertical bar as drawInContext draws them: for each its line, the
+    // turn drawInContext applies to the context and its text position. Drops the paragraph style
+    // from the attributes until the next layout, as drawing does.
+    void walkVerticalText(
+        const std::function<void(const qz::TextLine &, const QTransform &, const std::optional<QPointF> &)> &visit);
 
     // The last layout had room for its text inside the padding.
     bool m_laidOut = false;

@@ -1,5 +1,6 @@
 #include "engine/drawing/objectDraw.h"
 
+#include "engine/drawing/CtmSteps.h"
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawerItemKeys.h"
@@ -34,29 +35,29 @@ bool storedTrue(const QVariant &v)
 // Turns by -rotation degrees about the centre of a box of the size moved by centreShift on both
 // axes, flips the box vertically and then horizontally as asked, and centres a box of size inner
 // in it.
-void rotateFlipCentre(qz::CgContext *context, const QSizeF &size, double rotation, double centreShift, bool flipV,
-                      bool flipH, const QSizeF &inner)
+QTransform rotateFlipCentre(const QSizeF &size, double rotation, double centreShift, bool flipV, bool flipH,
+                            const QSizeF &inner)
 {
-    if (!context)
-        return;
     const double w = size.width();
     const double h = size.height();
+    CtmSteps steps;
     if (rotation != 0.0) {
         const float cx = float(w / 2 - centreShift);
         const float cy = float(h / 2 - centreShift);
-        context->translateCTM(cx, cy);
-        context->rotateCTM(-radians(rotation));
-        context->translateCTM(-cx, -cy);
+        steps.translate(cx, cy).rotate(-radians(rotation)).translate(-cx, -cy);
     }
-    if (flipV) {
-        context->scaleCTM(1, -1);
-        context->translateCTM(0, -h);
-    }
-    if (flipH) {
-        context->scaleCTM(-1, 1);
-        context->translateCTM(-w, 0);
-    }
-    context->translateCTM((w - inner.width()) / 2, (h - inner.height()) / 2);
+    if (flipV)
+        steps.scale(1, -1).translate(0, -h);
+    if (flipH)
+        steps.scale(-1, 1).translate(-w, 0);
+    steps.translate((w - inner.width()) / 2, (h - inner.height()) / 2);
+    return steps.transform();
+}
+
+void concat(qz::CgContext *context, const QTransform &transform)
+{
+    if (context)
+        context->concatCTM(transform);
 }
 
 QString number(double v)
@@ -160,19 +161,54 @@ void objectDraw::drawInContext(qz::CgContext *context)
 
 void objectDraw::applyRotationFlipTranslate(qz::CgContext *context, const QSizeF &wmkSize) const
 {
-    rotateFlipCentre(context, wmkSize, m_rotation, m_shadowOffset, storedTrue(m_vFlip_iOS), storedTrue(m_hFlip_iOS),
-                     m_boarderRect.size());
+    concat(context, boxTransform(wmkSize, true));
 }
 
 void objectDraw::applyRotationTranslate(qz::CgContext *context, const QSizeF &wmkSize) const
 {
-    rotateFlipCentre(context, wmkSize, m_rotation, m_shadowOffset, false, false, m_boarderRect.size());
+    concat(context, boxTransform(wmkSize, false));
 }
 
 void objectDraw::applyRotationFlipTranslate(qz::CgContext *context, const QSizeF &size, bool flipV, bool flipH,
                                             double rotation, const QSizeF &centerIn)
 {
-    rotateFlipCentre(context, size, rotation, 0.0, flipV, flipH, centerIn);
+    concat(context, rotateFlipCentre(size, rotation, 0.0, flipV, flipH, centerIn));
+}
+
+QTransform objectDraw::boxTransform(const QSizeF &wmkSize, bool flips) const
+{
+    return rotateFlipCentre(wmkSize, m_rotation, m_shadowOffset, flips && storedTrue(m_vFlip_iOS),
+                            flips && storedTrue(m_hFlip_iOS), m_boarderRect.size());
+}
+
+QRectF objectDraw::boxInk(const QTransform &toImage) const
+{
+    if (!m_useBackground)
+        return QRectF();
+    const QRectF r = m_boarderRect;
+    if (r.width() == 0.0 && r.height() == 0.0)
+        return QRectF();
+    QRectF painted;
+    if (isTexturedEffect(m_effect)) {
+        painted = r;
+    } else {
+        if (qz::CgColor::alpha(m_bgColor) != 0.0)
+            painted = r;
+        // The frame line is centred on the box's edge.
+        if (m_frameThickness > 0.0 && qz::CgColor::alpha(m_borderColor) != 0.0) {
+            const double half = m_frameThickness / 2;
+            painted |= r.adjusted(-half, -half, half, half);
+        }
+    }
+    return painted.isEmpty() ? QRectF() : toImage.mapRect(painted);
+}
+
+QRectF objectDraw::tileRoom(const QRectF &rect) const
+{
+    // The offsets are margins on both sides; offsets pointing outwards leave the whole image.
+    const double ox = std::clamp(m_offsetPT.x(), 0.0, rect.width() / 2);
+    const double oy = std::clamp(m_offsetPT.y(), 0.0, rect.height() / 2);
+    return rect.adjusted(ox, oy, -ox, -oy);
 }
 
 void objectDraw::setupDropShadow(qz::CgContext *context)
@@ -233,33 +269,6 @@ QString objectDraw::description() const
            + QStringLiteral("\n") + QStringLiteral("canvas ") + rectText(m_canvasBounds) + QStringLiteral(", boarderRect")
            + sizeText(m_boarderRect.size()) + QStringLiteral(",  watermarkImageRect ") + sizeText(m_watermarkImageRect.size())
            + QStringLiteral(" \n");
-}
-
-bool objectDraw::boxFitsImage(const QSizeF &box, const QRectF &rect, double tileStep, bool quarterTurnPlaced) const
-{
-    const double ox = std::max(0.0, m_offsetPT.x());
-    const double oy = std::max(0.0, m_offsetPT.y());
-    const double radians = m_rotation * std::numbers::pi / 180.0;
-    const double c = std::abs(std::cos(radians));
-    const double s = std::abs(std::sin(radians));
-    const QSizeF extent = m_rotation == 0.0 ? box
-                                            : QSizeF(box.width() * c + box.height() * s, box.width() * s + box.height() * c);
-    // Every other row of tiles starts half a step to the right, its first tile whatever room is
-    // left: it stays inside only when two tiles fit across.
-    if (m_repeatWatermark)
-        return 2 * (extent.width() + tileStep) <= rect.width() - 2 * ox + tileStep
-               && extent.height() + tileStep <= rect.height() - 2 * oy;
-
-    const bool quarterTurn = m_rotation == 90.0 || m_rotation == 270.0;
-    const QSizeF placed = quarterTurnPlaced && quarterTurn ? box.transposed() : box;
-    const double halfFrame = m_frameThickness / 2;
-    const QRectF image(0, 0, rect.width(), rect.height());
-    const QPointF origin = DrawWatermarkEffects::v3getLocation(image, quint64(m_locationIndex), placed.width(),
-                                                               placed.height(), QPointF(ox + halfFrame, oy + halfFrame));
-    const QPointF centre = origin + QPointF(placed.width() / 2, placed.height() / 2);
-    return centre.x() - extent.width() / 2 >= 0.0 && centre.x() + extent.width() / 2 <= image.width()
-           && centre.y() - extent.height() / 2 >= 0.0
-           && centre.y() + extent.height() / 2 <= image.height();
 }
 
 } // namespace qz

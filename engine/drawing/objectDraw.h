@@ -19,6 +19,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
 #include <QVariant>
 
 #include <memory>
@@ -117,6 +118,12 @@ public:
     // Four lines for diagnostics, preceded by two line breaks and followed by one.
     QString description() const;
 
+    // On (the default), a mark the image would cut is kept whole (DrawingRoom.h): moved inward,
+    // and drawn smaller only where it is larger than the image. Off, the mark is laid out and
+    // placed exactly as its item says, whatever the image cuts. A drawer setting, kept over loads.
+    void setFitsIntoImage(bool on) { m_fitsIntoImage = on; }
+    bool fitsIntoImage() const { return m_fitsIntoImage; }
+
     // ---- fields, read and written whole ----
     QVariant vFlip_iOS() const { return m_vFlip_iOS; }
     QVariant hFlip_iOS() const { return m_hFlip_iOS; }
@@ -201,13 +208,15 @@ public:
 protected:
     // paddingH and paddingV from padding: pixels as they are, percent of the canvas otherwise.
     void computePaddings();
-    // Whether the item's box of the given size (before its rotation) lies wholly inside rect
-    // where this drawer puts it: one copy at its location, moved in by the offsets and half the
-    // frame, turned by the rotation about its centre (placed turned by a quarter when
-    // quarterTurnPlaced and the rotation is 90 or 270); or, repeated, two tiles across (the
-    // shifted rows need them) and one up, each with tileStep more, inside the offsets on both
-    // sides. Offsets pointing outwards count as none.
-    bool boxFitsImage(const QSizeF &box, const QRectF &rect, double tileStep, bool quarterTurnPlaced) const;
+    // What applyRotationFlipTranslate (flips on) or applyRotationTranslate (flips off) applies to
+    // the context, as one transform.
+    QTransform boxTransform(const QSizeF &wmkSize, bool flips) const;
+    // The rectangle drawFrameAndBackground paints (the box, the frame line half outside it), mapped
+    // by toImage and bounded; empty when no box is drawn (useBackground off, or nothing visible).
+    QRectF boxInk(const QTransform &toImage) const;
+    // Where the tiles of a repeated item lie: the image less the offsets on both sides (offsets
+    // pointing outwards count as none).
+    QRectF tileRoom(const QRectF &rect) const;
     // Whether the item has a box to draw: a background with alpha, a frame, or a textured effect.
     bool backgroundWanted() const;
     // setupDropShadow, then setupWaterMarkEffect with the item's effect.
@@ -263,6 +272,7 @@ protected:
     QRectF m_canvasBounds{0, 0, 0, 0};
     QRectF m_watermarkImageRect{0, 0, 0, 0};
     QRectF m_boarderRect{0, 0, 0, 0};
+    bool m_fitsIntoImage = true;
 };
 
 } // namespace qz

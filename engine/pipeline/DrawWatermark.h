@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,7 @@ class CgContext;
 class ImageSource;
 class QuazelFiltering;
 class OuputProgressPanel;
+class OutputStaging;
 class StagedOutput;
 
 // The unsharp-mask filter of a run: its two inputs, made by loadCoreEfects and set per image by
@@ -210,6 +212,22 @@ public:
     QImage createSrcCGImageAndMetaDataFor(const QString &path);
     QVariantMap loadFileInfoForPath(const QString &path, qz::QuazelFiltering *filter);
 
+    // The path form in two steps, so that a window decodes on a worker thread and draws on the main
+    // thread. loadPreviewSource reads no renderer state: it opens the file and decodes its first
+    // image, at a reduced size where the preview is fitted into a box at most half the picture's
+    // size, else whole (both within the image layer's limit on decoded sizes); a null image after
+    // the path form's log lines when the file cannot be opened or decoded.
+    // copyPreviewImageForLoadedSource then builds the record and draws, as the path form does.
+    struct PreviewSource {
+        QImage image;
+        QVariantMap metadata;
+    };
+    static PreviewSource loadPreviewSource(const QString &path, bool resize, double resizeWidth, double resizeHeight);
+    QByteArray copyPreviewImageForLoadedSource(PreviewSource loaded, const QString &path, const QVariantMap &watermark,
+                                               qz::QuazelFiltering *filter, QVariantMap *iptc, quint64 total,
+                                               const QString &outputFormat, QImage *cgImageReturned, bool resize,
+                                               double resizeWidth, double resizeHeight);
+
     // ---- Hidden text in JPEG outputs (DrawWatermarkHiddenText.cpp) ----------------------------------
     // YES when the output may stand (text added, or none to add); NO with *error telling why the
     // text could not be embedded.
@@ -299,9 +317,18 @@ public:
     // The encoded output of the image whose turn it is: the next writeImage writes these bytes
     // instead of encoding the image again; empty when it encodes.
     QByteArray preEncodedOutput;
-    // Those bytes already written into the output folder by a worker: the next writeImage moves
-    // the file into place instead of writing them; none when it writes them.
+    // Those bytes already written into the output folder by a worker: the next writeImage puts
+    // the file in place instead of writing them; none when it writes them.
     std::unique_ptr<StagedOutput> preStagedOutput;
+    // The outputs the workers write ahead, while a run on several workers goes on: a write at
+    // an output's turn that finds the disk full has them give their room back.
+    OutputStaging *outputStaging = nullptr;
+    // The folders of this run cleared of what interrupted runs left in them.
+    QSet<QString> leftoversRemovedFrom;
+    // Writes an output's bytes at `path`: the file written ahead put in place, or the bytes
+    // written there now. False with the reason in `error`.
+    bool writeOutputFile(const QString &path, const QByteArray &bytes, std::unique_ptr<StagedOutput> staged,
+                         QString *error);
 
     // Writes the output image of one image and its sepia and grey copies.
     void writeRunOutputs(const QImage &output, QImage sepia, QImage grey, const QVariantMap &record,

@@ -11,6 +11,7 @@
 #include "engine/pipeline/RunDiagnostics.h"
 #include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/RunWorkers.h"
+#include "engine/pipeline/StagedOutput.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/imageio/FramePool.h"
@@ -195,6 +196,9 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
                              .arg(getFixedSandboxPath(run.outputFolder), structureText(s.outputStructure()))
                              .arg(s.outputStructure()),
                          logfile);
+    // What a run into this folder left when it was killed goes before anything is written.
+    static_cast<void>(StagedOutput::removeLeftovers(run.outputFolder));   // a folder without any is the rule
+    leftoversRemovedFrom = {run.outputFolder};
     if (s.thumbnails()) {
         const QString thumbExt = s.thumbnailsFormatTypeExt();
         const QString thumbText = s.thumbnailsSeparateFolder() ? s.thumbnailsFolder() : s.outputFolder();

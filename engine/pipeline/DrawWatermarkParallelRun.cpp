@@ -3,18 +3,19 @@
 // gets a renderer, drawers, a graphic cache and a run state of its own made from the run's (same
 // settings snapshot, same watermark state); every record, the first included, is then decoded,
 // resized, hashed, drawn and encoded ahead by a worker, which also writes the encoded output into
-// a hidden file of the output folder and flushes it. A worker shows and counts nothing: its
-// history lines are kept, and when the record's turn comes the main thread writes them, checks
-// the digest, moves the output into place with the duplicate alert and its backup, and counts, in
-// input order. A record a worker could not take the plain way (unreadable, no bitmap, a failed
-// encoding) is worked on again here by workOnOneImage, which reports it as the serial walk does.
-// When a graphic of the watermark cannot be loaded, the first record is worked on here alone, as
-// the serial walk does, so its alert stops the run before anything is written. Cancel and Stop
-// discard what was done ahead: none of it stays on the disk.
+// a file of the output folder that no other program sees and flushes it (OutputStaging). A
+// worker shows and counts nothing: its history lines are kept, and when the record's turn comes
+// the main thread writes them, checks the digest, puts the output in place with the duplicate
+// alert and its backup, and counts, in input order. A record a worker could not take the plain
+// way (unreadable, no bitmap, a failed encoding) is worked on again here by workOnOneImage, which
+// reports it as the serial walk does. When a graphic of the watermark cannot be loaded, the first
+// record is worked on here alone, as the serial walk does, so its alert stops the run before
+// anything is written. Cancel and Stop discard what was done ahead: none of it stays on the disk.
 
 #include "engine/pipeline/DrawWatermark.h"
 
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
+#include "engine/pipeline/OutputStaging.h"
 #include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/PipelineUtilities.h"
 #include "engine/pipeline/wkmLogging.h"
@@ -63,19 +64,6 @@ void keepOnlyWhatThePanelShows(DrawWatermark::PreparedImage &prepared)
     output = output.scaled(kShownOutputSide, kShownOutputSide, Qt::KeepAspectRatio, Qt::FastTransformation);
 }
 
-// Writes the encoded output of a prepared image into the output folder ahead of its turn.
-void stageOutput(DrawWatermark::PreparedImage &prepared, const QString &outputFolder)
-{
-    if (outputFolder.isEmpty())
-        return;
-    auto staged = std::make_unique<StagedOutput>();
-    QString error;
-    if (staged->stage(outputFolder, prepared.encoded, &error))
-        prepared.staged = std::move(staged);
-    else
-        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("written at its turn: %1").arg(error);
-}
-
 } // namespace
 
 // A worker's renderer and run state, made from the run's before the walk (after its first image
@@ -100,6 +88,9 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                                        int workers)
 {
     OuputProgressPanel *panel = run.panel;
+    // Outputs written ahead, by record; they go (those not placed) after the workers.
+    OutputStaging staging(run.outputFolder);
+    outputStaging = &staging;
     QThreadPool pool;
     pool.setMaxThreadCount(workers);
     std::atomic<bool> discard{false};
@@ -159,7 +150,7 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
         auto slot = std::make_shared<Slot>();
         pending[index] = slot;
         const QVariantMap record = list.at(index).toMap();
-        pool.start([&, slot, record, recordCounter]() {
+        pool.start([&, slot, record, recordCounter, index]() {
             bool ok = false;
             if (!discard.load()) {
                 WorkerContext *c = nullptr;
@@ -179,10 +170,10 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                     ok = slot->prepared.outcome == PreparedImage::Outcome::Drawn
                          && (!slot->prepared.encoded.isEmpty() || !slot->prepared.noRoom.isEmpty()) && !w.abortNow
                          && !discard.load();
-                    // The bytes go to the disk here too; the record's turn only moves them into
+                    // The bytes go to the disk here too; the record's turn only puts them in
                     // place. Without that the turn writes them.
                     if (ok && !slot->prepared.encoded.isEmpty()) {
-                        stageOutput(slot->prepared, c->run->outputFolder);
+                        staging.stage(index, slot->prepared.encoded);
                         keepOnlyWhatThePanelShows(slot->prepared);
                     }
                 } catch (const std::exception &e) {
@@ -243,10 +234,14 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                 slot->finished.wait(&slot->mutex);
             ok = slot->ok && slot->prepared.counter == qint64(counter);
         }
-        if (ok)
+        std::unique_ptr<StagedOutput> staged = staging.take(index);
+        if (ok) {
+            slot->prepared.staged = std::move(staged);
             commitPreparedImage(record, run, slot->prepared);
-        else
+        } else {
+            staged.reset();
             workOnOneImage(record, run);
+        }
         slot.reset();
         if (run.stopWalk)
             break;
@@ -255,6 +250,7 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
     discard.store(true);
     pool.waitForDone();
     pending.clear();
+    outputStaging = nullptr;
 }
 
 } // namespace qz

@@ -13,12 +13,15 @@
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/FileCatalog.h"
 #include "engine/pipeline/LoadOperation.h"
+#include "engine/pipeline/OutputBitmap.h"
+#include "engine/pipeline/OutputSizing.h"
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/UserInteraction.h"
@@ -73,24 +76,71 @@ QVariantMap DrawWatermark::loadFileInfoForPath(const QString &path, qz::QuazelFi
     return record.value_or(QVariantMap());
 }
 
+DrawWatermark::PreviewSource DrawWatermark::loadPreviewSource(const QString &path, bool resize, double resizeWidth,
+                                                              double resizeHeight)
+{
+    if (path.isEmpty()) {
+        QZ_LOG(lcPipeline) << QStringLiteral("%1: CFURLCreateWithFileSystemPath failed: %2")
+                                  .arg(QStringLiteral("DrawWatermark"), path);
+        return {};
+    }
+    QString error;
+    const std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(path, &error);
+    if (!source) {
+        QZ_LOG(lcPipeline) << QStringLiteral("CGImageSourceCreateWithURL failed %1 (%2)")
+                                  .arg(QUrl::fromLocalFile(path).toString(), error);
+        return {};
+    }
+    PreviewSource loaded;
+    loaded.metadata = source->propertiesAtIndex(0);
+    if (source->count() < 1)
+        return loaded;   // no picture in the file: nothing to say
+    const quint64 storedWidth = loaded.metadata.value(qz::kCGImagePropertyPixelWidth).toULongLong();
+    const quint64 storedHeight = loaded.metadata.value(qz::kCGImagePropertyPixelHeight).toULongLong();
+    if (resize && storedWidth > 0 && storedHeight > 0) {
+        // The size setupResizing will give the preview, which fits the image into the box.
+        const OutputSizing::Result size =
+            OutputSizing::outputSize(storedWidth, storedHeight, DrawWatermarkMetaData::orientation(loaded.metadata),
+                                     true, 0, resizeWidth, resizeHeight);
+        loaded.image = OutputBitmap::decodeForOutput(*source, 0, storedWidth, storedHeight, size.outputWidth,
+                                                     size.outputHeigh);
+    } else {
+        loaded.image = source->createImageAtIndex(0);
+    }
+    if (loaded.image.isNull())
+        QZ_LOG(lcPipeline) << QStringLiteral("Preview: %1 cannot be decoded: %2").arg(path, source->errorString());
+    return loaded;
+}
+
 QByteArray DrawWatermark::copyPreviewImageForPath(const QString &path, const QVariantMap &watermark,
                                                   qz::QuazelFiltering *filter, QVariantMap *iptc, quint64 total,
                                                   const QString &outputFormat, QImage *cgImageReturned, bool resize,
                                                   double resizeWidth, double resizeHeight)
 {
+    return copyPreviewImageForLoadedSource(loadPreviewSource(path, resize, resizeWidth, resizeHeight), path, watermark,
+                                           filter, iptc, total, outputFormat, cgImageReturned, resize, resizeWidth,
+                                           resizeHeight);
+}
+
+QByteArray DrawWatermark::copyPreviewImageForLoadedSource(PreviewSource loaded, const QString &path,
+                                                          const QVariantMap &watermark, qz::QuazelFiltering *filter,
+                                                          QVariantMap *iptc, quint64 total,
+                                                          const QString &outputFormat, QImage *cgImageReturned,
+                                                          bool resize, double resizeWidth, double resizeHeight)
+{
     const QString name = QFileInfo(path).completeBaseName();
-    QImage image = createSrcCGImageAndMetaDataFor(path);
-    if (image.isNull())
+    if (loaded.image.isNull())
         return {};
+    mMetadata = std::move(loaded.metadata);
     const QVariantMap record = loadFileInfoForPath(path, filter);
     if (record.isEmpty()) {
         mMetadata.clear();
         return {};
     }
     const QVariantMap metadata = mMetadata;
-    const QByteArray result = copyPreviewImageForSrcImage(std::exchange(image, QImage()), metadata, record, name,
-                                                          watermark, iptc, 1, total, outputFormat, cgImageReturned,
-                                                          resize, 0, resizeWidth, resizeHeight);
+    const QByteArray result = copyPreviewImageForSrcImage(std::exchange(loaded.image, QImage()), metadata, record,
+                                                          name, watermark, iptc, 1, total, outputFormat,
+                                                          cgImageReturned, resize, 0, resizeWidth, resizeHeight);
     mMetadata.clear();
     return result;
 }

@@ -4,6 +4,7 @@
 #include "engine/pipeline/DrawWatermark.h"
 
 #include "engine/pipeline/DuplicateBackups.h"
+#include "engine/pipeline/OutputStaging.h"
 #include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/PipelineUtilities.h"
 #include "engine/pipeline/StagedOutput.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -57,8 +57,9 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
 {
     // The bytes encoded ahead belong to this call's image only, whatever this call does.
     const QByteArray encoded = std::exchange(preEncodedOutput, QByteArray());
-    const std::unique_ptr<StagedOutput> staged = std::move(preStagedOutput);
+    std::unique_ptr<StagedOutput> staged = std::move(preStagedOutput);
     qint64 answer = qz::pipeline::kDuplicateReplace;
+    bool backupFailed = false;
     const QString type = settings().fileFormatUTType();
     const QString path = urlFile;
     QZ_LOG_IF(qz::DebugOutput, lcPipeline)
@@ -69,6 +70,7 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
         if (answer == qz::pipeline::kDuplicateReplace && !backupDuplicates(path, backupFolder)) {
             // Without a backup the existing file would be lost: keep it, as "Don't Replace" does.
             answer = qz::pipeline::kDuplicateDontReplace;
+            backupFailed = true;
             QZ_LOG(lcPipeline).quote() << "backup failed, existing file kept:" << path;
             wkmLogging::addToLog(tr("\tBackup failed, existing file kept:\t%1\n")
                                      .arg(PipelineUtilities::fixedSandboxPath(path)),
@@ -86,38 +88,40 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
         return true;
     }
     if (answer != qz::pipeline::kDuplicateReplace) {
-        account.noteKept();
+        if (backupFailed)
+            account.noteKeptBecause(tr("the existing output could not be backed up, so it was kept"));
+        else
+            account.noteKept();
         return abortNow;
     }
 
-    // The image layer writes through a temporary file beside the output and renames it over the
-    // output at the end: a failed write leaves no partial file and no damaged earlier file.
+    // Every output is written the same way: its bytes go into a file of its folder that no other
+    // program sees, which is put in place whole, so a failed or interrupted write leaves no
+    // partial file and no damaged earlier file.
     bool written = false;
     QString error;
-    std::unique_ptr<qz::ImageDestination> destination =
-        path.isEmpty() ? nullptr : qz::ImageDestination::createWithFile(path, type, &error);
-    if (!destination) {
+    QByteArray bytes = encoded;
+    if (path.isEmpty()) {
+        error = QStringLiteral("no file to write");
         QZ_LOG(lcPipeline).quote() << "cannot write" << path << error;
-    } else {
-        QString placeError;
-        if (staged && staged->place(path, &placeError)) {
-            // Encoded, written and flushed ahead by a worker: moved into place.
-            written = true;
-        } else if (!encoded.isEmpty()) {
-            if (staged)
-                QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("written here instead: %1").arg(placeError);
-            // Encoded ahead by a worker from the same image, properties and type: written the way
-            // the destination writes its own bytes.
-            QSaveFile file(path);
-            written = file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.commit();
-            if (!written)
-                error = tr("%1 could not be written: %2").arg(path, file.errorString());
+    } else if (bytes.isEmpty()) {
+        // Not encoded ahead by a worker: encoded here.
+        const std::unique_ptr<qz::ImageDestination> destination = qz::ImageDestination::createWithData(type, &error);
+        if (!destination) {
+            QZ_LOG(lcPipeline).quote() << "cannot write" << path << error;
         } else {
             destination->addImage(image, metadata);
-            written = destination->finalize();
-            if (!written)
+            if (destination->finalize())
+                bytes = destination->data();
+            else
                 error = destination->errorString();
         }
+    }
+    if (!bytes.isEmpty()) {
+        QString reason;
+        written = writeOutputFile(path, bytes, std::move(staged), &reason);
+        if (!written)
+            error = tr("%1 could not be written: %2").arg(path, reason);
     }
     if (!written || !QFileInfo::exists(path)) {
         const QString shownPath = PipelineUtilities::fixedSandboxPath(path);
@@ -156,6 +160,39 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     }
     account.noteWritten();
     return abortNow;
+}
+
+bool DrawWatermark::writeOutputFile(const QString &path, const QByteArray &bytes, std::unique_ptr<StagedOutput> staged,
+                                    QString *error)
+{
+    if (staged) {
+        QString placeError;
+        if (staged->place(path, &placeError))
+            return true;   // written and flushed ahead by a worker
+        if (staged->failure() == StagedOutput::Failure::Changed) {
+            *error = placeError;
+            return false;
+        }
+        // Not where it can be linked (another file system below the output folder, no links):
+        // written in place, after its room is given back.
+        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("written in place instead: %1").arg(placeError);
+        staged.reset();
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!leftoversRemovedFrom.contains(folder)) {
+        static_cast<void>(StagedOutput::removeLeftovers(folder));   // a folder without any is the rule
+        leftoversRemovedFrom.insert(folder);
+    }
+    // Once the disk has filled, the writes ahead still under way end (and give their room back)
+    // before this one; a disk that fills here has the files written ahead for later outputs give
+    // this one their room, once.
+    if (outputStaging && outputStaging->stopped())
+        static_cast<void>(outputStaging->stop());   // only waits: the room is back already
+    StagedOutput::Failure failure = StagedOutput::Failure::None;
+    bool written = StagedOutput::write(path, bytes, &failure, error);
+    if (!written && failure == StagedOutput::Failure::NoRoom && outputStaging && outputStaging->stop())
+        written = StagedOutput::write(path, bytes, &failure, error);
+    return written;
 }
 
 qint64 DrawWatermark::displayDuplicateWarning(OuputProgressPanel * /*panel*/, const QString &location, qint64 itemCnt)

@@ -1,9 +1,14 @@
 #include "engine/pipeline/HiddenTextCodecHook.h"
 
+#include "engine/pipeline/PipelineLog.h"
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/ImageSource.h"
+
 #include <QFile>
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 
 namespace qz {
 
@@ -12,6 +17,8 @@ namespace {
 std::atomic<decltype(HiddenTextCodecFunctions::embedText)> g_embed{nullptr};
 std::atomic<decltype(HiddenTextCodecFunctions::recoverText)> g_recover{nullptr};
 std::atomic<decltype(HiddenTextCodecFunctions::analyzeImageForMaxMsgLength)> g_analyze{nullptr};
+// The codec holds a picture as blue, green and red bytes.
+constexpr int kHiddenTextBytesPerPixel = 3;
 } // namespace
 
 HiddenTextCodecFunctions setHiddenTextCodec(const HiddenTextCodecFunctions &functions)
@@ -43,6 +50,18 @@ std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const 
     const auto recover = g_recover.load();
     if (!recover)
         return std::nullopt;
+    // The codec decodes the whole picture in colour, three bytes a pixel: a picture larger than the
+    // image layer would decode is not read.
+    if (const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(imagePath); source && source->count() > 0) {
+        const QVariantMap properties = source->propertiesAtIndex(0);
+        QString error;
+        if (!ImageSource::decodedSizeAllowed(properties.value(kCGImagePropertyPixelWidth).toLongLong(),
+                                             properties.value(kCGImagePropertyPixelHeight).toLongLong(),
+                                             kHiddenTextBytesPerPixel, &error)) {
+            QZ_LOG(lcPipeline) << QStringLiteral("No hidden text read from %1: %2").arg(imagePath, error);
+            return std::nullopt;
+        }
+    }
     char *text = recover(passPhrase.constData(), QFile::encodeName(imagePath).constData());
     if (!text)
         return std::nullopt;

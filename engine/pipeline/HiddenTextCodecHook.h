@@ -36,7 +36,7 @@ bool hiddenTextCodecInstalled();
 
 int hiddenTextEmbed(const QByteArray &passPhrase, const QByteArray &text, const QString &inputPath,
                     const QString &outputPath, int strength);
-// The recovered bytes, or none.
+// The recovered bytes, or none; none also for a picture larger than the image layer decodes.
 std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const QString &imagePath);
 int hiddenTextCapacity(const QString &imagePath);
 

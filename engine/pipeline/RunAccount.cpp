@@ -28,6 +28,7 @@ void RunAccount::startInput(const QString &path)
     m_damage.clear();
     m_unmarked.clear();
     m_kept = false;
+    m_keptReason.clear();
     m_written = false;
 }
 
@@ -53,8 +54,18 @@ void RunAccount::noteUnmarked(const QString &detail)
 void RunAccount::noteKept()
 {
     // The input's own output comes first: a copy kept after it was written changes nothing.
-    if (m_open && !m_written)
+    if (m_open && !m_written) {
         m_kept = true;
+        m_keptReason.clear();
+    }
+}
+
+void RunAccount::noteKeptBecause(const QString &why)
+{
+    if (m_open && !m_written) {
+        m_kept = true;
+        m_keptReason = why;
+    }
 }
 
 void RunAccount::noteWritten()
@@ -79,7 +90,8 @@ void RunAccount::finishInput()
     } else if (m_kept) {
         // The earlier output stays, whatever copies of the new one were written beside it.
         entry.outcome = Outcome::Kept;
-        entry.reason = tr("an output of that name exists and was kept");
+        entry.keptByChoice = m_keptReason.isEmpty();
+        entry.reason = entry.keptByChoice ? tr("an output of that name exists and was kept") : m_keptReason;
     } else if (m_written) {
         QStringList notes;
         if (!m_damage.isEmpty()) {
@@ -138,6 +150,15 @@ int RunAccount::written() const
 bool RunAccount::hasProblems() const
 {
     return written() != reached();
+}
+
+bool RunAccount::onlyWrittenOrKeptByChoice() const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.outcome != Outcome::Written && !(entry.outcome == Outcome::Kept && entry.keptByChoice))
+            return false;
+    }
+    return true;
 }
 
 QString RunAccount::countsText(qint64 inputs) const

@@ -48,6 +48,8 @@ public:
         Outcome outcome = Outcome::Written;
         // Empty for Written; otherwise what happened, in plain words ("cannot be read: ...").
         QString reason;
+        // Kept because the user answered Don't Replace (not because the run could not replace it).
+        bool keptByChoice = false;
     };
 
     // Forgets everything: the start of a run.
@@ -59,9 +61,11 @@ public:
     void noteFailure(Reason reason, const QString &detail = QString());
     void noteDamage(const QString &detail);
     void noteUnmarked(const QString &detail);
-    // The input's output, then its copies: an existing file kept or a file written. Only the first
-    // decides between kept and written.
+    // The input's output, then its copies: an existing file kept (the user chose Don't Replace, or
+    // why it was kept otherwise) or a file written. Only the first decides between kept and written.
     void noteKept();
+    // The existing output was kept without the user choosing so; why, in plain words.
+    void noteKeptBecause(const QString &why);
     void noteWritten();
     // Whether the input being worked on has failed (its output must not stay).
     bool inputFailed() const;
@@ -84,6 +88,9 @@ public:
     int written() const;
     int reached() const { return int(m_entries.size()); }
     bool hasProblems() const;
+    // Every entry is plainly written or an output the user chose to keep: nothing failed, was
+    // damaged, not fully marked or kept against the user's answer.
+    bool onlyWrittenOrKeptByChoice() const;
 
     // "1 of 6 written, 4 failed, 1 damaged, 1 not processed": the written count out of `inputs`
     // (the inputs the run was asked to work on), then every other count that is not zero.
@@ -105,6 +112,7 @@ private:
     QStringList m_damage;
     QStringList m_unmarked;
     bool m_kept = false;
+    QString m_keptReason;   // empty: kept by the user's choice
     bool m_written = false;
 };
 

@@ -297,6 +297,8 @@ public:
     // extension); the extension is lower-cased while renameLowercaseExt is on.
     static QString fileFormatUTType(const QString &formatName);
     QString fileFormatTypeExt(const QString &formatName) const;
+    // The format names the table knows, in its order (each matched exactly).
+    static QStringList outputFormatNames();
     QString fileFormatUTType() const { return fileFormatUTType(imageFormat()); }
     QString fileFormatTypeExt() const { return fileFormatTypeExt(imageFormat()); }
     bool isThumbQualityEnabled() const;

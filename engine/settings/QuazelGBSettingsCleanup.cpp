@@ -1,7 +1,6 @@
 #include "engine/settings/QuazelGBSettingsCleanup.h"
 
 #include "engine/settings/SettingsLog.h"
-#include "engine/settings/WatermarkLocation.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettingsBoth_RGBAColor.h"
 #include "engine/settings/QuazelGBSettings_RGBAColor.h"
@@ -293,14 +292,9 @@ QVariantMap QuazelGBSettingsCleanup::createCleanupCopyForDefaults(const QVariant
 
     const QVariantList items = cleanedItems(document, documentKind, [&](QVariantMap &item, const QVariantMap &input,
                                                                          qsizetype index) {
-        // Offsets of the centred positions.
-        if (item.contains(kLTViewWmkPropertyLocation)) {
-            const qint64 location = integerValue(item.value(kLTViewWmkPropertyLocation));
-            if (qz::isCentredHorizontally(location))
-                item.insert(kLTViewWmkPropertyOffsetX, qint64(0));
-            if (qz::isCentredVertically(location))
-                item.insert(kLTViewWmkPropertyOffsetY, qint64(0));
-        }
+        // The offsets of a centred position are kept as stored: drawing ignores the one along the
+        // centred axis, and the editor shows and saves what the document holds, so a document
+        // loads as it was saved.
         if (!item.contains(kWmkItemTextboxPadding))
             item.insert(kWmkItemTextboxPadding, 0.0);
         if (!item.contains(kWmkItemTextAlignmentIOS) && item.contains(kLTViewWmkPropertyTextAlignment))

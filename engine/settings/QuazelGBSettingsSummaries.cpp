@@ -94,6 +94,14 @@ QString QuazelGBSettings::fileFormatTypeExt(const QString &formatName) const
     return renameLowercaseExt() ? format->extension.toLower() : format->extension;
 }
 
+QStringList QuazelGBSettings::outputFormatNames()
+{
+    QStringList names;
+    for (const OutputFormat &format : outputFormats())
+        names.append(format.name);
+    return names;
+}
+
 bool QuazelGBSettings::isThumbQualityEnabled() const
 {
     return isJpegFamily(thumbnailsFormat());

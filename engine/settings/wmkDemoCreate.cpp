@@ -139,7 +139,17 @@ void wmkDemoCreate::addDefaultWatermarksForce()
             continue;
         QVariantMap document = wmkFormatUtils::makeWmkHeader(watermark.identifier, watermark.name);
         document.insert(kWmkDocSoftware, wmkFormatUtils::softwareText());
-        document.insert(kWmkDocItems, watermark.items());
+        // Placed in percent of the image, which the clean-up below would otherwise note as a repair.
+        QVariantList items = watermark.items();
+        for (QVariant &item : items) {
+            QVariantMap values = item.toMap();
+            values.insert(kLTViewWmkPropertyLocationUnits, qint64(0));
+            item = values;
+        }
+        document.insert(kWmkDocItems, items);
+        // In the form every document of the list has once loaded (an item kind and padding filled
+        // in), so that the first save stores what every later start loads.
+        document = QuazelGBSettings::createCleanupCopyForDefaults(document);
         settings->setWatermarkTemplateList(settings->watermarkTemplateList() << document);
     }
 }

@@ -20,8 +20,9 @@ public:
     wmkDemoCreate() = delete;
 
     // Appends to the shared settings' watermark list each default watermark whose identifier the
-    // list does not hold, in the order camera model, centred copyright, photo information. Adds
-    // nothing while the application has no watermark-list controller. Nothing is saved here.
+    // list does not hold, in the order camera model, centred copyright, photo information, each
+    // through the load-side clean-up as any document entering the list. Adds nothing while the
+    // application has no watermark-list controller. Nothing is saved here.
     static void addDefaultWatermarksForce();
 
     // New default items at a location 0 to 8.

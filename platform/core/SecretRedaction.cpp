@@ -1,5 +1,7 @@
 #include "platform/core/SecretRedaction.h"
 
+#include "platform/core/SecretRedaction_p.h"
+
 #include <QRegularExpression>
 #include <QStringView>
 #include <QUrl>
@@ -8,13 +10,60 @@
 
 namespace qz {
 
+namespace {
+
+// The key in lower case without separators: "X-Api-Key" and "api_key" are both "apikey".
+QString squeezed(const QString &key)
+{
+    QString out;
+    out.reserve(key.size());
+    for (const QChar c : key) {
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    }
+    return out;
+}
+
+// The parts of a key between its separators and at its capitals: "X-Auth" is "x", "auth";
+// "userSid" is "user", "sid".
+QStringList keyParts(const QString &key)
+{
+    QStringList parts;
+    QString part;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar c = key.at(i);
+        const bool boundary = !c.isLetterOrNumber() || (c.isUpper() && i > 0 && key.at(i - 1).isLower());
+        if (boundary && !part.isEmpty()) {
+            parts << part.toLower();
+            part.clear();
+        }
+        if (c.isLetterOrNumber())
+            part += c;
+    }
+    if (!part.isEmpty())
+        parts << part.toLower();
+    return parts;
+}
+
+} // namespace
+
 bool isSecretKey(const QString &key)
 {
-    static const char *const words[] = {"token", "secret", "password", "newpass", "code",
-                                        "verifier", "authorization", "cookie"};
-    const QString lower = key.toLower();
+    // Words that name a secret wherever they stand in a key ("access_token", "X-Api-Key").
+    static const char *const words[] = {"token",   "secret",     "password",   "passwd",        "passphrase",
+                                        "newpass", "code",       "verifier",   "authorization", "cookie",
+                                        "apikey",  "sessionid",  "sessid",     "credential"};
+    // Short words that name one only as a whole part of a key: "sid" but not "side", "auth" but
+    // not "author".
+    static const char *const parts[] = {"pwd", "sid", "auth", "pass"};
+    const QString plain = squeezed(key);
     for (const char *word : words) {
-        if (lower.contains(QLatin1String(word)))
+        if (plain.contains(QLatin1String(word)))
+            return true;
+    }
+    const QStringList keyWords = keyParts(key);
+    for (const char *part : parts) {
+        if (keyWords.contains(QLatin1String(part)))
             return true;
     }
     return false;
@@ -24,17 +73,19 @@ namespace {
 
 const QString kBlank = QStringLiteral("***");
 
-// The text with the value group of every match whose key is a secret replaced by the blank the
-// function gives for the value (nothing for a value that stays).
-QString blankValues(const QString &text, const QRegularExpression &pattern, int keyGroup, int valueGroup,
-                    const std::function<QString(const QString &key, const QString &value)> &blankFor)
+// The text with the value group of every match replaced by the blank the function gives for the
+// match (a null text for a value that stays).
+QString blankMatches(const QString &text, const QRegularExpression &pattern, int valueGroup,
+                     const std::function<QString(const QRegularExpressionMatch &)> &blankFor)
 {
     QString out;
     qsizetype last = 0;
     QRegularExpressionMatchIterator it = pattern.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        const QString blank = blankFor(m.captured(keyGroup), m.captured(valueGroup));
+        if (m.capturedStart(valueGroup) < last)
+            continue;
+        const QString blank = blankFor(m);
         if (blank.isNull())
             continue;
         out += QStringView(text).mid(last, m.capturedStart(valueGroup) - last);
@@ -45,33 +96,94 @@ QString blankValues(const QString &text, const QRegularExpression &pattern, int 
     return out;
 }
 
-// Indented "Name: value" lines, as headers are logged one a line.
-QString redactHeaderLines(const QString &text)
+QString blankWhenSecret(const QString &key, const QString &value)
 {
-    static const QRegularExpression line(QStringLiteral("(^|\\n)([ \\t]+)([A-Za-z0-9_-]+)([ \\t]*:[ \\t]*)([^\\n]*)"));
-    return blankValues(text, line, 3, 5, [](const QString &key, const QString &value) {
-        return isSecretKey(key) && !value.isEmpty() ? kBlank : QString();
+    return isSecretKey(key) && !value.isEmpty() ? kBlank : QString();
+}
+
+// <password>...</password>, <ns:token attr="x">...</ns:token>.
+QString redactXmlElements(const QString &text)
+{
+    static const QRegularExpression element(
+        QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?([A-Za-z_][\\w.-]*))(?:\\s[^<>]*)?>([^<]*)</\\1\\s*>"));
+    return blankMatches(text, element, 3, [](const QRegularExpressionMatch &m) {
+        return blankWhenSecret(m.captured(2), m.captured(3).trimmed());
     });
 }
 
-// "key": value members of JSON text (strings, numbers, literals).
+// Property-list pairs: <key>token</key> followed by its value element.
+QString redactPlistPairs(const QString &text)
+{
+    static const QRegularExpression pair(
+        QStringLiteral("<key>\\s*([^<]*?)\\s*</key>\\s*<(string|data|integer|real)>([^<]*)</\\2>"));
+    return blankMatches(text, pair, 3, [](const QRegularExpressionMatch &m) {
+        return blankWhenSecret(m.captured(1), m.captured(3).trimmed());
+    });
+}
+
+// "Name: value" lines: indented ones (headers logged one a line) with any secret name; lines at
+// the margin only with a header's name, since a log line such as "getToken: ..." is no header.
+QString redactHeaderLines(const QString &text)
+{
+    static const QRegularExpression line(
+        QStringLiteral("(^|\\n)([ \\t]*)([A-Za-z0-9_-]+)([ \\t]*:[ \\t]*)([^\\n]*)"));
+    static const QRegularExpression headerName(
+        QStringLiteral("^(?:(?:proxy-)?authorization|(?:set-)?cookie|x-[a-z0-9-]+)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return blankMatches(text, line, 5, [](const QRegularExpressionMatch &m) {
+        const QString name = m.captured(3);
+        if (m.captured(2).isEmpty() && !headerName.match(name).hasMatch())
+            return QString();
+        return blankWhenSecret(name, m.captured(5).trimmed());
+    });
+}
+
+// An Authorization value wherever it stands ("Authorization = \"OAuth ...\";", "{Authorization:
+// Bearer ...}"), to the end of its quotes or of its line; and a bearer or basic credential.
+QString redactAuthorization(const QString &text)
+{
+    static const QRegularExpression authorization(
+        QStringLiteral("\\b(?:proxy-)?authorization[\"']?\\s*[:=]\\s*(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'|[^\\n]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression credential(QStringLiteral("\\b(?:Bearer|Basic)\\s+([A-Za-z0-9._~+/=-]+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QString once = blankMatches(text, authorization, 1, [](const QRegularExpressionMatch &m) {
+        const QString value = m.captured(1);
+        if (value.trimmed().isEmpty() || value == kBlank)
+            return QString();
+        return value.startsWith(u'"') ? QStringLiteral("\"***\"") : kBlank;
+    });
+    return blankMatches(once, credential, 1, [](const QRegularExpressionMatch &m) {
+        return m.captured(1) == kBlank ? QString() : kBlank;
+    });
+}
+
+// The password of a URL's user information: "https://ann:pw@host", "ann:pw@host".
+QString redactUserInfo(const QString &text)
+{
+    static const QRegularExpression userInfo(
+        QStringLiteral("(?:^|(?<=[\\s(<\"'=,;]|//))[^\\s:/@\"'<>()]+:([^\\s/@\"'<>]+)@(?=[A-Za-z0-9\\[])"));
+    return blankMatches(text, userInfo, 1, [](const QRegularExpressionMatch &) { return kBlank; });
+}
+
+// key=value pairs of queries, form bodies and parameter dumps; a key is judged percent-decoded.
+QString redactPairs(const QString &text)
+{
+    static const QRegularExpression pair(QStringLiteral("([^\\s=&?#;,{}\"']+)=([^&\\s#;,}\"']*)"));
+    return blankMatches(text, pair, 2, [](const QRegularExpressionMatch &m) {
+        return blankWhenSecret(QUrl::fromPercentEncoding(m.captured(1).toUtf8()), m.captured(2));
+    });
+}
+
+// "key": value members of JSON that does not read as a whole (a body cut short, a broken reply).
 QString redactJsonMembers(const QString &text)
 {
     static const QRegularExpression member(
         QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\"(\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)"));
-    return blankValues(text, member, 1, 3, [](const QString &key, const QString &value) {
-        if (!isSecretKey(key))
+    return blankMatches(text, member, 3, [](const QRegularExpressionMatch &m) {
+        if (!isSecretKey(m.captured(1)))
             return QString();
-        return value.startsWith(QLatin1Char('"')) ? QStringLiteral("\"***\"") : kBlank;
-    });
-}
-
-// key=value pairs of queries, form bodies and parameter dumps.
-QString redactPairs(const QString &text)
-{
-    static const QRegularExpression pair(QStringLiteral("([^\\s=&?#;,{}\"']+)=([^&\\s#;,}\"']*)"));
-    return blankValues(text, pair, 1, 2, [](const QString &key, const QString &value) {
-        return isSecretKey(QUrl::fromPercentEncoding(key.toUtf8())) && !value.isEmpty() ? kBlank : QString();
+        return m.captured(3).startsWith(QLatin1Char('"')) ? QStringLiteral("\"***\"") : kBlank;
     });
 }
 
@@ -79,7 +191,14 @@ QString redactPairs(const QString &text)
 
 QString redactSecrets(const QString &text)
 {
-    return redactPairs(redactJsonMembers(redactHeaderLines(text)));
+    QString out = redaction::blankJsonSecrets(text);
+    out = redactXmlElements(out);
+    out = redactPlistPairs(out);
+    out = redactHeaderLines(out);
+    out = redactAuthorization(out);
+    out = redactUserInfo(out);
+    out = redactPairs(out);
+    return redactJsonMembers(out);
 }
 
 } // namespace qz

@@ -1,9 +1,17 @@
 #pragma once
 
-// The one place that blanks secrets in texts bound for a log. The values of form and query pairs
-// and of JSON members whose key names a token, secret, password ("newpass" too), code or verifier,
-// and the values of indented header lines ("\tAuthorization: ...", cookies and the like), become
-// "***". Blank before cutting a text short: a cut can part a secret's name from its value.
+// The one place that blanks secrets in texts bound for a log. A secret is the value of a key or
+// header that names one (token, secret, password, passwd, pwd, code, verifier, cookie, API key,
+// session id, sid, auth, credentials ...), wherever the text carries it:
+//   - JSON, found anywhere in the text and read by its structure: members at every depth, every
+//     element of an array, a whole object or array under a secret key;
+//   - XML elements (<password>...</password>) and property-list pairs (<key>token</key><string>...);
+//   - header lines ("Authorization: ...", indented or not), and an Authorization value or a
+//     "Bearer" credential wherever it appears;
+//   - form and query pairs, their keys percent-decoded before they are judged ("access%5Ftoken");
+//   - the password of a URL's user information ("https://user:pass@host").
+// Each value becomes "***". Blank before cutting a text short: a cut can part a secret's name from
+// its value.
 //
 //   QZ_LOG(lcShell) << qz::redactSecrets(QStringLiteral("reply: %1").arg(body));
 
@@ -11,7 +19,7 @@
 
 namespace qz {
 
-// True when a key or header name names a secret (compared without regard to case).
+// True when a key or header name names a secret (compared without regard to case, "_", "-" or ".").
 bool isSecretKey(const QString &key);
 
 // The text with every secret value replaced by "***".

@@ -411,6 +411,15 @@ QImage ImageSource::createThumbnailAtIndex(int index, const ThumbnailOptions &op
     return thumb;
 }
 
+bool ImageSource::decodedSizeAllowed(qint64 width, qint64 height, int bytesPerPixel, QString *error)
+{
+    QString reason;
+    const bool allowed = imageio::decodedSizeAllowed(width, height, bytesPerPixel, reason);
+    if (!allowed && error)
+        *error = reason;
+    return allowed;
+}
+
 QStringList ImageSource::typeIdentifiers()
 {
     QStringList types{kUTTypeJPEG, kUTTypePNG, kUTTypeTIFF, kUTTypeGIF, kUTTypeBMP, kUTTypeWebP,

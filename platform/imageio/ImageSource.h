@@ -104,6 +104,11 @@ public:
     // The type identifiers this layer reads.
     static QStringList typeIdentifiers();
 
+    // True when an image of the size, held at the bytes per pixel given, stays within the limit
+    // this layer keeps to when it decodes (one gigabyte of pixels); otherwise false with the reason
+    // in *error. For code that decodes the same files by other means and must keep the same bound.
+    static bool decodedSizeAllowed(qint64 width, qint64 height, int bytesPerPixel, QString *error = nullptr);
+
 private:
     ImageSource();
     struct Private;

@@ -389,9 +389,14 @@ bool writeXmlFile(const QString &path, const QVariant &value, QString *error)
         return false;
     }
     const QByteArray bytes = toXml(value);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size() || !file.commit()) {
+        if (error) {
+            // A short write (a full disk, a size limit) sets no reason of its own.
+            *error = file.error() == QFileDevice::NoError && written >= 0 && written < bytes.size()
+                ? QStringLiteral("only %1 of %2 bytes could be written").arg(written).arg(bytes.size())
+                : file.errorString();
+        }
         file.cancelWriting();
         return false;
     }

@@ -36,6 +36,9 @@ public:
     // Draws each line with its origin (rect origin + line origin, in user space) as the text
     // position; leaves the text position at the last line's origin.
     void draw(CgContext &context, const TextDrawOptions &options = {}) const;
+    // The outlines draw fills (TextLine::inkPath of every line at its place), relative to the
+    // rectangle's coordinates as draw uses them.
+    QPainterPath inkPath() const;
 
 private:
     QRectF m_rect;

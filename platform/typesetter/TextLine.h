@@ -20,6 +20,7 @@
 #include "platform/text/TextAttributes.h"
 
 #include <QGlyphRun>
+#include <QPainterPath>
 #include <QList>
 #include <QRectF>
 
@@ -91,6 +92,11 @@ public:
     // The rectangle the glyphs' outlines cover, in line coordinates (y up); empty for a line
     // without ink.
     QRectF imageBounds() const;
+    // The outlines the line fills when drawn, in line coordinates (y up, the baseline origin at
+    // (0, 0)): its glyphs and underlines. A glyph without an outline (a colour bitmap) counts with
+    // its bounding box. Map it through a transform and take its bounds for the ink of the line
+    // drawn turned or scaled.
+    QPainterPath inkPath() const;
     // The x offset of the caret before the character at the position (primary edge); positions
     // outside the line are clamped to it.
     double offsetForStringIndex(qsizetype index) const;

@@ -10,6 +10,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -254,33 +255,43 @@ void LoopbackHttpsServer::answer(QSslSocket *socket, const RecordedRequest &requ
         return;
     const bool streamed = reply.streamedSize > 0;
     const QByteArray body = reply.gzip && !streamed ? gzipBytes(reply.body) : reply.body;
+    const qint64 total = streamed ? reply.streamedSize : body.size();
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
     if (reply.announceLength)
-        out += "Content-Length: " + QByteArray::number(streamed ? reply.streamedSize : body.size()) + "\r\n";
+        out += "Content-Length: " + QByteArray::number(total) + "\r\n";
     out += "Connection: close\r\n";
     if (reply.gzip)
         out += "Content-Encoding: gzip\r\n";
     for (const auto &[name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
-    if (streamed) {
-        socket->write(out + "\r\n");
-        stream(socket, body.isEmpty() ? QByteArray("x") : body, reply.streamedSize);
-        return;
+    socket->write(out + "\r\n");
+
+    const qint64 sent = reply.ending == ScriptedReply::Ending::Whole ? total : std::min(reply.endAfter, total);
+    const bool stall = reply.ending == ScriptedReply::Ending::Stall;
+    auto done = [socket, stall] {
+        socket->flush();
+        if (!stall)
+            socket->disconnectFromHost();
+    };
+    const QByteArray pattern = body.isEmpty() ? QByteArray("x") : body;
+    if (reply.dripIntervalMs > 0)
+        drip(socket, pattern, sent, reply.dripIntervalMs, done);
+    else if (streamed)
+        stream(socket, pattern, sent, done);
+    else {
+        socket->write(body.left(sent));
+        done();
     }
-    out += "\r\n" + body;
-    socket->write(out);
-    socket->flush();
-    socket->disconnectFromHost();
 }
 
-void LoopbackHttpsServer::stream(QSslSocket *socket, const QByteArray &pattern, qint64 size)
+void LoopbackHttpsServer::stream(QSslSocket *socket, const QByteArray &pattern, qint64 size, std::function<void()> done)
 {
     constexpr qint64 kChunk = 256 * 1024;
     QByteArray chunk;
     while (chunk.size() < kChunk)
         chunk += pattern;
     auto remaining = std::make_shared<qint64>(size);
-    auto topUp = [socket, chunk, remaining] {
+    auto topUp = [socket, chunk, remaining, done] {
         while (*remaining > 0 && socket->state() == QAbstractSocket::ConnectedState
                && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 2 * kChunk) {
             const qint64 now = std::min<qint64>(*remaining, chunk.size());
@@ -289,11 +300,30 @@ void LoopbackHttpsServer::stream(QSslSocket *socket, const QByteArray &pattern, 
         }
         if (*remaining == 0) {
             *remaining = -1;
-            socket->disconnectFromHost();
+            done();
         }
     };
     connect(socket, &QSslSocket::encryptedBytesWritten, socket, topUp);
     topUp();
+}
+
+void LoopbackHttpsServer::drip(QSslSocket *socket, const QByteArray &pattern, qint64 size, int intervalMs,
+                               std::function<void()> done)
+{
+    auto *timer = new QTimer(socket);
+    auto offset = std::make_shared<qint64>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, pattern, size, offset, done] {
+        if (*offset >= size || socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            if (*offset >= size)
+                done();
+            return;
+        }
+        socket->write(pattern.mid(*offset % pattern.size(), 1));
+        socket->flush();
+        ++*offset;
+    });
+    timer->start(intervalMs);
 }
 
 } // namespace qz::test

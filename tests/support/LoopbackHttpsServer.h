@@ -14,6 +14,7 @@
 #include <QSslCertificate>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -48,6 +49,14 @@ struct ScriptedReply
     // body ends where the connection does.
     qint64 streamedSize = 0;
     bool announceLength = true;
+    // How the body (as sent, compressed or streamed) ends: whole; cut, the server closing the
+    // connection after `endAfter` bytes of it; or stalled, the connection kept open with nothing
+    // more sent after `endAfter` bytes. The announced length is that of the whole body.
+    enum class Ending { Whole, Cut, Stall };
+    Ending ending = Ending::Whole;
+    qint64 endAfter = 0;
+    // When set: the body goes out one byte per interval, a slow drip that is never silent for long.
+    int dripIntervalMs = 0;
 };
 
 class LoopbackHttpsServer : public QObject
@@ -76,7 +85,10 @@ private:
     void accept();
     void readFrom(QSslSocket *socket);
     void answer(QSslSocket *socket, const RecordedRequest &request);
-    void stream(QSslSocket *socket, const QByteArray &pattern, qint64 size);
+    // Writes `size` bytes of `pattern` repeated, as fast as the client takes them or one byte per
+    // drip interval, then runs `done`.
+    void stream(QSslSocket *socket, const QByteArray &pattern, qint64 size, std::function<void()> done);
+    void drip(QSslSocket *socket, const QByteArray &pattern, qint64 size, int intervalMs, std::function<void()> done);
 
     Trust m_trust;
     std::unique_ptr<QSslServer> m_server;

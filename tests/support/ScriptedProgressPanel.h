@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace qz::test {
 
 class ScriptedProgressPanel final : public OuputProgressPanel
@@ -25,6 +27,8 @@ public:
         messages << message;
         if (!pressCancelOnMessage.isEmpty() && message == pressCancelOnMessage)
             m_pressPending = true;
+        if (onMessage)
+            onMessage(message);
     }
     void setFilePath(const QString &path) override { filePaths << path; }
     void setThumbView(const QImage &image) override
@@ -46,6 +50,8 @@ public:
 
     // The user presses Cancel while this message is shown.
     QString pressCancelOnMessage;
+    // Called with every message as it is shown (what happens meanwhile, beside the run).
+    std::function<void(const QString &)> onMessage;
     QStringList messages;
     QStringList filePaths;
     int thumbnails = 0;

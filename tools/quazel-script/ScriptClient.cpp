@@ -26,12 +26,24 @@ QDBusMessage call(const QString &interface, const QString &method, const QVarian
     return QDBusConnection::sessionBus().call(message, QDBus::Block, kCallTimeoutMs);
 }
 
+QVariant plain(const QVariant &value)
+{
+    return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+}
+
 QString text(const QVariant &value)
 {
-    const QVariant plain = value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
-    if (plain.typeId() == QMetaType::QStringList)
-        return plain.toStringList().join(QLatin1Char('\n'));
-    return plain.toString();
+    const QVariant unwrapped = plain(value);
+    if (unwrapped.typeId() == QMetaType::QStringList)
+        return unwrapped.toStringList().join(QLatin1Char('\n'));
+    return unwrapped.toString();
+}
+
+// The entries of a list value, counted as the list holds them: an entry may hold line breaks (a
+// watermark is a whole property list).
+qsizetype entryCount(const QVariant &value)
+{
+    return plain(value).toStringList().size();
 }
 
 // A value typed on the command line, as the property takes it: texts as given; for numbers a truth
@@ -145,9 +157,10 @@ int ScriptClient::list()
     }
     const QVariantMap values = qdbus_cast<QVariantMap>(reply.arguments().value(0));
     for (const PropertySpec &spec : kProperties) {
-        QString value = text(values.value(spec.name()));
-        if (QByteArray(spec.signature) == "as")
-            value = QStringLiteral("(%1 entries)").arg(value.isEmpty() ? 0 : value.count(QLatin1Char('\n')) + 1);
+        const QVariant stored = values.value(spec.name());
+        const QString value = QByteArray(spec.signature) == "as"
+            ? QStringLiteral("(%1 entries)").arg(entryCount(stored))
+            : text(stored);
         m_out << spec.term << " (" << spec.key << (spec.writable() ? "" : ", read only") << ") = " << value << '\n';
     }
     for (const CommandSpec &spec : kCommands)

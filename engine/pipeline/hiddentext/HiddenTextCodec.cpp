@@ -101,16 +101,36 @@ void embedField(cv::Mat &image, const BlockWalk &walk, const std::vector<bool> &
             embedBit(image, walk.origin(block++), bit, strength);
 }
 
+// The blocks of one stored bit read back: how many of its kRepeats blocks hold a 1.
+int onesOfBit(const cv::Mat &image, const BlockWalk &walk, std::int64_t firstBlock)
+{
+    int ones = 0;
+    for (int repeat = 0; repeat < kRepeats; ++repeat)
+        ones += readBit(image, walk.origin(firstBlock + repeat)) ? 1 : 0;
+    return ones;
+}
+
+// A bit decided by a bare majority of its blocks (3 of 5).
+bool isBareMajority(int ones)
+{
+    return ones * 2 == kRepeats - 1 || ones * 2 == kRepeats + 1;
+}
+
+// The share of bits a read may decide by a bare majority. The codec's files and files saved again
+// at full colour resolution read almost every bit from all five blocks; a file saved again with
+// halved colour, scaled or cropped, or a read under a wrong pass phrase past the text, decides
+// several bits in a hundred by a bare majority, and its bytes are not the text that was hidden.
+constexpr std::int64_t kBitsPerBareMajority = 100;
+
 // Reads a field of count bits from firstBlock on: the majority of each bit's blocks, un-permuted.
+// Adds the bits decided by a bare majority to bareMajorities.
 std::vector<bool> readField(const cv::Mat &image, const BlockWalk &walk, std::uint32_t count, std::int32_t seed,
-                            std::int64_t firstBlock)
+                            std::int64_t firstBlock, std::int64_t &bareMajorities)
 {
     std::vector<bool> stored(count);
-    std::int64_t block = firstBlock;
     for (std::uint32_t m = 0; m < count; ++m) {
-        int ones = 0;
-        for (int repeat = 0; repeat < kRepeats; ++repeat)
-            ones += readBit(image, walk.origin(block++)) ? 1 : 0;
+        const int ones = onesOfBit(image, walk, firstBlock + std::int64_t{m} * kRepeats);
+        bareMajorities += isBareMajority(ones) ? 1 : 0;
         stored[m] = ones * 2 > kRepeats;
     }
     const std::vector<std::uint32_t> order = permutation(seed, count);
@@ -118,6 +138,25 @@ std::vector<bool> readField(const cv::Mat &image, const BlockWalk &walk, std::ui
     for (std::uint32_t i = 0; i < count; ++i)
         field[i] = stored[order[i]];
     return field;
+}
+
+// Whether the byte's worth of blocks after a text of the length holds written bits: every bit
+// read the same from all its blocks, some 0 and some 1. A text the format wrote ends where its
+// length says, and the blocks after it are the picture's own, which read like that only by chance
+// (flat areas read all 0). Text found there means the length was read under another pass phrase.
+bool textGoesOnPastItsLength(const cv::Mat &image, const BlockWalk &walk, std::int64_t length)
+{
+    const std::int64_t first = kLengthBlocks + kBlocksPerByte * length;
+    if (!walk.fits(first + kBlocksPerByte))
+        return false;
+    int ones = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        const int count = onesOfBit(image, walk, first + std::int64_t{bit} * kRepeats);
+        if (count != 0 && count != kRepeats)
+            return false;
+        ones += count == kRepeats ? 1 : 0;
+    }
+    return ones != 0 && ones != 8;
 }
 
 bool isJpegSuffix(const QString &suffix)
@@ -233,7 +272,12 @@ extern "C" char *RecoverText(const char *passPhrase, const char *imagePath)
     if (!walk.fits(kLengthBlocks))
         return nullptr;
 
-    const std::vector<bool> length = readField(image, walk, kLengthBits, seed, 0);
+    // What the format itself can check: bits read from (almost) all their blocks, a length that
+    // fits the image, a text without a zero byte (texts are embedded up to their terminating zero)
+    // that ends where its length says. A read that fails any of them gives no text: without these,
+    // a re-encoded file or another pass phrase would give bytes that look like a text.
+    std::int64_t bareMajorities = 0;
+    const std::vector<bool> length = readField(image, walk, kLengthBits, seed, 0, bareMajorities);
     std::int64_t n = 0;
     for (int i = 0; i < kLengthBits; ++i)
         n |= std::int64_t{length[static_cast<std::size_t>(i)]} << i;
@@ -244,21 +288,24 @@ extern "C" char *RecoverText(const char *passPhrase, const char *imagePath)
         return nullptr;
     }
 
-    const std::vector<bool> bits = readField(image, walk, static_cast<std::uint32_t>(n * 8), seed, kLengthBlocks);
-    auto *result = static_cast<char *>(std::malloc(static_cast<std::size_t>(n) + 1));
-    if (!result)
+    const std::vector<bool> bits =
+        readField(image, walk, static_cast<std::uint32_t>(n * 8), seed, kLengthBlocks, bareMajorities);
+    if (bareMajorities > (kLengthBits + n * 8) / kBitsPerBareMajority || textGoesOnPastItsLength(image, walk, n))
         return nullptr;
-    // The text ends at its first zero byte.
-    std::int64_t j = 0;
-    for (; j < n; ++j) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t j = 0; j < n; ++j) {
         unsigned byte = 0;
         for (int b = 0; b < 8; ++b)
             byte |= unsigned{bits[static_cast<std::size_t>(j * 8 + b)]} << b;
         if (byte == 0)
-            break;
-        result[j] = static_cast<char>(byte);
+            return nullptr;
+        text.push_back(static_cast<char>(byte));
     }
-    result[j] = '\0';
+    auto *result = static_cast<char *>(std::malloc(text.size() + 1));
+    if (!result)
+        return nullptr;
+    std::memcpy(result, text.c_str(), text.size() + 1);
     return result;
 }
 

@@ -55,7 +55,11 @@ int EmbedText(const char *passPhrase, const char *text, const char *inputPath, c
               int strength);
 
 // The hidden text of the image, allocated with malloc (the caller frees it), or null when there is
-// none or it cannot be read. A wrong pass phrase gives null or unrelated bytes.
+// none or it cannot be read. A read gives a text only when it passes the format's checks: more
+// than one bit in a hundred decided by a bare majority of its five blocks, a zero byte inside the
+// stated length, or written bits going on past it give null. A wrong pass phrase therefore gives
+// null nearly always; the format holds no check sum, so a text of one or two bytes can still read
+// as unrelated bytes.
 char *RecoverText(const char *passPhrase, const char *imagePath);
 
 // How many bytes of text EmbedText always accepts for this image; -1 for an unreadable image.

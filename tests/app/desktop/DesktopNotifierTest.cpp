@@ -39,7 +39,41 @@ public slots:
     }
 };
 
+// A server that reads markup in the body, as most desktops' servers do.
+class MarkupNotificationServer : public FakeNotificationServer
+{
+    Q_OBJECT
+
+public slots:
+    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("body-markup")}; }
+};
+
 } // namespace
+
+TEST(DesktopNotifier, ABodyQuotingNamesReachesAMarkupServerEscaped)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
+        << "the test runs on a private bus of dbus-run-session (package dbus-daemon)";
+    QDBusConnection serverBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notify"));
+    MarkupNotificationServer server;
+    ASSERT_TRUE(serverBus.registerObject(DesktopNotifier::objectPath(), DesktopNotifier::serviceName(), &server,
+                                         QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serverBus.registerService(DesktopNotifier::serviceName()));
+
+    // A path of an input that can no longer be read, named like markup.
+    const QString path = QStringLiteral("/media/card/<i>ITALIC<img src=red.png width=200 height=80> & co.jpg");
+    DesktopNotifier notifier;
+    notifier.post({QStringLiteral("Error restoring input."), path, QStringLiteral("Reselect or mount server!")});
+
+    ASSERT_TRUE(waitUntil([&] { return !server.received.isEmpty(); }));
+    EXPECT_EQ(server.received.first().summary, QStringLiteral("Error restoring input."));
+    EXPECT_EQ(server.received.first().body,
+              QStringLiteral("/media/card/&lt;i&gt;ITALIC&lt;img src=red.png width=200 height=80&gt; &amp; co.jpg\n"
+                             "Reselect or mount server!"));
+
+    serverBus.unregisterService(DesktopNotifier::serviceName());
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-notify"));
+}
 
 TEST(DesktopNotifier, ServerReceivesTitleBodyAndSound)
 {

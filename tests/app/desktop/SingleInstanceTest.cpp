@@ -108,7 +108,8 @@ TEST_F(RunningApplication, OpenOverTheBusReachesTheRunningCopy)
          QStringLiteral("@a{sv} {}")});
     ASSERT_EQ(call.exitCode, 0) << call.err.constData();
     EXPECT_TRUE(waitUntil([&] { return log().contains("application:openFiles: /photos/a b.qzk4"); }, kProcessWaitMs)) << log().constData();
-    EXPECT_TRUE(waitUntil([&] { return log().contains("getUrl: scheme quazel, command \"dropbox\""); }, kProcessWaitMs))
+    // A command that is none of the handler's roads is logged by its length alone: it could be a path.
+    EXPECT_TRUE(waitUntil([&] { return log().contains("getUrl: scheme quazel, command \"(9 characters)\""); }, kProcessWaitMs))
         << log().constData();
     EXPECT_FALSE(log().contains("T0KEN"));
 }

@@ -99,9 +99,11 @@ const UrlCase kUrlCases[] = {
     {{"token without user id"}, "quazel://x?oauth_token=Tok", "", "", {}, ""},
     {{"rest without question mark is command and query"}, "quazel:oauth_token=Tok&uid=7", "oauthTokenNotification",
      "Tok", {}, ""},
-    {{"encoded ampersand splits the code"}, "quazel://box?state=s&code=ab%26cd", "boxNotification", "ab",
-     boxInfo("s", "ab"), " : var unkown: (2 characters without \"=\")"},
-    {{"encoded question mark separates"}, "quazel://box%3Fcode=c&state=s", "boxNotification", "c", boxInfo("s", "c"), ""},
+    {{"encoded ampersand stays in the code"}, "quazel://box?state=s&code=ab%26cd", "boxNotification", "ab&cd",
+     boxInfo("s", "ab&cd"), ""},
+    {{"encoded equals sign stays in the code"}, "quazel://box?state=s&code=ab%3Dcd", "boxNotification", "ab=cd",
+     boxInfo("s", "ab=cd"), ""},
+    {{"encoded question mark does not separate"}, "quazel://box%3Fcode=c&state=s", "", "", {}, "box login error"},
     {{"further equals sign cuts the value"}, "quazel://box?state=s&code=ab=cd", "boxNotification", "ab", boxInfo("s", "ab"), ""},
     {{"later code wins"}, "quazel://box?code=first&state=s&code=second", "boxNotification", "second",
      boxInfo("s", "second"), ""},
@@ -112,7 +114,7 @@ const UrlCase kUrlCases[] = {
     {{"shared with token still only logs"}, "quazel://shared?oauth_token=T&uid=1", "", "", {}, "//shared not support anymore"},
     {{"command is case-sensitive"}, "quazel://BOX?code=c&state=s", "", "", {}, ""},
     {{"undeclared scheme"}, "dropbox://box?code=c&state=s", "", "", {}, ""},
-    {{"no colon, its code blanked in the log"}, "quazel//box?code=c&state=s", "", "", {}, "bad url: quazel//box?code=***&state=s"},
+    {{"no colon, logged by its length"}, "quazel//box?code=c&state=s", "", "", {}, "bad url: (26 characters)"},
     {{"empty text"}, "", "", "", {}, "bad url: "},
     {{"bad escape empties the rest"}, "quazel://box?code=c&state=s%zz", "", "", {}, ""},
     {{"escape cut short"}, "quazel://box?code=c&state=s%4", "", "", {}, ""},
@@ -171,13 +173,34 @@ TEST(URLHandler, TraceLinesGiveLengthsNotSecrets)
     settings->setDebugLevel(level | qz::DebugGeneral);
     LogCapture log;
     for (const char *url : {"quazel://box?code=SECRET1&state=STATE22", "quazel://dbx?oauth_token=TOKEN333&uid=UID4444",
-                            "quazel:oauth_token=TOKEN333&uid=UID4444&x=1", "quazel://box&code=SECRET1&state=STATE22"})
+                            "quazel:oauth_token=TOKEN333&uid=UID4444&x=1", "quazel://box&code=SECRET1&state=STATE22",
+                            // A value holding an encoded "&NAME=": no part of it is a parameter of its own.
+                            "quazel://box?state=s&code=ab%26LEAKNAME%3DLEAKVALUE",
+                            // A path in place of a command.
+                            "quazel:/home/ann/PRIVATEPATH/plan.qzk4?oauth_token=TOKEN333&uid=UID4444"})
         URLHandlerCommand::processURL(QString::fromUtf8(url), quazelBundle());
     settings->setDebugLevel(level);
 
     const QString all = log.lines().join(u'\n');
-    for (const char *secret : {"SECRET1", "STATE22", "TOKEN333", "UID4444"})
+    for (const char *secret : {"SECRET1", "STATE22", "TOKEN333", "UID4444", "LEAKNAME", "LEAKVALUE", "PRIVATEPATH"})
         EXPECT_FALSE(all.contains(QString::fromUtf8(secret))) << secret << " in: " << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("box state = (7 characters)\ncode = (7 characters)"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("oauthToken = (8 characters)"))) << all.toStdString();
+}
+
+TEST(URLHandler, TheLoggedCommandNamesOnlyARoad)
+{
+    const struct {
+        const char *rest;
+        const char *logged;
+    } cases[] = {
+        {"//box?code=c&state=s", "//box"},
+        {"//shared?file=a", "//shared"},
+        {"//box%3Fcode=c", "//box"},
+        {"/home/ann/Private/plan.qzk4?x=1", "(27 characters)"},
+        {"//dropbox?oauth_token=T", "(9 characters)"},
+        {"oauth_token=T&uid=1", "(19 characters)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(URLHandlerCommand::loggableCommand(QString::fromUtf8(c.rest)), QString::fromUtf8(c.logged)) << c.rest;
 }

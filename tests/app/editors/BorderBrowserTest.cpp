@@ -5,17 +5,20 @@
 
 #include "tests/app/editors/ArtPanelTestSupport.h"
 
+#include "app/editors/ViewTag.h"
 #include "app/editors/WMK4Border.h"
 #include "app/editors/ovkBorderWatermarkViewCtrl.h"
 #include "engine/drawing/vector/VectorImage.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/plist/PropertyList.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QJsonArray>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -160,6 +163,32 @@ TEST_F(BorderBrowser, AFolderWithoutAListShowsItsFiles)
     ASSERT_TRUE(png);
     EXPECT_EQ(png->_image().size(), QSize(128, 128));
     EXPECT_EQ(png->imageTitle(), QStringLiteral("one"));
+}
+
+TEST_F(BorderBrowser, ArtNamedLikeMarkupIsShownAsItIs)
+{
+    // Art unpacked from a download into the border folder, named like markup.
+    const QString folder = root + QStringLiteral("Loose");
+    const QString name = QStringLiteral("<i>Frame<img src=x width=200 height=80>.png");
+    const QString path = folder + QLatin1Char('/') + name;
+    ASSERT_TRUE(writeArt(path, pngBytes({48, 48}, Qt::darkYellow)));
+    border->loadFileListAtPath(folder);
+    const qsizetype index = indexOf(name);
+    ASSERT_GE(index, 0);
+
+    // The browser's cell: its tool tip is the art's own name.
+    const QModelIndex cell = editor->browser->model()->index(int(index), 0);
+    const QString uid = border->imageBrowserItemAtIndex(nullptr, index)->imageUID();
+    ASSERT_TRUE(uid.contains(name));
+    EXPECT_EQ(shownToolTip(editor->browser->viewport(), editor->browser->visualRect(cell).center()), uid);
+
+    // Applied, the panel names it, with its path as the tool tip.
+    border->imageBrowserCellWasDoubleClickedAtIndex(editor->browser, index);
+    auto *chosen = qz::editors::findByTag<QLabel>(panel, ovkBorderWatermarkViewCtrl::TagPathControl);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->textFormat(), Qt::PlainText);
+    EXPECT_EQ(shownText(chosen), QStringLiteral("<i>Frame<img src=x width=200 height=80>"));
+    EXPECT_EQ(shownToolTip(chosen), path);
 }
 
 // The four corners of a set's thumbnail are its corner at half size, turned as ImageMagick turns

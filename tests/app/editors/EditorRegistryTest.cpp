@@ -340,7 +340,7 @@ TEST_F(EditorRegistry, NewWatermarkOpensASampleBannerInTheTextEditor)
     ASSERT_TRUE(editor);
     EXPECT_EQ(previewsClosed, 1);
     EXPECT_TRUE(editor->window()->isVisible());
-    EXPECT_FALSE(editor->window()->isWindowModified()) << "a sample no one changed is no edit";
+    EXPECT_TRUE(editor->window()->isWindowModified()) << "a new watermark is unsaved";
     const QVariantMap first = editor->currentSettings().value(kItems).toList().value(0).toMap();
     EXPECT_EQ(first.value(kKind), QVariant(qint64(12)));
     EXPECT_EQ(first.value(QStringLiteral("string_UTF8TEXT")), QVariant(QStringLiteral("sample text")));

@@ -9,6 +9,7 @@
 #include "app/editors/ovkGraphicWatermarkViewCtrl.h"
 #include "platform/core/Paths.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,19 @@ TEST_P(GraphicPictureSize, StoresTildePathSizeInPointsAndKindThree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, GraphicPictureSize, ::testing::ValuesIn(kPictureCases), [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GraphicPanel, APictureNamedLikeMarkupIsItsToolTipAsItIs)
+{
+    // A logo saved from a download, named like markup.
+    const QString picture = writePicture(qz::paths::picturesDir() + QStringLiteral("/<i>logo<img src=x width=200 height=80>.png"),
+                                         {300, 120}, 72);
+    open(artDocument(QStringLiteral("Logo"), 3));
+    panel->sheetAnswer = picture;
+    panel->selectGraphicFile();
+    ASSERT_FALSE(panel->vectorImage()->image().isNull());
+    EXPECT_EQ(shownToolTip(panel->vectorImage()), picture);
+    EXPECT_TRUE(removeTestFolder(qz::paths::picturesDir()));
+}
 
 TEST_F(GraphicPanel, TurningToSignatureWithALoadablePictureEndsAsGraphic)
 {

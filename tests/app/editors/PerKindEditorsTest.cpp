@@ -310,7 +310,7 @@ TEST_F(PerKindEditors, TheTextEditorsOwnNewWatermarkIsABannerReadingSampleText)
     EXPECT_EQ(back.item.value(QStringLiteral("location")), QStringLiteral("int:7"));
     EXPECT_EQ(back.item.value(QStringLiteral("scale")), QStringLiteral("int:25"));
     EXPECT_EQ(back.header.value(QStringLiteral("Name")), QStringLiteral("str:"));
-    EXPECT_FALSE(editor.window()->isWindowModified()) << "a sample no one changed is no edit";
+    EXPECT_TRUE(editor.window()->isWindowModified()) << "a new watermark is unsaved";
     // The text editor wakes up as the base does: its window is loaded, not shown.
     EXPECT_FALSE(editor.window()->isVisible());
 }
@@ -425,7 +425,8 @@ TEST_F(PerKindEditors, EachClassCleansUpItemZeroAndHandsItsKindToThePanel)
         RecordingKindPanel *panel = panels.panel(c.panelKind);
         ASSERT_TRUE(panel);
         ASSERT_EQ(editor->wmkTextViewOptions(), panel);
-        editor->window()->setWindowModified(false);
+        // The new document of the kind it woke with is unsaved.
+        EXPECT_TRUE(editor->window()->isWindowModified());
 
         QVariantMap item = loaded;
         for (auto it = c.item.begin(); it != c.item.end(); ++it) {

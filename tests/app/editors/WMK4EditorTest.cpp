@@ -390,13 +390,13 @@ TEST_F(EditorWindow, SetUpRepairsTheItemAndDecidesItsKind)
     }
 }
 
-TEST_F(EditorWindow, NewDocumentOfTheKindEmptiesTheTitleAndClearsTheEditedMark)
+TEST_F(EditorWindow, NewDocumentOfTheKindEmptiesTheTitleAndIsMarkedEdited)
 {
     editor.setupWMK4ForEdit(threeItemDocument());
-    editor.window()->setWindowModified(true);
+    EXPECT_FALSE(editor.window()->isWindowModified()) << "an opened document is marked by its first change";
     editor.setupWMK4ForEdit(std::nullopt);
     EXPECT_EQ(editor.window()->windowTitle(), QStringLiteral("[*]"));
-    EXPECT_FALSE(editor.window()->isWindowModified()) << "the mark comes with the first change";
+    EXPECT_TRUE(editor.window()->isWindowModified()) << "a new document is unsaved";
     EXPECT_EQ(panel->kind, 12);
     EXPECT_EQ(panel->selectedWMKObject()->value(kText).toString(), QStringLiteral("sample text"));
 }

@@ -10,8 +10,11 @@
 #include "app/editors/OptionPanelFactory.h"
 #include "app/editors/ViewTag.h"
 #include "app/editors/WMK4EditorBorder.h"
+#include "app/editors/WMK4EditorGraphic.h"
 #include "app/editors/WMK4EditorMetadata.h"
+#include "app/editors/WMK4EditorQRCode.h"
 #include "app/editors/WMK4EditorText.h"
+#include "app/editors/WMK4EditorVector.h"
 #include "app/editors/WMK4EditorXLine.h"
 #include "app/library/DropboxSession.h"
 #include "platform/core/Paths.h"
@@ -36,6 +39,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace qz;
 
@@ -460,6 +465,59 @@ TEST_F(LibraryActions, NewWatermarkTagsOpenTheDrawersOwnEditors)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// Every New of the library opens a watermark that is not saved yet: its window is marked and asks
+// before it closes.
+TEST_F(LibraryActions, EveryNewWatermarkIsMarkedUnsavedAndAsksBeforeClosing)
+{
+    struct Case {
+        const char *name;
+        qint64 tag;
+        std::function<qz::editors::WMK4Editor *(DrawerControllerWmk &)> editor;
+        const char *question;
+        int continueEditing;   // the index of "Continue Editing"
+    };
+    const auto text = [](DrawerControllerWmk &d) -> qz::editors::WMK4Editor * { return d.wmkEditor(); };
+    const QString save = QStringLiteral("Save watermark: ''?");
+    const char *typeText = "Text needs to be typed into the content area to save this watermark.";
+    const Case cases[] = {
+        {"graphic", 31, [](DrawerControllerWmk &d) -> qz::editors::WMK4Editor * { return d.wmkEditorGraphic(); }, "", 2},
+        {"vector art", 32, [](DrawerControllerWmk &d) -> qz::editors::WMK4Editor * { return d.wmkEditorVector(); }, "", 2},
+        {"text", 33, text, typeText, 1},
+        {"arc text", 34, text, typeText, 1},
+        {"banner text", 35, text, typeText, 1},
+        {"hidden text", 36, text, typeText, 1},
+        {"photo tags", 37, [](DrawerControllerWmk &d) -> qz::editors::WMK4Editor * { return d.wmkEditorMetadata(); }, "", 2},
+        {"QR code", 38, [](DrawerControllerWmk &d) -> qz::editors::WMK4Editor * { return d.wmkEditorQRCode(); }, "", 2},
+        {"crossing lines", 39, [](DrawerControllerWmk &d) -> qz::editors::WMK4Editor * { return d.wmkEditorXLine(); }, "", 2},
+        {"border", 40, [](DrawerControllerWmk &d) -> qz::editors::WMK4Editor * { return d.wmkEditorBorder(); }, "", 2},
+    };
+    qz::editors::registerStandardOptionPanels();
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = user->alerts().size();
+        drawer->myWatermarkActionsWithTag(c.tag);
+        qz::editors::WMK4Editor *editor = c.editor(*drawer);
+        ASSERT_TRUE(editor);
+        QWidget *window = editor->window();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->isWindowModified());
+        EXPECT_EQ(user->alerts().size(), before) << "nothing to ask before a new watermark";
+
+        user->queueAnswers({c.continueEditing});
+        window->close();
+        ASSERT_EQ(user->alerts().size(), before + 1);
+        EXPECT_EQ(user->alerts().last().message, *c.question ? QString::fromUtf8(c.question) : save);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->isWindowModified());
+
+        // Put away unsaved for the next case.
+        window->setWindowModified(false);
+        window->close();
+        EXPECT_FALSE(window->isVisible());
+    }
+}
+
 // The drawer's editors that a New of another kind reuses: typing in one is never replaced unasked.
 struct NewOverTypingCase : NamedCase {
     qint64 firstTag;    // the New that opens the editor
@@ -481,7 +539,7 @@ TEST_P(NewOverTyping, ANewWatermarkAsksFirstWhenTheDrawersEditorHoldsTyping)
     drawer->myWatermarkActionsWithTag(row.firstTag);
     qz::editors::WMK4Editor *editor = row.editor(*drawer);
     ASSERT_TRUE(editor);
-    EXPECT_FALSE(editor->window()->isWindowModified()) << "a new watermark is no edit yet";
+    EXPECT_TRUE(editor->window()->isWindowModified()) << "a new watermark is unsaved";
     auto *text = qobject_cast<QPlainTextEdit *>(editor->wmkTextViewOptions()->textOfWMK());
     ASSERT_TRUE(text);
     QTest::keyClicks(text, QStringLiteral("Typed"));
@@ -505,7 +563,7 @@ TEST_P(NewOverTyping, ANewWatermarkAsksFirstWhenTheDrawersEditorHoldsTyping)
     EXPECT_EQ(user->alerts().size(), 2);
     EXPECT_EQ(kind(), row.kindAfter);
     EXPECT_NE(editor->currentSettings().value(QStringLiteral("ID")).toString(), identifier);
-    EXPECT_FALSE(editor->window()->isWindowModified());
+    EXPECT_TRUE(editor->window()->isWindowModified()) << "the new watermark is unsaved";
 }
 
 INSTANTIATE_TEST_SUITE_P(

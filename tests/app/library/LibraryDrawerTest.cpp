@@ -18,6 +18,7 @@
 #include "tests/app/library/WatermarkListTestSupport.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ShownText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
+
+#include <algorithm>
 
 using namespace qz;
 
@@ -72,7 +75,8 @@ TEST_P(DrawerWidth, OpensAtTheStoredContentWidth)
 {
     start({}, GetParam().stored);
     ASSERT_TRUE(drawer->isDrawerOpen());
-    EXPECT_EQ(drawer->rightDrawerView()->width(), GetParam().expected);
+    // Never narrower than its buttons need, whatever was stored.
+    EXPECT_EQ(drawer->rightDrawerView()->width(), std::max(GetParam().expected, drawer->rightDrawerView()->minimumWidth()));
     EXPECT_GE(drawer->rightDrawerView()->minimumWidth(), 150);
     EXPECT_GE(drawer->rightDrawerView()->minimumHeight(), 200);
 }
@@ -88,11 +92,13 @@ TEST_F(LibraryDrawer, UserResizeStoresTheTruncatedWidth)
     start();
     QDockWidget *dock = drawer->upperRightDrawer();
     const int frame = dock->width() - drawer->rightDrawerView()->width();
-    window->resizeDocks({dock}, {333 + frame}, Qt::Horizontal);
+    // A width the drawer can take: not below what its buttons need.
+    const int wanted = drawer->rightDrawerView()->minimumWidth() + 33;
+    window->resizeDocks({dock}, {wanted + frame}, Qt::Horizontal);
     window->layout()->activate();
-    ASSERT_EQ(drawer->rightDrawerView()->width(), 333);
+    ASSERT_EQ(drawer->rightDrawerView()->width(), wanted);
     ASSERT_TRUE(qz::PreferenceStore::application().synchronize());
-    EXPECT_EQ(readPrefsWithPython().object().value(kWidthKey).toInt(), 333);
+    EXPECT_EQ(readPrefsWithPython().object().value(kWidthKey).toInt(), wanted);
 
     drawer->drawerWillResizeContents(333.7);
     EXPECT_EQ(qz::PreferenceStore::application().value(kWidthKey).toLongLong(), 333);
@@ -294,6 +300,17 @@ TEST_F(LibraryDrawer, EmbeddedIPTCIsOfferedOnceAndItsTextShownLiterally)
     (*ok)->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(loaded, embedded);
+}
+
+TEST_F(LibraryDrawer, AWatermarksNameIsItsToolTipAsItIs)
+{
+    // A watermark received from elsewhere, named like markup.
+    const QString name = QStringLiteral("<b>Studio</b> & <img src=x width=300 height=120>");
+    start({}, -1, {libraryDocument(name)});
+    const qz::shell::WatermarkDropTable *table = drawer->myWatermarkTblView();
+    const QModelIndex cell = table->model()->index(0, WatermarkTableModel::ColumnName);
+    ASSERT_EQ(cell.data().toString(), name);
+    EXPECT_EQ(shownToolTip(table->viewport(), table->visualRect(cell).center()), name);
 }
 
 TEST(IPTCString, ListsTheItemsWithValuesInOrder)

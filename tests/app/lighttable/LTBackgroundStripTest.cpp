@@ -15,6 +15,7 @@
 #include "app/shell/qzProcessSupportMenus.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/notify/NotificationCenter.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -125,6 +126,19 @@ TEST_F(LTBackgroundStripTest, WithoutInputsTheStripListsTheTemplateImagesPresent
     waitForLoads();
     const QImage thumbnail = model(window)->thumbnail(paths.at(1));
     EXPECT_EQ(thumbnail.size(), QSize(64, 48)) << "a small image is not enlarged";
+}
+
+TEST_F(LTBackgroundStripTest, AnInputsPathIsItsToolTipAsItIs)
+{
+    // An input named like markup: its cell's tool tip shows the path as it is.
+    settings()->setEditorSwitchTemplateInput(1);
+    const QString path = addInput(QStringLiteral("<i>ITALIC<img src=red.png width=200 height=80>.jpg"),
+                                  quarters(60, 40, Qt::red), "JPG");
+    LTWindowController *window = openWindow();
+    ASSERT_EQ(column(window, LTThumbnailModel::UIDRole), QStringList{path});
+    LTImageBrowserView *view = browser(window);
+    const QRect cell = view->visualRect(model(window)->index(0));
+    EXPECT_EQ(qz::test::shownToolTip(view->viewport(), cell.center()), path);
 }
 
 TEST_F(LTBackgroundStripTest, FinishedInputsSwitchEveryOpenWindowToTheInputsFromTheFirst)

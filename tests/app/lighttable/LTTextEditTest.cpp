@@ -148,7 +148,7 @@ TEST_F(LTTextEdit, RevealFolderMakesTheMissingFolderAndShowsIt)
         return true;
     });
     const QString folder = QDir(qz::test::homePath()).filePath(QStringLiteral("Library/Images"));
-    QAction reveal(QStringLiteral("Reveal Library in Finder"));
+    QAction reveal(QStringLiteral("Show Library in File Manager"));
     reveal.setData(folder);
     window->revealFolder(&reveal);
     qz::app::setFileRevealer(previous);

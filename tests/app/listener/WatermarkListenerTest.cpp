@@ -5,6 +5,9 @@
 #include "app/desktop/DesktopNotifier.h"
 #include "app/listener/LocalWatermarkListener.h"
 #include "app/listener/TcpPeerOwner.h"
+#include "app/shell/MainViewController.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/NetworkSharingCommand.h"
 #include "platform/core/DebugLog.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/library/WatermarkListTestSupport.h"
@@ -14,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDBusConnection>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -523,6 +528,55 @@ TEST_F(ListenerTest, SharingServesOnlyClientsThatPresentTheKey)
     listener->stopNet();
     EXPECT_EQ(listener->chosenLocalPort(), 0);
     EXPECT_EQ(listener->chosenPort(), 0);
+}
+
+// File > Start Network Sharing: the command turns the sharing listener on and off and is titled after
+// what it will do, from the state the application started in.
+TEST_F(ListenerTest, TheFileMenuCommandTurnsSharingOnAndOffUnderItsTitles)
+{
+    const QString start = QStringLiteral("Start Network Sharing");
+    const QString stop = QStringLiteral("Stop Network Sharing");
+    struct Case {
+        const char *name;
+        bool sharingAtLaunch;
+    } const cases[] = {{"sharing off at launch", false}, {"sharing on at launch", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedInteraction user;
+        settings()->setSharingOn(c.sharingAtLaunch ? 1 : 0);
+        auto listener = makeListener();
+        listener->startNet(nullptr);
+        qz::shell::MainViewController controller;
+        QAction *item = nullptr;
+        for (QAction *action : controller.mainWin()->fileMenu()->actions()) {
+            if (action->text() == start || action->text() == stop)
+                item = action;
+        }
+        ASSERT_NE(item, nullptr) << "the File menu has no network sharing command";
+        qz::shell::NetworkSharingCommand command(item, listener.get());
+        command.updateTitle();
+        EXPECT_TRUE(item->isEnabled());
+
+        bool sharing = c.sharingAtLaunch;
+        for (int turn = 0; turn < 3; ++turn) {
+            SCOPED_TRACE(turn);
+            EXPECT_EQ(listener->isSharing(), sharing);
+            EXPECT_EQ(item->text(), sharing ? stop : start);
+            EXPECT_EQ(settings()->sharingOn() != 0, sharing);
+            if (sharing) {
+                EXPECT_EQ(fetch(listener->chosenPort(), listener->shareKey().toLatin1() + '\n'), fetch(options.loopbackPort));
+            } else {
+                EXPECT_TRUE(listener->shareKey().isEmpty());
+            }
+            item->trigger();
+            sharing = !sharing;
+        }
+        // Turned on from the menu, the share address and its key are shown to the user.
+        ASSERT_FALSE(user.alerts().isEmpty());
+        EXPECT_TRUE(user.alerts().last().informativeText.startsWith(
+            QStringLiteral("Quazel must be installed to access this url:\n\nquazel://shared=")));
+        EXPECT_TRUE(listener->isListeningLocal());
+    }
 }
 
 namespace {

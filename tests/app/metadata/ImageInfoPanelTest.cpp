@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace qz;
@@ -38,6 +39,15 @@ QUrl fileUrl(const QString &path)
 QVariantMap node(const QVariant &entry)
 {
     return entry.toMap();
+}
+
+// The thumbnail once it is made, on a worker thread: reading it starts making it when that was put
+// off, and the wait lets it arrive.
+QImage madeThumbnail(ImageInfoPanel &panel)
+{
+    panel.imageThumb();
+    EXPECT_TRUE(QTest::qWaitFor([&panel] { return !panel.thumbnailLoading(); }, 30000));
+    return panel.imageThumb();
 }
 
 class InfoPanel : public ::testing::Test
@@ -113,7 +123,7 @@ TEST_F(InfoPanel, AnUnreadableFileShowsItsCounterAndPathOnly)
     EXPECT_TRUE(panel.treeContent().isEmpty());
     EXPECT_EQ(panel.fileTypeText(), QString());
     EXPECT_EQ(panel.fileSizeText(), QString());
-    EXPECT_TRUE(panel.imageThumb().isNull());
+    EXPECT_TRUE(madeThumbnail(panel).isNull());
     // A missing file is no different.
     EXPECT_FALSE(panel.setURL(fileUrl(file(QStringLiteral("gone.jpg")))));
     EXPECT_EQ(panel.filePathText(), file(QStringLiteral("gone.jpg")));
@@ -138,7 +148,7 @@ TEST_F(InfoPanel, TheThumbnailIsUprightAndAtMost1024Pixels)
 
     panel.show();
     panel.setURL(fileUrl(path));
-    const QImage thumb = panel.imageThumb();
+    const QImage thumb = madeThumbnail(panel);
     ASSERT_EQ(thumb.size(), QSize(512, 1024));
     // Upright: the stored left half is now the top half.
     EXPECT_GT(qRed(thumb.pixel(256, 100)), 200);
@@ -152,12 +162,15 @@ TEST_F(InfoPanel, AHiddenPanelMakesItsThumbnailWhenShownOrRead)
     ASSERT_FALSE(panel.isVisible());
     panel.setURL(fileUrl(cameraFile("ExifTool.jpg")));
     EXPECT_TRUE(panel.thumbView()->image().isNull());
+    EXPECT_FALSE(panel.thumbnailLoading());
     panel.show();
+    EXPECT_FALSE(madeThumbnail(panel).isNull());
     EXPECT_FALSE(panel.thumbView()->image().isNull());
 
     panel.hide();
     panel.setURL(fileUrl(cameraFile("Canon.jpg")));
-    EXPECT_FALSE(panel.imageThumb().isNull());
+    EXPECT_FALSE(panel.thumbnailLoading());
+    EXPECT_FALSE(madeThumbnail(panel).isNull());
     EXPECT_FALSE(panel.thumbView()->image().isNull());
 }
 
@@ -190,6 +203,7 @@ TEST_F(InfoPanel, WithASourceTheCallerOpened)
     static_cast<ImageInfoPanelTarget &>(panel).setURL(canon, source.get(), source->propertiesAtIndex(0));
     EXPECT_EQ(panel.treeContent(), ImageInfoPanel::propTree(source->propertiesAtIndex(0)));
     EXPECT_EQ(panel.fileSizeText(), QLocale().toString(QFileInfo(canon).size()) + QStringLiteral(" bytes"));
+    EXPECT_FALSE(madeThumbnail(panel).isNull());
     EXPECT_FALSE(panel.thumbView()->image().isNull());
 
 }

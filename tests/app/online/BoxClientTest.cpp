@@ -666,7 +666,7 @@ TEST_F(BoxClientTest, UnansweredRequestsTimeOutWithATransportError)
     server->script("GET", "/2.0/users/me", hang);
     server->script("POST", "/api/2.0/files/content", hang);
     server->script("POST", "/api/oauth2/token", hang);
-    OnlineNetwork::instance().setTransferTimeout(400);
+    OnlineNetwork::instance().setSilenceLimit(400);
 
     session->getUserInfo();
     ASSERT_TRUE(settle());
@@ -685,6 +685,24 @@ TEST_F(BoxClientTest, UnansweredRequestsTimeOutWithATransportError)
     ASSERT_TRUE(settle());
     EXPECT_EQ(delegate->events.last(), QStringLiteral("errors"));
     EXPECT_TRUE(session->loginTokens().isEmpty());
+}
+
+TEST_F(BoxClientTest, ASlowRequestEndsAtItsDeadlineAndTheQueueMovesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ScriptedReply drip = jsonReply(200, QByteArray(300, ' ') + R"({"id":"13"})");
+    drip.dripIntervalMs = 50;
+    server->script("GET", "/api/2.0/files/13", drip);
+    server->script("GET", "/2.0/users/me", jsonReply(200, R"({"id":"u1"})"));
+    OnlineNetwork::instance().setDeadlines(1500, 1500);
+
+    session->getFileInfo(13);
+    session->getUserInfo();
+    ASSERT_TRUE(settle(8000)) << "the queue is still waiting behind the slow request";
+    EXPECT_EQ(delegate->events, (QStringList{QStringLiteral("errors"), QStringLiteral("results")}));
+    EXPECT_TRUE(delegate->error.text.contains(QStringLiteral("did not finish its answer within 1.5 seconds")))
+        << delegate->error.text.toStdString();
+    EXPECT_EQ(delegate->json.value_or(QVariantMap()).value(QStringLiteral("id")), QVariant(QStringLiteral("u1")));
 }
 
 TEST_F(BoxClientTest, NoConnectionIsATransportError)

@@ -40,7 +40,7 @@ std::unique_ptr<LoopbackHttpsServer> startServiceServer()
         online::OnlineNetwork::instance().addCaCertificates({LoopbackHttpsServer::testAuthority()});
         trusted = true;
     }
-    online::OnlineNetwork::instance().setTransferTimeout(online::OnlineNetwork::defaultTransferTimeout);
+    online::OnlineNetwork::instance().restoreDefaultLimits();
     PreferenceStore::application().setValue(online::QuoveraSettings::serviceHostKey(), server->hostPort());
     PreferenceStore::application().setValue(online::QuoveraSettings::secondHostKey(), QString());
     setDebugLevel(0);
@@ -65,6 +65,7 @@ void OnlineTest::SetUp()
 
 void OnlineTest::TearDown()
 {
+    online::OnlineNetwork::instance().restoreDefaultLimits();
     server.reset();
 }
 

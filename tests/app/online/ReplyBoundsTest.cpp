@@ -1,16 +1,20 @@
 // What the online clients take from replies: a body many times larger than the reply bound ends
 // as an error in plain words while the process's peak memory stays near where it was, whether the
-// server announces the length or not; and a secret in a reply's body never reaches the log, at any
-// debug level, even where a long body is cut for the log.
+// server announces the length or not, and a length announced past the bound ends the request before
+// its body is read; and a secret in a reply's body, in any of the forms it can take, never reaches
+// the log, at any debug level, even where a long body is cut for the log.
 
-#include "tests/app/online/DropboxTestSupport.h"
+#include "tests/app/online/OnlineClients.h"
 
 #include "app/online/BoxClientSession.h"
 #include "app/online/DBRestClient.h"
+#include "app/online/OVKUserSession.h"
 #include "app/online/OnlineNetwork.h"
 #include "platform/core/DebugLog.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/ResidentMemory.h"
+#include "tests/support/SecretSamples.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -29,79 +33,6 @@ namespace {
 constexpr qint64 kTestCap = qint64(1) << 20;
 constexpr qint64 kHugeReply = 96 * kTestCap;
 
-// A line of /proc/self/status in KiB ("VmHWM", "VmRSS"); -1 when it cannot be read.
-qint64 statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Sets the peak resident size back to the present one (Linux 4.0 and later).
-bool resetPeakResidentSize()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
-struct DelegateRecord : QZLKBoxSessionDelegate
-{
-    QStringList events;
-    QZLKBoxError error;
-    void boxTokenResults(const QVariantMap &) override { events << QStringLiteral("tokens"); }
-    void boxEngineErrors(QZLKBoxSession *, const QZLKBoxError &e) override
-    {
-        events << QStringLiteral("errors");
-        error = e;
-    }
-    void boxResults(const QUrl &, const std::optional<QVariantMap> &) override { events << QStringLiteral("results"); }
-    void boxData(const QUrl &, const QByteArray &, const QString &) override { events << QStringLiteral("data"); }
-    void boxEngineDidUploadFileWithResponse(QZLKBoxSession *, const std::optional<QVariantMap> &) override {}
-    void boxEngineFailedUploadFileWithResponse(QZLKBoxSession *, const QString &) override {}
-};
-
-// Dropbox and Box both served by the loopback server.
-class OnlineClients : public DropboxTest
-{
-protected:
-    void SetUp() override
-    {
-        DropboxTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        pointBoxAt(server->hostPort(), QStringLiteral("cid"), QStringLiteral("csecret"));
-        box = std::make_unique<QZLKBoxSession>();
-        boxDelegate = std::make_shared<DelegateRecord>();
-        box->setDelegate(boxDelegate);
-        dropbox = linkedSession();
-        rest = std::make_unique<DBRestClient>(dropbox.get());
-    }
-
-    void TearDown() override
-    {
-        OnlineNetwork::instance().setReplyCap(OnlineNetwork::defaultReplyCap);
-        QZLKBoxSession::setSharedSession(nullptr);
-        QZLKBoxSession::setBrowserOpener({});
-        rest.reset();
-        box.reset();
-        dropbox.reset();
-        DropboxTest::TearDown();
-    }
-
-public:
-    std::unique_ptr<QZLKBoxSession> box;
-    std::shared_ptr<DelegateRecord> boxDelegate;
-    std::unique_ptr<DBSession> dropbox;
-    std::unique_ptr<DBRestClient> rest;
-    QTemporaryDir folder;
-};
-
 // One client call that fetches `path`; answers the error text the client reported, or "" when it
 // reported none in time.
 using Fetch = std::function<QString(OnlineClients &)>;
@@ -110,6 +41,9 @@ struct BoundCase : NamedCase {
     QByteArray path;
     bool announced;
     Fetch fetch;
+    // When set: a length of 2 GiB is announced, and the server sends this many bytes and then
+    // nothing more, so that only the announced length can end the request at once.
+    qint64 stallAfter = 0;
 };
 
 QString dropboxFile(OnlineClients &t)
@@ -146,18 +80,6 @@ QString boxFileInformation(OnlineClients &t)
     return t.boxDelegate->events == QStringList{QStringLiteral("errors")} ? t.boxDelegate->error.text : QString();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kFreedMemoryIsKept = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kFreedMemoryIsKept = true;
-#else
-constexpr bool kFreedMemoryIsKept = false;
-#endif
-#else
-constexpr bool kFreedMemoryIsKept = false;
-#endif
-
 class ReplyBounds : public OnlineClients, public ::testing::WithParamInterface<BoundCase>
 {
 };
@@ -171,8 +93,15 @@ TEST_P(ReplyBounds, AReplyPastTheBoundIsAnErrorAndMemoryStaysBounded)
     huge.body = QByteArray("0123456789abcdef");
     huge.streamedSize = kHugeReply;
     huge.announceLength = c.announced;
+    if (c.stallAfter > 0) {
+        huge.streamedSize = qint64(2) << 30;
+        huge.ending = ScriptedReply::Ending::Stall;
+        huge.endAfter = c.stallAfter;
+    }
     server->script("GET", c.path, huge);
     OnlineNetwork::instance().setReplyCap(kTestCap);
+    // A stalled request would end at the silence limit instead, with another reason.
+    OnlineNetwork::instance().setSilenceLimit(10000);
 
     ASSERT_TRUE(resetPeakResidentSize()) << "/proc/self/clear_refs cannot be written";
     const qint64 before = statusKiB("VmRSS");
@@ -195,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundCase{{"DropboxFileUnannounced"}, "/1/files/dropbox/Apps/Quazel/big.qzk4", false, dropboxFile},
                       BoundCase{{"DropboxMetadataUnannounced"}, "/1/metadata/dropbox/Apps/Quazel", false, dropboxMetadata},
                       BoundCase{{"BoxDownloadUnannounced"}, "/api/2.0/files/12/content", false, boxDownload},
-                      BoundCase{{"BoxFileInformationAnnounced"}, "/api/2.0/files/13", true, boxFileInformation}),
+                      BoundCase{{"BoxFileInformationAnnounced"}, "/api/2.0/files/13", true, boxFileInformation},
+                      BoundCase{{"AnnouncedPastTheCapRefusedBeforeTheBody"}, "/1/files/dropbox/Apps/Quazel/big.qzk4", true,
+                                dropboxFile, 16}),
     [](const auto &info) { return std::string(info.param.name); });
 
 namespace {
@@ -279,7 +210,41 @@ TEST_P(SecretsInReplies, NeverReachTheLog)
         EXPECT_FALSE(all.contains(QString::fromLatin1(secret))) << secret << " in:\n" << all.toStdString();
 }
 
+TEST_P(SecretsInReplies, EveryFormOfASecretStaysOutOfTheLog)
+{
+    OVKUserSession session;
+    session.setAccess_token(QStringLiteral("tk"));
+    // The sharing view switches the notarisation client's logging on with its debug bit.
+    files->setDebugLog((debugLevel() & DebugNotarisation) != 0 ? 1 : 0);
+    LogCapture log;
+    for (const SecretSample &sample : kSecretSamples) {
+        ScriptedReply refused;
+        refused.status = 500;
+        refused.body = sample.text;
+        server->script("GET", "/qv/quovera/API/getAllFilesInAlbum", refused);
+        refused.status = 400;
+        server->script("POST", "/api/oauth2/token", refused);
+
+        // Both at once: the notarisation reply, and a refused token request, which always logs
+        // the reply's text.
+        NotificationRecorder replies(QStringLiteral("QuoveraFileNotification"));
+        ASSERT_EQ(files->getAllFilesInAlbum(QStringLiteral("a1"), &session), 200);
+        box->refreshToken();
+        ASSERT_TRUE(replies.waitFor(1)) << sample.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box->isBusy(); }, 10000)) << sample.name;
+    }
+
+    const QString all = log.lines().join(u'\n');
+    for (const SecretSample &sample : kSecretSamples) {
+        EXPECT_TRUE(all.contains(QString::fromUtf8(sample.redacted))) << sample.name << " not logged as:\n" << sample.redacted;
+        if (*sample.secret != '\0') {
+            EXPECT_FALSE(all.contains(QString::fromUtf8(sample.secret))) << sample.name << " in:\n" << all.toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(DebugLevels, SecretsInReplies,
                          ::testing::Values(DebugLevelCase{"Quiet", 0}, DebugLevelCase{"General", DebugGeneral},
+                                           DebugLevelCase{"Notarisation", DebugNotarisation},
                                            DebugLevelCase{"EveryBit", 0xffffffffu}),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -268,7 +268,7 @@ TEST_F(TransportTest, ServerThatNeverAnswersTimesOut)
     ScriptedReply reply;
     reply.hang = true;
     server->script("GET", "/qv/quovera/API/slow", reply);
-    OnlineNetwork::instance().setTransferTimeout(300);
+    OnlineNetwork::instance().setSilenceLimit(300);
     OVKQuoveraBase client;
     NotificationRecorder recorder;
     roundTrip(client, quoveraGet(quoveraPath::api, QStringLiteral("slow"), {}), recorder);

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 
 using namespace qz;
 
@@ -204,6 +205,8 @@ TEST_F(ProgressPanelRun, TheInformationPanelShowsEachInputOfTheRun)
     info.show();
     EXPECT_TRUE(run(records(names), qz::test::textWatermark()));
     EXPECT_EQ(info.path(), input(names.last()));
+    // The thumbnail is made on a worker and shown when it is ready.
+    EXPECT_TRUE(QTest::qWaitFor([&info] { return !info.thumbnailLoading(); }, 30000));
     EXPECT_EQ(info.thumbView()->image().size(), QSize(160, 60));
     EXPECT_FALSE(info.treeContent().isEmpty());
 }

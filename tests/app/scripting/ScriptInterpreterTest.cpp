@@ -64,8 +64,11 @@ QVariant otherValue(const qz::scripting::PropertySpec &spec, const QVariant &cur
     case Kind::Truth:
         return current.toInt() == 0;
     case Kind::Text:
+    case Kind::NamePart:
     case Kind::Path:
         return QString(current.toString() + QStringLiteral("-changed"));
+    case Kind::Format:
+        return current.toString() == QLatin1String("PNG") ? QStringLiteral("BMP") : QStringLiteral("PNG");
     case Kind::Ranged:
         return current.toLongLong() == spec.low ? spec.high : spec.low;
     case Kind::Truncated:
@@ -109,15 +112,17 @@ TEST_F(ScriptLanguage, SettingsScriptSetsEveryRecordedValueBack)
     EXPECT_TRUE(text.contains(QStringLiteral("\nset filter JPG to 1\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\n-- set Input Path to \"\"\n"))) << "an empty input list";
 
-    // Every property the script writes, as it was when written; then each one changed.
+    // Every property the script writes, as it was when written; then each one changed (all read
+    // first: the output format also sets the extension).
     std::vector<std::pair<Key, QVariant>> before;
     for (const qz::scripting::PropertySpec &spec : qz::scripting::kProperties) {
-        if (!text.contains(QStringLiteral("set %1 to ").arg(QLatin1String(spec.term))))
-            continue;
-        before.emplace_back(spec.id, scripting->value(spec.id));
+        if (text.contains(QStringLiteral("set %1 to ").arg(QLatin1String(spec.term))))
+            before.emplace_back(spec.id, scripting->value(spec.id));
+    }
+    for (const auto &[key, v] : before) {
+        const qz::scripting::PropertySpec &spec = qz::scripting::spec(key);
         if (spec.kind != qz::scripting::Kind::Own)
-            ASSERT_EQ(scripting->setValue(spec.id, otherValue(spec, before.back().second)),
-                      ImageWatermarkAppScripting::SetResult::Stored)
+            ASSERT_EQ(scripting->setValue(key, otherValue(spec, v)), ImageWatermarkAppScripting::SetResult::Stored)
                 << spec.key;
     }
     ASSERT_NE(qz::shell::settingsScriptText(*scripting), text);

@@ -13,6 +13,7 @@
 #include "platform/plist/PropertyList.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -329,6 +330,39 @@ TEST_F(ScriptingRun, ClientReadsAndWritesByTermOrKeyIgnoringCase)
     EXPECT_TRUE(listed.out.contains("command: start Processing [text]\n")) << listed.out.constData();
 }
 
+// A list property is listed by its number of entries, however many lines each entry holds: a
+// watermark is a whole property list, and a name may hold a line break.
+TEST_F(ScriptingRun, ClientListCountsTheEntriesOfEachList)
+{
+    struct Case {
+        const char *name;
+        QStringList watermarkNames;
+    };
+    const QList<Case> cases{
+        {"empty library", {}},
+        {"one watermark", {QStringLiteral("only")}},
+        {"five watermarks", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                             QStringLiteral("e")}},
+        {"a name of two lines", {QStringLiteral("first line\nsecond line"), QStringLiteral("plain")}},
+    };
+    for (const Case &c : cases) {
+        QVariantList documents;
+        for (const QString &name : c.watermarkNames)
+            documents.append(textWatermark(name, name + QStringLiteral("-ID")));
+        settings()->setWatermarkTemplateList(documents);
+        const ProcessResult listed = client({QStringLiteral("list")});
+        ASSERT_EQ(listed.exitCode, 0) << c.name << ": " << listed.err.constData();
+        for (const char *property : {"watermarks (watermarks, read only)",
+                                     "watermark Name List (watermarkNameList, read only)"}) {
+            const QByteArray line =
+                QStringLiteral("%1 = (%2 entries)\n").arg(QLatin1String(property)).arg(c.watermarkNames.size()).toUtf8();
+            EXPECT_TRUE(listed.out.contains(line)) << c.name << ":\n" << listed.out.constData();
+        }
+        EXPECT_TRUE(listed.out.contains("input paths (inputPaths, read only) = (0 entries)\n"))
+            << c.name << ":\n" << listed.out.constData();
+    }
+}
+
 TEST_F(ScriptingRun, ClientWithoutTheApplicationSaysSoAndStartsNothing)
 {
     scripting.reset();
@@ -455,11 +489,54 @@ TEST_F(ScriptingRun, RescanFindsNewFilesAndShowPreviewTogglesThePanel)
     ASSERT_TRUE(waitUntil([this] { return controller->tableRecords().size() == 2 && !controller->isScanning(); }));
 
     ASSERT_EQ(client({QStringLiteral("show"), QStringLiteral("preview")}).exitCode, 0);
-    ASSERT_NE(controller->previewAttachedWindow(), nullptr);
+    // The picture is decoded on a worker; the panel opens when it is drawn.
+    ASSERT_TRUE(waitUntil([this] { return controller->previewAttachedWindow() != nullptr; }));
     EXPECT_TRUE(controller->previewAttachedWindow()->isVisible());
     EXPECT_FALSE(controller->getExistingPreviewImage().isNull());
     ASSERT_EQ(client({QStringLiteral("Show Preview")}).exitCode, 0);
     EXPECT_TRUE(controller->previewAttachedWindow() == nullptr || !controller->previewAttachedWindow()->isVisible());
+}
+
+TEST_F(ScriptingRun, RescanAfterFilesWereDeletedAndAddedListsTheFolderAsItIsNow)
+{
+    const QString folder = dir(QStringLiteral("in"));
+    QStringList names;
+    for (const char *name : {"a", "b", "c", "d", "e", "f", "g", "h"})
+        names.append(QString::fromLatin1(name) + QStringLiteral(".jpg"));
+    ASSERT_TRUE(copiesOfOnePicture(folder, names));
+    controller->openFiles({folder});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), 8);
+    // The current image is the one that goes away.
+    controller->setImageIndex(2);
+    controller->inputImageUpdated();
+    ASSERT_TRUE(controller->currentImagePath().endsWith(QStringLiteral("/c.jpg")));
+
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/c.jpg")));
+    ASSERT_TRUE(copiesOfOnePicture(folder, {QStringLiteral("i.jpg"), QStringLiteral("j.jpg"), QStringLiteral("k.jpg")}));
+    LogCapture log;
+    const ProcessResult rescan = client({QStringLiteral("rescan"), QStringLiteral("Input")});
+    ASSERT_EQ(rescan.exitCode, 0) << rescan.err.constData();
+    ASSERT_TRUE(waitForScanEnd());
+
+    QStringList onDisk;
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        onDisk.append(folder + QLatin1Char('/') + name);
+    const ProcessResult count = client({QStringLiteral("get"), QStringLiteral("input count")});
+    EXPECT_EQ(count.out.trimmed(), QByteArray::number(onDisk.size())) << count.err.constData();
+    EXPECT_EQ(recordPaths().join(u'\n').toStdString(), onDisk.join(u'\n').toStdString());
+    // Next visits every image once and comes back to the first, each one there to be shown.
+    QStringList visited;
+    for (qsizetype step = 0; step <= onDisk.size(); ++step) {
+        visited.append(controller->currentImagePath());
+        controller->nextImputImage();
+    }
+    QStringList shown = visited.mid(0, onDisk.size());
+    shown.sort();
+    EXPECT_EQ(shown.join(u'\n').toStdString(), onDisk.join(u'\n').toStdString());
+    EXPECT_EQ(visited.last().toStdString(), visited.first().toStdString());
+    EXPECT_FALSE(log.contains(QStringLiteral("Sandboxed or server not mounted")))
+        << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(ScriptingRun, WatermarksAnswerEachDocumentAsPropertyListText)

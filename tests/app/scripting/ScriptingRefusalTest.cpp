@@ -88,6 +88,27 @@ const RefusalCase kRefusals[] = {
     {{"relative thumbnail path"}, Given::Plain, "thumbnailPathText", "<'thumbs'>", kInvalidArgs,
      "\"thumbnail path\" takes an absolute path"},
     {{"file URL of a relative path"}, Given::Plain, "outputpath", "<'file:out'>", kInvalidArgs, "takes an absolute path"},
+    // Formats the writer does not offer.
+    {{"output format that names a path"}, Given::Plain, "outputFileType", "<'../../evil'>", kInvalidArgs,
+     "\"output format\" takes a format the writer offers (JPEG, JPG, JPEG 2000, BMP, PNG, TIFF, PhotoShop PSD, PSD, "
+     "HEIC), not \"../../evil\""},
+    {{"output format in lower case"}, Given::Plain, "outputFileType", "<'png'>", kInvalidArgs, "not \"png\""},
+    {{"output format without an extension"}, Given::Plain, "outputFileType", "<'PICT'>", kInvalidArgs, "not \"PICT\""},
+    {{"thumbnail format that names a path"}, Given::Plain, "thumbnailsFormat", "<'../x'>", kInvalidArgs,
+     "\"thumbnail format\" takes a format the writer offers"},
+    // Name parts that would leave the output folder, hide the file or break its name.
+    {{"rename extension with a slash"}, Given::Plain, "renameExt", "<'../../x'>", kInvalidArgs,
+     "\"rename Extension\" takes no \"/\", not \"../../x\""},
+    {{"rename extension with a leading dot"}, Given::Plain, "renameExt", "<'.jpg'>", kInvalidArgs,
+     "\"rename Extension\" takes no leading \".\", not \".jpg\""},
+    {{"rename prefix with a tab and a line break"}, Given::Plain, "renamePrefix", "<'pre\\tfix\\n'>", kInvalidArgs,
+     "\"rename Prefix\" takes no control characters, not \"pre\\tfix\\n\""},
+    {{"rename suffix with a slash"}, Given::Plain, "renameSuffix", "<'/etc'>", kInvalidArgs,
+     "\"rename Suffix\" takes no \"/\""},
+    {{"rename prefix with a leading dot"}, Given::Plain, "renamePrefix", "<'.hidden'>", kInvalidArgs,
+     "\"rename Prefix\" takes no leading \".\""},
+    {{"thumbnail extension with a control character"}, Given::Plain, "thumbnailsExtension", "<'jp\\u007fg'>",
+     kInvalidArgs, "\"thumbnail Extension\" takes no control characters, not \"jp\\u007fg\""},
     // A start that cannot start.
     {{"start with no input"}, Given::NoInput, "startProcessing", "'from script'", kScriptingError,
      "No run started: Error: No readable images"},

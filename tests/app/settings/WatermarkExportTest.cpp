@@ -14,6 +14,7 @@
 #include "platform/core/SystemInfo.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/app/settings/ImportExportTestSupport.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,16 @@ QByteArray svgArt()
 QByteArray binaryVectorArt()
 {
     return readFile(dataPath(QStringLiteral("fuzz/bsvg/stream-v105.bin")));
+}
+
+// The alert that tells which graphic an export leaves out, and why.
+void expectLeftOutAlert(const qz::ui::AlertRequest &alert, const QString &storedPath, const QString &reason)
+{
+    const QString full = qz::paths::expandTilde(storedPath);
+    EXPECT_EQ(alert.message, QStringLiteral("Graphic left out of watermark!"));
+    EXPECT_EQ(alert.informativeText, QStringLiteral("Watermark named: Received\n\nGraphic named:\n\t%1\n\nat location:\n\t%2\n\n%3")
+                                         .arg(QFileInfo(full).fileName(), QFileInfo(full).path(), reason));
+    EXPECT_EQ(alert.buttons, strings({"Export Anyway", "Discard"}));
 }
 
 } // namespace
@@ -143,8 +154,14 @@ TEST_F(WatermarkExport, OnlyFilesThatAreImagesOrVectorArtAreEmbedded)
         const QVariantMap document = watermark(QStringLiteral("Received"), {graphicItem(c.storedPath),
                                                                             graphicItem(QStringLiteral("~/Pictures/logo.png"))});
         const QString path = outputPath(QStringLiteral("Received.qzk4"));
+        const qsizetype alertsBefore = user.alerts().size();
 
         ASSERT_TRUE(wmkImportExport::exportWatermarkData(document, path, true, false, false));
+
+        // The user is told which file is left out, and why.
+        ASSERT_EQ(user.alerts().size() - alertsBefore, c.embedded ? 0 : 1);
+        if (!c.embedded)
+            expectLeftOutAlert(user.alerts().last(), c.storedPath, QStringLiteral("It is neither an image nor vector art."));
 
         const QVariantMap file = readBack(path);
         QStringList expected;
@@ -156,7 +173,6 @@ TEST_F(WatermarkExport, OnlyFilesThatAreImagesOrVectorArtAreEmbedded)
             EXPECT_FALSE(file.value(kWmkDocImbedded).toList().contains(c.content));
         }
     }
-    EXPECT_TRUE(user.alerts().isEmpty());
 }
 
 namespace {
@@ -173,7 +189,7 @@ QString placeLargePicture(const QString &storedPath, qint64 size)
 } // namespace
 
 // Graphics are read only as regular files of bounded size, each and all of one watermark together;
-// what passes a bound is treated as a graphic that cannot be read.
+// what passes a bound is left out, and the user is told which graphic and why.
 TEST_F(WatermarkExport, GraphicsAreReadWithinTheirSizeBounds)
 {
     placeFile(QStringLiteral("~/Pictures/logo.png"), pngBytes(2));
@@ -185,26 +201,33 @@ TEST_F(WatermarkExport, GraphicsAreReadWithinTheirSizeBounds)
     ASSERT_TRUE(QFile::remove(pipe));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
+    const QString notRegular = QStringLiteral("It cannot be read: not a regular file.");
     struct Case {
         const char *name;
         QString storedPath;
-        bool embedded;
+        QString leftOut;   // the reason the alert gives; empty: embedded
     } const cases[] = {
-        {"one byte past the cap", QStringLiteral("~/Pictures/huge.png"), false},
-        {"a pipe that no one writes", QStringLiteral("~/Pictures/pipe.png"), false},
-        {"a device", QStringLiteral("/dev/zero"), false},
-        {"exactly the cap", QStringLiteral("~/Pictures/largest.png"), true},
+        {"one byte past the cap", QStringLiteral("~/Pictures/huge.png"),
+         QStringLiteral("It is larger than 64 MB, the most a watermark file carries of one graphic.")},
+        {"a pipe that no one writes", QStringLiteral("~/Pictures/pipe.png"), notRegular},
+        {"a device", QStringLiteral("/dev/zero"), notRegular},
+        {"exactly the cap", QStringLiteral("~/Pictures/largest.png"), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const int beepsBefore = user.beeps();
+        const qsizetype alertsBefore = user.alerts().size();
         QVariantList graphics;
-        EXPECT_EQ(wmkImportExport::processGraphics({c.storedPath, logo}, QStringLiteral("Received"), graphics, true), std::nullopt);
+        EXPECT_EQ(wmkImportExport::processGraphics({c.storedPath, logo}, QStringLiteral("Received"), graphics, false), std::nullopt);
         QStringList names;
         for (qsizetype i = 0; i < graphics.size(); i += 2)
             names.append(graphics.at(i).toString());
-        EXPECT_EQ(names, c.embedded ? QStringList({c.storedPath, logo}) : QStringList({logo}));
-        EXPECT_EQ(user.beeps() - beepsBefore, c.embedded ? 0 : 1);
+        const bool embedded = c.leftOut.isEmpty();
+        EXPECT_EQ(names, embedded ? QStringList({c.storedPath, logo}) : QStringList({logo}));
+        EXPECT_EQ(user.beeps() - beepsBefore, embedded ? 0 : 1);
+        ASSERT_EQ(user.alerts().size() - alertsBefore, embedded ? 0 : 1);
+        if (!embedded)
+            expectLeftOutAlert(user.alerts().last(), c.storedPath, c.leftOut);
     }
 
     // Together: two graphics that nearly fill the bound of one watermark leave no room for a third
@@ -213,14 +236,17 @@ TEST_F(WatermarkExport, GraphicsAreReadWithinTheirSizeBounds)
     for (const char *name : {"~/Pictures/a.png", "~/Pictures/b.png", "~/Pictures/c.png"})
         placeLargePicture(QString::fromLatin1(name), half);
     QVariantList graphics;
+    const qsizetype alertsBefore = user.alerts().size();
     EXPECT_EQ(wmkImportExport::processGraphics(strings({"~/Pictures/a.png", "~/Pictures/b.png", "~/Pictures/c.png", "~/Pictures/logo.png"}),
-                                               QStringLiteral("Received"), graphics, true),
+                                               QStringLiteral("Received"), graphics, false),
               std::nullopt);
     ASSERT_EQ(graphics.size(), 6);
     EXPECT_EQ(graphics.at(0).toString(), QStringLiteral("~/Pictures/a.png"));
     EXPECT_EQ(graphics.at(2).toString(), QStringLiteral("~/Pictures/b.png"));
     EXPECT_EQ(graphics.at(4).toString(), QStringLiteral("~/Pictures/logo.png"));
-    EXPECT_TRUE(user.alerts().isEmpty());
+    ASSERT_EQ(user.alerts().size() - alertsBefore, 1);
+    expectLeftOutAlert(user.alerts().last(), QStringLiteral("~/Pictures/c.png"),
+                       QStringLiteral("With it the graphics of the watermark together would pass 128 MB."));
 }
 
 TEST_F(WatermarkExport, MissingGraphicIsAskedAboutUnlessAlertsAreSuppressed)

@@ -179,6 +179,51 @@ TEST_F(WatermarkImport, MissingGraphicsAreAskedAboutOneByOneUntilDiscard)
     EXPECT_TRUE(user.alerts().first().informativeText.contains(QStringLiteral("Graphic named:\n\tone.png")));
 }
 
+// A received graphic is written only when its content is an image or vector art, as the export
+// embeds them; its name says nothing of what the bytes are. One that is not written is missing, and
+// the missing-graphic question follows.
+TEST_F(WatermarkImport, ReceivedGraphicsAreWrittenOnlyWhenTheirContentIsAGraphic)
+{
+    const QByteArray svg = QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+                                             "<path fill=\"#000000\" d=\"M 0 0 L 10 0 L 10 10 Z\"/></svg>");
+    struct Case {
+        const char *name;
+        QString storedPath;
+        QByteArray content;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a PNG named .png", QStringLiteral("~/Pictures/received/logo.png"), pngBytes(9), true},
+        {"SVG art named .svg", QStringLiteral("~/Pictures/received/art.svg"), svg, true},
+        {"text named .png", QStringLiteral("~/Pictures/received/notes.png"), QByteArrayLiteral("#!/bin/sh\nrm -rf ~\n"), false},
+        {"text named .svg", QStringLiteral("~/Pictures/received/page.svg"), QByteArrayLiteral("<html>not art</html>"), false},
+        {"an empty file named .jpg", QStringLiteral("~/Pictures/received/empty.jpg"), QByteArray(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        useList({});
+        QVariantMap document = watermark(QStringLiteral("Received"), {graphicItem(c.storedPath)});
+        document.insert(kWmkDocImbedded, QVariantList{c.storedPath, c.content});
+        const QString local = qz::paths::expandTilde(c.storedPath);
+        const qsizetype before = user.alerts().size();
+        user.queueAnswers({0});   // Import Anyway
+        SettingsLog log;
+
+        EXPECT_FALSE(wmkImportExport::processWmkForImport(document).isNull());
+
+        EXPECT_EQ(QFileInfo::exists(local), c.written);
+        if (c.written) {
+            EXPECT_EQ(readFile(local), c.content);
+        }
+        ASSERT_EQ(user.alerts().size() - before, c.written ? 0 : 1);
+        if (!c.written) {
+            EXPECT_EQ(user.alerts().last().message, QStringLiteral("Graphics missing from watermark!"));
+            EXPECT_TRUE(log.contains(QStringLiteral("is neither an image nor vector art")));
+        }
+        EXPECT_EQ(listNames(), strings({"Received"}));
+    }
+}
+
 TEST_F(WatermarkImport, UnreadableFilesAreReportedAndChangeNothing)
 {
     struct Case {

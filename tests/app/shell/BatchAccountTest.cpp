@@ -12,13 +12,16 @@
 #include "engine/pipeline/RunAccount.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 #include "engine/pipeline/wkmLogging.h"
+#include "engine/settings/wmkResourcePaths.h"
 #include "tests/support/BrokenImages.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
@@ -152,6 +155,85 @@ TEST_F(BatchAccount, AFolderOfBrokenFilesIsCountedAndEveryFailureNamed)
     // What the log says of the failures is in Linux terms.
     for (const QString &line : log.lines())
         EXPECT_FALSE(line.contains(s("CGImageSource"))) << line.toStdString();
+}
+
+// The end of a run in the status line (which scripts read), the results line and the notification:
+// the time alone when every input was done as asked, an existing output the user chose to keep
+// included; the counts whenever an input was not.
+TEST_F(BatchAccount, TheTimeAloneEndsARunOnlyWhenEveryInputWasDoneAsAsked)
+{
+    enum class Existing { None, KeptByTheUser, KeptForAFailedBackup };
+    struct Case {
+        const char *name;
+        Existing existing;
+        QString counts;   // empty: the finished texts
+        QString listedReason;
+    };
+    const Case cases[] = {
+        {"every input written", Existing::None, QString(), QString()},
+        {"an existing output kept by Don't Replace", Existing::KeptByTheUser, QString(), s("an output of that name exists and was kept")},
+        {"an existing output kept because no backup could be made", Existing::KeptForAFailedBackup,
+         s("2 of 3 written, 1 not replaced"), s("the existing output could not be backed up, so it was kept")},
+    };
+    const QString kind = s("Generated watermarked images.");
+    const QRegularExpression time(s("^Total time to process (\\d+) image\\(s\\) is [0-9.e+-]+ seconds\\.$"));
+    selectWatermark(redTextWatermark());
+    const QString in = dir(s("in"));
+    ASSERT_TRUE(copiesOfOnePicture(in, {s("one.jpg"), s("two.jpg"), s("three.jpg")}));
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), 3);
+    const QString backups = wmkResourcePaths::pathToBackUpFiles();
+
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = dir(s("out%1").arg(++n));
+        settings()->setOutputFolder(out);
+        if (c.existing != Existing::None) {
+            ASSERT_TRUE(QFile::copy(in + s("/two.jpg"), out + s("/two.jpg")));
+            // Replace, or Don't Replace.
+            user.queueAnswers({c.existing == Existing::KeptByTheUser ? 2 : 0});
+        }
+        if (c.existing == Existing::KeptForAFailedBackup) {
+            // A file where the backup folder belongs: no backup can be made.
+            ASSERT_TRUE(QDir(backups).removeRecursively());
+            ASSERT_TRUE(writeFile(backups, QByteArrayLiteral("in the way")));
+        }
+        const qsizetype notices = user.notifications().size();
+
+        controller->mainWin()->processButton()->click();
+
+        if (c.existing == Existing::KeptForAFailedBackup)
+            ASSERT_TRUE(QFile::remove(backups));
+        const QString status = controller->theStatusStr();
+        EXPECT_EQ(currentStatus(), status);
+        ASSERT_EQ(user.notifications().size(), notices + 1);
+        const auto &notice = user.notifications().last();
+        EXPECT_EQ(notice.subtitle, kind);
+        if (c.counts.isEmpty()) {
+            const QRegularExpressionMatch match = time.match(status);
+            EXPECT_TRUE(match.hasMatch()) << status.toStdString();
+            EXPECT_EQ(match.captured(1), s("3"));
+            EXPECT_FALSE(controller->mainWin()->statusIsProblem());
+            EXPECT_EQ(controller->mainWin()->statusPrompt()->toolTip(), kind);
+            EXPECT_EQ(results(), s("Finished processing 3 files.\n%1").arg(kind));
+            EXPECT_EQ(notice.title, s("Finished processing 3 files."));
+            EXPECT_EQ(notice.informativeText, status);
+        } else {
+            EXPECT_TRUE(status.startsWith(s("Finished: %1. Total time to process 2 image(s) is ").arg(c.counts)))
+                << status.toStdString();
+            EXPECT_EQ(results(), s("Finished: %1.\n%2").arg(c.counts, kind));
+            EXPECT_EQ(notice.title, s("Finished: %1").arg(c.counts));
+        }
+        if (!c.listedReason.isEmpty()) {
+            const QList<Listed> listed = listedFiles();
+            ASSERT_EQ(listed.size(), 1);
+            EXPECT_EQ(listed.first().file, s("two.jpg"));
+            EXPECT_EQ(listed.first().reason, c.listedReason);
+            controller->runAccountWindow()->hide();
+        }
+    }
 }
 
 TEST_F(BatchAccount, ARunThatWroteNothingIsNeverAnnouncedAsFinished)

@@ -4,6 +4,8 @@
 
 #include "tests/app/shell/InputRunSupport.h"
 
+#include "engine/settings/WatermarkItemKind.h"
+#include "engine/settings/wmkDemoCreate.h"
 #include "platform/core/DebugLog.h"
 #include "tests/support/LogCapture.h"
 
@@ -106,4 +108,35 @@ TEST_F(BatchRunLog, AHundredPhotosLeaveNoLinePerPhoto)
         EXPECT_LE(shape.value(), 2) << shape.value() << " times:\n" << qPrintable(shape.key());
     }
     EXPECT_LE(log.lines().size(), 10) << qPrintable(all);
+}
+
+TEST_F(BatchRunLog, APhotoWithoutRoomForItsMarkIsNamedOnce)
+{
+    ASSERT_EQ(qz::debugLevel(), 0u) << "the default debug level";
+    // The default copyright line takes 90 % of the width: on a sliver 6 pixels high it would have
+    // to be made smaller than a legible size.
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(convertPicture({QStringLiteral("-size"), QStringLiteral("600x6"), QStringLiteral("xc:steelblue"),
+                                in + QStringLiteral("/sliver.jpg")}));
+    ASSERT_TRUE(convertPicture({QStringLiteral("-size"), QStringLiteral("640x480"), QStringLiteral("xc:steelblue"),
+                                in + QStringLiteral("/photo.jpg")}));
+    QVariantMap item = wmkDemoCreate::makeCopyrightSettings(4);
+    item.insert(QStringLiteral("watermarkType_iOS"), qz::watermarkItemKind(item));
+    selectWatermark({{QStringLiteral("Name"), QStringLiteral("Copyright")},
+                     {QStringLiteral("ID"), QStringLiteral("Copyright-ID")},
+                     {QStringLiteral("WatermarkItems"), QVariantList{item}}});
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+
+    LogCapture log;
+    controller->startProcessing();
+    ASSERT_EQ(outputs(), QStringList{QStringLiteral("photo.jpg")});
+
+    QStringList saysNoRoom;
+    for (const QString &line : log.lines()) {
+        if (line.contains(QStringLiteral("no room"), Qt::CaseInsensitive))
+            saysNoRoom.append(line);
+    }
+    ASSERT_EQ(saysNoRoom.size(), 1) << qPrintable(log.lines().join(u'\n'));
+    EXPECT_TRUE(saysNoRoom.first().contains(in + QStringLiteral("/sliver.jpg"))) << qPrintable(saysNoRoom.first());
 }

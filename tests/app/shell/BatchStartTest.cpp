@@ -29,6 +29,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace qz;
 
 using namespace qz::test;
@@ -82,6 +84,16 @@ protected:
     }
 
     QString results() const { return controller->mainWin()->resultsLine()->text(); }
+
+    // The File menu's command that starts a run, or null.
+    QAction *processCommand() const
+    {
+        for (QAction *action : controller->mainWin()->fileMenu()->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Batch Process"))
+                return action;
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(BatchStart, TheProcessButtonWatermarksEveryInputAndKeepsItsMetadata)
@@ -133,13 +145,54 @@ TEST_F(BatchStart, RequestsMadeInsideARunAreIgnored)
         controller->startProcessing();
         controller->startProcessingFrom(1, 3);
         controller->startProcessingNow();
+        if (QAction *command = processCommand())
+            command->trigger();
     };
+    ASSERT_NE(processCommand(), nullptr);
     LogCapture log;
     controller->startProcessing();
     EXPECT_TRUE(asked);
-    EXPECT_EQ(log.count(QStringLiteral("ignored process request, already processing")), 3);
+    EXPECT_EQ(log.count(QStringLiteral("ignored process request, already processing")), 4);
     EXPECT_EQ(outputs().size(), 3);
     EXPECT_EQ(results(), QStringLiteral("Finished processing 3 files.\nGenerated watermarked images."));
+}
+
+// The process button and the File menu's command start the same run, after the same checks.
+TEST_F(BatchStart, TheButtonAndTheMenuCommandStartTheSameRunAfterTheSameChecks)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"the process button", [this] { controller->mainWin()->processButton()->click(); }},
+        {"File > Batch Process", [this] {
+             QAction *command = processCommand();
+             ASSERT_NE(command, nullptr);
+             EXPECT_TRUE(command->isEnabled());
+             command->trigger();
+         }},
+    };
+    selectWatermark(redTextWatermark());
+    scanThreeArtistPictures();
+    controller->mainWin()->show();
+    const QString folder = settings()->outputFolder();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings()->setOutputFolder(QString());
+        c.start();
+        EXPECT_TRUE(results().startsWith(QStringLiteral("Error: Invalid setup no output folder"))) << results().toStdString();
+        EXPECT_TRUE(outputs().isEmpty());
+        for (QMessageBox *sheet : controller->mainWin()->findChildren<QMessageBox *>())
+            delete sheet;
+
+        settings()->setOutputFolder(folder);
+        c.start();
+        EXPECT_EQ(results(), QStringLiteral("Finished processing 3 files.\nGenerated watermarked images."));
+        EXPECT_EQ(outputs().size(), 3);
+        for (const QString &name : outputs())
+            QFile::remove(tmp.filePath(QStringLiteral("out/") + name));
+    }
 }
 
 TEST_F(BatchStart, NoOutputFolderReplacesTheEmptyListErrorAndNothingRuns)

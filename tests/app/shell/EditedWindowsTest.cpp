@@ -212,8 +212,8 @@ struct QuitCase : NamedCase {
     const char *identifier;
     Typing typing;
     const char *typed;
-    // The watermark the quit question names.
-    const char *questionName;
+    // The quit question: the application's, naming the watermark, or the window's own.
+    const char *question;
     // False: the watermark list is gone when the quit asks, so the window's save cannot store.
     bool stores = true;
 };
@@ -263,7 +263,10 @@ TEST_P(QuitWithEditedWindow, SaveStoresWhatWasTypedAndNothingElse)
     EXPECT_EQ(controller.applicationShouldTerminate(), row.stores) << "a save that could not store keeps the application running";
 
     ASSERT_EQ(user->alerts().size(), 1);
-    EXPECT_EQ(user->alerts().first().message, QStringLiteral("Watermark '%1' unsized").arg(QString::fromUtf8(row.questionName)));
+    EXPECT_EQ(user->alerts().first().message, QString::fromUtf8(row.question));
+    EXPECT_EQ(user->alerts().first().informativeText, QStringLiteral("Discard changes to watermark?"));
+    EXPECT_EQ(user->alerts().first().buttons,
+              QStringList({QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}));
     if (!row.stores) {
         // The window stays with the typing in it, still marked as unsaved.
         QWidget *window = LightTableEditors::findOpenEditor(identifier)->editorWindow();
@@ -288,10 +291,12 @@ TEST_P(QuitWithEditedWindow, SaveStoresWhatWasTypedAndNothingElse)
 
 INSTANTIATE_TEST_SUITE_P(
     EditorKinds, QuitWithEditedWindow,
-    ::testing::Values(QuitCase{{"text"}, "text-ID", Typing::ItemText, "Typed before quitting", "Text Mark"},
-                      QuitCase{{"graphic"}, "picture-ID", Typing::NameField, "Renamed picture", "Renamed picture"},
-                      QuitCase{{"lightTable"}, "table-ID", Typing::InPlaceText, "Typed in place", "Table Mark"},
-                      QuitCase{{"lightTableSaveFails"}, "table-ID", Typing::InPlaceText, "Typed in place", "Table Mark", false}),
+    ::testing::Values(QuitCase{{"text"}, "text-ID", Typing::ItemText, "Typed before quitting", "Watermark 'Text Mark' unsized"},
+                      QuitCase{{"graphic"}, "picture-ID", Typing::NameField, "Renamed picture",
+                               "Watermark 'Renamed picture' unsized"},
+                      QuitCase{{"lightTable"}, "table-ID", Typing::InPlaceText, "Typed in place", "Watermark unsaved"},
+                      QuitCase{{"lightTableSaveFails"}, "table-ID", Typing::InPlaceText, "Typed in place",
+                               "Watermark unsaved", false}),
     [](const ::testing::TestParamInfo<QuitCase> &info) { return std::string(info.param.name); });
 
 // A watermark never saved before: the quit question's Save adds it to the list.
@@ -353,6 +358,10 @@ TEST_P(OpenAnotherInEditedEditor, AsksWithTheWindowsCloseQuestionFirst)
 
     ASSERT_EQ(user->alerts().size(), 1);
     EXPECT_EQ(user->alerts().first().message, QStringLiteral("Save watermark: 'Text Mark'?"));
+    // The window stays open to show the next watermark: its first button saves, and says so.
+    EXPECT_EQ(user->alerts().first().buttons,
+              QStringList({QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Continue Editing")}));
+    EXPECT_TRUE(editor->window()->isVisible());
     const QString shownID = editor->currentSettings().value(QStringLiteral("ID")).toString();
     if (row.answer == 2) {
         EXPECT_EQ(shownID, QStringLiteral("text-ID")) << "Cancel keeps the editor as it was";
@@ -360,7 +369,8 @@ TEST_P(OpenAnotherInEditedEditor, AsksWithTheWindowsCloseQuestionFirst)
         EXPECT_TRUE(editor->window()->isWindowModified());
     } else {
         EXPECT_NE(shownID, QStringLiteral("text-ID"));
-        EXPECT_FALSE(editor->window()->isWindowModified()) << "a replaced document starts unedited";
+        // An opened watermark starts unedited; a new one is an edit until it is saved.
+        EXPECT_EQ(editor->window()->isWindowModified(), row.opening == Opening::NewWatermark);
     }
 
     ASSERT_TRUE(settings()->writePrefs());
@@ -482,7 +492,68 @@ TEST_F(EditedWindows, AnUnchangedEditorShowsTheDocumentAndIsReplacedWithoutAQues
     EXPECT_FALSE(editor->window()->isWindowModified());
     registry->newWatermark();
     EXPECT_TRUE(user->alerts().isEmpty());
-    EXPECT_FALSE(editor->window()->isWindowModified()) << "a new sample is not an edit";
+    EXPECT_TRUE(editor->window()->isWindowModified()) << "a new watermark is unsaved";
 }
+
+// ---- New and opened watermarks: what closing and quitting ask ---------------------------------------------
+
+enum class Document { New, Opened, OpenedAndChanged };
+
+struct DocumentCase : NamedCase {
+    Document document;
+    // Closing and quitting ask about the window.
+    bool asks;
+};
+
+class UnsavedDocument : public EditedWindows, public ::testing::WithParamInterface<DocumentCase>
+{
+};
+
+TEST_P(UnsavedDocument, ClosingAndQuittingAskOnlyAboutWhatIsNotSaved)
+{
+    const DocumentCase &row = GetParam();
+    if (row.document == Document::New)
+        registry->newWatermark();
+    else
+        registry->editWatermarkByUID(QStringLiteral("text-ID"));
+    editors::WMK4EditorText *editor = registry->wmkEditor();
+    ASSERT_TRUE(editor);
+    if (row.document == Document::OpenedAndChanged) {
+        typeOver(textView(editor), QStringLiteral("Changed"));
+        editor->commitEditing();
+    }
+    QWidget *window = editor->window();
+    EXPECT_EQ(window->isWindowModified(), row.asks);
+
+    // Closing: "Continue Editing" keeps the window.
+    user->queueAnswers({2});
+    window->close();
+    EXPECT_EQ(user->alerts().size(), row.asks ? 1 : 0);
+    EXPECT_EQ(window->isVisible(), row.asks);
+    if (row.asks) {
+        EXPECT_TRUE(user->alerts().first().message.startsWith(QStringLiteral("Save watermark: '")))
+            << user->alerts().first().message.toStdString();
+    }
+
+    // Quitting: "Cancel" keeps the application running.
+    window->show();
+    user->queueAnswers({2});
+    MainViewController controller;
+    EXPECT_EQ(controller.applicationShouldTerminate(), !row.asks);
+    EXPECT_EQ(user->alerts().size(), row.asks ? 2 : 0);
+    if (row.asks) {
+        EXPECT_EQ(user->alerts().last().message,
+                  QStringLiteral("Watermark '%1' unsized").arg(row.document == Document::New ? QString() : QStringLiteral("Text Mark")));
+    }
+    ASSERT_TRUE(settings()->writePrefs());
+    expectOthersUnchanged(storedDocuments(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, UnsavedDocument,
+    ::testing::Values(DocumentCase{{"newWatermark"}, Document::New, true},
+                      DocumentCase{{"openedUnchanged"}, Document::Opened, false},
+                      DocumentCase{{"openedAndChanged"}, Document::OpenedAndChanged, true}),
+    [](const ::testing::TestParamInfo<DocumentCase> &info) { return std::string(info.param.name); });
 
 } // namespace

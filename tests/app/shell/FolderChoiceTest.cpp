@@ -9,6 +9,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedInteraction.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMimeData>
 #include <QToolButton>
 #include <QUrl>
@@ -456,3 +458,41 @@ TEST_F(FolderChoiceTest, AFolderTypedInTheChooserIsChosenByItsButton)
 #include "FolderChoiceTest.moc"
 
 using namespace qz;
+
+namespace {
+
+// What a button shows of its text: "&&" is an ampersand, a single "&" marks the next letter.
+QString shownButtonText(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && ++i >= text.size())
+            break;
+        shown.append(text.at(i));
+    }
+    return shown;
+}
+
+} // namespace
+
+TEST(PathControl, FolderNamesAreShownAsTheyAre)
+{
+    // Folders from a shared card: an ampersand and markup in their names.
+    const QString path = QStringLiteral("/media/card/<i>x/<b>Tom & Jerry");
+    PathBreadcrumb control(FolderChoice::TagOutputFolder);
+    control.setPath(path);
+    ASSERT_EQ(control.componentPaths().size(), 5);
+    // The last three components, after an ellipsis that stands for the whole path.
+    QToolButton *last = control.componentButton(2);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(shownButtonText(last->text()), QStringLiteral("<b>Tom & Jerry"));
+    EXPECT_EQ(shownToolTip(last), path);
+    EXPECT_EQ(shownButtonText(control.componentButton(1)->text()), QStringLiteral("<i>x"));
+    QLabel *ellipsis = nullptr;
+    for (QLabel *label : control.findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("…"))
+            ellipsis = label;
+    }
+    ASSERT_NE(ellipsis, nullptr);
+    EXPECT_EQ(shownToolTip(ellipsis), path);
+}

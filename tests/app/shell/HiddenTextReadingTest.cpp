@@ -76,6 +76,13 @@ protected:
     {
         controller->handleLoadedImage({{QStringLiteral("path"), path}});
         controller->inputImageUpdated();
+        settle();
+    }
+
+    // Lets the reads that run on worker threads end.
+    void settle()
+    {
+        EXPECT_TRUE(waitUntil([this] { return !controller->isLoadingPictures(); }));
     }
 
     QString comment() const { return panel->mComment()->text(); }
@@ -87,6 +94,7 @@ protected:
         field->clear();
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
+        settle();
     }
 
     std::unique_ptr<ImageInfoPanel> panel;
@@ -134,6 +142,7 @@ TEST_P(HiddenTextAbsent, CommentTellsWhy)
     useInput(path);
     controller->setImageIndex(1);
     controller->inputImageUpdated();
+    settle();
     EXPECT_EQ(comment(), QString::fromUtf8(GetParam().shown));
     EXPECT_TRUE(panel->mComment()->toolTip().isEmpty());
 }
@@ -143,6 +152,50 @@ INSTANTIATE_TEST_SUITE_P(HiddenTextReading, HiddenTextAbsent,
                                            NoTextCase{{"OtherRawMakers"}, "pipeline/camera-raw/Nikon.nef", "none."},
                                            NoTextCase{{"JpegWithoutText"}, "", "none or wrong password."}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Pictures whose hidden text cannot be read as it was written: what comes back fails the format's
+// own checks (a bit its blocks do not agree on, a length the text runs past, a zero byte, bytes
+// that are no UTF-8 text) and is never shown as the text.
+struct UnreadableCase : NamedCase {
+    const char *text;          // hidden under "Correct Horse Battery"
+    const char *resave;        // ImageMagick's sampling factor and quality of a later save; empty: none
+    int quality;
+    const char *typed;         // the pass phrase typed in the pass phrase window
+};
+
+class HiddenTextUnreadable : public HiddenTextReading, public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+
+TEST_P(HiddenTextUnreadable, ShowsNoneOrWrongPassword)
+{
+    const UnreadableCase &c = GetParam();
+    QString picture = hiddenTextPicture(QStringLiteral("signed.jpg"), "Correct Horse Battery", QString::fromUtf8(c.text));
+    if (*c.resave) {
+        // Saved again by another program, with the colour at half resolution.
+        const QString resaved = dir(QStringLiteral("in")) + QStringLiteral("/resaved.jpg");
+        ASSERT_TRUE(convertPicture({picture, QStringLiteral("-sampling-factor"), QString::fromLatin1(c.resave),
+                                    QStringLiteral("-quality"), QString::number(c.quality), resaved}));
+        ASSERT_TRUE(QFile::remove(picture));
+        picture = resaved;
+    }
+    useInput(picture);
+    panel->hiddenTextPW();
+    ASSERT_NE(MainViewController::attachedWindow(), nullptr);
+    typePassPhrase(QString::fromUtf8(c.typed));
+    EXPECT_EQ(comment(), QStringLiteral("none or wrong password.")) << comment().toUtf8().toHex(' ').constData();
+    EXPECT_TRUE(panel->mComment()->toolTip().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HiddenTextReading, HiddenTextUnreadable,
+    ::testing::Values(
+        UnreadableCase{{"ResavedAtHalvedColour"}, "hidden owner", "4:2:0", 75, "Correct Horse Battery"},
+        UnreadableCase{{"ResavedAtHalvedColourLongerText"}, "\u00a9 2026 Jane Doe", "4:2:0", 75, "Correct Horse Battery"},
+        // Under these phrases the bits read as a short run of control characters.
+        UnreadableCase{{"WrongPhraseReadingOneControlCharacter"}, "\u00a9 2026 Jane Doe", "", 0, "wrong phrase 10"},
+        UnreadableCase{{"WrongPhraseReadingALetterAndControlCharacters"}, "hidden owner", "", 0, "wrong phrase 116"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HiddenTextReading, PassPhraseWindowReadsWithTheTypedPhrase)
 {
@@ -170,6 +223,7 @@ TEST_F(HiddenTextReading, PassPhraseWindowReadsWithTheTypedPhrase)
 
     // Closed again, the default phrase is used: the typed one is not kept in force.
     controller->updateStegoPassword(panel.get());
+    settle();
     EXPECT_EQ(comment(), QStringLiteral("none or wrong password."));
 }
 

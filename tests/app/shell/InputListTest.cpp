@@ -494,7 +494,7 @@ TEST_F(InputList, ForgettingTheInputClosesThePreviewOfARemovedPicture)
         ASSERT_TRUE(waitForScanEnd()) << c.name;
         ASSERT_EQ(controller->tableRecords().size(), 1) << c.name;
         controller->previewWatermark();
-        ASSERT_NE(controller->previewAttachedWindow(), nullptr) << c.name;
+        ASSERT_TRUE(waitUntil([this] { return controller->previewAttachedWindow() != nullptr; })) << c.name;
         QPointer<qz::shell::FloatingPreviewPanel> panel = controller->previewAttachedWindow();
         ASSERT_TRUE(panel->isVisible()) << c.name;
 

@@ -6,6 +6,7 @@
 #include "app/shell/QuazelPluginInstall.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
+#include "tests/app/shell/LaunchedApplication.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/StandInDropboxClient.h"
 #include "tests/support/QtPrinters.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QJsonObject>
+#include <QMenu>
 #include <QSignalSpy>
 
 using namespace qz;
@@ -242,4 +244,30 @@ TEST_F(Launch, TheApplicationSupportFolderIsTheDataFolderWithTheCompanyNameOrAnA
             EXPECT_FALSE(QFileInfo::exists(folder)) << "the folder is not made";
         }
     }
+}
+
+// The media browser is an outside program that this system does not have: its File menu command is
+// there and stays off, and the launch says it found none.
+TEST_F(Launch, TheMediaBrowserCommandIsThereAndStaysOff)
+{
+    MainViewController controller;
+    controller.awakeFromNib();
+    QAction *item = nullptr;
+    for (QAction *action : controller.mainWin()->fileMenu()->actions()) {
+        if (action->text() == QStringLiteral("Media Browser\u2026"))
+            item = action;
+    }
+    ASSERT_NE(item, nullptr) << "the File menu has no media browser command";
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_TRUE(qz::shell::ImageWatermarkApp::hasIMediaBrowser().isEmpty());
+}
+
+class LaunchedApplication : public qz::test::LaunchedApplicationFixture
+{
+};
+
+TEST_F(LaunchedApplication, TheLaunchFindsNoMediaBrowser)
+{
+    EXPECT_TRUE(log().contains("iMediaBrowser path: (none)")) << log().constData();
 }

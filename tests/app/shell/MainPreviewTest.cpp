@@ -74,6 +74,13 @@ protected:
         for (const QString &path : paths)
             controller->handleLoadedImage({{QStringLiteral("path"), path}});
         controller->inputImageUpdated();
+        settle();
+    }
+
+    // Lets the pictures the views decode on worker threads arrive.
+    void settle()
+    {
+        EXPECT_TRUE(waitUntil([this] { return !controller->isLoadingPictures(); }));
     }
 
     QString counterText() const { return controller->previewView()->counter()->text(); }
@@ -83,6 +90,7 @@ protected:
 TEST_F(MainPreview, EmptyListPreviewsTheSampleAfterTheSheet)
 {
     controller->inputImageUpdated();
+    settle();
     EXPECT_EQ(controller->currentImagePath(), MainViewController::samplePreviewPath());
     EXPECT_TRUE(QFile::exists(controller->currentImagePath()));
     EXPECT_EQ(controller->currentImage(), 1);
@@ -90,6 +98,7 @@ TEST_F(MainPreview, EmptyListPreviewsTheSampleAfterTheSheet)
     EXPECT_TRUE(counterText().isEmpty());
 
     controller->previewWatermark(controller->mainWin());
+    settle();
     const QList<QMessageBox *> sheets = controller->mainWin()->findChildren<QMessageBox *>();
     ASSERT_EQ(sheets.size(), 1);
     EXPECT_EQ(sheets.first()->text(), QStringLiteral("Currently only previewing built-in image."));
@@ -105,6 +114,7 @@ TEST_F(MainPreview, PanelShowsTheInputAtItsSizeWithTheWatermark)
 {
     useInput({picture(400, 300)});
     controller->previewWatermark(controller->mainWin());
+    settle();
     ASSERT_NE(panel(), nullptr);
     EXPECT_TRUE(controller->mainWin()->findChildren<QMessageBox *>().isEmpty()) << "no sheet with input";
     const QImage shown = controller->getExistingPreviewImage();
@@ -118,6 +128,7 @@ TEST_F(MainPreview, LargeInputFillsTheScreenLessItsMargin)
 {
     useInput({picture(3000, 2000)});
     controller->previewWatermark();
+    settle();
     ASSERT_NE(panel(), nullptr);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(panel()->contentView()->size(), screen.adjusted(16, 16, -16, -16).size());
@@ -128,6 +139,7 @@ TEST_F(MainPreview, TitleTellsWhenWatermarkingIsOff)
     settings()->setWatermarkImages(false);
     useInput({picture(400, 300), picture(320, 240)});
     controller->previewWatermark();
+    settle();
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(panel()->windowTitle(), QStringLiteral("Preview - watermarking turned off, Picture: 1 of 2"));
     EXPECT_EQ(redPixels(controller->getExistingPreviewImage()), 0);
@@ -137,9 +149,11 @@ TEST_F(MainPreview, TogglingClosesThePanelAndItsFrameComesBack)
 {
     useInput({picture(400, 300)});
     controller->previewWatermark();
+    settle();
     ASSERT_NE(panel(), nullptr);
     panel()->setGeometry(QRect(QPoint(60, 70), QSize(300, 220)));
     controller->previewWatermark();
+    settle();
     EXPECT_EQ(panel(), nullptr);
     EXPECT_TRUE(controller->getExistingPreviewImage().isNull());
     EXPECT_EQ(qz::shell::FloatingPreviewPanel::savedFrame(QStringLiteral("watermarkPreview")), QRect(60, 70, 300, 220));
@@ -148,6 +162,7 @@ TEST_F(MainPreview, TogglingClosesThePanelAndItsFrameComesBack)
     QString error;
     ASSERT_TRUE(qz::PreferenceStore::application().synchronize(&error)) << error.toStdString();
     controller->previewWatermark();
+    settle();
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(panel()->geometry(), QRect(60, 70, 300, 220));
 }
@@ -156,10 +171,12 @@ TEST_F(MainPreview, APanelHiddenByOtherMeansIsMadeAnew)
 {
     useInput({picture(400, 300)});
     controller->previewWatermark();
+    settle();
     QPointer<qz::shell::FloatingPreviewPanel> first = panel();
     ASSERT_NE(first, nullptr);
     first->hide();   // its close button
     controller->previewWatermark();
+    settle();
     ASSERT_NE(panel(), nullptr);
     EXPECT_NE(panel(), first.data());
     EXPECT_TRUE(panel()->isVisible());
@@ -171,8 +188,10 @@ TEST_F(MainPreview, ClickingTheThumbnailTogglesThePanel)
     QZLThumbView *thumb = controller->previewView()->thumbView();
     ASSERT_FALSE(thumb->image().isNull());
     QTest::mouseClick(thumb, Qt::LeftButton, {}, thumb->rect().center());
+    settle();
     ASSERT_NE(panel(), nullptr);
     QTest::mouseClick(thumb, Qt::LeftButton, {}, thumb->rect().center());
+    settle();
     EXPECT_EQ(panel(), nullptr);
 }
 
@@ -180,8 +199,10 @@ TEST_F(MainPreview, OpenPanelFollowsTheCurrentImageAndTheWatermark)
 {
     useInput({picture(400, 300), picture(320, 240), picture(200, 150)});
     controller->previewWatermark();
+    settle();
     ASSERT_NE(panel(), nullptr);
     controller->nextImputImage();
+    settle();
     EXPECT_EQ(controller->getExistingPreviewImage().size(), QSize(320, 240));
     EXPECT_EQ(panel()->windowTitle(), QStringLiteral("Preview of Watermark: Red (Using Picture: 2 of 3)"));
 
@@ -195,6 +216,7 @@ TEST_F(MainPreview, OpenPanelFollowsTheCurrentImageAndTheWatermark)
     blue.insert(QStringLiteral("ID"), QStringLiteral("Blue-ID"));
     selectWatermark(blue);
     controller->wmkChangedUpdatePreview();
+    settle();
     EXPECT_EQ(redPixels(controller->getExistingPreviewImage()), 0);
     EXPECT_EQ(panel()->windowTitle(), QStringLiteral("Preview of Watermark: Blue (Using Picture: 2 of 3)"));
 }
@@ -203,6 +225,7 @@ TEST_F(MainPreview, ChangedWatermarkWithoutPanelOpensNone)
 {
     useInput({picture(400, 300)});
     controller->wmkChangedUpdatePreview();
+    settle();
     EXPECT_EQ(panel(), nullptr);
 }
 
@@ -234,6 +257,7 @@ TEST_P(Navigation, WrapsAtBothEnds)
         else
             controller->inputImageUpdated();
     }
+    settle();
     EXPECT_EQ(controller->imageIndex(), c.index);
     EXPECT_EQ(controller->currentImage(), c.index + 1);
     EXPECT_EQ(counterText(), QString::fromUtf8(c.counter));
@@ -274,6 +298,7 @@ TEST_F(MainPreview, AnInputThatCannotBeReadKeepsTheOldThumbnailAndTellsTheUser)
     ASSERT_FALSE(before.isNull());
     ASSERT_TRUE(QFile::remove(gone));
     controller->nextImputImage();
+    settle();
     EXPECT_EQ(controller->previewView()->thumbView()->image(), before);
     EXPECT_EQ(counterText(), QStringLiteral("2 of 2"));
     ASSERT_FALSE(user.notifications().isEmpty());
@@ -289,11 +314,13 @@ TEST_F(MainPreview, ADamagedInputClearsTheThumbnail)
     ASSERT_TRUE(writeFile(damaged, QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 24)));
     useInput({good, damaged});
     controller->nextImputImage();
+    settle();
     EXPECT_TRUE(controller->previewView()->thumbView()->image().isNull());
     EXPECT_TRUE(controller->previewPathCache().isEmpty());
     EXPECT_EQ(counterText(), QStringLiteral("2 of 2"));
     // Back to the good one: shown again, although it was the cached path before.
     controller->previousImputImage();
+    settle();
     EXPECT_FALSE(controller->previewView()->thumbView()->image().isNull());
     EXPECT_EQ(counterText(), QStringLiteral("1 of 2"));
 }
@@ -302,6 +329,7 @@ TEST_F(MainPreview, ClearingTheInputEmptiesTheViews)
 {
     useInput({picture(400, 300), picture(320, 240)});
     controller->nextImputImage();
+    settle();
     controller->cancelClearInputOperation(0);
     EXPECT_EQ(controller->imageIndex(), 0);
     EXPECT_TRUE(controller->previewView()->thumbView()->image().isNull());

@@ -5,6 +5,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/SavingViewController.h"
 #include "app/shell/TokenEditor.h"
+#include "tests/app/shell/InputRunSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/LogCapture.h"
@@ -15,10 +16,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -404,5 +407,55 @@ TEST_F(SavingView, TheExampleLineShowsTheNameAnOutputGets)
         settings()->setRenamePattern(c.pattern);
         settings()->setRenameFilesNumerically(c.renaming);
         EXPECT_EQ(example->text(), c.expected) << c.name;
+    }
+}
+
+// The example is the name the first output of a run over the current input list gets: its counter
+// is as wide as the run's last number (start + count - 1), and a run writes that very name.
+class SavingViewRun : public InputRunFixture
+{
+};
+
+TEST_F(SavingViewRun, TheExampleLineIsTheNameARunGivesItsFirstOutput)
+{
+    struct Case {
+        const char *name;
+        int inputs;
+        qint64 counterStart;
+        const char *example;
+    };
+    const Case cases[] = {
+        {"three inputs", 3, 1, "1.IMG_1234.jpg"},
+        {"twelve inputs", 12, 1, "01.IMG_1234.jpg"},
+        {"start 98, four inputs", 4, 98, "098.IMG_1234.jpg"},
+        {"start 9, one input", 1, 9, "9.IMG_1234.jpg"},
+    };
+    auto *example = controller->mainWin()->findChild<QLabel *>(QStringLiteral("exampleFileName"));
+    ASSERT_NE(example, nullptr);
+    selectWatermark(redTextWatermark());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings()->setRenamePrefix(QString());
+        settings()->setRenameCounterStart(c.counterStart);
+        settings()->setRenameExt(QStringLiteral("jpg"));
+        settings()->setRenamePattern(QuazelGBSettings::defaultRenamePattern());
+        settings()->setRenameFilesNumerically(true);
+        const QString in = dir(QStringLiteral("in-%1").arg(QLatin1String(c.name)));
+        QStringList names;
+        for (int i = 0; i < c.inputs; ++i)
+            names.append(QStringLiteral("IMG_%1.JPG").arg(1234 + i));
+        ASSERT_TRUE(copiesOfOnePicture(in, names));
+        controller->doInputReset();
+        controller->openFiles({in});
+        ASSERT_TRUE(waitForScanEnd());
+        ASSERT_EQ(controller->tableRecords().size(), c.inputs);
+        EXPECT_EQ(example->text(), QString::fromLatin1(c.example));
+
+        const QString out = dir(QStringLiteral("out-%1").arg(QLatin1String(c.name)));
+        settings()->setOutputFolder(out);
+        controller->mainWin()->processButton()->click();
+        const QStringList written = QDir(out).entryList(QDir::Files, QDir::Name);
+        ASSERT_EQ(written.size(), c.inputs) << written.join(u' ').toStdString();
+        EXPECT_TRUE(written.contains(example->text())) << written.join(u' ').toStdString();
     }
 }

@@ -222,7 +222,7 @@ TEST_F(SupportMenus, TextLibraryListsTextKindsFoldersFirstAndReadsEachFile)
     QMenu *menu = button->menu();
     EXPECT_EQ(titles(menu, 2), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                                             QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("-"),
-                                            QStringLiteral("Reveal Library in Finder")}));
+                                            QStringLiteral("Show Library in File Manager")}));
 
     QAction *folder = itemTitled(menu, QStringLiteral("a"));
     ASSERT_TRUE(folder && folder->menu());
@@ -315,7 +315,7 @@ TEST_F(SupportMenus, ImageMenuKeepsFiveItemsAndFitsPicturesIntoTheMenu)
     EXPECT_EQ(titles(menu), (QStringList{QStringLiteral("Own 0"), QStringLiteral("Own 1"), QStringLiteral("Own 2"),
                                          QStringLiteral("Own 3"), QStringLiteral("Own 4"), QStringLiteral("Logos"),
                                          QStringLiteral("big"), QStringLiteral("small"), QStringLiteral("-"),
-                                         QStringLiteral("Reveal Library in Finder")}));
+                                         QStringLiteral("Show Library in File Manager")}));
     EXPECT_TRUE(log.contains(QStringLiteral("Unabled to read Graphic file '%1/broken.png' in Assets folder.").arg(imageFolder())));
 
     struct Row {
@@ -404,7 +404,7 @@ TEST_F(SupportMenus, ShippedSamplesFillTheLibraries)
     EXPECT_EQ(titles(texts->menu(), 1),
               (QStringList{QStringLiteral("All Rights Reserved"), QStringLiteral("Copyright Notice"),
                            QStringLiteral("Photo Credit"), QStringLiteral("Web Address"), QStringLiteral("-"),
-                           QStringLiteral("Reveal Library in Finder")}));
+                           QStringLiteral("Show Library in File Manager")}));
     QAction *notice = itemTitled(texts->menu(), QStringLiteral("Copyright Notice"));
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->data().value<AttributedString>().string(), QStringLiteral("\u00a9 2024 My Studio"));
@@ -413,5 +413,5 @@ TEST_F(SupportMenus, ShippedSamplesFillTheLibraries)
     qzProcessSupportMenus::loadupImageMenuItems(&target, images);
     EXPECT_EQ(titles(images->menu()),
               (QStringList{QStringLiteral("Copyright Badge"), QStringLiteral("Proof Stamp"), QStringLiteral("Sample Logo"),
-                           QStringLiteral("-"), QStringLiteral("Reveal Library in Finder")}));
+                           QStringLiteral("-"), QStringLiteral("Show Library in File Manager")}));
 }

@@ -280,9 +280,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Room inside the image ------------------------------------------------------------------------
 
-// A circle or bar too large for the image is drawn smaller, whole inside it; where its text
-// would no longer be legible, nothing is drawn and the driver answers NO. The image sits inside a
-// larger bitmap, so ink past its edges shows.
+// A circle or bar the image would cut is drawn whole inside it: moved inward, and smaller only
+// where it is larger than the image; where its text made smaller would no longer be legible,
+// nothing is drawn and the driver answers NO. The image sits inside a larger bitmap, so ink past
+// its edges shows.
 struct FitCase : qz::test::NamedCase
 {
     Kind kind;
@@ -326,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{{"ArcLargerThanTheImage"}, Kind::Arc, QStringLiteral("Quazel arc text all round"),
                 {{QStringLiteral("textArcRadius_iOS"), 200}, {QStringLiteral("locationUnits"), 1}, {QStringLiteral("location"), 8}},
                 300, 300, true},
-        // Tiles of 100 with a gap of 20 on an image 180 wide: two fit across once they shrink.
+        // Tiles of 100 with a gap of 20 on an image 180 wide: one column at their own size, the
+        // shifted rows (half a step in) moved back inside.
         FitCase{{"ArcTilesWiderThanTheImage"}, Kind::Arc, QStringLiteral("Quazel"),
                 {{QStringLiteral("textArcRadius_iOS"), 50}, {QStringLiteral("textFontSize"), 12}, {QStringLiteral("locationUnits"), 1},
                  {QStringLiteral("repeat"), true}, {QStringLiteral("tileGap_iOS"), 20},
@@ -342,8 +344,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A vertical bar draws each line along it unbroken: a line longer than the image shrinks.
         FitCase{{"VerticalBannerLineLongerThanTheImage"}, Kind::Banner, QStringLiteral("A long line of banner text"),
                 {{QStringLiteral("vertical"), 1}}, 800, 300, true},
-        // A bar 20 high at a quarter of its height leaves lines about 6 pixels high.
-        FitCase{{"BannerBelowTheLegibleSize"}, Kind::Banner, QStringLiteral("Quazel banner"),
+        // A bar 20 high at a quarter of its height has lines about 6 pixels high: drawn as the item
+        // asks, since it lies inside the image.
+        FitCase{{"BannerSmallButWhole"}, Kind::Banner, QStringLiteral("Quazel banner"),
                 {{QStringLiteral("locationUnits"), 0}, {QStringLiteral("textFontSize"), 25}, {QStringLiteral("textboxPadding"), 10}},
-                300, 20, false}),
+                300, 20, true},
+        // A line of 40-pixel letters along a vertical bar 60 high: made short enough for the bar,
+        // its letters would be about 5 pixels high.
+        FitCase{{"VerticalBannerShrunkBelowTheLegibleSize"}, Kind::Banner, QStringLiteral("A long line of banner text"),
+                {{QStringLiteral("vertical"), 1}, {QStringLiteral("locationUnits"), 1}, {QStringLiteral("textFontSize"), 40},
+                 {QStringLiteral("textboxPadding"), 2}},
+                800, 60, false}),
     testing::PrintToStringParamName());

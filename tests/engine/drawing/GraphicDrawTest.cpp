@@ -52,10 +52,12 @@ struct Drawn {
     bool result = false;
 };
 
-std::unique_ptr<Drawn> draw(const QVariantMap &values, const QImage &graphic, QSize canvas)
+// Drawn on a canvas of the image's size; fits off draws the item exactly where it says.
+std::unique_ptr<Drawn> draw(const QVariantMap &values, const QImage &graphic, QSize canvas, bool fits = true)
 {
     auto d = std::make_unique<Drawn>();
     d->context = qz::CgContext::createBitmap(canvas.width(), canvas.height());
+    d->drawer.setFitsIntoImage(fits);
     d->drawer.wmk4LoadObjectWithGraphics(values, graphic);
     d->result = d->drawer.imageWatermark(d->context.get(), QRectF(QPointF(0, 0), canvas));
     return d;
@@ -71,27 +73,34 @@ TEST(GraphicDrawPlacement, ImageLandsOnTheGrid)
         const char *name;
         int location;
         int rotation;
+        bool fits;
         QPointF origin;
         QRect painted; // device space, y up
     };
     const Case cases[] = {
-        {"bottom right", 8, 0, {790, 10}, {790, 10, 200, 100}},
-        {"top left", 0, 0, {10, 390}, {10, 390, 200, 100}},
-        {"centre ignores offsets", 4, 0, {400, 200}, {400, 200, 200, 100}},
-        // A quarter turn swaps the box's sides for the placement.
-        {"bottom right, turned", 8, 90, {890, 10}, {}},
+        {"bottom right", 8, 0, true, {790, 10}, {790, 10, 200, 100}},
+        {"top left", 0, 0, true, {10, 390}, {10, 390, 200, 100}},
+        {"centre ignores offsets", 4, 0, true, {400, 200}, {400, 200, 200, 100}},
+        // A quarter turn swaps the box's sides for the placement, though the picture turns about
+        // its box's own centre: placed as the item says, it sticks out 40 pixels right and below.
+        {"bottom right, turned", 8, 90, false, {890, 10}, {}},
+        // Kept whole, it moves in by those 40 pixels, into the corner.
+        {"bottom right, turned, kept whole", 8, 90, true, {850, 50}, {900, 0, 100, 200}},
     };
     for (const Case &c : cases) {
         auto d = draw(item({{"location", c.location}, {"offsetX", 10}, {"offsetY", 10}, {"rotation", c.rotation}}),
-                      filled(200, 100, kRed), QSize(1000, 500));
+                      filled(200, 100, kRed), QSize(1000, 500), c.fits);
         ASSERT_TRUE(d->result) << c.name;
-        EXPECT_EQ(d->drawer.location(), c.origin) << c.name;
+        // (A quarter turn in single precision leaves a millionth of a pixel.)
+        EXPECT_NEAR(d->drawer.location().x(), c.origin.x(), 1e-3) << c.name;
+        EXPECT_NEAR(d->drawer.location().y(), c.origin.y(), 1e-3) << c.name;
         EXPECT_EQ(d->drawer.boarderRect(), QRectF(0, 0, 200, 100)) << c.name;
         if (c.painted.isEmpty())
             continue;
         EXPECT_EQ(inkBounds(*d->context), c.painted) << c.name;
-        EXPECT_EQ(d->context->pixelAt(c.painted.x(), c.painted.y()), kRed) << c.name;
-        EXPECT_EQ(d->context->pixelAt(c.painted.right(), c.painted.bottom()), kRed) << c.name;
+        const QPoint inside = c.painted.topLeft() + QPoint(1, 1);
+        EXPECT_EQ(d->context->pixelAt(inside.x(), inside.y()), kRed) << c.name;
+        EXPECT_EQ(d->context->pixelAt(c.painted.right() - 1, c.painted.bottom() - 1), kRed) << c.name;
     }
 }
 
@@ -210,7 +219,8 @@ TEST(GraphicDrawTiling, BrickPatternOverTheWholeImage)
     }
 }
 
-// Offsets are margins on both sides whatever the units; an area too small for one tile draws nothing.
+// Offsets are margins on both sides whatever the units; a tile larger than the image is made as
+// large as the image allows.
 TEST(GraphicDrawTiling, OffsetsAreMarginsAndATileLargerThanTheAreaShrinksIntoIt)
 {
     auto d = draw(item({{"repeat", true}, {"tileGap_iOS", 10}, {"offsetX", 100}, {"offsetY", 50}, {"locationUnits", 0}}),
@@ -221,14 +231,14 @@ TEST(GraphicDrawTiling, OffsetsAreMarginsAndATileLargerThanTheAreaShrinksIntoIt)
     EXPECT_LE(painted.right(), 899);
     EXPECT_LE(painted.bottom(), 449);
 
-    // A tile larger than the image is drawn smaller, whole inside it, rather than left out: small
-    // enough for two across, since every other row starts half a step in.
+    // A tile larger than the image is drawn smaller, whole inside it, rather than left out: as
+    // large as the image allows (its height), every shifted row moved back inside.
     auto shrunk = draw(item({{"repeat", true}}), filled(90, 40, kRed), QSize(80, 30));
     EXPECT_TRUE(shrunk->result);
     const QRect tiles = inkBounds(*shrunk->context);
     ASSERT_FALSE(tiles.isEmpty());
     EXPECT_TRUE(QRect(0, 0, 80, 30).contains(tiles));
-    EXPECT_LE(shrunk->drawer.boarderRect().width(), 40.0);
+    EXPECT_EQ(shrunk->drawer.watermarkImageRect().height(), 30.0);
     EXPECT_NEAR(shrunk->drawer.watermarkImageRect().width() / shrunk->drawer.watermarkImageRect().height(), 90.0 / 40.0,
                 0.3)
         << "the tile keeps its proportions";

@@ -110,8 +110,9 @@ TEST(TextDrawTiling, OffsetsAreMarginsAndTilesShrinkIntoASmallArea)
         }
     }
     {
-        // An area of 200 is narrower than one step (220): the tiles shrink until two fit across
-        // (the shifted rows start half a step in), every one whole inside the area.
+        // An area of 200 is narrower than one step (220) but holds a box of 200: one column of
+        // boxes at their own size, the shifted rows (which would start half a step in, past the
+        // margin) moved back inside the area.
         TextDraw d;
         auto c = drawText(d, boxItem({{"repeat", true}, {"tileGap_iOS", 20}, {"offsetX", 400}}), 1000, 600);
         const QList<QRect> areas = connectedAreas(*c);
@@ -119,7 +120,21 @@ TEST(TextDrawTiling, OffsetsAreMarginsAndTilesShrinkIntoASmallArea)
         for (const QRect &r : areas) {
             EXPECT_GE(r.left(), 400);
             EXPECT_LE(r.right(), 1000 - 400);
-            EXPECT_LE(r.width(), 90);
+            EXPECT_EQ(r.width(), 200);
+        }
+        EXPECT_EQ(d.takeNoRoom(), QString());
+    }
+    {
+        // Boxes of 200 between margins 100 apart are larger than their area: they are made as
+        // wide as it, no narrower.
+        TextDraw d;
+        auto c = drawText(d, boxItem({{"repeat", true}, {"tileGap_iOS", 20}, {"offsetX", 450}}), 1000, 600);
+        const QList<QRect> areas = connectedAreas(*c);
+        ASSERT_FALSE(areas.isEmpty());
+        for (const QRect &r : areas) {
+            EXPECT_GE(r.left(), 450);
+            EXPECT_LE(r.right(), 1000 - 450);
+            EXPECT_GE(r.width(), 98);
         }
         EXPECT_EQ(d.takeNoRoom(), QString());
     }

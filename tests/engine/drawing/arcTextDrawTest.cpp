@@ -454,11 +454,11 @@ TEST(arcTextDrawDrawing, RadiusWithoutRoomForTheAscentDrawsNothing)
                                                              {"textArcOutward_iOS", true},
                                                              {"backgroundColorRGBA", kOpaqueRed}}));
         auto context = qz::CgContext::createBitmap(64, 64);
-        LogCapture log;
         d->drawInContext(context.get());
         EXPECT_EQ(inkOf(*context, 0).count, 0);
         EXPECT_EQ(context->gStateDepth(), 0);
-        EXPECT_TRUE(log.contains(QStringLiteral("nothing drawn")));
+        // The caller reads why (a run names the image), and says it once.
+        EXPECT_EQ(d->takeNoRoom(), QStringLiteral("the arc is too small for its text"));
     }
 }
 
@@ -466,10 +466,9 @@ TEST(arcTextDrawDrawing, LinesThatRunOutOfRoomAreLeftOut)
 {
     // Outward lines move inwards; the fourth would have no circle left to stand on.
     auto d = laidOut(arcItem(QStringLiteral("A\nB\nC\nD\nE"), {{"textArcRadius_iOS", 120}, {"textArcOutward_iOS", true}}));
-    LogCapture log;
     auto context = drawnAlone(*d);
     EXPECT_GT(inkOf(*context).count, 50);
-    EXPECT_TRUE(log.contains(QStringLiteral("no room")));
+    EXPECT_EQ(d->takeNoRoom(), QStringLiteral("the arc is too small for all of its text"));
 }
 
 // --- Writers ------------------------------------------------------------------------------------

@@ -156,12 +156,11 @@ TEST(barTextDrawLayout, NoRoomInsideThePaddingDrawsNothing)
 {
     for (const bool vertical : {false, true}) {
         SCOPED_TRACE(vertical ? "vertical" : "horizontal");
-        LogCapture log;
         // 2 x 300 leaves nothing of 600 (the height of a vertical bar, more than enough width).
         auto d = laidOut(barItem(QStringLiteral("Banner"), {{"vertical", vertical ? 1 : 0},
                                                              {"textboxPadding", vertical ? 300 : 400},
                                                              {"backgroundColorRGBA", kOpaqueRed}}));
-        EXPECT_TRUE(log.contains(QStringLiteral("no room")));
+        EXPECT_EQ(d->takeNoRoom(), QStringLiteral("the banner text does not fit inside its padding"));
         EXPECT_EQ(d->stringSize(), QSizeF(0, 0));
         auto context = qz::CgContext::createBitmap(800, 800);
         d->drawInContext(context.get());

@@ -1,18 +1,23 @@
 // A run on eight workers does what the one-at-a-time walk does: the same output files byte for
-// byte, the same history (times aside), the same alerts and beeps, panel messages and counter,
-// over folders with duplicates, name collisions answered Replace, Don't Replace and Stop, a
-// missing graphic, unreadable files, turned camera pictures and a Cancel.
+// byte, the same history (times aside), the same alerts and beeps, panel messages and counter, and
+// the same output folder as each output's turn comes (nothing written ahead in view), over folders
+// with duplicates, name collisions answered Replace, Don't Replace and Stop, a missing graphic,
+// unreadable files, turned camera pictures, a Cancel, and a file system that refuses to link the
+// outputs written ahead into place.
 
 #include "tests/support/TestFiles.h"
 #include "BatchRunSupport.h"
 
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/RunWorkers.h"
+#include "engine/pipeline/StagedOutput.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
 
 #include <map>
+
+#include <cerrno>
 
 using namespace qz;
 
@@ -44,6 +49,8 @@ struct RunResult {
     int beeps = 0;
     QStringList panelMessages;
     quint64 counter = 0;
+    // The output folder's entries, hidden ones included, as each output's turn comes: a line each.
+    QString folderAtEachTurn;
 };
 
 struct Case {
@@ -54,6 +61,7 @@ struct Case {
     bool missingGraphic = false;
     qint64 startAt = 1;
     QString cancelOnMessage;
+    int linkRefusal = 0;           // linking a file into place is refused with this error number
 };
 
 } // namespace
@@ -119,7 +127,17 @@ protected:
         qz::pipeline::setRunWorkerCount(workers);
 
         RunResult result;
+        panel.onMessage = [&](const QString &message) {
+            if (message.startsWith(QStringLiteral("Processed item")))
+                result.folderAtEachTurn += QDir(outputFolder())
+                                               .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                          QDir::Name)
+                                               .join(QLatin1Char(' '))
+                                           + QLatin1Char('\n');
+        };
+        StagedOutput::setTestFileSystem({.linkError = c.linkRefusal});
         result.finished = run(records(c.inputs), watermark(c.missingGraphic), c.startAt);
+        StagedOutput::setTestFileSystem({});
         QDirIterator files(outputFolder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
@@ -151,6 +169,8 @@ TEST_F(ParallelRun, EightWorkersGiveWhatOneWorkerGives)
         {"missing graphic after an unreadable first record: logged on every image",
          {"broken.jpg"_s, "p1.jpg"_s, "p2.jpg"_s, "p3.jpg"_s, "p4.jpg"_s}, {}, {}, true},
         {"Cancel while image 3 is shown", all, {}, {}, false, 1, "Processed item 4 of 9"_s},
+        {"links into place refused (another file system below the output folder): written in place", all,
+         {"p3.jpg"_s}, {0}, false, 1, {}, EXDEV},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +182,7 @@ TEST_F(ParallelRun, EightWorkersGiveWhatOneWorkerGives)
         EXPECT_EQ(eight.beeps, one.beeps);
         EXPECT_EQ(eight.panelMessages, one.panelMessages);
         EXPECT_EQ(eight.counter, one.counter);
+        EXPECT_EQ(eight.folderAtEachTurn.toStdString(), one.folderAtEachTurn.toStdString()) << "nothing waits in view";
         ASSERT_EQ(eight.files.size(), one.files.size());
         for (const auto &[name, bytes] : one.files) {
             const auto found = eight.files.find(name);
@@ -243,6 +264,11 @@ TEST_F(ParallelRun, TheCasesReachTheirPoints)
     EXPECT_TRUE(logged.alerts.isEmpty());
     EXPECT_EQ(int(logged.history.count(QStringLiteral("Failed to load graphic"))), 3);
     EXPECT_EQ(logged.files.size(), 3u);
+
+    const RunResult refused = runWith(8, {"", all, {"p3.jpg"_s}, {0}, false, 1, {}, EXDEV});
+    EXPECT_TRUE(refused.finished);
+    EXPECT_NE(refused.files.at("p3.jpg"_s), QByteArray("an earlier output"));
+    EXPECT_EQ(refused.files.size(), 7u);
 
     const RunResult canceled = runWith(8, {"", all, {}, {}, false, 1, "Processed item 4 of 9"_s});
     EXPECT_FALSE(canceled.finished);

@@ -177,9 +177,10 @@ TEST_F(BatchRunTest, AFailedWriteIsNamedWithTheSystemsReasonAndStopsTheRun)
     EXPECT_EQ(account.countsText(2), QStringLiteral("0 of 2 written, 1 failed, 1 not processed"));
 }
 
-// The default copyright mark on small images: drawn smaller where it would stick out, and where
-// not even its smallest legible size fits, the input is named "no room for the watermark" and
-// the other inputs are written.
+// The default copyright mark on small images: drawn as the item says where it lies inside (even
+// where that is small), smaller where the image is too low for it, and where it would have to be
+// made smaller than a legible size, the input is named "no room for the watermark" and the other
+// inputs are written.
 TEST_F(BatchRunTest, TheDefaultMarkFitsSmallImagesOrTheInputIsNamed)
 {
     struct SizeCase {
@@ -191,7 +192,9 @@ TEST_F(BatchRunTest, TheDefaultMarkFitsSmallImagesOrTheInputIsNamed)
         {QStringLiteral("vga.jpg"), QSize(640, 480), Outcome::Written},
         {QStringLiteral("strip.jpg"), QSize(284, 25), Outcome::Written},
         {QStringLiteral("small.jpg"), QSize(199, 47), Outcome::Written},
-        {QStringLiteral("thumb.jpg"), QSize(30, 12), Outcome::Failed},
+        {QStringLiteral("thumb.jpg"), QSize(30, 12), Outcome::Written},
+        // A line 90 % of 600 pixels long is about 30 high: made 6 high, it is no longer legible.
+        {QStringLiteral("sliver.jpg"), QSize(600, 6), Outcome::Failed},
     };
     QStringList names;
     for (const SizeCase &c : cases) {

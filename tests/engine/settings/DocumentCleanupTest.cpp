@@ -62,7 +62,9 @@ std::optional<qz::AttributedString> archivedText(const QVariantMap &item)
 
 } // namespace
 
-TEST(DocumentCleanup, CentredPositionsLoseTheirOffsetsAndOffsetsBecomeIntegers)
+// A document loads as it was saved: the offsets of centred positions stay (drawing ignores the one
+// along the centred axis).
+TEST(DocumentCleanup, OffsetsBecomeIntegersAndCentredPositionsKeepTheirs)
 {
     struct Case
     {
@@ -70,7 +72,7 @@ TEST(DocumentCleanup, CentredPositionsLoseTheirOffsetsAndOffsetsBecomeIntegers)
         qint64 x, y;
     };
     const QVariantMap cleaned = load(fixture("cleanup-cases.plist"));
-    for (const Case &c : {Case{"centre", 0, 0}, Case{"top-centre", 0, 7}, Case{"bottom-right", 3, 4},
+    for (const Case &c : {Case{"centre", 10, 20}, Case{"top-centre", 5, 7}, Case{"bottom-right", 3, 4},
                           Case{"real-offsets", 12, -3}}) {
         const QVariantMap i = itemOrFail(cleaned, c.name);
         EXPECT_EQ(i.value(kLTViewWmkPropertyOffsetX).typeId(), QMetaType::LongLong) << c.name;

@@ -345,11 +345,12 @@ TEST_F(WatermarkList, LoadedDocumentsAreCleanedUpAndGetIdentifiers)
     EXPECT_TRUE(isUuid(c.value(kID).toString()));
     EXPECT_NE(a.value(kID), c.value(kID));
     EXPECT_EQ(b.value(kID), QVariant(QStringLiteral("B-ID")));
-    // The load-side clean-up: the kind moves into the items, the preview leaves, centred offsets reset.
+    // The load-side clean-up: the kind moves into the items, the preview leaves, a centred item keeps
+    // its offsets as stored.
     EXPECT_FALSE(b.contains(kKind));
     EXPECT_FALSE(b.contains(QStringLiteral("kWmkEmbeddedPreview")));
     EXPECT_EQ(b.value(kItems).toList().first().toMap().value(kKind).toLongLong(), 8);
-    EXPECT_EQ(a.value(kItems).toList().first().toMap().value(QStringLiteral("offsetX")).toLongLong(), 0);
+    EXPECT_EQ(a.value(kItems).toList().first().toMap().value(QStringLiteral("offsetX")).toLongLong(), 9);
     EXPECT_TRUE(log.contains(QStringLiteral("tmpList = QVariantMap - A - 1")));
 }
 

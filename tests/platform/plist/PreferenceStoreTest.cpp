@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace qz;
 
 namespace {
@@ -86,18 +90,27 @@ TEST(PreferenceStore, UnreadableFileIsKeptAside)
 
 TEST(PreferenceStore, AFailedWriteLeavesTheOldFile)
 {
-    const QString dir = QDir::homePath() + QStringLiteral("/locked");
+    const QString dir = QDir::homePath() + QStringLiteral("/full");
     const QString path = dir + QStringLiteral("/e.plist");
     PreferenceStore store(QStringLiteral("e"), path);
     store.setValue(QStringLiteral("x"), 1);
     ASSERT_TRUE(store.synchronize());
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    store.setValue(QStringLiteral("x"), 2);
+
+    // A write that runs out of room part way: a file-size limit binds every user, root included,
+    // where folder permissions would not.
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const sighandler_t previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    store.setValue(QStringLiteral("x"), QString(64 * 1024, u'a'));
     QString error;
     const bool written = store.synchronize(&error);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (written)
-        GTEST_SKIP() << "running with privileges that ignore folder permissions";
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(plist::readFile(path)->toMap().value(QStringLiteral("x")).toInt(), 1);
 }

@@ -3,10 +3,16 @@
 
 #include "platform/graphics/CgContext.h"
 #include "platform/typesetter/Framesetter.h"
+#include "platform/typesetter/TextFrame.h"
 #include "platform/typesetter/TextLine.h"
 #include "tests/platform/typesetter/TypesetterTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainterPath>
+#include <QTransform>
+
+#include <cmath>
 
 using namespace qz;
 using namespace qz::test;
@@ -186,4 +192,56 @@ TEST_F(TextDrawingTest, ColourEmojiKeepTheirColours)
     // Drawn from the colour font's own picture, not in the black drawing colour.
     const QRect red = pixelBounds(*c, [](QRgb p) { return qAlpha(p) > 200 && qRed(p) > 150 && qGreen(p) < 100; });
     EXPECT_GT(red.width() * red.height(), 100);
+}
+
+// The outlines a line or a frame answers are where drawing puts ink, turned and scaled with the
+// context: their bounds and the painted pixels' agree to the pixel.
+TEST_F(TextDrawingTest, InkPathsLieWhereTheTextIsDrawn)
+{
+    struct Case {
+        const char *name;
+        QTransform steps; // applied to the context before drawing
+        bool underline;
+        bool frame;
+    };
+    const auto turn = [](double degrees) {
+        const double a = degrees * M_PI / 180.0;
+        return QTransform(std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0);
+    };
+    const Case cases[] = {
+        {"upright line", QTransform::fromTranslate(20, 40), false, false},
+        {"turned line", turn(30) * QTransform::fromTranslate(60, 30), false, false},
+        {"scaled, turned the other way, underlined", QTransform::fromScale(0.6, 0.6) * turn(-30) * QTransform::fromTranslate(30, 150),
+         true, false},
+        {"turned frame of two lines", turn(30) * QTransform::fromTranslate(120, 20), false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AttributedString text = styled(QStringLiteral("Quazel gyp ©"), kSans, 40);
+        if (c.underline)
+            text.modifyAttributes(0, text.length(), [](TextAttributes &t) { t.underline = true; });
+        auto bitmap = context(400, 260);
+        bitmap->concatCTM(c.steps);
+        QPainterPath ink;
+        if (c.frame) {
+            text.append(QStringLiteral("\nsecond line"), fontAttributes(kSans, 30));
+            const Framesetter framesetter(text);
+            const QSizeF size = framesetter.suggestFrameSize(QSizeF(Framesetter::kUnlimited, Framesetter::kUnlimited));
+            const TextFrame frame = framesetter.createFrame(QRectF(0, 0, size.width(), size.height()));
+            frame.draw(*bitmap);
+            ink = frame.inkPath();
+        } else {
+            const TextLine line = TextLine::fromAttributedString(text);
+            bitmap->setTextPosition(0, 0);
+            line.draw(*bitmap);
+            ink = line.inkPath();
+        }
+        const QRectF expected = c.steps.map(ink).boundingRect();
+        const QRect painted = inkBounds(*bitmap);
+        ASSERT_FALSE(painted.isEmpty());
+        EXPECT_NEAR(painted.left(), expected.left(), 1.0);
+        EXPECT_NEAR(painted.right() + 1, expected.right(), 1.0);
+        EXPECT_NEAR(painted.top(), expected.top(), 1.0);
+        EXPECT_NEAR(painted.bottom() + 1, expected.bottom(), 1.0);
+    }
 }

@@ -16,6 +16,7 @@
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/plist/PreferenceStore.h"
 #include "platform/plist/PropertyList.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -145,6 +146,32 @@ TEST_F(ShareTransfer, AWatermarkWithoutNameIsNotUploaded)
     EXPECT_TRUE(server->requests().isEmpty());
 }
 
+TEST_F(ShareTransfer, AWatermarkPastTheDownloadCapIsNotUploaded)
+{
+    placeFile(QStringLiteral("~/Pictures/logo.png"), pngBytes(40));
+    useList({watermark(QStringLiteral("Big"), {graphicItem(QStringLiteral("~/Pictures/logo.png"))})});
+    controller.setSelectionIndexes({0});
+    view->qvAlbum()->setAlbumID(QStringLiteral("77"));
+    // A cap one byte below the document's network form.
+    const qint64 cap = wmkImportExport::exportWatermarkNetworkData(listEntry(idOf(QStringLiteral("Big"))), true, true, true)->size() - 1;
+    qz::online::OnlineNetwork::instance().setReplyCap(cap);
+
+    view->uploadSelected();
+    const QString told = statuses.last();
+    qz::online::OnlineNetwork::instance().setReplyCap(qz::online::OnlineNetwork::defaultReplyCap);
+    if (!qEnvironmentVariableIsEmpty("QZ_SCREENSHOT_DIR")) {
+        view->resize(1180, 620);
+        view->show();
+        QTest::qWait(300);
+        view->grab().save(qEnvironmentVariable("QZ_SCREENSHOT_DIR") + QStringLiteral("/sharing-upload-past-the-cap.png"));
+    }
+    EXPECT_EQ(told, QStringLiteral("Not uploaded, Big.qzk4 is larger than %1 bytes and could not be downloaded again.").arg(cap));
+    EXPECT_EQ(user.beeps(), 1);
+    EXPECT_FALSE(view->progressAnimating());
+    QTest::qWait(150);
+    EXPECT_TRUE(server->requests().isEmpty());
+}
+
 TEST_F(ShareTransfer, ListedLeavesShowWhetherTheirWatermarkIsInstalled)
 {
     useList({watermark(QStringLiteral("Mine"), {textItem(QStringLiteral("m"))})});
@@ -251,6 +278,35 @@ TEST_F(ShareTransfer, OnlyCertificateCheckedAddressesAreFetchedAndTheirSizeIsBou
     qz::online::OnlineNetwork::instance().setReplyCap(qz::online::OnlineNetwork::defaultReplyCap);
     EXPECT_TRUE(told) << statuses.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(listIdentifiers().isEmpty());
+}
+
+TEST_F(ShareTransfer, ABrokenDownloadImportsNothingAndSaysWhy)
+{
+    const QByteArray xml = qz::plist::toXml(watermark(QStringLiteral("Cut"), {textItem(QStringLiteral("c"))}));
+    struct Case
+    {
+        const char *name;
+        ScriptedReply::Ending ending;
+        const char *reason;
+    } const cases[] = {
+        {"cut short", ScriptedReply::Ending::Cut, "broke off after"},
+        {"stalled", ScriptedReply::Ending::Stall, "sent nothing for 1.5 seconds"},
+    };
+    qz::online::OnlineNetwork::instance().setSilenceLimit(1500);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedReply broken;
+        broken.body = xml;
+        broken.ending = c.ending;
+        broken.endAfter = xml.size() - 40;
+        server->script("GET", "/files/cut.qzk4", broken);
+        listAndSelectLeaf({fileRecord(QStringLiteral("41"), QStringLiteral("Cut.qzk4"), QStringLiteral("CUT-ID"),
+                                      QStringLiteral("https://%1/files/cut.qzk4").arg(server->hostPort()))});
+        downloadSelectedLeaf(QStringLiteral("/files/cut.qzk4"));
+        EXPECT_TRUE(statuses.last().contains(QString::fromUtf8(c.reason))) << statuses.last().toStdString();
+        EXPECT_TRUE(listIdentifiers().isEmpty());
+    }
+    qz::online::OnlineNetwork::instance().restoreDefaultLimits();
 }
 
 TEST_F(ShareTransfer, ASingleFileReplyIsWrittenOnlyUnderAPlainName)

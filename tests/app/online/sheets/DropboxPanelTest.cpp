@@ -1,9 +1,10 @@
 // The Dropbox synchronisation panel against the loopback server standing in for the API, content
-// and web hosts: the save deferred by a login, the load with its merge alert, the share link and
-// the listing failures.
+// and web hosts: the save deferred by a login, the load with its merge alert, the share link, the
+// listing failures, and transfers that cannot complete.
 
 #include "tests/app/online/DropboxTestSupport.h"
 
+#include "app/online/OnlineNetwork.h"
 #include "app/online/dbSettingsViewController.h"
 #include "app/desktop/URLHandlerCommand.h"
 #include "app/shell/URLTextField.h"
@@ -13,6 +14,7 @@
 #include "platform/plist/PreferenceStore.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestFiles.h"
 
@@ -212,3 +214,77 @@ TEST_F(DropboxPanelTest, ListingFailuresUnlinkOrCreateTheFolders)
     ASSERT_TRUE(waitForStatus(QStringLiteral("Access Token disabled. Repeat to Re-Authenticating")));
     EXPECT_FALSE(session->isLinked());
 }
+
+namespace {
+
+constexpr qint64 kPanelCap = 8 * 1024;
+
+struct PanelTransferCase : NamedCase
+{
+    bool save;               // the action: save (upload) or load (download)
+    ScriptedReply served;    // the download's reply
+    const char *status;      // how the status line begins
+    const char *reason;      // the words it must carry after the title
+};
+
+ScriptedReply cutShort()
+{
+    ScriptedReply r;
+    r.streamedSize = 6000;
+    r.ending = ScriptedReply::Ending::Cut;
+    r.endAfter = 3000;
+    return r;
+}
+
+const PanelTransferCase kPanelTransfers[] = {
+    {{"DownloadPastTheCap"}, false, reply(200, QByteArray(64 * 1024, 'x')), "Downloading File Failed : ",
+     "larger than 8192 bytes"},
+    {{"DownloadCutShort"}, false, cutShort(), "Downloading File Failed : ", "broke off after 3000 of 6000 bytes"},
+    {{"UploadPastTheDownloadCap"}, true, ScriptedReply(), "uploading File Failed : ", "larger than 8192 bytes"},
+};
+
+class DropboxPanelTransfers : public DropboxPanelTest, public ::testing::WithParamInterface<PanelTransferCase>
+{
+protected:
+    void TearDown() override
+    {
+        OnlineNetwork::instance().restoreDefaultLimits();
+        PreferenceStore::application().remove(QStringLiteral("paddingForTheCap"));
+        DropboxPanelTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(DropboxPanelTransfers, AFailedTransferSaysWhyAndImportsNothing)
+{
+    const PanelTransferCase &c = GetParam();
+    server->script("GET", kCopyDownload, c.served);
+    session->setAccessToken(QStringLiteral("A"), QStringLiteral("AS"));
+    OnlineNetwork::instance().setReplyCap(kPanelCap);
+    // Preferences well past the cap, so that their copy could not be downloaded again.
+    PreferenceStore::application().setValue(QStringLiteral("paddingForTheCap"), QString(16 * 1024, u'p'));
+    ASSERT_TRUE(QuazelGBSettings::sharedInstance()->setValue(QStringLiteral("renamePrefix"), QStringLiteral("Kept")));
+
+    ScriptedInteraction user;
+    if (c.save)
+        panel->saveQuazelSettings();
+    else
+        panel->loadQuazelSettings();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->statusText().startsWith(QString::fromUtf8(c.status)); }, 10000))
+        << panel->statusText().toStdString();
+    EXPECT_TRUE(panel->statusText().contains(QString::fromUtf8(c.reason))) << panel->statusText().toStdString();
+    if (!qEnvironmentVariableIsEmpty("QZ_SCREENSHOT_DIR")) {
+        panel->resize(720, 420);
+        panel->show();
+        QTest::qWait(300);
+        panel->grab().save(qEnvironmentVariable("QZ_SCREENSHOT_DIR") + QStringLiteral("/dropbox-%1.png").arg(QString::fromUtf8(c.name)));
+    }
+    EXPECT_TRUE(user.alerts().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(panel->downloadPath()));
+    EXPECT_TRUE(recorded("PUT", kCopyUpload).isEmpty());
+    EXPECT_EQ(QuazelGBSettings::sharedInstance()->value(QStringLiteral("renamePrefix")).toString(), QStringLiteral("Kept"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, DropboxPanelTransfers, ::testing::ValuesIn(kPanelTransfers),
+                         [](const auto &info) { return std::string(info.param.name); });

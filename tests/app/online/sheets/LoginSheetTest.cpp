@@ -4,6 +4,7 @@
 #include "tests/app/online/OnlineTestSupport.h"
 
 #include "app/online/OVKUserSession.h"
+#include "app/online/OnlineNetwork.h"
 #include "app/online/QVLoginMacController.h"
 #include "platform/plist/PreferenceStore.h"
 #include "tests/support/LogCapture.h"
@@ -306,6 +307,52 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"PlainHttp", QStringLiteral("http://%1/pic/ann.png"), QString(), false},
                       PictureCase{"EmptyThumbUsesFull", QStringLiteral(""), QStringLiteral("https://%1/pic/ann.png"), true},
                       PictureCase{"NoAddress", QString(), QString(), false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct BrokenPictureCase : NamedCase
+{
+    ScriptedReply::Ending ending;
+    int dripIntervalMs;
+    const char *reason;
+};
+
+class LoginSheetBrokenPictureTest : public LoginSheetTest, public ::testing::WithParamInterface<BrokenPictureCase>
+{
+};
+
+TEST_P(LoginSheetBrokenPictureTest, APictureThatDoesNotArriveWholeIsNotShown)
+{
+    const BrokenPictureCase &c = GetParam();
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(30, 90, 200));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG");
+    ScriptedReply broken{200, jpeg, {{"Content-Type", "image/jpeg"}}, false, false};
+    broken.ending = c.ending;
+    broken.endAfter = jpeg.size() / 2;
+    broken.dripIntervalMs = c.dripIntervalMs;
+    server->script("GET", "/pic/broken.jpg", broken);
+    online::OnlineNetwork::instance().setDeadlines(2500, 2500);
+
+    // No picture to begin with: details without an address clear the sheet's.
+    scriptSignIn(detailsBody(QStringLiteral("Ann"), QString()));
+    signIn();
+    ASSERT_TRUE(sheet->userPicture().isNull());
+    LogCapture log;
+    scriptSignIn(detailsBody(QStringLiteral("Ann"), address("/pic/broken.jpg")));
+    signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QString::fromUtf8(c.reason)); }, 8000))
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(sheet->userPicture().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, LoginSheetBrokenPictureTest,
+    ::testing::Values(BrokenPictureCase{{"CutShort"}, ScriptedReply::Ending::Cut, 0, "broke off after"},
+                      BrokenPictureCase{{"SlowDripPastTheDeadline"}, ScriptedReply::Ending::Whole, 50,
+                                        "did not finish its answer within 2.5 seconds"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LoginSheetTest, ReopeningReusesTheWindowAndHandlesEachReplyOnce)

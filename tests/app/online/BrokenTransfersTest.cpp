@@ -1,0 +1,113 @@
+// A transfer that does not arrive whole is a failure, never data: every online client, for a body
+// cut short, a server that stalls, one that drips a byte at a time past the request's deadline and
+// a body that cannot be decoded, reports a failure that names what happened, and hands on, writes
+// or keeps nothing of what came.
+
+#include "tests/app/online/OnlineClients.h"
+
+#include "app/online/OnlineNetwork.h"
+#include "tests/support/NamedCase.h"
+
+#include <QTest>
+
+using namespace qz;
+using namespace qz::online;
+using namespace qz::test;
+
+namespace {
+
+constexpr int kSilenceMs = 1500;
+constexpr int kDeadlineMs = 2500;
+
+struct BrokenReply : NamedCase
+{
+    std::function<ScriptedReply()> reply;
+    const char *named;   // the words the failure must carry
+};
+
+// A gzip body whose stream is damaged after its header.
+QByteArray damagedGzip()
+{
+    QByteArray bytes = gzipBytes(QByteArray("{\"status\":200,\"contents\":[]}").repeated(64));
+    for (qsizetype i = 10; i < bytes.size() - 8; ++i)
+        bytes[i] = char(0xff);
+    return bytes;
+}
+
+const BrokenReply kBrokenReplies[] = {
+    {{"CutShort"},
+     [] {
+         ScriptedReply r;
+         r.streamedSize = 1000000;
+         r.ending = ScriptedReply::Ending::Cut;
+         r.endAfter = 500000;
+         return r;
+     },
+     "broke off after 500000 of 1000000 bytes"},
+    {{"Stalled"},
+     [] {
+         ScriptedReply r;
+         r.streamedSize = 1000000;
+         r.ending = ScriptedReply::Ending::Stall;
+         r.endAfter = 500000;
+         return r;
+     },
+     "sent nothing for 1.5 seconds"},
+    {{"SlowDripPastTheDeadline"},
+     [] {
+         ScriptedReply r;
+         r.body = QByteArray(400, ' ') + "{\"status\":200}";
+         r.dripIntervalMs = 50;
+         return r;
+     },
+     "did not finish its answer within 2.5 seconds"},
+    {{"DamagedGzip"},
+     [] {
+         ScriptedReply r;
+         r.body = damagedGzip();
+         r.headers = {{"Content-Encoding", "gzip"}};
+         return r;
+     },
+     "could not be decoded"},
+};
+
+class BrokenTransfers : public OnlineClients,
+                        public ::testing::WithParamInterface<std::tuple<BrokenReply, ClientCall>>
+{
+};
+
+} // namespace
+
+TEST_P(BrokenTransfers, EndInANamedFailureAndLeaveNothing)
+{
+    const auto &[broken, call] = GetParam();
+    server->script(call.method, call.path, broken.reply());
+    OnlineNetwork::instance().setSilenceLimit(kSilenceMs);
+    OnlineNetwork::instance().setDeadlines(kDeadlineMs, kDeadlineMs);
+
+    const CallOutcome outcome = call.run(*this, 15000);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_TRUE(outcome.failure.contains(QString::fromUtf8(broken.named))) << outcome.failure.toStdString();
+    EXPECT_FALSE(outcome.leftData);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, BrokenTransfers,
+                         ::testing::Combine(::testing::ValuesIn(kBrokenReplies), ::testing::ValuesIn(everyClientCall())),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+TEST_F(OnlineClients, AGzipBombIsAFailureNotAnEmptyListing)
+{
+    // 96 MiB of nothing that travels as about 100 KiB.
+    ScriptedReply bomb;
+    bomb.body = gzipBytes(QByteArray(96 << 20, '\0'));
+    bomb.headers = {{"Content-Encoding", "gzip"}};
+    for (const ClientCall &call : everyClientCall()) {
+        server->script(call.method, call.path, bomb);
+        const CallOutcome outcome = call.run(*this, 60000);
+        ASSERT_TRUE(outcome.ended) << call.name;
+        EXPECT_FALSE(outcome.failure.isEmpty()) << call.name;
+        EXPECT_FALSE(outcome.leftData) << call.name;
+    }
+}

@@ -1,0 +1,152 @@
+// The watermarks the application installs, run from the main window over ordinary photos from
+// 320 x 240 up, portrait and landscape (one of them a camera's upright shot stored sideways),
+// taken with a camera of a long model name: every photo is written with its mark, as it is and
+// resized into 300 x 200 (a common size for the web).
+
+#include "tests/app/shell/InputRunSupport.h"
+
+#include "app/settings/wmkImportExport.h"
+#include "app/shell/MainWindow.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "tests/support/NamedCase.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+using namespace qz;
+using namespace qz::test;
+
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+struct RunCase : NamedCase {
+    const char *watermark; // its name in the watermark list
+    bool resized;          // into 300 x 200
+};
+
+// The photos: their names and sizes as stored; "upright" is stored sideways with the turn in its
+// EXIF orientation.
+const QList<std::pair<QString, QSize>> kPhotos{
+    {s("vga-landscape.jpg"), QSize(320, 240)},   {s("vga-portrait.jpg"), QSize(240, 320)},
+    {s("640-landscape.jpg"), QSize(640, 480)},   {s("640-portrait.jpg"), QSize(480, 640)},
+    {s("600-portrait.jpg"), QSize(450, 600)},    {s("upright.jpg"), QSize(600, 450)},
+    {s("xga-landscape.jpg"), QSize(1024, 768)},  {s("xga-portrait.jpg"), QSize(768, 1024)},
+    {s("hd-landscape.jpg"), QSize(1920, 1080)},  {s("hd-portrait.jpg"), QSize(1080, 1920)},
+};
+
+// The pixels that differ clearly from the photo's flat colour: the mark.
+int markedPixels(const QImage &output, const QColor &photo)
+{
+    int marked = 0;
+    for (int y = 0; y < output.height(); ++y) {
+        for (int x = 0; x < output.width(); ++x) {
+            const QColor c = output.pixelColor(x, y);
+            const int difference = std::max({std::abs(c.red() - photo.red()), std::abs(c.green() - photo.green()),
+                                             std::abs(c.blue() - photo.blue())});
+            marked += difference > 12 ? 1 : 0;
+        }
+    }
+    return marked;
+}
+
+} // namespace
+
+class ShippedMarksRun : public InputRunFixture, public ::testing::WithParamInterface<RunCase>
+{
+protected:
+    void SetUp() override
+    {
+        InputRunFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // What the application installs on its first start: the sample watermarks and the
+        // built-in defaults in an empty list.
+        wmkImportExport::installWatermarkListHooks();
+        settings()->validateWatermarkList();
+    }
+    // The photos in one folder, flat steel blue, with the camera's metadata.
+    void makePhotos(const QString &folder)
+    {
+        for (const auto &[name, size] : kPhotos)
+            ASSERT_TRUE(convertPicture({s("-size"), s("%1x%2").arg(size.width()).arg(size.height()), s("xc:steelblue"),
+                                        s("-quality"), s("92"), folder + QLatin1Char('/') + name}));
+        ASSERT_TRUE(exiftool({s("-q"), s("-overwrite_original"), s("-Make=Canon"), s("-Model=Canon EOS DIGITAL REBEL XTi"),
+                              s("-ISO=400"), s("-FNumber=5.6"), s("-ExposureTime=1/125"), s("-FocalLength=55"),
+                              s("-DateTimeOriginal=2024:05:01 10:20:30"), s("-LensModel=EF-S18-55mm f/3.5-5.6"), folder}));
+        ASSERT_TRUE(exiftool({s("-q"), s("-overwrite_original"), s("-Orientation#=6"), folder + s("/upright.jpg")}));
+    }
+    // Selects the installed watermark of that name alone.
+    void selectInstalled(const QString &name)
+    {
+        const QVariantList installed = list->arrangedObjects();
+        const auto found = std::find_if(installed.begin(), installed.end(), [&](const QVariant &document) {
+            return document.toMap().value(s("Name")).toString() == name;
+        });
+        ASSERT_NE(found, installed.end()) << "the application installs " << name.toStdString();
+        ASSERT_TRUE(list->setSelectionIndexes({qsizetype(found - installed.begin())}));
+    }
+    QString results() const { return controller->mainWin()->resultsLine()->text(); }
+};
+
+TEST_P(ShippedMarksRun, EveryPhotoIsWrittenWithItsMark)
+{
+    const RunCase &c = GetParam();
+    const QString in = dir(s("in"));
+    makePhotos(in);
+    ASSERT_FALSE(HasFatalFailure());
+    selectInstalled(QString::fromUtf8(c.watermark));
+    ASSERT_FALSE(HasFatalFailure());
+    QuazelGBSettings *settings = this->settings();
+    settings->setResizingPictures(c.resized);
+    settings->setResizeType(0);
+    settings->setResizingWidth(300);
+    settings->setResizingHeight(200);
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), kPhotos.size());
+
+    controller->mainWin()->processButton()->click();
+
+    const QString kind = c.resized ? s("Generated resized watermarked images.") : s("Generated watermarked images.");
+    EXPECT_EQ(results(), s("Finished processing %1 files.\n%2").arg(kPhotos.size()).arg(kind));
+    QStringList names;
+    for (const auto &[name, size] : kPhotos)
+        names << name;
+    names.sort();
+    ASSERT_EQ(outputs(), names);
+    for (const auto &[name, size] : kPhotos) {
+        const QImage output(tmp.filePath(s("out/") + name));
+        ASSERT_FALSE(output.isNull()) << name.toStdString();
+        if (c.resized) {
+            // Fitted into 300 x 200, upright.
+            EXPECT_TRUE(output.width() == 300 || output.height() == 200) << name.toStdString();
+            EXPECT_LE(output.width(), 300);
+            EXPECT_LE(output.height(), 200);
+        }
+        EXPECT_GT(markedPixels(output, QColor(s("steelblue"))), 3) << name.toStdString() << " carries its mark";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installed, ShippedMarksRun,
+    ::testing::Values(RunCase{{"SampleCopyright"}, "Sample Copyright", false},
+                      RunCase{{"SampleCopyrightResized"}, "Sample Copyright", true},
+                      RunCase{{"SampleLogo"}, "Sample Logo", false},
+                      RunCase{{"SampleLogoResized"}, "Sample Logo", true},
+                      RunCase{{"CopyrightAndCameraModel"}, "© + Camera Model", false},
+                      RunCase{{"CopyrightAndCameraModelResized"}, "© + Camera Model", true},
+                      RunCase{{"CopyrightCentred"}, "© (centered)", false},
+                      RunCase{{"CopyrightCentredResized"}, "© (centered)", true},
+                      RunCase{{"PhotoInfo"}, "Photo Info", false},
+                      RunCase{{"PhotoInfoResized"}, "Photo Info", true}),
+    ::testing::PrintToStringParamName());

@@ -1,0 +1,316 @@
+// Outputs written ahead of their turn leave nothing behind and take nothing from another program:
+// a run killed midway leaves only whole outputs, a later run removes what an interrupted one left,
+// a disk that fills takes the first outputs in input order and the run names the system's reason,
+// and a file another program swaps for a link is never placed.
+
+#include "BatchRunSupport.h"
+
+#include "engine/pipeline/RunWorkers.h"
+#include "engine/pipeline/StagedOutput.h"
+#include "tests/support/NamedCase.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <map>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace qz;
+using namespace qz::test;
+
+namespace {
+
+QString operator""_s(const char *text, size_t length)
+{
+    return QString::fromUtf8(text, qsizetype(length));
+}
+
+// Every entry of a folder, hidden ones and links included.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+std::map<QString, QByteArray> filesIn(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        files[name] = readFile(QDir(folder).filePath(name));
+    return files;
+}
+
+constexpr int kInputs = 40;
+
+class StagedOutputs : public BatchRunTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchRunTest::SetUp();
+        // Three pictures, each the input of several records under names of their own.
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_TRUE(convert({"-seed"_s, QString::number(i), "-size"_s, "640x480"_s, "plasma:fractal"_s,
+                                 "-quality"_s, "92"_s, input(QStringLiteral("picture%1.jpg").arg(i))}));
+        }
+        for (int i = 1; i <= kInputs; ++i)
+            ASSERT_TRUE(QFile::copy(input(QStringLiteral("picture%1.jpg").arg((i - 1) % 3 + 1)), input(name(i))));
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+    }
+    void TearDown() override
+    {
+        qz::pipeline::setRunWorkerCount(0);
+        StagedOutput::setTestFileSystem({});
+        BatchRunTest::TearDown();
+    }
+
+    static QString name(int i) { return QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')); }
+    QStringList names(int count) const
+    {
+        QStringList list;
+        for (int i = 1; i <= count; ++i)
+            list << name(i);
+        return list;
+    }
+    QStringList inputPaths() const
+    {
+        QStringList paths;
+        for (const QString &n : names(kInputs))
+            paths << input(n);
+        return paths;
+    }
+    // The child program's arguments for a run of every input into the folder.
+    QStringList childArguments(const QString &folder, int workers = 4) const
+    {
+        return QStringList{QString::number(workers), folder} + inputPaths();
+    }
+
+    // The outputs of a whole run of every input in a process of its own: what every output left
+    // by an interrupted or starved run is held to.
+    std::map<QString, QByteArray> wholeRunOutputs()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("whole"));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const ProcessResult result = runProgram(QStringLiteral(QZ_BATCH_RUN_CHILD), childArguments(folder));
+        EXPECT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
+        return filesIn(folder);
+    }
+};
+
+TEST_F(StagedOutputs, AKilledRunLeavesOnlyWholeOutputsAndNothingHidden)
+{
+    const std::map<QString, QByteArray> whole = wholeRunOutputs();
+    ASSERT_EQ(whole.size(), size_t(kInputs));
+
+    // kill -9 once this many outputs are in place: early, midway and late in the run.
+    for (const int placed : {3, 15, 30}) {
+        SCOPED_TRACE(placed);
+        ASSERT_TRUE(removeTestFolder(outputFolder()));
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(QZ_BATCH_RUN_CHILD), childArguments(outputFolder()));
+        ASSERT_TRUE(child.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (QDir(outputFolder()).entryList(QDir::Files).size() < placed && waited.elapsed() < 60000
+               && !child.waitForFinished(1)) {
+        }
+        child.kill();
+        child.waitForFinished();
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the run ended before it was killed";
+
+        const QStringList left = entriesOf(outputFolder());
+        EXPECT_GE(left.size(), placed);
+        EXPECT_LT(left.size(), kInputs) << "killed before the end";
+        for (const QString &entry : left) {
+            const auto found = whole.find(entry);
+            if (found == whole.end())
+                ADD_FAILURE() << entry.toStdString() << " is no output";
+            else
+                EXPECT_TRUE(readFile(output(entry)) == found->second) << entry.toStdString() << " is not whole";
+        }
+    }
+}
+
+struct Leftover : NamedCase {
+    const char *entry;
+    enum Kind { File, HeldOpen, Link } kind;
+    bool removed;
+};
+
+TEST_F(StagedOutputs, ALaterRunRemovesWhatAnInterruptedRunLeft)
+{
+    const Leftover leftovers[] = {
+        {{"written ahead by a run that was killed"}, ".qz-staged-0123456789abcdef.part", Leftover::File, true},
+        {{"written ahead by a run still going"}, ".qz-staged-fedcba9876543210.part", Leftover::HeldOpen, false},
+        {{"a link under such a name"}, ".qz-staged-00112233445566ff.part", Leftover::Link, false},
+        {{"a name of another pattern"}, ".qz-staged-0123456789abcdef.part.jpg", Leftover::File, false},
+        {{"a visible name"}, "qz-staged-0123456789abcdef.part", Leftover::File, false},
+    };
+    const QString privateFile = m_dir.filePath(QStringLiteral("private.txt"));
+    ASSERT_TRUE(writeFile(privateFile, "the user's private notes"));
+    std::vector<int> held;
+    for (const Leftover &l : leftovers) {
+        const QString path = output(QString::fromUtf8(l.entry));
+        if (l.kind == Leftover::Link) {
+            ASSERT_TRUE(QFile::link(privateFile, path));
+            continue;
+        }
+        ASSERT_TRUE(writeFile(path, QByteArray(300000, 'x')));
+        if (l.kind == Leftover::HeldOpen) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            held.push_back(fd);
+        }
+    }
+
+    EXPECT_TRUE(run(records(names(3)), textWatermark()));
+    for (const int fd : held)
+        ::close(fd);
+
+    for (const Leftover &l : leftovers) {
+        SCOPED_TRACE(l.name);
+        EXPECT_EQ(QFileInfo(output(QString::fromUtf8(l.entry))).isSymLink() || QFileInfo::exists(output(QString::fromUtf8(l.entry))),
+                  !l.removed);
+    }
+    EXPECT_EQ(readFile(privateFile), QByteArray("the user's private notes"));
+    for (const QString &n : names(3))
+        EXPECT_TRUE(QFileInfo(output(n)).isFile()) << n.toStdString();
+}
+
+// A file system of a few megabytes, mounted for the child run alone in a mount namespace of its
+// own (no root needed where user namespaces are allowed), whose outputs are copied out before it
+// goes.
+TEST_F(StagedOutputs, ASmallFileSystemTakesTheFirstOutputsInOrderAndTheRunSaysWhy)
+{
+    ASSERT_TRUE(requireTool(QStringLiteral("unshare"), QStringLiteral("util-linux")));
+    ASSERT_TRUE(requireTool(QStringLiteral("mount"), QStringLiteral("mount")));
+    const std::map<QString, QByteArray> whole = wholeRunOutputs();
+    ASSERT_EQ(whole.size(), size_t(kInputs));
+    // Room for the first five outputs and half the sixth, in the file system's pages.
+    const auto pages = [](qint64 bytes) { return (bytes + 4095) / 4096 * 4096; };
+    qint64 room = pages(whole.at(name(6)).size()) / 2;
+    for (int i = 1; i <= 5; ++i)
+        room += pages(whole.at(name(i)).size());
+    room = pages(room);
+
+    const QString copied = m_dir.filePath(QStringLiteral("copied"));
+    ASSERT_TRUE(QDir().mkpath(copied));
+    const QString script = QStringLiteral(
+        "size=$1; folder=$2; copy=$3; shift 3\n"
+        "mount -t tmpfs -o \"size=$size\" quazel-test \"$folder\" || exit 3\n"
+        "echo mounted\n"
+        "\"$@\"; status=$?\n"
+        "cp -a \"$folder/.\" \"$copy/\" || exit 4\n"
+        "exit $status\n");
+    const ProcessResult result = runProgram(
+        QStringLiteral("unshare"),
+        QStringList{"-Urm"_s, "sh"_s, "-c"_s, script, "sh"_s, QString::number(room), outputFolder(), copied,
+                    QStringLiteral(QZ_BATCH_RUN_CHILD)}
+            + childArguments(outputFolder()));
+    ASSERT_TRUE(result.out.startsWith("mounted\n"))
+        << "no small file system could be mounted in a user namespace of its own: " << result.err.constData();
+    EXPECT_EQ(result.exitCode, 1) << result.err.constData();
+
+    const QString account = QString::fromUtf8(result.out);
+    EXPECT_TRUE(account.contains(QStringLiteral("counts\t5 of 40 written, 1 failed, 34 not processed\n")))
+        << account.toStdString();
+    EXPECT_TRUE(account.contains(QStringLiteral("Failed\t%1\t").arg(input(name(6)))) && account.contains(QStringLiteral("No space left on device")))
+        << account.toStdString();
+    EXPECT_EQ(entriesOf(copied).join(QLatin1Char(' ')).toStdString(), names(5).join(QLatin1Char(' ')).toStdString());
+    for (const QString &n : names(5))
+        EXPECT_TRUE(readFile(QDir(copied).filePath(n)) == whole.at(n)) << n.toStdString();
+}
+
+// The same with the disk's answer given by the writer itself: room for the first outputs of a
+// run and half of the next, on one worker and on eight, which write ahead out of order.
+struct FullDisk : NamedCase {
+    int workers;
+    int fit;   // outputs that fit
+};
+
+TEST_F(StagedOutputs, AFullDiskTakesTheFirstOutputsInOrderOnEveryWorkerCount)
+{
+    constexpr int kRun = 16;
+    qz::pipeline::setRunWorkerCount(1);
+    ASSERT_TRUE(run(records(names(kRun)), textWatermark()));
+    const std::map<QString, QByteArray> whole = filesIn(outputFolder());
+    ASSERT_EQ(whole.size(), size_t(kRun));
+
+    const FullDisk cases[] = {
+        {{"one worker, room for none"}, 1, 0},
+        {{"one worker, room for five"}, 1, 5},
+        {{"eight workers, room for none"}, 8, 0},
+        {{"eight workers, room for two"}, 8, 2},
+        {{"eight workers, room for eleven"}, 8, 11},
+    };
+    for (const FullDisk &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(removeTestFolder(outputFolder()));
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+        qint64 room = whole.at(name(c.fit + 1)).size() / 2;
+        for (int i = 1; i <= c.fit; ++i)
+            room += whole.at(name(i)).size();
+        StagedOutput::setTestFileSystem({.room = room});
+        qz::pipeline::setRunWorkerCount(c.workers);
+        EXPECT_FALSE(run(records(names(kRun)), textWatermark()));
+        StagedOutput::setTestFileSystem({});
+
+        EXPECT_EQ(entriesOf(outputFolder()).join(QLatin1Char(' ')).toStdString(), names(c.fit).join(QLatin1Char(' ')).toStdString());
+        for (const QString &n : names(c.fit))
+            EXPECT_TRUE(readFile(output(n)) == whole.at(n)) << n.toStdString();
+        const RunAccount &account = m_renderer->account;
+        EXPECT_EQ(account.countsText(kRun).toStdString(),
+                  QStringLiteral("%1 of %2 written, 1 failed, %3 not processed").arg(c.fit).arg(kRun).arg(kRun - c.fit - 1).toStdString());
+        ASSERT_FALSE(account.problems().isEmpty());
+        EXPECT_EQ(account.problems().first().path.toStdString(), input(name(c.fit + 1)).toStdString());
+        EXPECT_TRUE(account.problems().first().reason.endsWith(QStringLiteral(" could not be written: No space left on device")))
+            << account.problems().first().reason.toStdString();
+    }
+}
+
+TEST_F(StagedOutputs, AFileSwappedForALinkIsNeverPlaced)
+{
+    const QString privateFile = m_dir.filePath(QStringLiteral("private.txt"));
+    ASSERT_TRUE(writeFile(privateFile, "the user's private notes"));
+    // On a file system without unnamed files the outputs wait under hidden names. Another user's
+    // program, in a folder everyone may write to, swaps every file it finds waiting there for a
+    // link to the user's private file, each time an output's turn comes.
+    StagedOutput::setTestFileSystem({.namedFilesOnly = true});
+    int swapped = 0;
+    ScriptedProgressPanel panel;
+    panel.onMessage = [&](const QString &message) {
+        if (!message.startsWith(QStringLiteral("Processed item")))
+            return;
+        for (const QString &entry : entriesOf(outputFolder())) {
+            if (!entry.startsWith(QStringLiteral(".qz-staged-")) || QFileInfo(output(entry)).isSymLink())
+                continue;
+            const QString link = m_dir.filePath(QStringLiteral("swap"));
+            if (QFile::link(privateFile, link) && QFile::remove(output(entry)) && QFile::rename(link, output(entry)))
+                ++swapped;
+        }
+    };
+    qz::pipeline::setRunWorkerCount(8);
+    const bool finished = run(records(names(12)), textWatermark());
+
+    EXPECT_GT(swapped, 0) << "nothing was there to swap";
+    EXPECT_FALSE(finished);
+    for (const QString &entry : entriesOf(outputFolder())) {
+        if (entry.startsWith(QLatin1Char('.')))
+            continue;
+        const QFileInfo placed(output(entry));
+        EXPECT_FALSE(placed.isSymLink()) << entry.toStdString();
+        EXPECT_TRUE(readFile(output(entry)) != QByteArray("the user's private notes")) << entry.toStdString();
+    }
+    EXPECT_EQ(readFile(privateFile), QByteArray("the user's private notes"));
+    ASSERT_FALSE(m_renderer->account.problems().isEmpty());
+    EXPECT_TRUE(m_renderer->account.problems().first().reason.contains(QStringLiteral("changed by another program")))
+        << m_renderer->account.problems().first().reason.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+// Marks on ordinary photos, measured against their items' own layout: each item is drawn once as
+// the item says, wherever the image cuts it (the layout of its kind, sizes and places from the
+// item's scale, units, location and offsets), and once as a run draws it. Where the item's own
+// mark lies inside the image, the run draws exactly that mark; where the image would cut it, the
+// run draws it whole, at its own size (moved inward just enough) unless it is larger than the
+// image, and then as large as the image allows. A mark is left out ("no room") only where it had
+// to be made smaller than a legible size.
+//
+// The ink is every pixel with alpha, measured on a bitmap that holds the image with a margin
+// around it, so that ink the image would cut shows.
+
+#include "tests/engine/pipeline/MarkInkSupport.h"
+
+#include "engine/drawing/DrawingRoom.h"
+
+#include <QPolygonF>
+#include <QTransform>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+using namespace qz;
+using namespace qz::marktest;
+
+namespace {
+
+// Room around the image for the ink of a mark the image cuts.
+int marginFor(const QSize &image)
+{
+    return std::max(600, std::max(image.width(), image.height()) * 12 / 100);
+}
+
+const QString kCopyright = QStringLiteral("© 2024 Copyright, All Rights Reserved.");
+
+// The bounds of the pixels a rectangle of the image (y up, as drawn) touches, top-left origin.
+QRect touchedPixels(const QRectF &yUp, int imageHeight)
+{
+    const int left = int(std::floor(yUp.left()));
+    const int right = int(std::ceil(yUp.right())) - 1;
+    const int top = int(std::floor(imageHeight - yUp.bottom()));
+    const int bottom = int(std::ceil(imageHeight - yUp.top())) - 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+struct Mark {
+    ItemWithGraphic item;
+    // The sizes ("480x640") on which the mark, made small enough for the image, is no longer
+    // legible: nothing is drawn there and the renderer says there is no room.
+    std::set<std::string> refusedOn;
+    // Where the item's layout puts the ink, computed from its numbers (y up), where that is simple
+    // enough to write down.
+    std::function<QRectF(int width, int height)> layout;
+};
+
+QVariantMap textItem(const QString &text, std::initializer_list<renderertest::ItemValue> values)
+{
+    QVariantMap item = renderertest::item({{"watermarkType_iOS", 1},
+                                           {"opacity", 1.0},
+                                           {"textFontName", QStringLiteral("Helvetica")},
+                                           {"textFontSize", 36.0},
+                                           {"foregroundColorRGBA", QStringLiteral("RGBA:0.000000,0.000000,0.000000,1.000000")}});
+    item.insert(kWmkItemTextUTF8, text);
+    for (const auto &[key, value] : values)
+        item.insert(QLatin1String(key), value);
+    return item;
+}
+
+QImage opaquePicture(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(200, 40, 40));
+    return picture;
+}
+
+// A 300 x 100 picture at its own size, turned 20 degrees clockwise in the bottom-right corner,
+// padding pixels inside its box: where its layout puts the picture.
+QRectF turnedPictureLayout(int width, double padding)
+{
+    const QSizeF box(300 + 2 * padding, 100 + 2 * padding);
+    // Bottom right, offsets 0: the box's corner on the image's.
+    const QPointF origin(width - box.width(), 0);
+    const double a = -20.0 * M_PI / 180.0;
+    QTransform turn = QTransform::fromTranslate(-box.width() / 2, -box.height() / 2)
+                      * QTransform(std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0)
+                      * QTransform::fromTranslate(box.width() / 2, box.height() / 2)
+                      * QTransform::fromTranslate(origin.x(), origin.y());
+    return turn.map(QPolygonF(QRectF(padding, padding, 300, 100))).boundingRect();
+}
+
+QVariantMap pictureItem(std::initializer_list<renderertest::ItemValue> values)
+{
+    QVariantMap item = renderertest::item({{"watermarkType_iOS", 3}, {"opacity", 1.0}, {"locationUnits", 1}});
+    for (const auto &[key, value] : values)
+        item.insert(QLatin1String(key), value);
+    return item;
+}
+
+// A line of 520 characters at 7 pixels (about 1,600 pixels long, its lines about 10 high): wider
+// than the smaller images, it must be made smaller there, and its lines would then be 3 to 6
+// pixels high.
+QString longLine()
+{
+    QString line;
+    while (line.size() < 520)
+        line += QStringLiteral("All rights reserved by the photographer. ");
+    return line;
+}
+
+std::map<std::string, Mark> marks()
+{
+    std::map<std::string, Mark> m;
+    const auto add = [&m](const std::string &name, QVariantMap item, QImage graphic = QImage(),
+                          std::set<std::string> refusedOn = {}, std::function<QRectF(int, int)> layout = {}) {
+        m[name] = Mark{{name, std::move(item), std::move(graphic)}, std::move(refusedOn), std::move(layout)};
+    };
+    // Text sized by the image and at its own pixel size.
+    add("textScaled", textItem(kCopyright, {{"scale", 25}, {"scaleType", 1}, {"location", 8}, {"offsetX", 2}, {"offsetY", 2}}));
+    add("textNatural", textItem(QStringLiteral("© 2024 Quazel"), {{"locationUnits", 1}, {"textFontSize", 40.0}, {"location", 2},
+                                                                  {"offsetX", 10}, {"offsetY", 10}}));
+    // Turned text at corners and in the centre.
+    add("text10AtBottomRight", textItem(kCopyright, {{"scale", 25}, {"scaleType", 1}, {"location", 8}, {"rotation", 10}}));
+    add("text30AtBottomRight", textItem(QStringLiteral("© 2024 Quazel"), {{"locationUnits", 1}, {"textFontSize", 40.0},
+                                                                          {"location", 8}, {"rotation", 30}}));
+    add("text45AtTopLeft", textItem(kCopyright, {{"scale", 30}, {"scaleType", 1}, {"location", 0}, {"rotation", 45}}));
+    add("text10InTheCentre", textItem(kCopyright, {{"scale", 60}, {"scaleType", 1}, {"location", 4}, {"rotation", 10}}));
+    add("text30InTheCentre", textItem(QStringLiteral("© 2024 Quazel"), {{"locationUnits", 1}, {"textFontSize", 40.0},
+                                                                        {"location", 4}, {"rotation", 30}}));
+    add("text45InTheCentre", textItem(kCopyright, {{"scale", 90}, {"scaleType", 1}, {"location", 4}, {"rotation", 45}}));
+    // Repeated, turned: rows that stick out of the margins move inward.
+    add("textRepeated", textItem(QStringLiteral("© 2024 Quazel"), {{"scale", 20}, {"scaleType", 1}, {"repeat", true},
+                                                                   {"tileGap_iOS", 10.0}, {"rotation", 30},
+                                                                   {"offsetX", 2}, {"offsetY", 2}}));
+    // Made smaller to fit, its letters would be below the legible size on the smaller images.
+    add("textLongerThanTheImage", textItem(longLine(), {{"locationUnits", 1}, {"textFontSize", 7.0}, {"location", 4}}),
+        QImage(), {"480x640", "640x480", "1024x768"});
+    // A logo turned in a corner, bare and with padding around it in its box.
+    add("graphicTurnedAtACorner", pictureItem({{"location", 8}, {"rotation", 20}}), opaquePicture(300, 100), {},
+        [](int w, int) { return turnedPictureLayout(w, 0); });
+    add("graphicPaddedTurnedAtACorner", pictureItem({{"location", 8}, {"rotation", 20}, {"textboxPadding", 30.0}}),
+        opaquePicture(300, 100), {}, [](int w, int) { return turnedPictureLayout(w, 30); });
+    // Arc text on a circle larger than the smaller images (its letters at the top), and on a
+    // ring sized by the image.
+    QVariantMap arcFixed = textItem(QStringLiteral("Quazel Pro arc text"),
+                                    {{"watermarkType_iOS", 2}, {"locationUnits", 1}, {"textFontSize", 40.0}, {"location", 1},
+                                     {"textArcRadius_iOS", 700.0}, {"textArcOutward_iOS", true}, {"textArcAngle0_iOS", 12.0}});
+    add("arcFixedRadius", arcFixed);
+    QVariantMap arcRelative = textItem(QStringLiteral("Quazel Pro · arc text on a ring"),
+                                       {{"watermarkType_iOS", 2}, {"locationUnits", 0}, {"textFontSize", 5.0}, {"location", 8},
+                                        {"pixelsOrRelative", 1}, {"textArcRadius_iOS", 0.6}, {"textArcOutward_iOS", true},
+                                        {"backgroundColorRGBA", QStringLiteral("RGBA:0.200000,0.400000,0.800000,0.500000")}});
+    add("arcRelativeRadius", arcRelative);
+    // A banner along the bottom, and one pushed past the bottom by its offset.
+    const auto banner = [](int location, int offsetY) {
+        return textItem(QStringLiteral("Quazel Pro banner"),
+                        {{"watermarkType_iOS", 12}, {"locationUnits", 0}, {"textFontSize", 6.0}, {"textboxPadding", 1.0},
+                         {"location", location}, {"offsetY", offsetY},
+                         {"backgroundColorRGBA", QStringLiteral("RGBA:1.000000,1.000000,1.000000,0.600000")}});
+    };
+    add("banner", banner(6, 3));
+    add("bannerPushedPastTheEdge", banner(0, 97));
+    // The watermarks the application installs, the camera model a long one.
+    for (ItemWithGraphic &shipped : shippedItems())
+        add("shipped " + shipped.name, shipped.item, shipped.graphic);
+    return m;
+}
+
+const Mark &markNamed(const std::string &name)
+{
+    static const std::map<std::string, Mark> table = marks();
+    const auto found = table.find(name);
+    EXPECT_NE(found, table.end()) << name;
+    static const Mark none;
+    return found == table.end() ? none : found->second;
+}
+
+using MarkOnImage = std::tuple<std::string, QSize>;
+
+class MarkFit : public ::testing::TestWithParam<MarkOnImage>
+{
+};
+
+TEST_P(MarkFit, TheItemsOwnMarkOrWholeAndNoSmaller)
+{
+    const auto &[name, size] = GetParam();
+    const Mark &mark = markNamed(name);
+    const int W = size.width(), H = size.height();
+    const int margin = marginFor(size);
+    const std::string sizeName = std::to_string(W) + "x" + std::to_string(H);
+    // Where the mark belongs: the image; a repeated mark's tiles between its offsets, which are
+    // pixels whatever the units.
+    const bool repeated = mark.item.item.value(kLTViewWmkPropertyRepeat).toBool();
+    QRect room(0, 0, W, H);
+    if (repeated) {
+        const int ox = std::max(0, mark.item.item.value(kLTViewWmkPropertyOffsetX).toInt());
+        const int oy = std::max(0, mark.item.item.value(kLTViewWmkPropertyOffsetY).toInt());
+        room.adjust(ox, oy, -ox, -oy);
+    }
+
+    const Drawing own = drawOnImage(mark.item, W, H, margin, false);
+    ASSERT_FALSE(own.ink.isEmpty()) << "the item's own mark is drawn";
+    ASSERT_FALSE(own.atBitmapEdge) << "the margin holds the item's own mark";
+    if (mark.layout) {
+        // The item's own mark is where its numbers put it.
+        const QRect laidOut = touchedPixels(mark.layout(W, H), H);
+        EXPECT_NEAR(own.ink.left(), laidOut.left(), 1);
+        EXPECT_NEAR(own.ink.right(), laidOut.right(), 1);
+        EXPECT_NEAR(own.ink.top(), laidOut.top(), 1);
+        EXPECT_NEAR(own.ink.bottom(), laidOut.bottom(), 1);
+    }
+
+    const Drawing drawn = drawOnImage(mark.item, W, H, margin);
+    SCOPED_TRACE("own mark at " + std::to_string(own.ink.x()) + "," + std::to_string(own.ink.y()) + " "
+                 + std::to_string(own.ink.width()) + "x" + std::to_string(own.ink.height()) + ", drawn at "
+                 + std::to_string(drawn.ink.x()) + "," + std::to_string(drawn.ink.y()) + " "
+                 + std::to_string(drawn.ink.width()) + "x" + std::to_string(drawn.ink.height()));
+    if (mark.refusedOn.count(sizeName)) {
+        EXPECT_FALSE(drawn.room) << "made small enough for the image, the mark is not legible";
+        EXPECT_TRUE(drawn.ink.isEmpty());
+        return;
+    }
+    EXPECT_TRUE(drawn.room) << "a legible mark fits";
+    ASSERT_FALSE(drawn.ink.isEmpty());
+
+    if (room.contains(own.ink)) {
+        // Inside: exactly the item's own mark.
+        EXPECT_NEAR(drawn.ink.left(), own.ink.left(), 1);
+        EXPECT_NEAR(drawn.ink.right(), own.ink.right(), 1);
+        EXPECT_NEAR(drawn.ink.top(), own.ink.top(), 1);
+        EXPECT_NEAR(drawn.ink.bottom(), own.ink.bottom(), 1);
+        return;
+    }
+    EXPECT_TRUE(room.contains(drawn.ink)) << "the mark is whole";
+    // An edge the image cut now lies on the image's edge: moved inward just far enough.
+    const auto cutEdgeMeets = [](int own, int drawn, int low, int high) {
+        return own < low ? std::abs(drawn - low) <= 1 : own > high ? std::abs(drawn - high) <= 1 : true;
+    };
+    // (A repeated mark's copies each fit: its pattern may still be larger than its room.)
+    if (repeated || (own.ink.width() <= room.width() && own.ink.height() <= room.height())) {
+        EXPECT_TRUE(cutEdgeMeets(own.ink.left(), drawn.ink.left(), room.left(), room.right()));
+        EXPECT_TRUE(cutEdgeMeets(own.ink.right(), drawn.ink.right(), room.left(), room.right()));
+        EXPECT_TRUE(cutEdgeMeets(own.ink.top(), drawn.ink.top(), room.top(), room.bottom()));
+        EXPECT_TRUE(cutEdgeMeets(own.ink.bottom(), drawn.ink.bottom(), room.top(), room.bottom()));
+        if (repeated) {
+            // Only the copies that were cut move: the others keep their places.
+            const auto keeps = [](int own, int drawn, int low, int high) {
+                return own < low || own > high || std::abs(drawn - own) <= 1;
+            };
+            EXPECT_TRUE(keeps(own.ink.left(), drawn.ink.left(), room.left(), room.right()));
+            EXPECT_TRUE(keeps(own.ink.right(), drawn.ink.right(), room.left(), room.right()));
+            EXPECT_TRUE(keeps(own.ink.top(), drawn.ink.top(), room.top(), room.bottom()));
+            EXPECT_TRUE(keeps(own.ink.bottom(), drawn.ink.bottom(), room.top(), room.bottom()));
+        } else {
+            // At its own size.
+            EXPECT_NEAR(drawn.ink.width(), own.ink.width(), 1);
+            EXPECT_NEAR(drawn.ink.height(), own.ink.height(), 1);
+        }
+        return;
+    }
+    // Larger than the image: as large as the image allows, in its own proportions.
+    const double factor = std::min(double(room.width()) / own.ink.width(), double(room.height()) / own.ink.height());
+    EXPECT_NEAR(drawn.ink.width(), own.ink.width() * factor, 2 + 0.02 * own.ink.width() * factor);
+    EXPECT_NEAR(drawn.ink.height(), own.ink.height() * factor, 2 + 0.02 * own.ink.height() * factor);
+}
+
+std::vector<std::string> markNames()
+{
+    return {"textScaled", "textNatural", "text10AtBottomRight", "text30AtBottomRight", "text45AtTopLeft",
+            "text10InTheCentre", "text30InTheCentre", "text45InTheCentre", "textRepeated", "textLongerThanTheImage",
+            "graphicTurnedAtACorner", "graphicPaddedTurnedAtACorner", "arcFixedRadius", "arcRelativeRadius", "banner",
+            "bannerPushedPastTheEdge", "shipped Sample Copyright item 0", "shipped Sample Logo item 0",
+            "shipped Sample Logo item 1", "shipped camera model", "shipped copyright top", "shipped copyright centred",
+            "shipped photo info"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrdinaryPhotos, MarkFit,
+    ::testing::Combine(::testing::ValuesIn(markNames()),
+                       ::testing::Values(QSize(480, 640), QSize(640, 480), QSize(1024, 768), QSize(1920, 1080), QSize(6000, 4000))),
+    [](const ::testing::TestParamInfo<MarkOnImage> &info) {
+        std::string name = std::get<0>(info.param);
+        for (char &c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        const QSize size = std::get<1>(info.param);
+        return name + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
+    });
+
+} // namespace

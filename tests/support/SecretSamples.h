@@ -1,0 +1,62 @@
+#pragma once
+
+// Texts that carry a secret in each form a log line can quote it in, with the text as it must read
+// once redacted and the secret value that must never be seen: the redaction's own table and the
+// online clients' log tests plant the same samples.
+
+#include "tests/support/NamedCase.h"
+
+namespace qz::test {
+
+struct SecretSample : NamedCase
+{
+    const char *text;
+    const char *redacted;
+    const char *secret;    // "" for a text with nothing to blank
+};
+
+inline const SecretSample kSecretSamples[] = {
+    {{"NestedJsonMember"}, "{\"user\":{\"token\":\"tok-NESTED1\",\"name\":\"ann\"}}",
+     "{\"user\":{\"token\":\"***\",\"name\":\"ann\"}}", "NESTED1"},
+    {{"LaterArrayElements"}, "{\"tokens\":[\"first-ARRAY2\",\"later-ARRAY3\"],\"n\":1}", "{\"tokens\":***,\"n\":1}",
+     "ARRAY3"},
+    {{"MemberOfALaterArrayObject"}, "[{\"id\":1},{\"id\":2,\"access_token\":\"arr-ARRAY4\"}]",
+     "[{\"id\":1},{\"id\":2,\"access_token\":\"***\"}]", "ARRAY4"},
+    {{"Passwd"}, "user=ann&passwd=hunter-PASSWD5", "user=ann&passwd=***", "PASSWD5"},
+    {{"Pwd"}, "{\"login\": \"ann\", \"pwd\": \"pw-PWD6\"}", "{\"login\": \"ann\", \"pwd\": \"***\"}", "PWD6"},
+    {{"ApiKeyPair"}, "q=x&api_key=ak-APIKEY7", "q=x&api_key=***", "APIKEY7"},
+    {{"ApikeyMember"}, "{\"apikey\":\"ak-APIKEY8\"}", "{\"apikey\":\"***\"}", "APIKEY8"},
+    {{"SessionId"}, "session_id=sess-SESSION9&page=2", "session_id=***&page=2", "SESSION9"},
+    {{"Sid"}, "sid=sid-SID10; Path=/", "sid=***; Path=/", "SID10"},
+    {{"AuthObject"}, "{\"auth\":{\"user\":\"ann\",\"pass\":\"auth-AUTH11\"},\"ok\":true}", "{\"auth\":***,\"ok\":true}",
+     "AUTH11"},
+    {{"Credentials"}, "{\"credentials\":[\"cred-CRED12\"]}", "{\"credentials\":***}", "CRED12"},
+    {{"XApiKeyHeaderLine"}, "X-Api-Key: xak-HEADER13", "X-Api-Key: ***", "HEADER13"},
+    {{"UnindentedAuthorizationLine"}, "reply headers:\nAuthorization: Bearer auth-HEADER14\nAccept: */*",
+     "reply headers:\nAuthorization: ***\nAccept: */*", "HEADER14"},
+    {{"AuthorizationInsideALine"}, "headers {Accept = \"*/*\"; Authorization = \"OAuth oauth_signature=\\\"sig-HEADER15\\\"\"; }",
+     "headers {Accept = \"*/*\"; Authorization = \"***\"; }", "HEADER15"},
+    {{"BearerCredentialInProse"}, "retrying with Bearer brr-BEARER16 after 401", "retrying with Bearer *** after 401",
+     "BEARER16"},
+    {{"XmlElement"}, "<auth><password>xml-XML17</password><user>ann</user></auth>",
+     "<auth><password>***</password><user>ann</user></auth>", "XML17"},
+    {{"XmlElementWithPrefixAndAttribute"}, "<ns:access_token type=\"bearer\">xml-XML18</ns:access_token>",
+     "<ns:access_token type=\"bearer\">***</ns:access_token>", "XML18"},
+    {{"PropertyListPair"}, "<key>refresh_token</key>\n\t<string>plist-PLIST19</string>",
+     "<key>refresh_token</key>\n\t<string>***</string>", "PLIST19"},
+    {{"UrlUserInformation"}, "proxy https://ann:url-USERINFO20@example.com/x", "proxy https://ann:***@example.com/x",
+     "USERINFO20"},
+    {{"BareUserInformation"}, "connecting as ann:bare-USERINFO21@example.com", "connecting as ann:***@example.com",
+     "USERINFO21"},
+    {{"PercentEncodedKey"}, "access%5Ftok%65n=pct-ENCODED22&n=1", "access%5Ftok%65n=***&n=1", "ENCODED22"},
+    {{"EscapedJsonKey"}, "{\"access\\u005ftoken\":\"esc-ESCAPED23\"}", "{\"access\\u005ftoken\":\"***\"}", "ESCAPED23"},
+    {{"JsonInsideALogLine"}, "<-- getUserID (RC:200 - OK)\n\t{\"status\":200,\"data\":{\"session\":{\"sid\":\"emb-INLINE24\"}}}\n",
+     "<-- getUserID (RC:200 - OK)\n\t{\"status\":200,\"data\":{\"session\":{\"sid\":\"***\"}}}\n", "INLINE24"},
+    {{"JsonCutShort"}, "{\"a\":{\"token\":\"cut-CUT25\",\"b\":[1,2", "{\"a\":{\"token\":\"***\",\"b\":[1,2", "CUT25"},
+    {{"WordsThatOnlyLookSecret"}, "{\"author\":\"Ann\",\"side\":\"left\",\"inside\":1}",
+     "{\"author\":\"Ann\",\"side\":\"left\",\"inside\":1}", ""},
+    {{"RouteLineIsNoHeader"}, "getToken: the reply holds no token", "getToken: the reply holds no token", ""},
+    {{"BracketsThatAreNoJson"}, "[INFO] {not json} side=left", "[INFO] {not json} side=left", ""},
+};
+
+} // namespace qz::test
