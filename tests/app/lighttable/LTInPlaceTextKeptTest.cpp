@@ -181,7 +181,7 @@ TEST_P(InPlaceTextKept, TheSavedWatermarkHoldsTheTypedText)
 
 INSTANTIATE_TEST_SUITE_P(Endings, InPlaceTextKept,
                          ::testing::Values(EndingCase{{"closeThenSave"}, Ending::CloseThenSave, 2, "Watermark unsaved"},
-                                           EndingCase{{"quitThenSave"}, Ending::QuitThenSave, 2, "Watermark 'Edited' unsized"},
+                                           EndingCase{{"quitThenSave"}, Ending::QuitThenSave, 2, "Watermark unsaved"},
                                            EndingCase{{"bringToFrontThenOK"}, Ending::BringToFrontThenOK, 2},
                                            EndingCase{{"removeAnotherThenOK"}, Ending::RemoveAnotherThenOK, 1},
                                            EndingCase{{"dropThenOK"}, Ending::DropThenOK, 3},
