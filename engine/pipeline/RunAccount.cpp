@@ -53,14 +53,19 @@ void RunAccount::noteUnmarked(const QString &detail)
 
 void RunAccount::noteKept()
 {
-    m_kept = m_open;
-    m_keptReason.clear();
+    // The input's own output comes first: a copy kept after it was written changes nothing.
+    if (m_open && !m_written) {
+        m_kept = true;
+        m_keptReason.clear();
+    }
 }
 
 void RunAccount::noteKeptBecause(const QString &why)
 {
-    m_kept = m_open;
-    m_keptReason = why;
+    if (m_open && !m_written) {
+        m_kept = true;
+        m_keptReason = why;
+    }
 }
 
 void RunAccount::noteWritten()
@@ -82,6 +87,11 @@ void RunAccount::finishInput()
     if (!m_failure.isEmpty()) {
         entry.outcome = Outcome::Failed;
         entry.reason = m_failure;
+    } else if (m_kept) {
+        // The earlier output stays, whatever copies of the new one were written beside it.
+        entry.outcome = Outcome::Kept;
+        entry.keptByChoice = m_keptReason.isEmpty();
+        entry.reason = entry.keptByChoice ? tr("an output of that name exists and was kept") : m_keptReason;
     } else if (m_written) {
         QStringList notes;
         if (!m_damage.isEmpty()) {
@@ -95,10 +105,6 @@ void RunAccount::finishInput()
                 notes << tr("not marked: %1").arg(note);
         }
         entry.reason = notes.join(QStringLiteral("; "));
-    } else if (m_kept) {
-        entry.outcome = Outcome::Kept;
-        entry.keptByChoice = m_keptReason.isEmpty();
-        entry.reason = entry.keptByChoice ? tr("an output of that name exists and was kept") : m_keptReason;
     } else {
         entry.outcome = Outcome::Failed;
         entry.reason = tr("no output was written");

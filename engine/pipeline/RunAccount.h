@@ -61,16 +61,18 @@ public:
     void noteFailure(Reason reason, const QString &detail = QString());
     void noteDamage(const QString &detail);
     void noteUnmarked(const QString &detail);
-    // The user chose to keep the existing output (Don't Replace).
+    // The input's output, then its copies: an existing file kept (the user chose Don't Replace, or
+    // why it was kept otherwise) or a file written. Only the first decides between kept and written.
     void noteKept();
     // The existing output was kept without the user choosing so; why, in plain words.
     void noteKeptBecause(const QString &why);
     void noteWritten();
     // Whether the input being worked on has failed (its output must not stay).
     bool inputFailed() const;
-    // Makes the input's entry from its notes: failed when a failure was noted, otherwise written
-    // (damaged or unmarked when noted) when an output was written, kept when the user kept an
-    // existing output, and failed with "no output was written" when none of these happened.
+    // Makes the input's entry from its notes: failed when a failure was noted, otherwise kept when
+    // the user kept an existing file in place of the input's output (its sepia or grey copy may
+    // still have been written), written (damaged or unmarked when noted) when an output was
+    // written, and failed with "no output was written" when none of these happened.
     void finishInput();
     // Drops the input without an entry (a Cancel or a Stop came before it was done), unless it has
     // failed or written something already, which finishInput records.

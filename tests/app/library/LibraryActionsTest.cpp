@@ -19,6 +19,7 @@
 #include "app/library/DropboxSession.h"
 #include "platform/core/Paths.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestFiles.h"
 
@@ -517,35 +518,62 @@ TEST_F(LibraryActions, EveryNewWatermarkIsMarkedUnsavedAndAsksBeforeClosing)
     }
 }
 
-TEST_F(LibraryActions, ANewWatermarkAsksFirstWhenTheDrawersEditorHoldsTyping)
+// The drawer's editors that a New of another kind reuses: typing in one is never replaced unasked.
+struct NewOverTypingCase : NamedCase {
+    qint64 firstTag;    // the New that opens the editor
+    qint64 againTag;    // the New chosen while it holds typing
+    qz::editors::WMK4Editor *(*editor)(const DrawerControllerWmk &drawer);
+    int kindBefore;     // the item's kind, before and after the second New
+    int kindAfter;
+};
+
+class NewOverTyping : public LibraryActions, public ::testing::WithParamInterface<NewOverTypingCase>
 {
+};
+
+TEST_P(NewOverTyping, ANewWatermarkAsksFirstWhenTheDrawersEditorHoldsTyping)
+{
+    const NewOverTypingCase &row = GetParam();
     qz::editors::registerStandardOptionPanels();
     start();
-    drawer->myWatermarkActionsWithTag(33);
-    qz::editors::WMK4EditorText *editor = drawer->wmkEditor();
+    drawer->myWatermarkActionsWithTag(row.firstTag);
+    qz::editors::WMK4Editor *editor = row.editor(*drawer);
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->window()->isWindowModified()) << "a new watermark is unsaved";
     auto *text = qobject_cast<QPlainTextEdit *>(editor->wmkTextViewOptions()->textOfWMK());
     ASSERT_TRUE(text);
     QTest::keyClicks(text, QStringLiteral("Typed"));
+    const QString identifier = editor->currentSettings().value(QStringLiteral("ID")).toString();
     const auto kind = [editor] {
         return editor->currentSettings().value(QStringLiteral("WatermarkItems")).toList().value(0).toMap().value(
             QStringLiteral("watermarkType_iOS")).toInt();
     };
 
-    // New > Arc Text: "Continue Editing" keeps the typing, "Don't Save" lets the arc text in.
+    // "Continue Editing" keeps the typing, "Don't Save" lets the new watermark in.
     user->queueAnswers({2, 1});
-    drawer->myWatermarkActionsWithTag(34);
+    drawer->myWatermarkActionsWithTag(row.againTag);
     ASSERT_EQ(user->alerts().size(), 1);
     EXPECT_EQ(user->alerts().first().buttons.value(2), QStringLiteral("Continue Editing"));
-    EXPECT_EQ(kind(), 1);
+    EXPECT_EQ(kind(), row.kindBefore);
     EXPECT_EQ(text->toPlainText(), QStringLiteral("Typed"));
+    EXPECT_EQ(editor->currentSettings().value(QStringLiteral("ID")).toString(), identifier);
     EXPECT_TRUE(editor->window()->isWindowModified());
 
-    drawer->myWatermarkActionsWithTag(34);
+    drawer->myWatermarkActionsWithTag(row.againTag);
     EXPECT_EQ(user->alerts().size(), 2);
-    EXPECT_EQ(kind(), 2);
-    EXPECT_TRUE(editor->window()->isWindowModified()) << "the new arc text is unsaved";
+    EXPECT_EQ(kind(), row.kindAfter);
+    EXPECT_NE(editor->currentSettings().value(QStringLiteral("ID")).toString(), identifier);
+    EXPECT_TRUE(editor->window()->isWindowModified()) << "the new watermark is unsaved";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, NewOverTyping,
+    ::testing::Values(
+        NewOverTypingCase{{"textThenArcText"}, 33, 34,
+                          [](const DrawerControllerWmk &d) -> qz::editors::WMK4Editor * { return d.wmkEditor(); }, 1, 2},
+        NewOverTypingCase{{"photoTagsThenPhotoTags"}, 37, 37,
+                          [](const DrawerControllerWmk &d) -> qz::editors::WMK4Editor * { return d.wmkEditorMetadata(); },
+                          9, 9}),
+    ::testing::PrintToStringParamName());
 
 } // namespace

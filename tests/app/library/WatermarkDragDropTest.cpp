@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -167,6 +168,9 @@ TEST_F(WatermarkDragDrop, DraggedWatermarksWithOneCleanedNameLeaveAsOneFileOfThe
     const QList<QUrl> urls = data->urls();
     ASSERT_EQ(urls.size(), 1);
     ASSERT_TRUE(urls.first().isLocalFile());
+    // The drag's folder stays for the receiving application; the case removes it.
+    const QString dragFolder = QFileInfo(urls.first().toLocalFile()).absolutePath();
+    const auto removeDragFolder = qScopeGuard([dragFolder] { QDir(dragFolder).removeRecursively(); });
     EXPECT_EQ(QFileInfo(urls.first().toLocalFile()).fileName(), QStringLiteral("a b.qzk4"));
     EXPECT_EQ(nameReadByPython(urls.first().toLocalFile()), QStringLiteral("a<b"));
     EXPECT_TRUE(data->hasFormat(qz::shell::kWatermarkMimeType));

@@ -1,6 +1,6 @@
 // The light table's in-place text is never lost: whatever ends the editing (the window's close
-// question, the quit question, or OK after a command that rebuilds the canvas), the typed text is
-// what the saved watermark holds. The preferences are read back with Python's plistlib.
+// question, the quit question, OK after a command that rebuilds the canvas, or a new text item
+// taking the editor), the typed text is what the saved watermark holds. The preferences are read back with Python's plistlib.
 
 #include "LTTextEditFixture.h"
 
@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
+#include <QToolButton>
 #include <QMimeData>
 #include <QPointer>
 #include <QTest>
@@ -34,12 +35,15 @@ enum class Ending {
     BringToFrontThenOK,
     RemoveAnotherThenOK,
     DropThenOK,
+    AddTextThenOK,
 };
 
 struct EndingCase : qz::test::NamedCase {
     Ending ending;
     // Items the saved watermark holds afterwards.
     qsizetype items;
+    // The question the ending asks before anything is saved; none when empty.
+    const char *question = "";
 };
 
 QJsonObject storedDocument(const QString &identifier)
@@ -79,6 +83,19 @@ protected:
         ADD_FAILURE() << "no command " << title.toStdString();
     }
     void pressOK() { window->findChild<QAbstractButton *>(QStringLiteral("textOkButton"))->click(); }
+    // The first text the quick text menu adds: a tag of its first family.
+    QAction *firstQuickText() const
+    {
+        for (QAction *family : window->quickTextMenu()->menu()->actions()) {
+            if (!family->menu())
+                continue;
+            for (QAction *item : family->menu()->actions()) {
+                if (!item->isSeparator() && !item->menu() && !item->data().toString().isEmpty())
+                    return item;
+            }
+        }
+        return nullptr;
+    }
 };
 
 TEST_P(InPlaceTextKept, TheSavedWatermarkHoldsTheTypedText)
@@ -131,6 +148,22 @@ TEST_P(InPlaceTextKept, TheSavedWatermarkHoldsTheTypedText)
         pressOK();
         break;
     }
+    case Ending::AddTextThenOK: {
+        QAction *text = firstQuickText();
+        ASSERT_TRUE(text);
+        text->trigger();
+        EXPECT_EQ(canvas->countOfSlides(), 3);
+        EXPECT_TRUE(window->textViewEditor()->isVisible()) << "the new text is edited at once";
+        pressOK();
+        break;
+    }
+    }
+    const QString question = QString::fromUtf8(row.question);
+    if (question.isEmpty()) {
+        EXPECT_TRUE(user->alerts().isEmpty());
+    } else {
+        ASSERT_EQ(user->alerts().size(), 1) << "the typed text is a change to ask about";
+        EXPECT_EQ(user->alerts().first().message, question);
     }
     if (open) {
         EXPECT_FALSE(open->textViewEditor()->isVisible());
@@ -147,11 +180,12 @@ TEST_P(InPlaceTextKept, TheSavedWatermarkHoldsTheTypedText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, InPlaceTextKept,
-                         ::testing::Values(EndingCase{{"closeThenSave"}, Ending::CloseThenSave, 2},
-                                           EndingCase{{"quitThenSave"}, Ending::QuitThenSave, 2},
+                         ::testing::Values(EndingCase{{"closeThenSave"}, Ending::CloseThenSave, 2, "Watermark unsaved"},
+                                           EndingCase{{"quitThenSave"}, Ending::QuitThenSave, 2, "Watermark unsaved"},
                                            EndingCase{{"bringToFrontThenOK"}, Ending::BringToFrontThenOK, 2},
                                            EndingCase{{"removeAnotherThenOK"}, Ending::RemoveAnotherThenOK, 1},
-                                           EndingCase{{"dropThenOK"}, Ending::DropThenOK, 3}),
+                                           EndingCase{{"dropThenOK"}, Ending::DropThenOK, 3},
+                                           EndingCase{{"addTextThenOK"}, Ending::AddTextThenOK, 3}),
                          [](const ::testing::TestParamInfo<EndingCase> &info) { return std::string(info.param.name); });
 
 // Deleting the watermark drops what is being typed with it: no close question brings it back.

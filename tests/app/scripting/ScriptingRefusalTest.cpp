@@ -67,6 +67,7 @@ const RefusalCase kRefusals[] = {
     {{"resize width beyond 32 bits"}, Given::Plain, "resizeWidth", "<int64 4294967296>", kInvalidArgs, "not 4294967296"},
     {{"resize width 1e300"}, Given::Plain, "resizeWidth", "<1e300>", kInvalidArgs, "takes 0 to 4294967295"},
     {{"image index past the list"}, Given::ReadyToRun, "imageIndex", "<int64 5>", kInvalidArgs, "takes 0 to 0, not 5"},
+    {{"image index one past the list"}, Given::ReadyToRun, "imageIndex", "<1>", kInvalidArgs, "takes 0 to 0, not 1"},
     {{"image index of an empty list"}, Given::Plain, "imageIndex", "<int64 2>", kInvalidArgs, "the input list is empty"},
     // Of the wrong kind.
     {{"a text for a truth value"}, Given::Plain, "filterComments", "<'yes'>", kInvalidArgs, "takes a number or truth value"},

@@ -15,6 +15,7 @@
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -357,6 +358,16 @@ TEST_F(BatchStart, ARangeOfTheListIsAFinishedRunAndKeepsTheInput)
     EXPECT_EQ(outputs(), QStringList{QStringLiteral("three.jpg")});
     EXPECT_EQ(results(), QStringLiteral("Finished processing 1 files.\nGenerated watermarked images."));
     EXPECT_EQ(recordPaths(), before);
+
+    // A whole-list run in which an input fails keeps the list: the user can act on the failed
+    // input and run again.
+    const QString two = tmp.filePath(QStringLiteral("in/two.jpg"));
+    const QByteArray picture = readFile(two);
+    ASSERT_TRUE(writeFile(two, QByteArrayLiteral("no longer a picture")));
+    controller->startProcessingNow();
+    EXPECT_EQ(results(), QStringLiteral("Finished: 2 of 3 written, 1 failed.\nGenerated watermarked images."));
+    EXPECT_EQ(recordPaths(), before);
+    ASSERT_TRUE(writeFile(two, picture));
 
     // The whole list with the same policy clears the input afterwards.
     controller->startProcessingNow();

@@ -12,6 +12,7 @@
 #include "app/lighttable/LTWindowController.h"
 #include "app/lighttable/SlidesArrayController.h"
 #include "app/shell/MainViewController.h"
+#include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/ObservableItem.h"
 #include "platform/core/Paths.h"
 #include "platform/fonts/FontResolver.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
 
@@ -212,6 +214,8 @@ struct QuitCase : NamedCase {
     const char *typed;
     // The quit question: the application's, naming the watermark, or the window's own.
     const char *question;
+    // False: the watermark list is gone when the quit asks, so the window's save cannot store.
+    bool stores = true;
 };
 
 class QuitWithEditedWindow : public EditedWindows, public ::testing::WithParamInterface<QuitCase>
@@ -250,15 +254,30 @@ TEST_P(QuitWithEditedWindow, SaveStoresWhatWasTypedAndNothingElse)
     }
     }
 
+    qz::WatermarkListController *const watermarks = qz::ApplicationObjects::myWatermarksArrayCtrl();
+    const auto restore = qScopeGuard([watermarks] { qz::ApplicationObjects::setMyWatermarksArrayCtrl(watermarks); });
+    if (!row.stores)
+        qz::ApplicationObjects::setMyWatermarksArrayCtrl(nullptr);
     user->queueAnswers({0});
     MainViewController controller;
-    EXPECT_TRUE(controller.applicationShouldTerminate());
+    EXPECT_EQ(controller.applicationShouldTerminate(), row.stores) << "a save that could not store keeps the application running";
 
     ASSERT_EQ(user->alerts().size(), 1);
     EXPECT_EQ(user->alerts().first().message, QString::fromUtf8(row.question));
     EXPECT_EQ(user->alerts().first().informativeText, QStringLiteral("Discard changes to watermark?"));
     EXPECT_EQ(user->alerts().first().buttons,
               QStringList({QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}));
+    if (!row.stores) {
+        // The window stays with the typing in it, still marked as unsaved.
+        QWidget *window = LightTableEditors::findOpenEditor(identifier)->editorWindow();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->isWindowModified());
+        const qz::lighttable::ItemRef item =
+            qobject_cast<LTWindowController *>(window)->slidesArrayController()->arrangedObjects().value(0);
+        EXPECT_EQ(item->value(QStringLiteral("string")).value<qz::AttributedString>().string(), typed);
+        expectOthersUnchanged(storedDocuments(), QString());
+        return;
+    }
     const QMap<QString, QJsonObject> after = storedDocuments();
     const QJsonObject saved = after.value(identifier);
     if (row.typing == Typing::NameField) {
@@ -275,7 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(QuitCase{{"text"}, "text-ID", Typing::ItemText, "Typed before quitting", "Watermark 'Text Mark' unsized"},
                       QuitCase{{"graphic"}, "picture-ID", Typing::NameField, "Renamed picture",
                                "Watermark 'Renamed picture' unsized"},
-                      QuitCase{{"lightTable"}, "table-ID", Typing::InPlaceText, "Typed in place", "Watermark unsaved"}),
+                      QuitCase{{"lightTable"}, "table-ID", Typing::InPlaceText, "Typed in place", "Watermark unsaved"},
+                      QuitCase{{"lightTableSaveFails"}, "table-ID", Typing::InPlaceText, "Typed in place",
+                               "Watermark unsaved", false}),
     [](const ::testing::TestParamInfo<QuitCase> &info) { return std::string(info.param.name); });
 
 // A watermark never saved before: the quit question's Save adds it to the list.

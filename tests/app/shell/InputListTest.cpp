@@ -15,6 +15,7 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/plist/PreferenceStore.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -219,22 +220,40 @@ TEST_F(InputList, CancelStopsTheScanForGoodWithoutAnEndOrARun)
     EXPECT_TRUE(controller->mainWin()->processButton()->isEnabled());
 }
 
-TEST_F(InputList, ResetDuringAScanLeavesTheListEmpty)
+// What empties the input while a scan runs: the input reset, and restoring the default settings
+// (which scans the emptied input again and finds nothing).
+struct ResetCase : NamedCase {
+    void (MainViewController::*reset)();
+    int scanEnds;         // scans announced as finished afterwards
+    const char *status;
+};
+
+class ResetDuringAScan : public InputList, public ::testing::WithParamInterface<ResetCase>
+{
+};
+
+TEST_P(ResetDuringAScan, LeavesTheListEmpty)
 {
     const QString root = wideTree(10, 40);
     ASSERT_FALSE(root.isEmpty());
     controller->openFiles({root});
     ASSERT_TRUE(waitUntil([this] { return !controller->tableRecords().isEmpty(); }));
 
-    controller->doInputReset();
+    (controller.get()->*GetParam().reset)();
     ASSERT_TRUE(waitUntil([this] { return controller->isScanIdle(); }));
     pumpFor(2500);
 
     EXPECT_TRUE(controller->tableRecords().isEmpty());
     EXPECT_TRUE(settings()->inputFolderList().isEmpty());
-    EXPECT_EQ(statusCount(QStringLiteral("Finished filtering…")), 0);
-    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("No input set yet!"));
+    EXPECT_EQ(statusCount(QStringLiteral("Finished filtering…")), GetParam().scanEnds);
+    EXPECT_EQ(controller->theStatusStr(), QString::fromUtf8(GetParam().status));
 }
+
+INSTANTIATE_TEST_SUITE_P(Resets, ResetDuringAScan,
+                         ::testing::Values(ResetCase{{"inputReset"}, &MainViewController::doInputReset, 0, "No input set yet!"},
+                                           ResetCase{{"reloadDefaults"}, &MainViewController::reloadDefaults, 1,
+                                                     "No inputs files found … adjust filter or input"}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(InputList, BookmarksAreKeptByPathAndAMissingItemIsReportedButStillScanned)
 {

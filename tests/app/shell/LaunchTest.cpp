@@ -8,6 +8,7 @@
 #include "platform/plist/PreferenceStore.h"
 #include "tests/app/shell/LaunchedApplication.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/shell/StandInDropboxClient.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestFiles.h"
@@ -147,11 +148,8 @@ TEST_F(Launch, ThePreviousVersionsImportIsOfferedWhenItsPreferencesExist)
 // The output choice of Dropbox is offered only while the Dropbox client runs when the window wakes.
 TEST_F(Launch, DropboxOutputIsOfferedOnlyWhileTheClientRuns)
 {
-    const QString client = homePath() + QStringLiteral("/bin/dropbox");
-    QDir().mkpath(homePath() + QStringLiteral("/bin"));
-    QFile::remove(client);
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), client));
-    QFile::setPermissions(client, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    StandInDropboxClient client;
+    ASSERT_TRUE(client.installed());
 
     const auto dropboxChoice = [](MainViewController &controller) {
         for (QAction *action : controller.mainWin()->findChildren<QAction *>()) {
@@ -167,9 +165,7 @@ TEST_F(Launch, DropboxOutputIsOfferedOnlyWhileTheClientRuns)
         ASSERT_NE(choice, nullptr);
         EXPECT_FALSE(choice->isEnabled());
     }
-    QProcess running;
-    running.start(client, {QStringLiteral("60")});
-    ASSERT_TRUE(running.waitForStarted());
+    ASSERT_TRUE(client.start());
     ASSERT_TRUE(waitUntil([] { return qz::shell::QuazelPluginInstall::FindDropboxProcess(); }));
     {
         MainViewController controller;
@@ -178,8 +174,6 @@ TEST_F(Launch, DropboxOutputIsOfferedOnlyWhileTheClientRuns)
         ASSERT_NE(choice, nullptr);
         EXPECT_TRUE(choice->isEnabled());
     }
-    running.kill();
-    running.waitForFinished();
 }
 
 // A first start on a system whose home has no Desktop folder: the output folder is the pictures

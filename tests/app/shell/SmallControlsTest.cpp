@@ -5,6 +5,7 @@
 #include "app/shell/QuazelPluginInstall.h"
 #include "app/shell/URLTextField.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/shell/StandInDropboxClient.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -112,23 +113,16 @@ TEST(AboutImage, AClickClosesItsWindow)
 
 TEST(QuazelPluginInstall, FindsTheDropboxClientWhileItRuns)
 {
-    const QString client = homePath() + QStringLiteral("/bin/dropbox");
-    QDir().mkpath(homePath() + QStringLiteral("/bin"));
-    // Another case of the program may have left its copy there.
-    QFile::remove(client);
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), client));
-    QFile::setPermissions(client, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    StandInDropboxClient client;
+    ASSERT_TRUE(client.installed());
     EXPECT_FALSE(QuazelPluginInstall::FindDropboxProcess());
 
-    QProcess running;
-    running.start(client, {QStringLiteral("60")});
-    ASSERT_TRUE(running.waitForStarted());
+    ASSERT_TRUE(client.start());
     qint64 pid = 0;
     EXPECT_TRUE(waitUntil([&] { return QuazelPluginInstall::FindDropboxProcess(&pid); }));
-    EXPECT_EQ(pid, running.processId());
+    EXPECT_EQ(pid, client.processId());
     EXPECT_TRUE(QuazelPluginInstall::FindDropboxProcess(nullptr));
 
-    running.kill();
-    running.waitForFinished();
+    client.stop();
     EXPECT_FALSE(QuazelPluginInstall::FindDropboxProcess());
 }

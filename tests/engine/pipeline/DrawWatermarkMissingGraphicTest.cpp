@@ -4,10 +4,13 @@
 
 #include "BatchRunSupport.h"
 
+#include "engine/pipeline/RunAccount.h"
 #include "platform/imageio/ImageSource.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QImage>
 
+using namespace qz;
 using namespace qz::test;
 
 namespace {
@@ -112,4 +115,15 @@ TEST_F(RunWithMissingGraphic, OnALaterImageTheImageIsWrittenWithoutItAndTheHisto
     // Written without the graphics: plain grey.
     const QImage out(output("a.jpg"_s));
     EXPECT_NEAR(qGray(out.pixel(20, 20)), kGrey, 12);
+    // The run's account counts them written and names what they lack.
+    const RunAccount &account = m_renderer->account;
+    EXPECT_EQ(account.countsText(3), "2 of 3 written, 1 failed, 2 not fully marked"_s);
+    ASSERT_EQ(account.entries().size(), 3);
+    for (const qsizetype i : {1, 2}) {
+        const RunAccount::Entry &entry = account.entries().at(i);
+        EXPECT_EQ(entry.outcome, RunAccount::Outcome::Unmarked) << entry.path.toStdString();
+        EXPECT_EQ(entry.reason, QStringLiteral("not marked: the graphic %1 could not be loaded; not marked: the graphic %2 "
+                                               "could not be loaded")
+                                    .arg(gone("red.png"_s), gone("blue.png"_s)));
+    }
 }

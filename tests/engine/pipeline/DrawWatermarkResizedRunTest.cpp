@@ -1,6 +1,7 @@
 // A run that shrinks its pictures: the output is the whole picture scaled into the box, upright,
 // as close to a full decode scaled down as the codec allows, and keeps the file's resolution,
-// whether the input was decoded whole or at a reduced size.
+// whether the input was decoded whole or at a reduced size. A thumbnail larger than the output is
+// made from the whole picture, not from the output's reduced decode.
 
 #include "BatchRunSupport.h"
 
@@ -10,6 +11,7 @@
 #include "tests/support/PictureDifference.h"
 #include "tests/support/NamedCase.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -44,9 +46,12 @@ QImage photo()
     return image;
 }
 
+// The box thumbnails are fitted into: larger than some of the outputs.
+constexpr int kThumbnailBox = 400;
+
 struct ResizedCase : NamedCase {
     int orientation;
-    int box;            // the square box the picture is fitted into
+    QSize box;          // the box the picture is fitted into, upright
     bool thumbnails;
     QSize outputSize;   // upright
     const char *format = "JPEG";   // the settings' name of the output format
@@ -67,15 +72,28 @@ TEST_P(ResizedRun, TheOutputIsTheWholePictureScaledWithItsResolution)
         ASSERT_TRUE(exiftoolRun({QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
                                  QStringLiteral("-Orientation#=%1").arg(c.orientation), in}));
     }
+    // Thumbnails in the output's format.
+    QuazelGBSettings *shared = QuazelGBSettings::sharedInstance();
+    const QString thumbnailsFormat = shared->thumbnailsFormat();
+    shared->setThumbnailsFormat(QString::fromLatin1(c.format));
     useOutputFormat(QString::fromLatin1(c.format));
+    shared->setThumbnailsFormat(thumbnailsFormat);
+    set(Key::thumbnailsFormat, QString::fromLatin1(c.format));
     set(Key::watermarkImages, false);
     set(Key::resizingPictures, true);
     set(Key::resizeType, 0);
-    set(Key::resizingWidth, c.box);
-    set(Key::resizingHeight, c.box);
+    set(Key::resizingWidth, c.box.width());
+    set(Key::resizingHeight, c.box.height());
+    const QString thumbnails = m_dir.filePath(QStringLiteral("thumbs"));
     if (c.thumbnails) {
         set(Key::thumbnails, true);
         set(Key::thumbnailsSeparateFolder, true);
+        set(Key::thumbnailsFolder, thumbnails);
+        set(Key::thumbnailsExtension, QStringLiteral("_thumb"));
+        set(Key::thumbnailsWidth, kThumbnailBox);
+        set(Key::thumbnailsHeight, kThumbnailBox);
+        set(Key::thumbnailsQuality, 95.0);
+        ASSERT_TRUE(QDir().mkpath(thumbnails));
     }
     ASSERT_TRUE(run(records({QStringLiteral("photo.jpg")}), textWatermark()));
 
@@ -97,18 +115,37 @@ TEST_P(ResizedRun, TheOutputIsTheWholePictureScaledWithItsResolution)
                                                          c.orientation, OutputBitmap::deviceRGB());
     ASSERT_EQ(reference.size(), c.outputSize);
     // The output's own JPEG loss on the fine stripes is 1.3 to 2.4 % whichever way the input was
-    // decoded; a turned, cut or shifted picture differs by 10 % and more.
-    EXPECT_LT(meanAbsoluteDifference(out, reference), 0.03);
+    // decoded; a turned, cut or shifted picture differs by 10 % and more. A lossless output differs
+    // only by the decoder's own scaling, up to 0.9 %; one decoded too small and scaled up differs
+    // by 1.8 % and more.
+    const double bound = QByteArrayView(c.format) == "JPEG" ? 0.03 : 0.013;
+    EXPECT_LT(meanAbsoluteDifference(out, reference), bound);
+
+    if (c.thumbnails) {
+        // The thumbnail against the whole file scaled to its size.
+        const QString name = QStringLiteral("photo_thumb.") + m_settings.thumbnailsFormatTypeExt();
+        auto thumbnail = ImageSource::createWithFile(thumbnails + QLatin1Char('/') + name);
+        ASSERT_TRUE(thumbnail && thumbnail->count() == 1) << qPrintable(QDir(thumbnails).entryList().join(QLatin1Char(' ')));
+        const QImage small = thumbnail->createImageAtIndex(0);
+        const QSize fitted = QSize(kWidth, kHeight).scaled(kThumbnailBox, kThumbnailBox, Qt::KeepAspectRatio);
+        ASSERT_EQ(small.size(), fitted);
+        const QImage whole = OutputBitmap::scaledUpright(source->createImageAtIndex(0), fitted.width(), fitted.height(),
+                                                         1, OutputBitmap::deviceRGB());
+        EXPECT_LT(meanAbsoluteDifference(small, whole), bound);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, ResizedRun,
-    ::testing::Values(ResizedCase{{"AQuarter"}, 1, 400, false, QSize(400, 300)},
-                      ResizedCase{{"ThreeEighths"}, 1, 600, false, QSize(600, 450)},
-                      ResizedCase{{"SidewaysAQuarter"}, 6, 400, false, QSize(300, 400)},
-                      ResizedCase{{"TurnedLeftAnEighth"}, 8, 200, false, QSize(150, 200)},
-                      ResizedCase{{"MoreThanHalf"}, 1, 1200, false, QSize(1200, 900)},
-                      ResizedCase{{"AQuarterWithThumbnails"}, 1, 400, true, QSize(400, 300)},
-                      ResizedCase{{"AQuarterAsPng"}, 1, 400, false, QSize(400, 300), "PNG"},
-                      ResizedCase{{"AQuarterAsTiff"}, 1, 400, false, QSize(400, 300), "TIFF"}),
+    ::testing::Values(ResizedCase{{"AQuarter"}, 1, QSize(400, 400), false, QSize(400, 300)},
+                      ResizedCase{{"ThreeEighths"}, 1, QSize(600, 600), false, QSize(600, 450)},
+                      ResizedCase{{"SidewaysAQuarter"}, 6, QSize(400, 400), false, QSize(300, 400)},
+                      ResizedCase{{"TurnedLeftAnEighth"}, 8, QSize(200, 200), false, QSize(150, 200)},
+                      // Upright the picture is held by the box's width; stored, by its height.
+                      ResizedCase{{"SidewaysIntoATallBoxAsPng"}, 6, QSize(400, 1600), false, QSize(400, 534), "PNG"},
+                      ResizedCase{{"MoreThanHalf"}, 1, QSize(1200, 1200), false, QSize(1200, 900)},
+                      ResizedCase{{"AQuarterWithThumbnails"}, 1, QSize(400, 400), true, QSize(400, 300)},
+                      ResizedCase{{"AnEighthWithLargerThumbnailsAsPng"}, 1, QSize(200, 200), true, QSize(200, 150), "PNG"},
+                      ResizedCase{{"AQuarterAsPng"}, 1, QSize(400, 400), false, QSize(400, 300), "PNG"},
+                      ResizedCase{{"AQuarterAsTiff"}, 1, QSize(400, 400), false, QSize(400, 300), "TIFF"}),
     [](const ::testing::TestParamInfo<ResizedCase> &info) { return std::string(info.param.name); });

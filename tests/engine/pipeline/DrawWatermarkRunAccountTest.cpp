@@ -8,10 +8,12 @@
 #include "engine/settings/WatermarkItemKind.h"
 #include "engine/settings/wmkDemoCreate.h"
 #include "tests/support/BrokenImages.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ReadOnlyFolder.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 
 using namespace qz;
 using namespace qz::test;
@@ -49,6 +51,12 @@ QVariantMap paddedTextWatermark()
     return {{QStringLiteral("Name"), QStringLiteral("Padded")}, {QStringLiteral("WatermarkItems"), QVariantList{item}}};
 }
 
+constexpr int kStopButton = 1;
+constexpr int kDontReplaceButton = 2;
+
+// A name of another system's imaging interfaces: "CGImageSourceCreateWithURL", "kCGImageStatusIncomplete".
+const QRegularExpression kForeignInterfaceName(QStringLiteral("\\bk?CG[A-Z][A-Za-z]+"));
+
 struct Expected {
     QString name;       // the record's path: a name in the input folder, or as it stands when relative
     Outcome outcome;
@@ -75,8 +83,27 @@ TEST_P(RunAccountTest, EveryInputIsNamedWithWhatHappenedToIt)
     ASSERT_FALSE(damaged.isEmpty());
     ASSERT_TRUE(writeFile(input(QStringLiteral("damaged.jpg")), damaged));
     ASSERT_TRUE(writeFile(input(QStringLiteral("notes.jpg")), QByteArrayLiteral("a shopping list, not a picture\n")));
+    // An output of kept.jpg's name is there already: the user answers "Don't Replace". Its sepia
+    // copy is written all the same.
+    ASSERT_TRUE(writeFile(input(QStringLiteral("kept.jpg")), photo(1600, 1200)));
+    set(Key::sepiaSave, true);
+    ASSERT_TRUE(QDir().mkpath(outputFolder()));
+    ASSERT_TRUE(writeFile(output(QStringLiteral("kept.jpg")), QByteArrayLiteral("an earlier output")));
+    // The thumbnail of the last input is there already: the user answers "Stop" once its output
+    // is written.
+    ASSERT_TRUE(writeFile(input(QStringLiteral("stopped.jpg")), photo(1600, 1200)));
+    const QString thumbnails = m_dir.filePath(QStringLiteral("thumbs"));
+    set(Key::thumbnails, true);
+    set(Key::thumbnailsSeparateFolder, true);
+    set(Key::thumbnailsFolder, thumbnails);
+    set(Key::thumbnailsExtension, QStringLiteral("_thumb"));
+    const QString stoppedThumbnail = thumbnails + QStringLiteral("/stopped_thumb.") + m_settings.thumbnailsFormatTypeExt();
+    ASSERT_TRUE(QDir().mkpath(thumbnails));
+    ASSERT_TRUE(writeFile(stoppedThumbnail, QByteArrayLiteral("an earlier thumbnail")));
+    m_user.queueAnswers({kDontReplaceButton, kStopButton});
 
     const QList<Expected> expected{
+        {QStringLiteral("kept.jpg"), Outcome::Kept, QStringLiteral("an output of that name exists and was kept")},
         {QStringLiteral("big.jpg"), Outcome::Written, QString()},
         {QStringLiteral("small.jpg"), Outcome::Failed, QStringLiteral("no room for the watermark: the text does not fit")},
         {QStringLiteral("damaged.jpg"), Outcome::Damaged, QStringLiteral("the JPEG data are damaged (Corrupt JPEG data")},
@@ -85,6 +112,7 @@ TEST_P(RunAccountTest, EveryInputIsNamedWithWhatHappenedToIt)
         {QStringLiteral("notes.jpg"), Outcome::Failed, QStringLiteral("unsupported type: plain text document")},
         {QStringLiteral("relative/path.jpg"), Outcome::Failed, QStringLiteral("refused: the path is not absolute")},
         {QString(), Outcome::Failed, QStringLiteral("refused: the input names no file")},
+        {QStringLiteral("stopped.jpg"), Outcome::Written, QString()},
     };
     QVariantList list;
     for (const Expected &e : expected)
@@ -92,9 +120,14 @@ TEST_P(RunAccountTest, EveryInputIsNamedWithWhatHappenedToIt)
     ScriptedProgressPanel panel;
     qz::pipeline::setRunWorkerCount(GetParam());
 
-    EXPECT_TRUE(run(list, paddedTextWatermark()));
+    // The Stop at the last input ends the run short of its end.
+    EXPECT_FALSE(run(list, paddedTextWatermark()));
 
-    EXPECT_EQ(outputs(), (QStringList{QStringLiteral("big.jpg"), QStringLiteral("damaged.jpg")}));
+    EXPECT_EQ(outputs(), (QStringList{QStringLiteral("big.jpg"), QStringLiteral("damaged.jpg"), QStringLiteral("kept.jpg"),
+                                      QStringLiteral("stopped.jpg")}));
+    EXPECT_EQ(readFile(output(QStringLiteral("kept.jpg"))), QByteArrayLiteral("an earlier output"));
+    EXPECT_TRUE(QFileInfo::exists(output(QStringLiteral("Sepia/kept.jpg"))));
+    EXPECT_EQ(readFile(stoppedThumbnail), QByteArrayLiteral("an earlier thumbnail"));
     const RunAccount &account = m_renderer->account;
     ASSERT_EQ(account.entries().size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -102,11 +135,13 @@ TEST_P(RunAccountTest, EveryInputIsNamedWithWhatHappenedToIt)
         SCOPED_TRACE(expected.at(i).name.toStdString() + ": " + entry.reason.toStdString());
         EXPECT_EQ(entry.outcome, expected.at(i).outcome);
         EXPECT_TRUE(entry.reason.startsWith(expected.at(i).reason));
-        // Plain words: no names of another system's programming interfaces.
-        EXPECT_FALSE(entry.reason.contains(QStringLiteral("CG")));
+        // Plain words: no names of another system's programming interfaces. The paths of the
+        // temporary folder (any letters) are left out of the check.
+        const QString words = QString(entry.reason).remove(m_dir.path());
+        EXPECT_FALSE(words.contains(kForeignInterfaceName)) << words.toStdString();
     }
-    const QString counts = QStringLiteral("2 of 7 written, 5 failed, 1 damaged");
-    EXPECT_EQ(account.countsText(7), counts);
+    const QString counts = QStringLiteral("3 of 9 written, 5 failed, 1 damaged, 1 not replaced");
+    EXPECT_EQ(account.countsText(9), counts);
     ASSERT_FALSE(panel.messages.isEmpty());
     EXPECT_EQ(panel.messages.last(), QStringLiteral("Finished: %1.").arg(counts));
     const QString log = history();

@@ -93,9 +93,20 @@ void stopDaemon(std::unique_ptr<QProcess> &daemon)
     daemon.reset();
 }
 
+// Every case starts without our private password file and removes the one it made: a case that
+// finds another case's file (a damaged one among them) would test that file.
+class WithoutPrivateFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(removePrivateFile()); }
+    void TearDown() override { EXPECT_TRUE(removePrivateFile()); }
+
+    static bool removePrivateFile() { return !QFileInfo::exists(secretFilePath()) || QFile::remove(secretFilePath()); }
+};
+
 // An unlocked GNOME Keyring serving the secret service on the session bus, started once for the
 // cases: the secret service's client library keeps its session with the daemon it first met.
-class UnlockedKeyring : public ::testing::Test
+class UnlockedKeyring : public WithoutPrivateFile
 {
 protected:
     static void SetUpTestSuite()
@@ -106,6 +117,7 @@ protected:
     static void TearDownTestSuite() { stopDaemon(m_daemon); }
     void SetUp() override
     {
+        WithoutPrivateFile::SetUp();
         ASSERT_TRUE(m_ready) << "the keyring daemon did not serve an unlocked default collection";
         ASSERT_TRUE(secretServiceAvailable());
     }
@@ -270,7 +282,7 @@ TEST_F(UnlockedKeyring, InternetPasswordsAreKeptByProtocolHostPathAndUserName)
 
 // A secret service that runs but cannot store: GNOME Keyring without a login keyring, as in a
 // fresh session, with no one to answer its prompt for making one.
-class KeyringWithoutCollection : public ::testing::Test
+class KeyringWithoutCollection : public WithoutPrivateFile
 {
 protected:
     static void SetUpTestSuite()
@@ -294,6 +306,7 @@ protected:
     static void TearDownTestSuite() { stopDaemon(m_daemon); }
     void SetUp() override
     {
+        WithoutPrivateFile::SetUp();
         ASSERT_TRUE(m_ready) << "the keyring daemon did not start: " << m_daemon->readAllStandardError().toStdString();
         ASSERT_TRUE(secretServiceAvailable());
     }
@@ -322,27 +335,21 @@ TEST_F(KeyringWithoutCollection, PasswordsItCannotStoreGoToThePrivateFileAndTheL
     EXPECT_EQ(QString::fromUtf8(probe({QStringLiteral("get"), kService, QStringLiteral("second")}).out), secret);
 }
 
+// In a process of its own, as every case of this daemon: the client library of this process keeps
+// its session with the daemon it met first, the unlocked keyring's when that suite ran earlier.
 TEST_F(KeyringWithoutCollection, LaterCallsFallBackTheSameWay)
 {
     const QString secret = uniqueSecret();
-    QObject context;
-    std::optional<bool> stored;
-    std::optional<QString> found;
-    bool read = false;
-    setPasswordForServiceAccountLater(kService, QStringLiteral("later"), secret, &context, [&](bool ok) { stored = ok; });
-    readPasswordForServiceAccountLater(kService, QStringLiteral("later"), &context,
-                                       [&](bool, const std::optional<QString> &password) {
-                                           found = password;
-                                           read = true;
-                                       });
-    ASSERT_TRUE(waitFor([&] { return read; }, 60000));
-    EXPECT_EQ(stored, true);
-    EXPECT_EQ(found, secret);
-    EXPECT_TRUE(deletePasswordForServiceAccount(kService, QStringLiteral("later")));
+    const ProgramRun later = probe({QStringLiteral("later"), kService, QStringLiteral("later")}, secret.toUtf8());
+    ASSERT_EQ(later.exitCode, 0) << later.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(later.out), QStringLiteral("stored 1\n") + secret);
+    EXPECT_TRUE(later.err.contains("cannot store passwords")) << later.err.toStdString();
+    EXPECT_EQ(probe({QStringLiteral("delete"), kService, QStringLiteral("later")}).exitCode, 0);
+    EXPECT_EQ(probe({QStringLiteral("get"), kService, QStringLiteral("later")}).exitCode, 1);
 }
 
 // No session bus at all: no secret service can run, so the private file takes the passwords.
-class NoSecretService : public ::testing::Test
+class NoSecretService : public WithoutPrivateFile
 {
 protected:
     QProcessEnvironment environment() const

@@ -686,13 +686,16 @@ TEST(AlbumSheetTexts, EveryTextOfBothSheetsIsInTheRegisterStringsFile)
     ASSERT_NE(albums, nullptr);
     ASSERT_NE(login, nullptr);
     const QString appName = QStringLiteral("Quazel Pro");
+    // Labels the sheets fill (status, details, pictures): the shared sheets keep what earlier cases
+    // showed in them.
+    const QList<const QLabel *> filled{albums->status(), login->status(), login->userImage(),
+                                       albums->albumWindow()->findChild<QLabel *>(QStringLiteral("albumDetails"))};
     for (QWidget *view : {static_cast<QWidget *>(albums->albumWindow()), albums->albumCreateView(),
                           static_cast<QWidget *>(login->loginWindow())}) {
         for (const QAbstractButton *button : view->findChildren<QAbstractButton *>())
             EXPECT_TRUE(sources.contains(button->text())) << button->text().toStdString();
         for (const QLabel *label : view->findChildren<QLabel *>()) {
-            // Labels the sheet fills (status, details, pictures) start empty.
-            if (label->text().isEmpty() || label->text().contains(appName))
+            if (filled.contains(label) || label->text().isEmpty() || label->text().contains(appName))
                 continue;
             EXPECT_TRUE(sources.contains(label->text())) << label->text().toStdString();
         }

@@ -230,15 +230,23 @@ TEST_F(HiddenTextCodec, JpegOutputIsQuality95AtFullColourWithoutTheInputsMetadat
                                     QStringLiteral("-Artist=Somebody"), input})
                   .exitCode,
               0);
-    const QString output = path(QStringLiteral("out.jpg"));
-    ASSERT_EQ(embed(kPass, "hello", input, output), EmbedDone);
-    const auto quality = qz::test::runProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%Q"), output});
-    EXPECT_EQ(quality.out.trimmed(), "95");
-    const auto sampling = qz::test::runProgram(QStringLiteral("identify"),
-                                               {QStringLiteral("-format"), QStringLiteral("%[jpeg:sampling-factor]"), output});
-    EXPECT_EQ(sampling.out.trimmed(), "1x1,1x1,1x1");
-    const auto artist = qz::test::runProgram(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-Artist"), output});
-    EXPECT_TRUE(artist.out.trimmed().isEmpty()) << artist.out.toStdString();
+    // Every name a JPEG output goes by.
+    for (const QString &name : {QStringLiteral("out.jpg"), QStringLiteral("out.jpeg"), QStringLiteral("OUT.JPG"),
+                                QStringLiteral("out.jpe")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString output = path(name);
+        ASSERT_EQ(embed(kPass, "hello", input, output), EmbedDone);
+        const auto quality =
+            qz::test::runProgram(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %Q"), output});
+        EXPECT_EQ(quality.out.trimmed(), "JPEG 95");
+        const auto sampling = qz::test::runProgram(
+            QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%[jpeg:sampling-factor]"), output});
+        EXPECT_EQ(sampling.out.trimmed(), "1x1,1x1,1x1");
+        const auto artist =
+            qz::test::runProgram(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-Artist"), output});
+        EXPECT_TRUE(artist.out.trimmed().isEmpty()) << artist.out.toStdString();
+        EXPECT_EQ(recover(kPass, output), "hello");
+    }
 }
 
 TEST_F(HiddenTextCodec, PngOutputRoundTripsLosslessly)
@@ -368,17 +376,37 @@ QImage wideBandPicture(int width, int height)
     return image;
 }
 
+QImage plainPicture(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// The carriers lie the strength from the reference mean; a block at the edge of the byte range
+// (white paper, black type), which the whole strength would push out of it, takes half of it.
 TEST_F(HiddenTextCodec, CarriersLieTheStrengthFromTheMeanOfTheOtherBandCoefficients)
 {
-    // 20 blocks to a row; one byte of text takes the first 3 x 40 blocks (length, then the byte).
-    const QString input = path(QStringLiteral("band.png"));
-    ASSERT_TRUE(wideBandPicture(160, 80).save(input));
-    const BlockReading before = readBlock(QImage(input), 0, 0);
-    ASSERT_NEAR(before.referenceMean, 30.0, 0.5);
-    for (const int strength : {kDefaultStrength, 3}) {
-        SCOPED_TRACE(strength);
-        const QString output = path(QStringLiteral("band-%1.png").arg(strength));
-        ASSERT_EQ(EmbedText(kPass, "Q", input.toUtf8().constData(), output.toUtf8().constData(), strength), EmbedDone);
+    struct Case {
+        const char *name;
+        QImage picture;
+        int strength;
+        double distance;   // of the carriers from the reference mean
+    };
+    const Case cases[] = {
+        {"band", wideBandPicture(160, 80), kDefaultStrength, kDefaultStrength},
+        {"faint band", wideBandPicture(160, 80), 3, 3},
+        {"white paper", plainPicture(160, 80, qRgb(255, 255, 255)), kDefaultStrength, kDefaultStrength / 2.0},
+        {"black type", plainPicture(160, 80, qRgb(0, 0, 0)), kDefaultStrength, kDefaultStrength / 2.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // 20 blocks to a row; one byte of text takes the first 3 x 40 blocks (length, then the byte).
+        const QString input = path(QStringLiteral("%1.png").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(c.picture.save(input));
+        const BlockReading before = readBlock(QImage(input), 0, 0);
+        const QString output = path(QStringLiteral("%1-%2.png").arg(QLatin1String(c.name)).arg(c.strength));
+        ASSERT_EQ(EmbedText(kPass, "Q", input.toUtf8().constData(), output.toUtf8().constData(), c.strength), EmbedDone);
         const QImage written(output);
         ASSERT_EQ(written.size(), QSize(160, 80));
         // The largest distance of a carrier from where the format puts it, over the text's blocks.
@@ -388,7 +416,7 @@ TEST_F(HiddenTextCodec, CarriersLieTheStrengthFromTheMeanOfTheOtherBandCoefficie
             const BlockReading block = readBlock(written, (k % 20) * 8, (k / 20) * 8);
             const double side = block.carriers[0] > block.referenceMean ? 1.0 : -1.0;
             for (const double carrier : block.carriers) {
-                const double off = std::abs(carrier - (block.referenceMean + side * strength));
+                const double off = std::abs(carrier - (block.referenceMean + side * c.distance));
                 if (off > worst) {
                     worst = off;
                     worstBlock = k;
@@ -402,6 +430,8 @@ TEST_F(HiddenTextCodec, CarriersLieTheStrengthFromTheMeanOfTheOtherBandCoefficie
         // Even a faint mark reads back where the band's mean is far from zero.
         EXPECT_EQ(recover(kPass, output), "Q");
     }
+    // The band's reference mean is far from zero.
+    EXPECT_NEAR(readBlock(wideBandPicture(160, 80), 0, 0).referenceMean, 30.0, 0.5);
 }
 
 TEST_F(HiddenTextCodec, AFileWrittenByAnEarlierBuildStillDecodes)
