@@ -14,6 +14,7 @@
 #include "app/library/DrawerControllerWmk.h"
 #include "app/listener/LocalWatermarkListener.h"
 #include "app/shell/MainViewController.h"
+#include "app/shell/MainViewEditorHooks.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/NetworkSharingCommand.h"
 #include "app/desktop/OpenAddress.h"
@@ -133,18 +134,7 @@ void ImageWatermarkApp::loadMainInterface()
     hooks.previewWatermark = [controller](QObject *sender) { controller->previewWatermark(sender); };
     m_wmkMgrDrawer->setMainWindowHooks(std::move(hooks));
     // The editors show the main window's current image and move through its input list.
-    qz::editors::EditorMainWindowHooks editorHooks;
-    editorHooks.closePreview = [controller] { controller->closePreview(); };
-    editorHooks.currentImagePath = [controller] { return controller->currentImagePath(); };
-    editorHooks.imageIndex = [controller] { return controller->imageIndex(); };
-    editorHooks.currentImage = [controller] { return controller->currentImage(); };
-    editorHooks.totalImages = [controller] { return controller->totalImages(); };
-    editorHooks.nextImputImage = [controller] { controller->nextImputImage(); };
-    editorHooks.previousImputImage = [controller] { controller->previousImputImage(); };
-    editorHooks.startProcessingFrom = [controller](qint64 first, qint64 last) {
-        controller->startProcessingFrom(first, last);
-    };
-    qz::editors::setEditorMainWindowHooks(std::move(editorHooks));
+    qz::editors::setEditorMainWindowHooks(editorHooksFor(controller));
     m_wmkMgrDrawer->awakeFromNib();
     connect(controller, &MainViewController::libraryRefreshRequested, m_wmkMgrDrawer.get(),
             &DrawerControllerWmk::tableViewSelectionDidChange);

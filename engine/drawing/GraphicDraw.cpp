@@ -240,18 +240,7 @@ GraphicDraw::TileGrid GraphicDraw::tileGrid(const QRectF &rect, bool atLeastOne)
     grid.extraX = std::ceil(grid.areaW - (float(grid.columns) * grid.stepX - gap));
     grid.extraY = std::ceil(grid.areaH - (float(grid.rows) * grid.stepY - gap));
     grid.rowEnd = float(rect.width()) - grid.stepX - ox + gap;
-    float y = std::ceil(grid.extraY / 2 + oy);
-    for (int row = 0; row < grid.rows; ++row, y += grid.stepY) {
-        // Even rows start half a step further right, like courses of bricks.
-        float x = row % 2 == 1 ? std::ceil(grid.extraX / 2 + ox) : std::ceil((grid.extraX + grid.stepX) / 2 + ox);
-        grid.rowStarts.append(x);
-        for (int column = 0; column < grid.columns; ++column) {
-            grid.places.append({row, QPointF(rect.x() + x, rect.y() + y)});
-            x += grid.stepX;
-            if (x > grid.rowEnd)
-                break;
-        }
-    }
+    grid.placeBrickRows(rect, std::ceil(grid.extraY / 2 + oy), ox);
     return grid;
 }
 

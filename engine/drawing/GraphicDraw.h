@@ -9,6 +9,7 @@
 // The image is held by value (QImage shares its pixels); the owner hands it over at load or with
 // setWatermarkGraphic, and the knock-out of white is done by the owner before that.
 
+#include "engine/drawing/TileGrid.h"
 #include "engine/drawing/objectDraw.h"
 
 #include <QImage>
@@ -66,20 +67,8 @@ public:
 private:
     // The box rectangles from a content size (before the shadow offset).
     void setLayoutFromContentSize(double width, double height);
-    // One place of the tile pattern: its row and the tile's origin on the image.
-    struct TilePlace {
-        int row = 0;
-        QPointF place;
-    };
-    // The tile pattern of the current layout: steps, area, counts (-1 when no tile can be had),
-    // spare room and the tiles' places, row by row.
-    struct TileGrid {
-        float stepX = 0, stepY = 0, areaW = 0, areaH = 0, extraX = 0, extraY = 0, rowEnd = 0;
-        int columns = -1;
-        int rows = -1;
-        QList<float> rowStarts;
-        QList<TilePlace> places;
-    };
+    using TilePlace = qz::TilePlace;
+    using TileGrid = qz::TileGrid;
 
     // The layout with the image at factor times its laid-out scale.
     void layOutAtFactor(double factor);

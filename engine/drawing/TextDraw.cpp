@@ -387,19 +387,7 @@ TextDraw::TileGrid TextDraw::tileGrid(const QRectF &rect, bool atLeastOne) const
     grid.extraX = grid.areaW - (float(grid.columns) * grid.stepX - gap);
     grid.extraY = grid.areaH - (float(grid.rows) * grid.stepY - gap);
     grid.rowEnd = float(rect.width()) - grid.stepX - offsetX + gap;
-    float y = grid.extraY / 2 + offsetY;
-    for (int row = 0; row < grid.rows; ++row) {
-        // The first, third, ... rows are shifted right by half a step.
-        float x = row % 2 == 0 ? std::ceil((grid.extraX + grid.stepX) / 2 + offsetX) : std::ceil(grid.extraX / 2 + offsetX);
-        grid.rowStarts.append(x);
-        for (int column = 0; column < grid.columns; ++column) {
-            grid.places.append({row, QPointF(rect.x() + x, rect.y() + y)});
-            x += grid.stepX;
-            if (x > grid.rowEnd)
-                break;
-        }
-        y += grid.stepY;
-    }
+    grid.placeBrickRows(rect, grid.extraY / 2 + offsetY, offsetX);
     return grid;
 }
 

@@ -22,6 +22,7 @@
 //   text box      watermarkImageRect: origin (0, 0), the text block plus padding on every side
 //   frame box     boarderRect: the text box plus frameThickness on every side; layerSize its size
 
+#include "engine/drawing/TileGrid.h"
 #include "engine/drawing/objectDraw.h"
 #include "platform/typesetter/TextFrame.h"
 
@@ -127,20 +128,8 @@ public:
     bool debugDrawing() const { return m_debugDrawing; }
 
 private:
-    // One place of the tile pattern: its row and the copy's origin on the image.
-    struct TilePlace {
-        int row = 0;
-        QPointF place;
-    };
-    // The tile pattern of the current layout: steps, area, counts (-1 when they cannot be had),
-    // spare room and the copies' places, row by row.
-    struct TileGrid {
-        float stepX = 0, stepY = 0, areaW = 0, areaH = 0, extraX = 0, extraY = 0, rowEnd = 0;
-        int columns = -1;
-        int rows = -1;
-        QList<float> rowStarts;
-        QList<TilePlace> places;
-    };
+    using TilePlace = qz::TilePlace;
+    using TileGrid = qz::TileGrid;
 
     void drawSingleCopy(qz::CgContext *context, const QRectF &rect);
     void drawTilePattern(qz::CgContext *context, const QRectF &rect);

@@ -17,6 +17,7 @@
 #include "platform/core/Paths.h"
 #include "platform/fonts/FontResolver.h"
 #include "platform/plist/PropertyList.h"
+#include "tests/app/shell/EditedWindowsCleanup.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
@@ -134,25 +135,7 @@ protected:
 
     void TearDown() override
     {
-        // Closed without asking: the light-table windows delete themselves.
-        QList<QPointer<LTWindowController>> tables;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *table = qobject_cast<LTWindowController *>(window))
-                tables.append(table);
-        }
-        for (const QPointer<LTWindowController> &table : std::as_const(tables)) {
-            if (table) {
-                table->setWindowModified(false);
-                delete table.data();
-            }
-        }
-        if (registry) {
-            for (editors::WMK4Editor *editor : {static_cast<editors::WMK4Editor *>(registry->wmkEditor()),
-                                                static_cast<editors::WMK4Editor *>(registry->wmkEditorGraphic())}) {
-                if (editor)
-                    editor->window()->setWindowModified(false);
-            }
-        }
+        closeEditedWindowsUnasked(registry.get());
         registry.reset();
         user.reset();
         LightTableEditors::setMaker({});

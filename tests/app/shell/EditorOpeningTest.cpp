@@ -12,6 +12,7 @@
 #include "app/editors/WMK4EditorText.h"
 #include "app/editors/WMK4EditorVector.h"
 #include "app/editors/WMK4EditorXLine.h"
+#include "app/shell/MainViewEditorHooks.h"
 #include "engine/settings/PSTemplates.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/WatermarkItemKeys.h"
@@ -57,14 +58,7 @@ protected:
             return;
         qz::editors::registerStandardOptionPanels();
         // The editors follow the main window as the application connects them.
-        qz::shell::MainViewController *c = controller.get();
-        qz::editors::EditorMainWindowHooks hooks;
-        hooks.closePreview = [c] { c->closePreview(); };
-        hooks.currentImagePath = [c] { return c->currentImagePath(); };
-        hooks.imageIndex = [c] { return c->imageIndex(); };
-        hooks.currentImage = [c] { return c->currentImage(); };
-        hooks.totalImages = [c] { return c->totalImages(); };
-        previousHooks = qz::editors::setEditorMainWindowHooks(std::move(hooks));
+        previousHooks = qz::editors::setEditorMainWindowHooks(qz::shell::editorHooksFor(controller.get()));
         editors = std::make_unique<qz::editors::EditorWindowsRegistry>();
     }
     void TearDown() override

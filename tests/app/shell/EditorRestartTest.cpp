@@ -10,6 +10,7 @@
 #include "app/editors/EditorOptionPanel.h"
 #include "app/editors/EditorWindowsRegistry.h"
 #include "app/editors/OptionPanelFactory.h"
+#include "app/shell/MainViewEditorHooks.h"
 #include "engine/settings/PSTemplates.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/WatermarkItemKeys.h"
@@ -134,14 +135,7 @@ protected:
 
     void startEditors()
     {
-        qz::shell::MainViewController *c = controller.get();
-        qz::editors::EditorMainWindowHooks hooks;
-        hooks.closePreview = [c] { c->closePreview(); };
-        hooks.currentImagePath = [c] { return c->currentImagePath(); };
-        hooks.imageIndex = [c] { return c->imageIndex(); };
-        hooks.currentImage = [c] { return c->currentImage(); };
-        hooks.totalImages = [c] { return c->totalImages(); };
-        previousHooks = qz::editors::setEditorMainWindowHooks(std::move(hooks));
+        previousHooks = qz::editors::setEditorMainWindowHooks(qz::shell::editorHooksFor(controller.get()));
         editors = std::make_unique<Registry>();
     }
     void stopEditors()

@@ -12,6 +12,7 @@
 #include "app/lighttable/SlidesArrayController.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
+#include "tests/app/shell/EditedWindowsCleanup.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
@@ -93,23 +94,7 @@ protected:
 
     void TearDown() override
     {
-        // Closed without asking: deleting a window may delete other top-level widgets it owns.
-        QList<QPointer<LTWindowController>> tables;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *table = qobject_cast<LTWindowController *>(window))
-                tables.append(table);
-        }
-        for (const QPointer<LTWindowController> &table : std::as_const(tables)) {
-            if (table) {
-                table->setWindowModified(false);
-                delete table.data();
-            }
-        }
-        for (editors::WMK4Editor *editor : {static_cast<editors::WMK4Editor *>(registry ? registry->wmkEditor() : nullptr),
-                                            static_cast<editors::WMK4Editor *>(registry ? registry->wmkEditorGraphic() : nullptr)}) {
-            if (editor)
-                editor->window()->setWindowModified(false);
-        }
+        closeEditedWindowsUnasked(registry.get());
         registry.reset();
         controller.reset();
         user.reset();
