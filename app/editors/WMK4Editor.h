@@ -205,6 +205,9 @@ private:
 
     EditorOptionPanel *m_panel = nullptr;
     EditedWatermark m_watermark;
+    // The decode of the preview's picture; it outlives the window, whose last focus change still
+    // asks for a preview.
+    std::unique_ptr<BackgroundLoad> m_imageLoad;
     std::unique_ptr<QWidget> m_window;
     EditorImage *m_imageView = nullptr;
     QWidget *m_previewArea = nullptr;
@@ -221,7 +224,6 @@ private:
     QString m_cachedWMKHash;
     // The decode the cached picture was made by: its path and the box it was fitted into.
     QString m_cachedDecodeKey;
-    std::unique_ptr<BackgroundLoad> m_imageLoad;
     // Swipes and the horizontal wheel scrolling that stands in for them.
     SwipeGesture m_swipe;
 };

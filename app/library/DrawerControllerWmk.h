@@ -274,6 +274,8 @@ private:
 
     QPointer<QMainWindow> m_parentWindow;
     QPointer<QDockWidget> m_drawerDock;
+    // The decode of the picture the thumbnail is drawn on; it outlives every other member.
+    std::unique_ptr<BackgroundLoad> m_thumbnailLoad;
     QzlkArrayController *m_arrayCtrl = nullptr;
     QWidget *m_rightDrawerView = nullptr;
     QLineEdit *m_searchField = nullptr;
@@ -301,8 +303,6 @@ private:
     bool m_completePosting = false;
     bool m_commandHandling = false;
     bool m_sizingDrawer = false;
-    // The decode of the picture the thumbnail is drawn on.
-    std::unique_ptr<BackgroundLoad> m_thumbnailLoad;
 };
 
 } // namespace qz::shell
