@@ -1,3 +1,4 @@
+#include "app/metadata/BackgroundLoad.h"
 #include "app/editors/WMK4Editor.h"
 
 #include "app/editors/EditorImage.h"
@@ -63,6 +64,7 @@ void makeOpaqueWhenClear(const QString &colorName, QVariantMap &item)
 WMK4Editor::WMK4Editor(EditorOptionPanel *panel, QObject *parent)
     : QObject(parent)
     , m_panel(panel)
+    , m_imageLoad(std::make_unique<BackgroundLoad>())
 {
     buildWindow();
     liveEditors().append(this);
@@ -70,6 +72,7 @@ WMK4Editor::WMK4Editor(EditorOptionPanel *panel, QObject *parent)
 
 WMK4Editor::~WMK4Editor()
 {
+    m_imageLoad->cancel();
     liveEditors().removeAll(this);
     liveEditors().removeAll(nullptr);
 }

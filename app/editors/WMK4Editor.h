@@ -31,6 +31,7 @@
 #include <optional>
 
 namespace qz {
+class BackgroundLoad;
 class DrawWatermark;
 }
 
@@ -95,7 +96,12 @@ public:
     // ---- Write-back and preview (WMK4Editor.cpp, WMK4EditorPreview.cpp) -----------------------------
     void WMK4UpdateSelectedObject();
     void updateImageWatermarked();
+    // Shows the document drawn on the picture at the path. A picture not decoded yet is decoded on
+    // a worker (at a reduced size when the preview is resized) and drawn when it arrives; the last
+    // path asked for wins.
     void loadImage(const QString &path);
+    // True while the preview's picture is being decoded.
+    bool isLoadingImage() const;
     void refreshSyncImage();
     void syncImage();
 
@@ -199,6 +205,9 @@ private:
 
     EditorOptionPanel *m_panel = nullptr;
     EditedWatermark m_watermark;
+    // The decode of the preview's picture; it outlives the window, whose last focus change still
+    // asks for a preview.
+    std::unique_ptr<BackgroundLoad> m_imageLoad;
     std::unique_ptr<QWidget> m_window;
     EditorImage *m_imageView = nullptr;
     QWidget *m_previewArea = nullptr;
@@ -213,6 +222,8 @@ private:
     QVariantMap m_cachedMetadata;
     QVariantMap m_cachedFileInfo;
     QString m_cachedWMKHash;
+    // The decode the cached picture was made by: its path and the box it was fitted into.
+    QString m_cachedDecodeKey;
     // Swipes and the horizontal wheel scrolling that stands in for them.
     SwipeGesture m_swipe;
 };

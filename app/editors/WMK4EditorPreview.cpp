@@ -1,6 +1,7 @@
 // The preview of an editor: the document rendered onto the main window's current image.
 
 #include "app/editors/EditorImage.h"
+#include "app/metadata/BackgroundLoad.h"
 #include "app/editors/EditorMainWindowHooks.h"
 #include "app/editors/EditorsLog.h"
 #include "app/editors/WMK4Editor.h"
@@ -72,12 +73,18 @@ QImage WMK4Editor::renderPreview(DrawWatermark &renderer, const PreviewRender &r
     return watermarked;
 }
 
+bool WMK4Editor::isLoadingImage() const
+{
+    return m_imageLoad->isLoading();
+}
+
 void WMK4Editor::loadImage(const QString &path)
 {
     m_previewImagePath = path;
     // Opening a watermark in an editor shows it, so watermarking comes back on.
     turnWatermarkingOn();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        m_imageLoad->cancel();
         QZ_LOG(lcEditors) << QStringLiteral("image file missing: %1").arg(path);
         return;
     }
@@ -100,18 +107,38 @@ void WMK4Editor::loadImage(const QString &path)
     request.resizeWidth = settings->resizingWidth();
     request.resizeHeight = settings->resizingHeight();
     const QString digest = documentDigest(request.document);
+    const QString decodeKey = request.resize
+        ? QStringLiteral("%1\n%2x%3").arg(path).arg(request.resizeWidth).arg(request.resizeHeight)
+        : path;
 
-    if (m_cachedImagePath == path) {
+    if (m_cachedImagePath == path && m_cachedDecodeKey == decodeKey) {
         QZ_LOG_IF(DebugEditors, lcEditors) << QStringLiteral("using cached");
+        // A decode of another picture still on its way would replace this one.
+        m_imageLoad->cancel();
     } else {
-        m_cachedImagePath = path;
-        m_cachedSrcImage = QImage();
         QZ_LOG_IF(DebugEditors, lcEditors) << QStringLiteral("needs caching");
-        renderer->mMetadata.clear();
-        m_cachedSrcImage = renderer->createSrcCGImageAndMetaDataFor(path);
-        m_cachedMetadata = renderer->mMetadata;
-        m_cachedFileInfo = renderer->loadFileInfoForPath(path, filter);
-        m_cachedWMKHash.clear();
+        // Even at a reduced size a large picture takes seconds: decoded on a worker, drawn here
+        // with the document of the moment it arrives.
+        const bool resize = request.resize;
+        const double width = request.resizeWidth;
+        const double height = request.resizeHeight;
+        m_imageLoad->start<DrawWatermark::PreviewSource>(
+            [path, resize, width, height] { return DrawWatermark::loadPreviewSource(path, resize, width, height); },
+            [this, path, decodeKey, filter](DrawWatermark::PreviewSource loaded) {
+                DrawWatermark *shared = DrawWatermark::sharedDrawWatermark();
+                if (!shared)
+                    return;
+                m_cachedImagePath = path;
+                m_cachedDecodeKey = decodeKey;
+                m_cachedSrcImage = std::move(loaded.image);
+                shared->mMetadata = std::move(loaded.metadata);
+                m_cachedMetadata = shared->mMetadata;
+                m_cachedFileInfo = m_cachedSrcImage.isNull() ? QVariantMap() : shared->loadFileInfoForPath(path, filter);
+                shared->mMetadata.clear();
+                m_cachedWMKHash.clear();
+                loadImage(path);
+            });
+        return;
     }
 
     if (m_cachedWMKHash == digest) {

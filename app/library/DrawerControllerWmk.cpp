@@ -3,6 +3,8 @@
 
 #include "app/library/DrawerControllerWmk.h"
 
+#include "app/metadata/BackgroundLoad.h"
+
 #include "app/editors/WMK4EditorBorder.h"
 #include "app/editors/WMK4EditorGraphic.h"
 #include "app/editors/WMK4EditorMetadata.h"
@@ -84,6 +86,7 @@ DrawerControllerWmk::DrawerControllerWmk(QMainWindow *parentWindow, QDockWidget 
     : QObject(parent)
     , m_parentWindow(parentWindow)
     , m_drawerDock(drawerDock)
+    , m_thumbnailLoad(std::make_unique<BackgroundLoad>())
 {
     m_arrayCtrl = new QzlkArrayController(this);
     // The width is stored when the application quits, before the preferences are last written.
@@ -99,6 +102,7 @@ DrawerControllerWmk::DrawerControllerWmk(QMainWindow *parentWindow, QDockWidget 
 
 DrawerControllerWmk::~DrawerControllerWmk()
 {
+    m_thumbnailLoad->cancel();
     NotificationCenter::defaultCenter().removeObservers(this);
     PreferenceStore::application().setValue(kPrefsWatermarkDrawerWidth, qint64(m_contentWidth));
 }

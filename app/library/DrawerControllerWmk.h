@@ -36,8 +36,10 @@
 #include <memory>
 #include <optional>
 
+#include "engine/pipeline/DrawWatermark.h"
+
 namespace qz {
-class DrawWatermark;
+class BackgroundLoad;
 }
 
 class QAction;
@@ -104,6 +106,8 @@ public:
     // What the thumbnail renderer is asked to draw.
     struct ThumbnailRequest {
         QString path;
+        // The picture at the path, decoded on a worker (null when it could not be decoded).
+        DrawWatermark::PreviewSource source;
         QVariantMap watermark;
         std::optional<QVariantMap> iptc;
         QString outputFormat;
@@ -111,8 +115,9 @@ public:
         double resizeWidth = 0;
         double resizeHeight = 0;
     };
-    // Draws the watermark on the image at the path with the drawer's own renderer and filter and
-    // answers the image (null when it could not be drawn). Installed by the single-image preview;
+    // Draws the watermark on the request's decoded picture with the drawer's own renderer and
+    // filter and answers the image (null when it could not be drawn). Called on the main thread
+    // once the picture has been decoded on a worker; the latest request wins. Installed by the single-image preview;
     // until then the drawer logs and shows no thumbnail.
     using ThumbnailRenderer = std::function<QImage(DrawWatermark &renderer, QuazelFiltering &filter,
                                                    const ThumbnailRequest &request)>;
@@ -137,6 +142,8 @@ public:
     void awakeFromNib();
     void readyToRun();
     bool hasLoaded() const { return m_hasLoaded; }
+    // True while the thumbnail's picture is being decoded.
+    bool isLoadingThumbnail() const;
     void setupUpperRightDrawer();
     void setRightDrawerOffsets();
     void openUpperRightDrawer();
@@ -262,10 +269,13 @@ private:
     void askAboutEmbeddedIPTC(const QVariantMap &watermark);
     void updateSummary(const QVariantMap &watermark);
     void updateThumbnail(const QVariantMap &watermark);
+    void drawThumbnail(const ThumbnailRequest &request);
     QString currentImagePath() const;
 
     QPointer<QMainWindow> m_parentWindow;
     QPointer<QDockWidget> m_drawerDock;
+    // The decode of the picture the thumbnail is drawn on; it outlives every other member.
+    std::unique_ptr<BackgroundLoad> m_thumbnailLoad;
     QzlkArrayController *m_arrayCtrl = nullptr;
     QWidget *m_rightDrawerView = nullptr;
     QLineEdit *m_searchField = nullptr;

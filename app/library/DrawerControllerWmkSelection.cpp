@@ -5,6 +5,7 @@
 
 #include "app/desktop/BeginAlertSheet.h"
 #include "app/library/DrawerThumbView.h"
+#include "app/metadata/BackgroundLoad.h"
 #include "app/library/QzlkArrayController.h"
 #include "app/library/LibraryLog.h"
 #include "engine/metadata/IPTCItem.h"
@@ -140,6 +141,7 @@ void DrawerControllerWmk::tableViewSelectionDidChange()
     //    the watermark selected before.
     const QVariantMap current = selected.isEmpty() ? QVariantMap() : QuazelGBSettings::currentSettings();
     if (current.isEmpty()) {
+        m_thumbnailLoad->cancel();
         m_previewDetails->clear();
         m_previewView->setImage(QImage());
         return;
@@ -192,41 +194,63 @@ QString DrawerControllerWmk::currentImagePath() const
     return QDir(qz::paths::resourcesDir()).filePath(QStringLiteral("SamplePreview.JPG"));
 }
 
+bool DrawerControllerWmk::isLoadingThumbnail() const
+{
+    return m_thumbnailLoad->isLoading();
+}
+
 void DrawerControllerWmk::updateThumbnail(const QVariantMap &watermark)
 {
     if (!m_previewView)
         return;
+    // Whatever decode is under way is for an older request.
+    m_thumbnailLoad->cancel();
     if (m_previewView->width() < kSmallestThumbnail || m_previewView->height() < kSmallestThumbnail) {
         m_previewView->setImage(QImage());
         return;
     }
+    const QImage existing = m_hooks.getExistingPreviewImage ? m_hooks.getExistingPreviewImage() : QImage();
+    if (!existing.isNull()) {
+        QZ_LOG_IF(DebugGeneral, lcLibrary) << QStringLiteral("reuse preview in draw");
+        m_previewView->setImage(existing);
+        return;
+    }
+    const QString path = currentImagePath();
+    if (path.isEmpty()) {
+        m_previewView->setImage(QImage());
+        return;
+    }
+    if (!thumbnailRenderer()) {
+        QZ_LOG(lcLibrary) << QStringLiteral("Library thumbnail: no single-image renderer installed yet");
+        m_previewView->setImage(QImage());
+        return;
+    }
+    QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    ThumbnailRequest request;
+    request.path = path;
+    request.watermark = watermark;
+    request.iptc = iptcEmbedData();
+    request.outputFormat = settings->fileFormatUTType();
+    request.resize = settings->resizingPictures();
+    request.resizeWidth = settings->resizingWidth();
+    request.resizeHeight = settings->resizingHeight();
+    // Decoded on a worker (at a reduced size when the output is resized), drawn here.
+    m_thumbnailLoad->start<DrawWatermark::PreviewSource>(
+        [path, resize = request.resize, width = request.resizeWidth, height = request.resizeHeight] {
+            return DrawWatermark::loadPreviewSource(path, resize, width, height);
+        },
+        [this, request](DrawWatermark::PreviewSource loaded) mutable {
+            request.source = std::move(loaded);
+            drawThumbnail(request);
+        });
+}
+
+void DrawerControllerWmk::drawThumbnail(const ThumbnailRequest &request)
+{
+    if (!m_previewView || !thumbnailRenderer())
+        return;
     QMutexLocker locker(&thumbnailLock());
     try {
-        const QImage existing = m_hooks.getExistingPreviewImage ? m_hooks.getExistingPreviewImage() : QImage();
-        if (!existing.isNull()) {
-            QZ_LOG_IF(DebugGeneral, lcLibrary) << QStringLiteral("reuse preview in draw");
-            m_previewView->setImage(existing);
-            return;
-        }
-        const QString path = currentImagePath();
-        if (path.isEmpty()) {
-            m_previewView->setImage(QImage());
-            return;
-        }
-        if (!thumbnailRenderer()) {
-            QZ_LOG(lcLibrary) << QStringLiteral("Library thumbnail: no single-image renderer installed yet");
-            m_previewView->setImage(QImage());
-            return;
-        }
-        QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
-        ThumbnailRequest request;
-        request.path = path;
-        request.watermark = watermark;
-        request.iptc = iptcEmbedData();
-        request.outputFormat = settings->fileFormatUTType();
-        request.resize = settings->resizingPictures();
-        request.resizeWidth = settings->resizingWidth();
-        request.resizeHeight = settings->resizingHeight();
         DrawWatermark &renderer = drawerRenderer();
         renderer.takeSettingsSnapshot();
         m_previewView->setImage(thumbnailRenderer()(renderer, drawerFilter(), request));

@@ -34,4 +34,16 @@ QImage renderPreviewImage(DrawWatermark &renderer, QuazelFiltering &filter, cons
     return image;
 }
 
+QImage renderLoadedPreviewImage(DrawWatermark &renderer, QuazelFiltering &filter, DrawWatermark::PreviewSource loaded,
+                                const QString &path, const QVariantMap &watermark,
+                                const std::optional<QVariantMap> &iptc, const QString &outputFormat, bool resize,
+                                double width, double height)
+{
+    QImage image;
+    QVariantMap additions = iptc.value_or(QVariantMap());
+    renderer.copyPreviewImageForLoadedSource(std::move(loaded), path, watermark, &filter, iptc ? &additions : nullptr,
+                                             1, outputFormat, &image, resize, width, height);
+    return image;
+}
+
 } // namespace qz

@@ -5,6 +5,8 @@
 // of the settings as the export set them, and a plain function for any caller that holds a
 // renderer and a filter (the library drawer's selection thumbnail).
 
+#include "engine/pipeline/DrawWatermark.h"
+
 #include <QImage>
 #include <QString>
 #include <QVariantMap>
@@ -12,9 +14,6 @@
 #include <optional>
 
 namespace qz {
-
-class DrawWatermark;
-
 
 class QuazelFiltering;
 
@@ -26,5 +25,11 @@ void installExportPreviewRenderer();
 QImage renderPreviewImage(DrawWatermark &renderer, QuazelFiltering &filter, const QString &path,
                           const QVariantMap &watermark, const std::optional<QVariantMap> &iptc,
                           const QString &outputFormat, bool resize, double width, double height);
+// The same, drawn on the picture of the path already decoded (DrawWatermark::loadPreviewSource
+// with the same resize box, on any thread); a null image when it is null.
+QImage renderLoadedPreviewImage(DrawWatermark &renderer, QuazelFiltering &filter,
+                                DrawWatermark::PreviewSource loaded, const QString &path,
+                                const QVariantMap &watermark, const std::optional<QVariantMap> &iptc,
+                                const QString &outputFormat, bool resize, double width, double height);
 
 } // namespace qz

@@ -3,6 +3,7 @@
 
 #include "app/sharing/ExportCtrlObject.h"
 
+#include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/sharing/FloatingPreviewPanel.h"
@@ -38,11 +39,13 @@ constexpr PreviewButton kPreviewButtons[] = {{"E-Mail", 25}, {"Save...", 75}, {"
 
 ExportCtrlObject::ExportCtrlObject(QObject *parent)
     : QObject(parent)
+    , m_pictureLoad(std::make_unique<BackgroundLoad>())
 {
 }
 
 ExportCtrlObject::~ExportCtrlObject()
 {
+    m_pictureLoad->cancel();
     delete m_previewAttachedWindow.data();
 }
 
@@ -134,6 +137,11 @@ QString ExportCtrlObject::previewTitle(const QVariantMap &watermark, const QStri
     return tr("%1: %2 (Picture: %3)").arg(word, tr("Watermarking not enabled"), fileName);
 }
 
+bool ExportCtrlObject::isLoadingPreview() const
+{
+    return m_pictureLoad->isLoading();
+}
+
 void ExportCtrlObject::previewStart()
 {
     const auto &names = previewPanelNames();
@@ -144,31 +152,56 @@ void ExportCtrlObject::previewStart()
             m_savePanel->reject();
         return;
     }
+    if (m_loadingNormalPreview && m_pictureLoad->isLoading()) {
+        // The panel asked for a moment ago is called off before it appears.
+        m_pictureLoad->cancel();
+        m_loadingNormalPreview = false;
+        return;
+    }
 
     const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
     const bool resize = settings->resizingPictures();
     const double width = settings->resizingWidth();
     const double height = settings->resizingHeight();
-    const qint64 total = currentBGList().size();
-    const QVariantMap watermark = editedWatermark();
 
     // A hidden normal preview, or the blend-mode preview, leaves the slot first.
     closePreviewAttachedWindow();
 
+    // Decoded on a worker (at a reduced size when the preview is resized); drawn here when it is
+    // ready, with the watermark and the list of that moment.
     const QString path = currentImagePath();
+    m_loadingNormalPreview = true;
+    m_pictureLoad->start<DrawWatermark::PreviewSource>(
+        [path, resize, width, height] { return DrawWatermark::loadPreviewSource(path, resize, width, height); },
+        [this, path, resize, width, height](DrawWatermark::PreviewSource loaded) {
+            m_loadingNormalPreview = false;
+            showPreview(path, resize, width, height, std::move(loaded));
+        });
+}
+
+void ExportCtrlObject::showPreview(const QString &path, bool resize, double width, double height,
+                                   DrawWatermark::PreviewSource loaded)
+{
+    const auto &names = previewPanelNames();
+    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    const qint64 total = currentBGList().size();
+    const QVariantMap watermark = editedWatermark();
     QImage image;
     DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
-    if (renderer) {
+    if (renderer && !loaded.image.isNull()) {
         QuazelFiltering filter;
         std::optional<QVariantMap> iptc = GetIPTCDict();
         renderer->takeSettingsSnapshot();
-        renderer->copyPreviewImageForPath(path, watermark, &filter, iptc ? &*iptc : nullptr, quint64(total),
-                                          settings->fileFormatUTType(), &image, resize, width, height);
+        renderer->copyPreviewImageForLoadedSource(std::move(loaded), path, watermark, &filter,
+                                                  iptc ? &*iptc : nullptr, quint64(total),
+                                                  settings->fileFormatUTType(), &image, resize, width, height);
     }
     if (image.isNull()) {
         QZ_LOG(lcSharing) << QStringLiteral("failed to open preview-- bad image file: %1").arg(path);
         return;
     }
+    // Whatever took the slot meanwhile (the blend-mode preview) makes way.
+    closePreviewAttachedWindow();
 
     FloatingPreviewPanel *panel = makePreviewWindowWith(image, previewContentRect(image), names[PreviewFrameName],
                                                         previewTitle(watermark, path));

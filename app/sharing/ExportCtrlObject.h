@@ -21,6 +21,7 @@
 
 #include "app/sharing/FloatingPreviewPanel.h"
 #include "app/sharing/PreviewMainWindow.h"
+#include "engine/pipeline/DrawWatermark.h"
 
 #include <QByteArray>
 #include <QFileDialog>
@@ -47,7 +48,13 @@ namespace qz {
 class QuazelGBSettings;
 }
 
+namespace qz {
+class BackgroundLoad;
+}
+
 namespace qz::shell {
+
+class BlendModeGridPanel;
 
 class LightTableEditorHost;
 
@@ -141,7 +148,8 @@ public:
     QList<QVariantMap> currentBGList() const;
 
     // ---- Actions (ExportCtrlObject.cpp) ---------------------------------------------------------------
-    // Toggles the normal preview panel.
+    // Toggles the normal preview panel. The picture is decoded on a worker and the panel opens
+    // when it is drawn; a second toggle before then calls the panel off.
     void previewStart();
     // The action of the preview panel's buttons, by the sender's title.
     void actionFromPreview(QAbstractButton *sender);
@@ -165,6 +173,8 @@ public:
     // with a copy of the edited watermark whose selected items (LightTableSelection) take the
     // entry's mode. The items of the editor, its list and the settings are not changed.
     void previewBlendModes();
+    // True while a preview's picture is being decoded.
+    bool isLoadingPreview() const;
 
     // ---- Export actions (ExportCtrlObjectExport.cpp) -----------------------------------------------
     void emailWaterMarked();
@@ -183,6 +193,12 @@ private:
     QVariantMap editedWatermark() const;
     QRect previewContentRect(const QImage &image) const;
     QString previewTitle(const QVariantMap &watermark, const QString &path) const;
+    // Draws the decoded picture and opens the normal preview panel with it.
+    void showPreview(const QString &path, bool resize, double width, double height,
+                     DrawWatermark::PreviewSource loaded);
+    // Draws one cell per blend mode into the panel from the decoded picture.
+    void fillBlendModeCells(BlendModeGridPanel *panel, const QString &path, QSize cell,
+                            DrawWatermark::PreviewSource loaded);
 
     QuazelGBSettings *m_qzl3Settings = nullptr;
     QPointer<QWidget> m_window;
@@ -190,6 +206,9 @@ private:
     PreviewMainWindow *m_mainWindow = nullptr;
     QPointer<FloatingPreviewPanel> m_previewAttachedWindow;
     QPointer<QFileDialog> m_savePanel;
+    // The decode of the picture a preview or the blend-mode cells are drawn from.
+    std::unique_ptr<BackgroundLoad> m_pictureLoad;
+    bool m_loadingNormalPreview = false;
 };
 
 // Kept for the barcode panels, which call it after writing a barcode image: it does nothing but

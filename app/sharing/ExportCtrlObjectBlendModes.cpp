@@ -2,9 +2,11 @@
 //
 // Each cell renders a copy of the edited watermark in which the selected items take the cell's
 // mode; the editor's items, the watermark list and the settings are never touched, so opening the
-// preview saves nothing and changes no item. The background is decoded once and every cell is
-// rendered from it, resized to the cell, as a preview of that file would render it.
+// preview saves nothing and changes no item. The background is decoded once, on a worker and at
+// the size of a cell, and every cell is rendered from it when it arrives, resized to the cell, as
+// a preview of that file would render it.
 
+#include "app/metadata/BackgroundLoad.h"
 #include "app/sharing/BlendModeGridPanel.h"
 #include "app/sharing/ExportCtrlObject.h"
 #include "app/sharing/LightTableEditorHost.h"
@@ -103,21 +105,15 @@ void ExportCtrlObject::previewBlendModes()
     }
     closePreviewAttachedWindow();
 
-    DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
-    if (!renderer)
+    if (!DrawWatermark::sharedDrawWatermark())
         return;
-    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
-    QuazelFiltering filter;
-    const qint64 total = currentBGList().size();
-    const std::optional<QVariantMap> iptc = GetIPTCDict();
 
     auto *panel = new BlendModeGridPanel(names[BlendModePreviewTitle]);
     m_previewAttachedWindow = panel;
     panel->setContentRect(blendModeContentRect());
     panel->setFrameUsingName(names[BlendModePreviewFrameName]);
 
-    const QList<BlendModeEntry> entries = blendModeEntries(m_blendMode);
-    panel->setCellCount(int(entries.size()));
+    panel->setCellCount(int(blendModeEntries(m_blendMode).size()));
     panel->show();
     panel->layout()->activate();
     panel->raise();
@@ -125,18 +121,42 @@ void ExportCtrlObject::previewBlendModes()
     // After the saved frame applied: the cells follow the size the user left.
     const QSize cell = panel->cellSize();
 
+    // The background, decoded once on a worker at the size of a cell; the cells are drawn when it
+    // arrives.
+    const QString path = currentImagePath();
+    m_loadingNormalPreview = false;
+    QPointer<BlendModeGridPanel> target(panel);
+    m_pictureLoad->start<DrawWatermark::PreviewSource>(
+        [path, cell] { return DrawWatermark::loadPreviewSource(path, true, cell.width(), cell.height()); },
+        [this, target, path, cell](DrawWatermark::PreviewSource loaded) {
+            if (target && target == m_previewAttachedWindow)
+                fillBlendModeCells(target, path, cell, std::move(loaded));
+        });
+}
+
+void ExportCtrlObject::fillBlendModeCells(BlendModeGridPanel *panel, const QString &path, QSize cell,
+                                          DrawWatermark::PreviewSource loaded)
+{
+    DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
+    if (!renderer)
+        return;
+    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    QuazelFiltering filter;
+    const qint64 total = currentBGList().size();
+    const std::optional<QVariantMap> iptc = GetIPTCDict();
+    const QList<BlendModeEntry> entries = blendModeEntries(m_blendMode);
+
     // The watermark being edited and its selection; without a light-table window the run's
     // watermark, nothing selected.
     const QVariantMap watermark = editedWatermark();
     const auto *selection = dynamic_cast<const LightTableSelection *>(m_window.data());
     const QList<qint64> selected = selection ? selection->selectedItemIndexes() : QList<qint64>();
 
-    // The background, decoded once.
-    const QString path = currentImagePath();
     renderer->takeSettingsSnapshot();
-    const QImage source = renderer->createSrcCGImageAndMetaDataFor(path);
-    const QVariantMap metadata = renderer->mMetadata;
+    const QImage source = loaded.image;
+    renderer->mMetadata = loaded.metadata;
     const QVariantMap record = source.isNull() ? QVariantMap() : renderer->loadFileInfoForPath(path, &filter);
+    const QVariantMap metadata = renderer->mMetadata;
     renderer->mMetadata.clear();
     const QString name = QFileInfo(path).completeBaseName();
     if (source.isNull() || record.isEmpty())

@@ -66,8 +66,9 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
     qz::installExportPreviewRenderer();
     DrawerControllerWmk::setThumbnailRenderer([](DrawWatermark &renderer, qz::QuazelFiltering &filter,
                                                  const DrawerControllerWmk::ThumbnailRequest &request) {
-        return qz::renderPreviewImage(renderer, filter, request.path, request.watermark, request.iptc,
-                                      request.outputFormat, request.resize, request.resizeWidth, request.resizeHeight);
+        return qz::renderLoadedPreviewImage(renderer, filter, request.source, request.path, request.watermark,
+                                            request.iptc, request.outputFormat, request.resize, request.resizeWidth,
+                                            request.resizeHeight);
     });
     IsBannerTransformer::initialize();
     StringToNSIntegerTransformer::initialize();

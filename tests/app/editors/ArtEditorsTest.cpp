@@ -108,6 +108,7 @@ protected:
         editor.window()->resize(1150, 760);
         editor.awakeFromNib();
         editor.refreshSyncImage();
+        ASSERT_TRUE(QTest::qWaitFor([&editor] { return !editor.isLoadingImage(); }, 30000));
         editor.window()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.window()));
     }

@@ -91,11 +91,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.window()));
     }
 
+    // Runs the event loop until the preview's picture has been decoded and drawn.
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !editor.isLoadingImage(); }, 30000));
+    }
+
     // An edit of item 0 as the panel makes it, then its call back into the editor.
     void edit(const QString &key, const QVariant &value)
     {
         panel->selectedWMKObject()->setValue(key, value);
         editor.WMK4UpdateSelectedObject();
+        settle();
     }
 
     QImage preview() { return editor.imageView()->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
@@ -132,6 +139,7 @@ TEST_F(EditorWindow, WriteBacksEditOnlyTheFirstItem)
     editor.window()->setWindowModified(false);
     editor.setupWMK4ForEdit(original);
     editor.loadImage(main.paths.at(0));
+    settle();
     EXPECT_EQ(editor.window()->windowTitle(), QStringLiteral("Three[*]"));
     // Setting up a given document leaves the mark as it was.
     EXPECT_FALSE(editor.window()->isWindowModified());
@@ -155,6 +163,7 @@ TEST_F(EditorWindow, WriteBacksThatLeaveTheDocumentEqualRenderOnce)
     ASSERT_TRUE(main.ok());
     editor.setupWMK4ForEdit(threeItemDocument());
     editor.refreshSyncImage();
+    settle();
     ASSERT_EQ(editor.renders.size(), 1);
 
     DebugBits bits(qz::DebugEditors);
@@ -176,6 +185,7 @@ TEST_F(EditorWindow, EditingAfterTheMainWindowMovedRendersTheNewImageWithItsOwnN
     ASSERT_TRUE(main.ok());
     editor.setupWMK4ForEdit(threeItemDocument());
     editor.refreshSyncImage();
+    settle();
     ASSERT_EQ(editor.renders.size(), 1);
     // The name without its last extension only.
     EXPECT_EQ(editor.renders.last().fileName, QStringLiteral("first.shot"));
@@ -199,6 +209,7 @@ TEST_F(EditorWindow, RedTextOnTheBackgroundOfEveryColourIndex)
     document.insert(kItems, QVariantList{textItem(QStringLiteral("RED"))});
     editor.setupWMK4ForEdit(document);
     editor.refreshSyncImage();
+    settle();
     ASSERT_FALSE(editor.imageView()->image().isNull());
     EXPECT_EQ(editor.imageView()->image().size(), QSize(1200, 800));
 
@@ -233,6 +244,7 @@ TEST_F(EditorWindow, HorizontalWheelNotchAndSwipesStepThroughTheInput)
     ASSERT_TRUE(main.ok());
     editor.setupWMK4ForEdit(threeItemDocument());
     editor.refreshSyncImage();
+    settle();
     auto wheel = [&](QPoint delta, bool inverted = false) {
         QWheelEvent event(QPointF(50, 50), QPointF(50, 50), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, inverted);
@@ -266,11 +278,14 @@ TEST_F(EditorWindow, HorizontalWheelNotchAndSwipesStepThroughTheInput)
 
     LogCapture log;
     editor.swipeWithEvent(1.5, 0);
+    settle();
     EXPECT_EQ(main.index, 2);
     EXPECT_TRUE(log.contains(QStringLiteral("WMK4Editor swipeWithEvent 1.50 x 0.00")));
     editor.swipeWithEvent(0, -2);
+    settle();
     EXPECT_EQ(main.index, 2);
     editor.swipeWithEvent(-1, 0);
+    settle();
     EXPECT_EQ(main.index, 1);
 }
 
@@ -283,7 +298,9 @@ TEST_F(EditorWindow, QuickExportOfTheLastImageRunsItBeepsAndShowsTheFirst)
     main.index = 2;
     editor.setupWMK4ForEdit(QVariantMap{{kItems, QVariantList{textItem(QStringLiteral("export"))}}});
     editor.refreshSyncImage();
+    settle();
     editor.ExportWatermarkedPicture();
+    settle();
     EXPECT_EQ(main.runs, (QList<std::pair<qint64, qint64>>{{3, 3}}));
     EXPECT_EQ(user.beeps(), 1);
     EXPECT_EQ(editor.previewImagePath(), main.paths.at(0));
@@ -292,6 +309,7 @@ TEST_F(EditorWindow, QuickExportOfTheLastImageRunsItBeepsAndShowsTheFirst)
 
     // Exporting the first image moves on without a beep.
     editor.ExportWatermarkedPicture();
+    settle();
     EXPECT_EQ(main.runs.last(), std::make_pair(qint64(1), qint64(1)));
     EXPECT_EQ(user.beeps(), 1);
 }
@@ -321,6 +339,7 @@ TEST_F(EditorWindow, HiddenTextNeverReachesTheLog)
     LogCapture log;
     editor.setupWMK4ForEdit(document);
     editor.refreshSyncImage();
+    settle();
     edit(QStringLiteral("opacity"), 0.7);
     ASSERT_EQ(log.count(QStringLiteral("WMK4UpdateSelectedObject wtmObjItems")), 1);
     for (const QString &line : log.lines())
@@ -445,11 +464,13 @@ TEST_F(EditorWindow, MissingOrUndecodableImagesKeepThePreview)
     ASSERT_TRUE(main.ok());
     editor.setupWMK4ForEdit(threeItemDocument());
     editor.refreshSyncImage();
+    settle();
     const QImage shown = editor.imageView()->image();
     ASSERT_FALSE(shown.isNull());
 
     LogCapture log;
     editor.loadImage(QStringLiteral("/nowhere/gone.jpg"));
+    settle();
     EXPECT_TRUE(log.contains(QStringLiteral("image file missing: /nowhere/gone.jpg")));
     EXPECT_EQ(editor.previewImagePath(), QStringLiteral("/nowhere/gone.jpg"));
     EXPECT_EQ(editor.imageView()->image(), shown);
@@ -462,7 +483,9 @@ TEST_F(EditorWindow, MissingOrUndecodableImagesKeepThePreview)
     file.close();
     const qsizetype renders = editor.renders.size();
     editor.loadImage(junk);
+    settle();
     editor.loadImage(junk);
+    settle();
     EXPECT_EQ(editor.renders.size(), renders);
     EXPECT_TRUE(editor.cachedSrcImage().isNull());
     EXPECT_EQ(editor.imageView()->image(), shown);
@@ -520,13 +543,16 @@ TEST_F(EditorWindow, NativeSwipeGesturesStepThroughTheInput)
     };
     LogCapture log;
     swipe(0, QPointF(2, 0));
+    settle();
     EXPECT_EQ(main.index, 1);
     EXPECT_TRUE(log.contains(QStringLiteral("WMK4Editor swipeWithEvent 2.00 x 0.00")));
     // Without a delta the angle tells the direction: 180 is to the left.
     swipe(180, QPointF());
+    settle();
     EXPECT_EQ(main.index, 0);
     // An upward swipe is no step.
     swipe(90, QPointF());
+    settle();
     EXPECT_EQ(main.index, 0);
     EXPECT_EQ(editor.previewImagePath(), main.paths.at(0));
 }
@@ -559,6 +585,7 @@ TEST_F(EditorWindow, PreviewFollowsEditsAfterThePanelGotADocumentOfItsOwn)
     ASSERT_TRUE(main.ok());
     editor.setupWMK4ForEdit(threeItemDocument());
     editor.refreshSyncImage();
+    settle();
     qz::editors::EditedWatermark *watermark = panel->current;
     ASSERT_EQ(watermark, editor.editedWatermark());
     EXPECT_TRUE(watermark->sharesDocument());

@@ -54,6 +54,12 @@ void LibraryDrawer::select(qsizetype row)
 {
     ASSERT_TRUE(list()->setSelectionIndexes({row}));
     QCoreApplication::processEvents();
+    settleThumbnail();
+}
+
+void LibraryDrawer::settleThumbnail()
+{
+    ASSERT_TRUE(waitUntil([this] { return !drawer->isLoadingThumbnail(); }));
 }
 
 } // namespace qz::test

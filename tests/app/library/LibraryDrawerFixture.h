@@ -30,6 +30,8 @@ protected:
     QStringList currentWatermark() const;
     // Selects the arranged row and lets the event loop run.
     void select(qsizetype row);
+    // Runs the event loop until the thumbnail's picture has been decoded and drawn.
+    void settleThumbnail();
 
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<qz::shell::DrawerControllerWmk> drawer;

@@ -131,6 +131,7 @@ TEST_F(LibraryDrawer, SelectingWhileClosedWritesNothingUntilTheDrawerOpens)
 
     drawer->toggleUpperRightDrawer();
     QCoreApplication::processEvents();
+    settleThumbnail();
     EXPECT_EQ(currentWatermark(), strings({"Border-ID"}));
     ASSERT_FALSE(renderedIdentifiers.isEmpty());
     EXPECT_EQ(renderedIdentifiers.last(), QStringLiteral("Border-ID"));
@@ -159,8 +160,9 @@ TEST_F(LibraryDrawer, ThumbnailDrawsTheSelectedWatermarkOnTheCurrentInput)
     ASSERT_TRUE(grey.save(photo, "JPG", 95));
     DrawerControllerWmk::setThumbnailRenderer([](DrawWatermark &renderer, qz::QuazelFiltering &filter,
                                                  const DrawerControllerWmk::ThumbnailRequest &request) {
-        return qz::renderPreviewImage(renderer, filter, request.path, request.watermark, request.iptc,
-                                      request.outputFormat, request.resize, request.resizeWidth, request.resizeHeight);
+        return qz::renderLoadedPreviewImage(renderer, filter, request.source, request.path, request.watermark,
+                                            request.iptc, request.outputFormat, request.resize, request.resizeWidth,
+                                            request.resizeHeight);
     });
     const QVariantMap redText{{QStringLiteral("watermarkType_iOS"), 1},
                               {QStringLiteral("string_UTF8TEXT"), QStringLiteral("REDREDRED")},
@@ -211,11 +213,13 @@ TEST_F(LibraryDrawer, ThumbnailFollowsTheInputList)
     // A new input list: the main window announces it and the thumbnail is drawn from its image.
     current = QStringLiteral("/photos/two.jpg");
     qz::NotificationCenter::defaultCenter().post(QStringLiteral("ReloadImageFinishInput"));
+    settleThumbnail();
     EXPECT_EQ(paths.last(), QStringLiteral("/photos/two.jpg"));
     // So does a selection change in another table (the input list).
     current = QStringLiteral("/photos/three.jpg");
     QObject inputList;
     qz::NotificationCenter::defaultCenter().post(qz::shell::kTableViewSelectionDidChangeNotification, &inputList);
+    settleThumbnail();
     EXPECT_EQ(paths.last(), QStringLiteral("/photos/three.jpg"));
 }
 
@@ -229,10 +233,12 @@ TEST_F(LibraryDrawer, SmallThumbnailIsClearedAndDrawnAgainWhenItGrows)
     select(1);
     qz::shell::DrawerThumbView *view = drawer->wmkPreviewView();
     view->resize(120, 120);
+    settleThumbnail();
     ASSERT_FALSE(view->image().isNull());
     view->resize(74, 120);
     EXPECT_TRUE(view->image().isNull());
     view->resize(120, 75);
+    settleThumbnail();
     EXPECT_EQ(view->image(), red);
 }
 
@@ -257,6 +263,7 @@ TEST_F(LibraryDrawer, ClearingTheSelectionClearsTheSummaryAndTheThumbnail)
         [&](DrawWatermark &, qz::QuazelFiltering &, const DrawerControllerWmk::ThumbnailRequest &) { return red; });
     start();
     drawer->wmkPreviewView()->resize(120, 120);
+    settleThumbnail();
     select(2);
     ASSERT_TRUE(drawer->wmkPreviewDetails()->toPlainText().contains(QStringLiteral("Border")));
     ASSERT_FALSE(drawer->wmkPreviewView()->image().isNull());

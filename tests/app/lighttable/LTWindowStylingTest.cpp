@@ -20,6 +20,7 @@
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QPushButton>
+#include <QTest>
 
 using namespace qz;
 
@@ -254,6 +255,7 @@ TEST_F(LTWindowStyling, TheStyleMenuOpensTheWatermarkPreviewWithItsExportButtons
     EXPECT_TRUE(preview->isEnabled());
 
     preview->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([exporter] { return !exporter->isLoadingPreview(); }, 30000));
     qz::shell::FloatingPreviewPanel *panel = previewPanel();
     ASSERT_NE(panel, nullptr) << log->lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(panel->windowTitle().contains(QStringLiteral("input.jpg"))) << panel->windowTitle().toStdString();

@@ -132,6 +132,19 @@ protected:
         return image;
     }
 
+    // The toggles as the user presses them, each followed until its picture has been decoded and
+    // drawn.
+    void togglePreview()
+    {
+        preview.previewStart();
+        ASSERT_TRUE(waitUntil([this] { return !preview.isLoadingPreview(); }));
+    }
+    void toggleBlendModes()
+    {
+        preview.previewBlendModes();
+        ASSERT_TRUE(waitUntil([this] { return !preview.isLoadingPreview(); }));
+    }
+
     StandInLightTable host;
     std::unique_ptr<QMenu> menu;
     ExportCtrlObject preview;
@@ -139,7 +152,7 @@ protected:
 
 TEST_F(BlendModePreview, EighteenLabelledCellsFillFiveRowsFromTheBottom)
 {
-    preview.previewBlendModes();
+    toggleBlendModes();
     BlendModeGridPanel *panel = grid();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
@@ -175,7 +188,7 @@ TEST_F(BlendModePreview, CellsRenderTheSelectedItemsInEachModeAndChangeNothing)
     const QVariantList listBefore = list->arrangedObjects();
     const QVariantMap watermarkBefore = host.watermark;
 
-    preview.previewBlendModes();
+    toggleBlendModes();
     BlendModeGridPanel *panel = grid();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(settings()->writePrefs());
@@ -199,7 +212,7 @@ TEST_F(BlendModePreview, CellsRenderTheSelectedItemsInEachModeAndChangeNothing)
 TEST_F(BlendModePreview, WithNothingSelectedEveryCellShowsTheWatermarkAsItIs)
 {
     host.selection.clear();
-    preview.previewBlendModes();
+    toggleBlendModes();
     BlendModeGridPanel *panel = grid();
     ASSERT_TRUE(panel);
     ASSERT_EQ(panel->cells().size(), 18);
@@ -210,16 +223,16 @@ TEST_F(BlendModePreview, WithNothingSelectedEveryCellShowsTheWatermarkAsItIs)
 
 TEST_F(BlendModePreview, TheToggleKeepsTheFrameAndTheCellSizeFollowsIt)
 {
-    preview.previewBlendModes();
+    toggleBlendModes();
     BlendModeGridPanel *panel = grid();
     ASSERT_TRUE(panel);
     panel->setGeometry(100, 120, 1000, 722);
-    preview.previewBlendModes();
+    toggleBlendModes();
     EXPECT_FALSE(preview.previewAttachedWindow());
     EXPECT_EQ(qz::PreferenceStore::application().value(FloatingPreviewPanel::frameKey(kFrameName)).toString(),
               QStringLiteral("100 120 1000 722"));
 
-    preview.previewBlendModes();
+    toggleBlendModes();
     panel = grid();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->geometry(), QRect(100, 120, 1000, 722));
@@ -229,12 +242,12 @@ TEST_F(BlendModePreview, TheToggleKeepsTheFrameAndTheCellSizeFollowsIt)
 
 TEST_F(BlendModePreview, TheNormalPreviewAndTheGridShareOneSlot)
 {
-    preview.previewBlendModes();
+    toggleBlendModes();
     QPointer<BlendModeGridPanel> panel = grid();
     ASSERT_TRUE(panel);
     panel->setGeometry(60, 70, 900, 650);
 
-    preview.previewStart();
+    togglePreview();
     FloatingPreviewPanel *normal = preview.previewAttachedWindow();
     ASSERT_TRUE(normal);
     EXPECT_TRUE(normal->windowTitle().startsWith(QStringLiteral("Preview: Modes")));
@@ -243,7 +256,7 @@ TEST_F(BlendModePreview, TheNormalPreviewAndTheGridShareOneSlot)
               QStringLiteral("60 70 900 650"));
 
     // And back: the grid replaces the normal preview.
-    preview.previewBlendModes();
+    toggleBlendModes();
     EXPECT_TRUE(grid());
     EXPECT_FALSE(normal->isVisible());
 }

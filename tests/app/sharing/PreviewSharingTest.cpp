@@ -164,6 +164,14 @@ protected:
                                                        std::nullopt, std::nullopt, 64)};
     }
 
+    // The toggles as the user presses them, each followed until its picture has been decoded and
+    // drawn.
+    void togglePreview()
+    {
+        preview.previewStart();
+        ASSERT_TRUE(waitUntil([this] { return !preview.isLoadingPreview(); }));
+    }
+
     StandInLightTable host;
     ExportCtrlObject preview;
 
@@ -175,7 +183,7 @@ TEST_F(PreviewSharing, TheToggleShowsTheEditedWatermarkOnTheHostImageThenClosesK
 {
     host.path = picture(QStringLiteral("harbour.jpg"));
 
-    preview.previewStart();
+    togglePreview();
 
     FloatingPreviewPanel *panel = preview.previewAttachedWindow();
     ASSERT_TRUE(panel);
@@ -200,7 +208,7 @@ TEST_F(PreviewSharing, TheToggleShowsTheEditedWatermarkOnTheHostImageThenClosesK
     preview.saveImageWithWatermark();
     QPointer<QFileDialog> sheet(preview.savePanel());
     ASSERT_TRUE(sheet);
-    preview.previewStart();
+    togglePreview();
 
     EXPECT_TRUE(waitUntil([&sheet] { return sheet.isNull() || !sheet->isVisible(); }, 5000));
     EXPECT_EQ(preview.previewAttachedWindow(), nullptr);
@@ -224,10 +232,10 @@ TEST_F(PreviewSharing, TheContentFitsBothTheImageAndTheHostWindowLess16PointsEac
         SCOPED_TRACE(QStringLiteral("host %1x%2").arg(c.host.width()).arg(c.host.height()).toStdString());
         host.resize(c.host);
         host.path = picture(QStringLiteral("fit.jpg"), c.image.width(), c.image.height());
-        preview.previewStart();
+        togglePreview();
         ASSERT_TRUE(preview.previewAttachedWindow());
         EXPECT_EQ(preview.previewAttachedWindow()->contentView()->size(), c.content);
-        preview.previewStart();
+        togglePreview();
         ASSERT_EQ(preview.previewAttachedWindow(), nullptr);
         // Each opening starts from the content rectangle, not the frame the last one kept.
         qz::PreferenceStore::application().remove(FloatingPreviewPanel::frameKey(QStringLiteral("watermarkPreview")));
@@ -256,7 +264,7 @@ TEST_F(PreviewSharing, APanelInTheSlotGivesWayWithItsFrameSavedUnderItsOwnName)
         QPointer<FloatingPreviewPanel> watched(old);
         preview.setPreviewAttachedWindow(old);
 
-        preview.previewStart();
+        togglePreview();
 
         EXPECT_EQ(FloatingPreviewPanel::savedFrame(c.frameName), QRect(33, 44, 321, 234));
         ASSERT_TRUE(preview.previewAttachedWindow());
@@ -265,7 +273,7 @@ TEST_F(PreviewSharing, APanelInTheSlotGivesWayWithItsFrameSavedUnderItsOwnName)
         EXPECT_TRUE(preview.previewAttachedWindow()->windowTitle().startsWith(QStringLiteral("Preview: Red")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(watched.isNull());
-        preview.previewStart();
+        togglePreview();
         ASSERT_EQ(preview.previewAttachedWindow(), nullptr);
     }
 }
@@ -275,7 +283,7 @@ TEST_F(PreviewSharing, WithWatermarkingOffThePreviewSaysSoAndDrawsNoMark)
     host.path = picture(QStringLiteral("harbour.jpg"));
     settings()->setWatermarkImages(false);
 
-    preview.previewStart();
+    togglePreview();
 
     ASSERT_TRUE(preview.previewAttachedWindow());
     EXPECT_EQ(preview.previewAttachedWindow()->windowTitle(),
@@ -289,7 +297,7 @@ TEST_F(PreviewSharing, AnUnreadableImageOpensNoPanel)
     ASSERT_TRUE(writeFile(host.path, QByteArray("\xff\xd8 not a picture")));
     LogCapture log;
 
-    preview.previewStart();
+    togglePreview();
 
     EXPECT_EQ(preview.previewAttachedWindow(), nullptr);
     EXPECT_EQ(log.count(QStringLiteral("failed to open preview-- bad image file: ") + host.path), 1);
@@ -320,7 +328,7 @@ TEST_F(PreviewSharing, PanelButtonsActByTheirTitleKeyAfterThePanelGoesAway)
         QFile::remove(mailArgumentsFile());
         QGuiApplication::clipboard()->clear();
         const QStringList foldersBefore = mailFolders();
-        preview.previewStart();
+        togglePreview();
         ASSERT_TRUE(preview.previewAttachedWindow());
         QPushButton button(QString::fromUtf8(c.shown));
         button.setObjectName(QString::fromLatin1(c.key));
@@ -339,8 +347,8 @@ TEST_F(PreviewSharing, PanelButtonsActByTheirTitleKeyAfterThePanelGoesAway)
         if (QFileDialog *panel = preview.savePanel())
             panel->reject();
         // The hidden panel is replaced at the next toggle.
-        preview.previewStart();
-        preview.previewStart();
+        togglePreview();
+        togglePreview();
         EXPECT_EQ(preview.previewAttachedWindow(), nullptr);
     }
 }

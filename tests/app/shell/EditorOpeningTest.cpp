@@ -128,6 +128,7 @@ TEST_F(EditorOpening, OpeningAWatermarkWithWatermarkingOffTurnsItOnAndShowsTheMa
 
         EXPECT_TRUE(settings()->watermarkImages()) << c.name;
         qz::editors::WMK4Editor *editor = c.editor(*editors);
+        ASSERT_TRUE(waitUntil([editor] { return !editor->isLoadingImage(); })) << c.name;
         const QImage shown = editor->imageView()->image();
         ASSERT_FALSE(shown.isNull()) << c.name;
         EXPECT_GT(markedPixels(shown, grey), shown.width() * shown.height() / 500) << c.name << ": no mark on the preview";

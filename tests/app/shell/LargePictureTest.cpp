@@ -5,7 +5,17 @@
 
 #include "tests/app/shell/InputRunSupport.h"
 
+#include "app/editors/EditorMainWindowHooks.h"
+#include "app/editors/EditorWindowsRegistry.h"
+#include "app/editors/EditorImage.h"
+#include "app/editors/WMK4EditorText.h"
+#include "app/library/DrawerControllerWmk.h"
+#include "app/library/DrawerThumbView.h"
+#include "app/library/QzlkArrayController.h"
 #include "app/metadata/ImageInfoPanel.h"
+#include "app/pipeline/PreviewRenderers.h"
+#include "app/sharing/BlendModeGridPanel.h"
+#include "app/sharing/ExportCtrlObject.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/sharing/FloatingPreviewPanel.h"
 #include "app/shell/MainPreviewView.h"
@@ -22,6 +32,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace qz;
 using namespace qz::test;
@@ -154,4 +166,204 @@ INSTANTIATE_TEST_SUITE_P(
     LargePicture, LargePicture,
     ::testing::Values(LargeCase{{"ResizedPreviewIsDrawnFromAReducedDecode"}, true, QSize(768, 768)},
                       LargeCase{{"FullSizePreviewIsRefused"}, false, QSize()}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The other windows that show the current input: each opened with the large picture as input keeps
+// the main window answering, the process small, and shows the picture once it has been decoded.
+class WindowsOnLargeInput;
+
+namespace {
+
+struct WindowCase : NamedCase {
+    // Opens the window on the current input.
+    std::function<void(WindowsOnLargeInput &)> open;
+    // The picture the window shows; null until it is there.
+    std::function<QImage(WindowsOnLargeInput &)> shown;
+    // The size of the picture shown: the resized output's, or the cell's it is fitted into.
+    std::function<QSize(WindowsOnLargeInput &)> size;
+};
+
+} // namespace
+
+class WindowsOnLargeInput : public InputRunFixture, public ::testing::WithParamInterface<WindowCase>
+{
+public:
+    void SetUp() override
+    {
+        InputRunFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+        selectWatermark(redTextWatermark());
+        QuazelGBSettings *s = settings();
+        s->setResizingPictures(true);
+        s->setResizingWidth(1024);
+        s->setResizingHeight(768);
+        shell::ExportCtrlObject::setDefaultMainWindow(controller.get());
+        qz::shell::MainViewController *c = controller.get();
+        qz::editors::EditorMainWindowHooks hooks;
+        hooks.closePreview = [c] { c->closePreview(); };
+        hooks.currentImagePath = [c] { return c->currentImagePath(); };
+        hooks.imageIndex = [c] { return c->imageIndex(); };
+        hooks.currentImage = [c] { return c->currentImage(); };
+        hooks.totalImages = [c] { return c->totalImages(); };
+        m_savedHooks = qz::editors::setEditorMainWindowHooks(std::move(hooks));
+    }
+    void TearDown() override
+    {
+        drawer.reset();
+        editors.reset();
+        sharing.reset();
+        shell::DrawerControllerWmk::setThumbnailRenderer({});
+        qz::editors::setEditorMainWindowHooks(std::move(m_savedHooks));
+        shell::ExportCtrlObject::setDefaultMainWindow(nullptr);
+        for (QMessageBox *sheet : controller->mainWin()->findChildren<QMessageBox *>())
+            sheet->close();
+        controller.reset();
+        qz::setHiddenTextCodec(m_saved);
+        InputRunFixture::TearDown();
+    }
+
+    using InputRunFixture::controller;
+    std::unique_ptr<shell::ExportCtrlObject> sharing;
+    std::unique_ptr<qz::editors::EditorWindowsRegistry> editors;
+    std::unique_ptr<shell::DrawerControllerWmk> drawer;
+
+private:
+    qz::HiddenTextCodecFunctions m_saved;
+    qz::editors::EditorMainWindowHooks m_savedHooks;
+};
+
+namespace {
+
+void openSharingPreview(WindowsOnLargeInput &t)
+{
+    t.sharing = std::make_unique<shell::ExportCtrlObject>();
+    t.sharing->previewStart();
+}
+
+QImage sharingPreview(WindowsOnLargeInput &t)
+{
+    shell::FloatingPreviewPanel *panel = t.sharing->previewAttachedWindow();
+    return panel ? panel->imageView()->image() : QImage();
+}
+
+void openBlendModes(WindowsOnLargeInput &t)
+{
+    t.sharing = std::make_unique<shell::ExportCtrlObject>();
+    t.sharing->setBlendMode(shell::ExportCtrlObject::newBlendModeMenu());
+    t.sharing->previewBlendModes();
+}
+
+shell::BlendModeGridPanel *blendModeGrid(WindowsOnLargeInput &t)
+{
+    return qobject_cast<shell::BlendModeGridPanel *>(t.sharing->previewAttachedWindow());
+}
+
+QImage firstBlendModeCell(WindowsOnLargeInput &t)
+{
+    shell::BlendModeGridPanel *grid = blendModeGrid(t);
+    if (!grid || grid->cells().isEmpty())
+        return QImage();
+    auto *view = qobject_cast<QZLThumbView *>(grid->cells().first().imageView);
+    return view ? view->image() : QImage();
+}
+
+// The square picture fitted into a cell.
+QSize squareInCell(WindowsOnLargeInput &t)
+{
+    const QSize cell = blendModeGrid(t)->cellSize();
+    const int side = std::min(cell.width(), cell.height());
+    return QSize(side, side);
+}
+
+QSize resizedOutput(WindowsOnLargeInput &)
+{
+    return QSize(768, 768);
+}
+
+void openEditor(WindowsOnLargeInput &t)
+{
+    t.editors = std::make_unique<qz::editors::EditorWindowsRegistry>();
+    t.editors->editWatermarkByUID(QStringLiteral("Red-ID"));
+}
+
+QImage editorPreview(WindowsOnLargeInput &t)
+{
+    qz::editors::WMK4Editor *editor = t.editors->wmkEditor();
+    return editor ? editor->imageView()->image() : QImage();
+}
+
+void openLibraryDrawer(WindowsOnLargeInput &t)
+{
+    shell::DrawerControllerWmk::setThumbnailRenderer([](DrawWatermark &renderer, qz::QuazelFiltering &filter,
+                                                         const shell::DrawerControllerWmk::ThumbnailRequest &request) {
+        return qz::renderLoadedPreviewImage(renderer, filter, request.source, request.path, request.watermark,
+                                            request.iptc, request.outputFormat, request.resize, request.resizeWidth,
+                                            request.resizeHeight);
+    });
+    MainWindow *window = t.controller->mainWin();
+    t.drawer = std::make_unique<shell::DrawerControllerWmk>(window, window->drawerDock());
+    shell::DrawerControllerWmk::MainWindowHooks hooks;
+    qz::shell::MainViewController *c = t.controller.get();
+    hooks.currentImagePath = [c] { return c->currentImagePath(); };
+    t.drawer->setMainWindowHooks(hooks);
+    t.drawer->awakeFromNib();
+    waitUntil([&t] { return t.drawer->hasLoaded(); });
+    window->resize(1300, 800);
+    if (!t.drawer->isDrawerOpen())
+        t.drawer->toggleUpperRightDrawer();
+    QCoreApplication::processEvents();
+    // The watermark the fixture selected, shown on the current input.
+    shell::QzlkArrayController *list = t.drawer->myWatermarksArrayCtrl();
+    const QVariantList documents = list->arrangedObjects();
+    for (qsizetype row = 0; row < documents.size(); ++row)
+        if (documents.at(row).toMap().value(QStringLiteral("ID")).toString() == QStringLiteral("Red-ID"))
+            list->setSelectionIndexes({row});
+}
+
+QImage libraryThumbnail(WindowsOnLargeInput &t)
+{
+    return t.drawer ? t.drawer->wmkPreviewView()->image() : QImage();
+}
+
+} // namespace
+
+TEST_P(WindowsOnLargeInput, TheWindowShowsThePictureWithoutStallingOrDecodingItWhole)
+{
+    const QString path = dir(QStringLiteral("in")) + QStringLiteral("/huge.jpg");
+    ASSERT_TRUE(writeSolidJpeg(path, kSide, kSide, kColour));
+    controller->openFiles({path});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !controller->isScanning() && controller->tableRecords().size() == 1
+                && !controller->isLoadingPictures();
+        },
+        120000));
+    controller->mainWin()->show();
+
+    ASSERT_TRUE(resetPeakResidentSize()) << "/proc/self/clear_refs cannot be written";
+    Heartbeat heartbeat;
+    GetParam().open(*this);
+    const bool shown = waitUntil([&] { return !GetParam().shown(*this).isNull(); }, 120000);
+    QTest::qWait(1500);
+    const qint64 longest = heartbeat.longestGapMs();
+    const qint64 peakKiB = statusKiB("VmHWM");
+
+    ASSERT_TRUE(shown) << "the window never showed the picture";
+    EXPECT_LT(longest, kLongestStallMs) << "the main thread was away from its event loop for " << longest << " ms";
+    if (!kFreedMemoryIsKept) {
+        EXPECT_LT(peakKiB * 1024, kGiB) << "peak resident size " << peakKiB / 1024 << " MiB";
+    }
+    const QImage picture = GetParam().shown(*this);
+    EXPECT_EQ(picture.size(), GetParam().size(*this));
+    EXPECT_TRUE(nearColour(picture.pixel(10, 10), kColour)) << std::hex << picture.pixel(10, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsOnLargeInput, WindowsOnLargeInput,
+    ::testing::Values(WindowCase{{"SharingPreview"}, &openSharingPreview, &sharingPreview, &resizedOutput},
+                      WindowCase{{"BlendModeGrid"}, &openBlendModes, &firstBlendModeCell, &squareInCell},
+                      WindowCase{{"EditorPreview"}, &openEditor, &editorPreview, &resizedOutput},
+                      WindowCase{{"LibraryDrawerThumbnail"}, &openLibraryDrawer, &libraryThumbnail, &resizedOutput}),
     [](const auto &info) { return std::string(info.param.name); });
