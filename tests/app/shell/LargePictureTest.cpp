@@ -20,6 +20,7 @@
 #include "app/sharing/FloatingPreviewPanel.h"
 #include "app/shell/MainPreviewView.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/MainViewEditorHooks.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 #include "engine/settings/QuazelGBSettings.h"
@@ -200,14 +201,7 @@ public:
         s->setResizingWidth(1024);
         s->setResizingHeight(768);
         shell::ExportCtrlObject::setDefaultMainWindow(controller.get());
-        qz::shell::MainViewController *c = controller.get();
-        qz::editors::EditorMainWindowHooks hooks;
-        hooks.closePreview = [c] { c->closePreview(); };
-        hooks.currentImagePath = [c] { return c->currentImagePath(); };
-        hooks.imageIndex = [c] { return c->imageIndex(); };
-        hooks.currentImage = [c] { return c->currentImage(); };
-        hooks.totalImages = [c] { return c->totalImages(); };
-        m_savedHooks = qz::editors::setEditorMainWindowHooks(std::move(hooks));
+        m_savedHooks = qz::editors::setEditorMainWindowHooks(qz::shell::editorHooksFor(controller.get()));
     }
     void TearDown() override
     {
