@@ -81,7 +81,34 @@ struct LargeCase : NamedCase {
 
 } // namespace
 
-class LargePicture : public InputRunFixture, public ::testing::WithParamInterface<LargeCase>
+// The main window with the red text watermark selected and the hidden-text reader installed, the
+// output resized into 1024 x 768 or not.
+class LargeInputFixture : public InputRunFixture
+{
+protected:
+    void startWithResizing(bool resize)
+    {
+        m_saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+        selectWatermark(redTextWatermark());
+        QuazelGBSettings *s = settings();
+        s->setResizingPictures(resize);
+        s->setResizingWidth(1024);
+        s->setResizingHeight(768);
+    }
+    // Closes the main window's sheets and the window itself before the fixture's own end.
+    void closeMainWindow()
+    {
+        for (QMessageBox *sheet : controller->mainWin()->findChildren<QMessageBox *>())
+            sheet->close();
+        controller.reset();
+        qz::setHiddenTextCodec(m_saved);
+    }
+
+private:
+    qz::HiddenTextCodecFunctions m_saved;
+};
+
+class LargePicture : public LargeInputFixture, public ::testing::WithParamInterface<LargeCase>
 {
 protected:
     void SetUp() override
@@ -89,28 +116,19 @@ protected:
         InputRunFixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
-        selectWatermark(redTextWatermark());
-        QuazelGBSettings *s = settings();
-        s->setResizingPictures(GetParam().resize);
-        s->setResizingWidth(1024);
-        s->setResizingHeight(768);
+        startWithResizing(GetParam().resize);
         // The information panel as the user keeps it open beside the main window.
         panel = std::make_unique<ImageInfoPanel>();
         panel->show();
     }
     void TearDown() override
     {
-        for (QMessageBox *sheet : controller->mainWin()->findChildren<QMessageBox *>())
-            sheet->close();
-        controller.reset();
+        closeMainWindow();
         panel.reset();
-        qz::setHiddenTextCodec(m_saved);
         InputRunFixture::TearDown();
     }
 
     std::unique_ptr<ImageInfoPanel> panel;
-    qz::HiddenTextCodecFunctions m_saved;
 };
 
 TEST_P(LargePicture, TheWindowKeepsAnsweringAndThePictureIsNeverDecodedWhole)
@@ -186,7 +204,7 @@ struct WindowCase : NamedCase {
 
 } // namespace
 
-class WindowsOnLargeInput : public InputRunFixture, public ::testing::WithParamInterface<WindowCase>
+class WindowsOnLargeInput : public LargeInputFixture, public ::testing::WithParamInterface<WindowCase>
 {
 public:
     void SetUp() override
@@ -194,12 +212,7 @@ public:
         InputRunFixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
-        selectWatermark(redTextWatermark());
-        QuazelGBSettings *s = settings();
-        s->setResizingPictures(true);
-        s->setResizingWidth(1024);
-        s->setResizingHeight(768);
+        startWithResizing(true);
         shell::ExportCtrlObject::setDefaultMainWindow(controller.get());
         m_savedHooks = qz::editors::setEditorMainWindowHooks(qz::shell::editorHooksFor(controller.get()));
     }
@@ -211,10 +224,7 @@ public:
         shell::DrawerControllerWmk::setThumbnailRenderer({});
         qz::editors::setEditorMainWindowHooks(std::move(m_savedHooks));
         shell::ExportCtrlObject::setDefaultMainWindow(nullptr);
-        for (QMessageBox *sheet : controller->mainWin()->findChildren<QMessageBox *>())
-            sheet->close();
-        controller.reset();
-        qz::setHiddenTextCodec(m_saved);
+        closeMainWindow();
         InputRunFixture::TearDown();
     }
 
@@ -224,7 +234,6 @@ public:
     std::unique_ptr<shell::DrawerControllerWmk> drawer;
 
 private:
-    qz::HiddenTextCodecFunctions m_saved;
     qz::editors::EditorMainWindowHooks m_savedHooks;
 };
 
