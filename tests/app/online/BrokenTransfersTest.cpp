@@ -1,7 +1,7 @@
 // A transfer that does not arrive whole is a failure, never data: every online client, for a body
 // cut short, a server that stalls, one that drips a byte at a time past the request's deadline and
 // a body that cannot be decoded, reports a failure that names what happened, and hands on, writes
-// or keeps nothing of what came.
+// or keeps nothing of what came. A file's content has a longer deadline than an API call.
 
 #include "tests/app/online/OnlineClients.h"
 
@@ -96,6 +96,41 @@ INSTANTIATE_TEST_SUITE_P(Clients, BrokenTransfers,
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+namespace {
+
+class Deadlines : public OnlineClients, public ::testing::WithParamInterface<ClientCall>
+{
+};
+
+} // namespace
+
+// A file's content may take longer than an API call: an answer that outlasts the call's deadline
+// ends a call with a failure that says so, while a file arrives whole.
+TEST_P(Deadlines, AFileOutlastsTheDeadlineOfACall)
+{
+    const ClientCall &call = GetParam();
+    ScriptedReply slow;
+    // 54 bytes one every 50 ms: no less than 2.7 seconds.
+    slow.body = QByteArray(40, ' ') + "{\"status\":200}";
+    slow.dripIntervalMs = 50;
+    server->script(call.method, call.path, slow);
+    OnlineNetwork::instance().setDeadlines(1500, 120000);
+
+    const CallOutcome outcome = call.run(*this, 60000);
+    ASSERT_TRUE(outcome.ended);
+    if (call.fileTransfer) {
+        EXPECT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+        EXPECT_TRUE(outcome.leftData);
+    } else {
+        EXPECT_TRUE(outcome.failure.contains(QStringLiteral("did not finish its answer within 1.5 seconds")))
+            << outcome.failure.toStdString();
+        EXPECT_FALSE(outcome.leftData);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, Deadlines, ::testing::ValuesIn(everyClientCall()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(OnlineClients, AGzipBombIsAFailureNotAnEmptyListing)
 {

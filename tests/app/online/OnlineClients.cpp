@@ -90,7 +90,7 @@ CallOutcome notarisationCall(OnlineClients &t, int waitMs, const std::function<v
 const std::vector<ClientCall> &everyClientCall()
 {
     static const std::vector<ClientCall> calls = {
-        {"DropboxFile", "GET", "/1/files/dropbox/Apps/Quazel/big.qzk4",
+        {"DropboxFile", "GET", "/1/files/dropbox/Apps/Quazel/big.qzk4", true,
          [](OnlineClients &t, int waitMs) {
              const QString target = t.folder.filePath(QStringLiteral("big.qzk4"));
              CallOutcome outcome = dropboxCall(t.rest.get(), &DBRestClient::loadFileFailed, &DBRestClient::loadedFile, waitMs,
@@ -98,28 +98,28 @@ const std::vector<ClientCall> &everyClientCall()
              outcome.leftData = outcome.leftData || QFile::exists(target);
              return outcome;
          }},
-        {"DropboxListing", "GET", "/1/metadata/dropbox/Apps/Quazel",
+        {"DropboxListing", "GET", "/1/metadata/dropbox/Apps/Quazel", false,
          [](OnlineClients &t, int waitMs) {
              return dropboxCall(t.rest.get(), &DBRestClient::loadMetadataFailed, &DBRestClient::loadedMetadata, waitMs,
                                 [&] { t.rest->loadMetadata(QStringLiteral("/Apps/Quazel"), QString()); });
          }},
-        {"BoxFileContent", "GET", "/api/2.0/files/12/content",
+        {"BoxFileContent", "GET", "/api/2.0/files/12/content", true,
          [](OnlineClients &t, int waitMs) { return boxCall(t, waitMs, [&] { t.box->downloadFile(12); }); }},
-        {"BoxFileInformation", "GET", "/api/2.0/files/13",
+        {"BoxFileInformation", "GET", "/api/2.0/files/13", false,
          [](OnlineClients &t, int waitMs) { return boxCall(t, waitMs, [&] { t.box->getFileInfo(13); }); }},
-        {"NotarisationDownload", "GET", "/files/logo.qzk4",
+        {"NotarisationDownload", "GET", "/files/logo.qzk4", true,
          [](OnlineClients &t, int waitMs) {
              const QString address = QStringLiteral("https://%1/files/logo.qzk4").arg(t.hostPort());
              return notarisationCall(t, waitMs, [&] { static_cast<void>(t.files->downloadURL(address)); });
          }},
-        {"NotarisationListing", "GET", "/qv/quovera/API/getAllFilesInAlbum",
+        {"NotarisationListing", "GET", "/qv/quovera/API/getAllFilesInAlbum", false,
          [](OnlineClients &t, int waitMs) {
              OVKUserSession session;
              session.setAccess_token(QStringLiteral("tk"));
              return notarisationCall(t, waitMs, [&] { static_cast<void>(t.files->getAllFilesInAlbum(QStringLiteral("a1"), &session)); });
          }},
         // Last: a failed login leg unlinks the session.
-        {"DropboxLoginLeg", "POST", "/1/oauth/request_token",
+        {"DropboxLoginLeg", "POST", "/1/oauth/request_token", false,
          [](OnlineClients &t, int waitMs) {
              ScriptedInteraction user;
              bool opened = false;

@@ -78,6 +78,7 @@ struct ClientCall
     const char *name;
     QByteArray method;
     QByteArray path;
+    bool fileTransfer;   // a file's content, with a transfer's deadline; else an API call's
     std::function<CallOutcome(OnlineClients &, int waitMs)> run;
 };
 

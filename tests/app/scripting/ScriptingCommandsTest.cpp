@@ -13,6 +13,7 @@
 #include "platform/plist/PropertyList.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDBusConnection>
@@ -497,8 +498,23 @@ TEST_F(ScriptingRun, RescanFindsNewFilesAndShowPreviewTogglesThePanel)
     EXPECT_TRUE(controller->previewAttachedWindow() == nullptr || !controller->previewAttachedWindow()->isVisible());
 }
 
-TEST_F(ScriptingRun, RescanAfterFilesWereDeletedAndAddedListsTheFolderAsItIsNow)
+namespace {
+
+struct RescanCase : NamedCase {
+    int current;            // the index of the image shown before the rescan
+    const char *deleted;
+    const char *shownAfter; // the image shown after it
+};
+
+class ScriptingRescan : public ScriptingRun, public ::testing::WithParamInterface<RescanCase>
 {
+};
+
+} // namespace
+
+TEST_P(ScriptingRescan, AfterFilesWereDeletedAndAddedListsTheFolderAsItIsNow)
+{
+    const RescanCase &c = GetParam();
     const QString folder = dir(QStringLiteral("in"));
     QStringList names;
     for (const char *name : {"a", "b", "c", "d", "e", "f", "g", "h"})
@@ -507,12 +523,11 @@ TEST_F(ScriptingRun, RescanAfterFilesWereDeletedAndAddedListsTheFolderAsItIsNow)
     controller->openFiles({folder});
     ASSERT_TRUE(waitForScanEnd());
     ASSERT_EQ(controller->tableRecords().size(), 8);
-    // The current image is the one that goes away.
-    controller->setImageIndex(2);
+    controller->setImageIndex(c.current);
     controller->inputImageUpdated();
-    ASSERT_TRUE(controller->currentImagePath().endsWith(QStringLiteral("/c.jpg")));
+    ASSERT_TRUE(controller->currentImagePath().endsWith(QLatin1Char('/') + names.at(c.current)));
 
-    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/c.jpg")));
+    ASSERT_TRUE(QFile::remove(folder + QLatin1Char('/') + QString::fromLatin1(c.deleted)));
     ASSERT_TRUE(copiesOfOnePicture(folder, {QStringLiteral("i.jpg"), QStringLiteral("j.jpg"), QStringLiteral("k.jpg")}));
     LogCapture log;
     const ProcessResult rescan = client({QStringLiteral("rescan"), QStringLiteral("Input")});
@@ -525,6 +540,8 @@ TEST_F(ScriptingRun, RescanAfterFilesWereDeletedAndAddedListsTheFolderAsItIsNow)
     const ProcessResult count = client({QStringLiteral("get"), QStringLiteral("input count")});
     EXPECT_EQ(count.out.trimmed(), QByteArray::number(onDisk.size())) << count.err.constData();
     EXPECT_EQ(recordPaths().join(u'\n').toStdString(), onDisk.join(u'\n').toStdString());
+    EXPECT_EQ(controller->currentImagePath().toStdString(),
+              QString(folder + QLatin1Char('/') + QString::fromLatin1(c.shownAfter)).toStdString());
     // Next visits every image once and comes back to the first, each one there to be shown.
     QStringList visited;
     for (qsizetype step = 0; step <= onDisk.size(); ++step) {
@@ -538,6 +555,15 @@ TEST_F(ScriptingRun, RescanAfterFilesWereDeletedAndAddedListsTheFolderAsItIsNow)
     EXPECT_FALSE(log.contains(QStringLiteral("Sandboxed or server not mounted")))
         << log.lines().join(u'\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rescans, ScriptingRescan,
+    ::testing::Values(
+        // The image after the deleted current one takes its place.
+        RescanCase{{"TheCurrentImageDeleted"}, 2, "c.jpg", "d.jpg"},
+        // The list shrinks before the current image, which stays the one shown.
+        RescanCase{{"AnImageBeforeTheCurrentOneDeleted"}, 5, "b.jpg", "f.jpg"}),
+    ::testing::PrintToStringParamName());
 
 TEST_F(ScriptingRun, WatermarksAnswerEachDocumentAsPropertyListText)
 {

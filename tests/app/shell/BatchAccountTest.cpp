@@ -159,7 +159,7 @@ TEST_F(BatchAccount, AFolderOfBrokenFilesIsCountedAndEveryFailureNamed)
 
 // The end of a run in the status line (which scripts read), the results line and the notification:
 // the time alone when every input was done as asked, an existing output the user chose to keep
-// included; the counts whenever an input was not.
+// included; the counts whenever an input was not, or was never reached.
 TEST_F(BatchAccount, TheTimeAloneEndsARunOnlyWhenEveryInputWasDoneAsAsked)
 {
     enum class Existing { None, KeptByTheUser, KeptForAFailedBackup };
@@ -168,12 +168,18 @@ TEST_F(BatchAccount, TheTimeAloneEndsARunOnlyWhenEveryInputWasDoneAsAsked)
         Existing existing;
         QString counts;   // empty: the finished texts
         QString listedReason;
+        // The walk reports that it reached the end while the last input has no entry. The
+        // renderer's own walk never does (an input it stops at leaves the walk short of the
+        // end); the summary must not count on that.
+        bool lastInputUnreached = false;
     };
     const Case cases[] = {
         {"every input written", Existing::None, QString(), QString()},
         {"an existing output kept by Don't Replace", Existing::KeptByTheUser, QString(), s("an output of that name exists and was kept")},
         {"an existing output kept because no backup could be made", Existing::KeptForAFailedBackup,
          s("2 of 3 written, 1 not replaced"), s("the existing output could not be backed up, so it was kept")},
+        {"every input reached written, the last one never reached", Existing::None, s("2 of 3 written, 1 not processed"),
+         QString(), true},
     };
     const QString kind = s("Generated watermarked images.");
     const QRegularExpression time(s("^Total time to process (\\d+) image\\(s\\) is [0-9.e+-]+ seconds\\.$"));
@@ -201,6 +207,13 @@ TEST_F(BatchAccount, TheTimeAloneEndsARunOnlyWhenEveryInputWasDoneAsAsked)
             ASSERT_TRUE(writeFile(backups, QByteArrayLiteral("in the way")));
         }
         const qsizetype notices = user.notifications().size();
+        controller->setBatchRunner(nullptr);
+        if (c.lastInputUnreached) {
+            controller->setBatchRunner([](DrawWatermark &renderer, const QVariantList &list, QVariantMap *iptc,
+                                          const QVariantMap &watermark, qint64 first, qint64 last) {
+                return renderer.workOnCurrentList(list.mid(0, list.size() - 1), iptc, watermark, first, last);
+            });
+        }
 
         controller->mainWin()->processButton()->click();
 

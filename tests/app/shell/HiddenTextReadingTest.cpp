@@ -60,16 +60,20 @@ protected:
         return DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared()).toUtf8();
     }
 
-    // A JPEG carrying the text under the pass phrase, written by the codec.
-    QString hiddenTextPicture(const QString &name, const QByteArray &passPhrase, const QString &text)
+    // A JPEG carrying the text's bytes under the pass phrase, written by the codec.
+    QString hiddenTextPicture(const QString &name, const QByteArray &passPhrase, const QByteArray &text)
     {
         const QString plain = dir(QStringLiteral("in")) + QStringLiteral("/plain-") + name;
         const QString out = dir(QStringLiteral("in")) + QLatin1Char('/') + name;
         EXPECT_TRUE(writePhotographLike(plain, 640, 480));
-        EXPECT_EQ(EmbedText(passPhrase.constData(), text.toUtf8().constData(), plain.toUtf8().constData(),
+        EXPECT_EQ(EmbedText(passPhrase.constData(), text.constData(), plain.toUtf8().constData(),
                             out.toUtf8().constData(), qz::hiddentext::kDefaultStrength),
                   qz::hiddentext::EmbedDone);
         return out;
+    }
+    QString hiddenTextPicture(const QString &name, const QByteArray &passPhrase, const QString &text)
+    {
+        return hiddenTextPicture(name, passPhrase, text.toUtf8());
     }
 
     void useInput(const QString &path)
@@ -157,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(HiddenTextReading, HiddenTextAbsent,
 // own checks (a bit its blocks do not agree on, a length the text runs past, a zero byte, bytes
 // that are no UTF-8 text) and is never shown as the text.
 struct UnreadableCase : NamedCase {
-    const char *text;          // hidden under "Correct Horse Battery"
+    const char *text;          // the bytes hidden under "Correct Horse Battery"
     const char *resave;        // ImageMagick's sampling factor and quality of a later save; empty: none
     int quality;
     const char *typed;         // the pass phrase typed in the pass phrase window
@@ -170,7 +174,7 @@ class HiddenTextUnreadable : public HiddenTextReading, public ::testing::WithPar
 TEST_P(HiddenTextUnreadable, ShowsNoneOrWrongPassword)
 {
     const UnreadableCase &c = GetParam();
-    QString picture = hiddenTextPicture(QStringLiteral("signed.jpg"), "Correct Horse Battery", QString::fromUtf8(c.text));
+    QString picture = hiddenTextPicture(QStringLiteral("signed.jpg"), "Correct Horse Battery", QByteArray(c.text));
     if (*c.resave) {
         // Saved again by another program, with the colour at half resolution.
         const QString resaved = dir(QStringLiteral("in")) + QStringLiteral("/resaved.jpg");
@@ -194,7 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{{"ResavedAtHalvedColourLongerText"}, "\u00a9 2026 Jane Doe", "4:2:0", 75, "Correct Horse Battery"},
         // Under these phrases the bits read as a short run of control characters.
         UnreadableCase{{"WrongPhraseReadingOneControlCharacter"}, "\u00a9 2026 Jane Doe", "", 0, "wrong phrase 10"},
-        UnreadableCase{{"WrongPhraseReadingALetterAndControlCharacters"}, "hidden owner", "", 0, "wrong phrase 116"}),
+        UnreadableCase{{"WrongPhraseReadingALetterAndControlCharacters"}, "hidden owner", "", 0, "wrong phrase 116"},
+        // Read back whole, but no UTF-8: a lone continuation byte and a byte no UTF-8 text holds.
+        UnreadableCase{{"BytesThatAreNoUtf8"}, "Owner \x80 Doe \xff 2026", "", 0, "Correct Horse Battery"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HiddenTextReading, PassPhraseWindowReadsWithTheTypedPhrase)

@@ -69,6 +69,24 @@ TEST_F(Preview, APortraitPhotographIsUprightAtFullSizeAndInTheBox)
     const QImage boxed = previewImage(path, textWatermark(), true, 1024, 768);
     EXPECT_EQ(boxed.size(), QSize(576, 768));
     EXPECT_GT(darkPixels(boxed), 20);
+
+    // The box holds the upright picture, so the decode at a reduced size covers the upright
+    // output in either box shape: nothing is scaled up.
+    struct Box {
+        const char *name;
+        QSizeF box;
+        QSize shown;
+    };
+    for (const Box &c : {Box{"landscape box", {1024, 768}, {576, 768}}, Box{"portrait box", {480, 1000}, {480, 640}}}) {
+        SCOPED_TRACE(c.name);
+        const DrawWatermark::PreviewSource source = DrawWatermark::loadPreviewSource(path, true, c.box.width(), c.box.height());
+        ASSERT_FALSE(source.image.isNull());
+        // Decoded as stored: the upright height is the stored width.
+        EXPECT_GE(source.image.width(), c.shown.height());
+        EXPECT_GE(source.image.height(), c.shown.width());
+        EXPECT_LT(source.image.width(), 4000) << "decoded whole";
+        EXPECT_EQ(previewImage(path, QVariantMap(), true, c.box.width(), c.box.height()).size(), c.shown);
+    }
 }
 
 TEST_F(Preview, ASmallImageStaysItsSizeInALargerBox)

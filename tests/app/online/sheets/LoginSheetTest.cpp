@@ -5,6 +5,7 @@
 
 #include "app/online/OVKUserSession.h"
 #include "app/online/OnlineNetwork.h"
+#include "app/online/ProfilePictureLoader.h"
 #include "app/online/QVLoginMacController.h"
 #include "platform/plist/PreferenceStore.h"
 #include "tests/support/LogCapture.h"
@@ -314,6 +315,7 @@ struct BrokenPictureCase : NamedCase
     ScriptedReply::Ending ending;
     int dripIntervalMs;
     const char *reason;
+    qint64 trailing = 0;   // bytes after the picture's end, which a decoder does not read
 };
 
 class LoginSheetBrokenPictureTest : public LoginSheetTest, public ::testing::WithParamInterface<BrokenPictureCase>
@@ -329,7 +331,7 @@ TEST_P(LoginSheetBrokenPictureTest, APictureThatDoesNotArriveWholeIsNotShown)
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     photo.save(&buffer, "JPEG");
-    ScriptedReply broken{200, jpeg, {{"Content-Type", "image/jpeg"}}, false, false};
+    ScriptedReply broken{200, jpeg + QByteArray(c.trailing, '\0'), {{"Content-Type", "image/jpeg"}}, false, false};
     broken.ending = c.ending;
     broken.endAfter = jpeg.size() / 2;
     broken.dripIntervalMs = c.dripIntervalMs;
@@ -343,16 +345,20 @@ TEST_P(LoginSheetBrokenPictureTest, APictureThatDoesNotArriveWholeIsNotShown)
     LogCapture log;
     scriptSignIn(detailsBody(QStringLiteral("Ann"), address("/pic/broken.jpg")));
     signIn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QString::fromUtf8(c.reason)); }, 8000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(QString::fromUtf8(c.reason)); }, 8000))
         << log.lines().join(u'\n').toStdString();
-    EXPECT_TRUE(sheet->userPicture().isNull());
+    EXPECT_TRUE(sheet->userPicture().isNull()) << "shown: " << sheet->userPicture().width() << " x "
+                                               << sheet->userPicture().height();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Transfers, LoginSheetBrokenPictureTest,
     ::testing::Values(BrokenPictureCase{{"CutShort"}, ScriptedReply::Ending::Cut, 0, "broke off after"},
                       BrokenPictureCase{{"SlowDripPastTheDeadline"}, ScriptedReply::Ending::Whole, 50,
-                                        "did not finish its answer within 2.5 seconds"}),
+                                        "did not finish its answer within 2.5 seconds"},
+                      // A picture has a cap of its own, far below that of other replies.
+                      BrokenPictureCase{{"LargerThanAPicture"}, ScriptedReply::Ending::Whole, 0,
+                                        "is larger than 8388608 bytes", online::ProfilePictureLoader::maxBytes + 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LoginSheetTest, ReopeningReusesTheWindowAndHandlesEachReplyOnce)

@@ -3,6 +3,8 @@
 
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 
+#include "engine/pipeline/hiddentext/HiddenTextBlocks_p.h"
+#include "engine/pipeline/hiddentext/HiddenTextKey.h"
 #include "tests/engine/pipeline/hiddentext/HiddenTextFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
@@ -24,6 +26,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace qz;
 
@@ -448,5 +451,91 @@ TEST_F(HiddenTextCodec, AFileWrittenByAnEarlierBuildStillDecodes)
     ASSERT_TRUE(QFileInfo::exists(fixture));
     EXPECT_EQ(recover("Quazel fixture key", fixture), "Caf\xC3\xA9 \xE2\x9C\x93");
 }
+
+// A stream laid into the blocks the way the codec lays it out, with defects a reader of the format
+// must catch; each defect is one that only one of the read's checks sees.
+struct CraftedStream : qz::test::NamedCase {
+    QByteArray text;        // the bytes after the length, zeros included; their count is the length
+    int threeOfFive = 0;    // bits 1 of the text written in only three of their five blocks
+    int twoOfFive = 0;      // bits 0 of the text with two of their five blocks written 1
+    QByteArray past;        // bytes written after the length, each bit in all five of its blocks
+    std::optional<std::string> read;
+};
+
+// Stores the field as the codec does (permuted by the seed, five blocks a bit), making the first
+// bits of each kind bare majorities as asked.
+void writeField(cv::Mat &image, const qz::hiddentext::BlockWalk &walk, const std::vector<bool> &field,
+                std::int32_t seed, std::int64_t firstBlock, int threeOfFive, int twoOfFive)
+{
+    const std::vector<std::uint32_t> order =
+        qz::hiddentext::permutation(seed, static_cast<std::uint32_t>(field.size()));
+    std::vector<bool> stored(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i)
+        stored[order[i]] = field[i];
+    std::int64_t block = firstBlock;
+    for (const bool bit : stored) {
+        int ones = bit ? 5 : 0;
+        if (bit && threeOfFive > 0) {
+            ones = 3;
+            --threeOfFive;
+        } else if (!bit && twoOfFive > 0) {
+            ones = 2;
+            --twoOfFive;
+        }
+        for (int repeat = 0; repeat < 5; ++repeat)
+            qz::hiddentext::embedBit(image, walk.origin(block++), repeat < ones, kDefaultStrength);
+    }
+    EXPECT_EQ(threeOfFive + twoOfFive, 0) << "the field has too few bits of a kind";
+}
+
+std::vector<bool> bitsOf(const QByteArray &bytes)
+{
+    std::vector<bool> bits;
+    for (const char byte : bytes)
+        for (int b = 0; b < 8; ++b)
+            bits.push_back(((static_cast<std::uint8_t>(byte) >> b) & 1U) != 0);
+    return bits;
+}
+
+class HiddenTextCrafted : public HiddenTextCodec, public ::testing::WithParamInterface<CraftedStream>
+{
+};
+
+TEST_P(HiddenTextCrafted, ReadsOnlyAStreamThatPassesEveryCheck)
+{
+    const CraftedStream &c = GetParam();
+    QImage picture = qz::test::photographLike(320, 240).convertToFormat(QImage::Format_BGR888);
+    cv::Mat image(picture.height(), picture.width(), CV_8UC3, picture.bits(), static_cast<std::size_t>(picture.bytesPerLine()));
+    const qz::hiddentext::BlockWalk walk(image.cols, image.rows);
+    const std::int32_t seed = qz::hiddentext::passPhraseSeed(QByteArrayView(kPass));
+
+    const auto n = static_cast<std::uint32_t>(c.text.size());
+    std::vector<bool> length(16);
+    for (std::size_t i = 0; i < length.size(); ++i)
+        length[i] = ((n >> i) & 1U) != 0;
+    writeField(image, walk, length, seed, 0, 0, 0);
+    writeField(image, walk, bitsOf(c.text), seed, 80, c.threeOfFive, c.twoOfFive);
+    std::int64_t block = 80 + std::int64_t{40} * n;
+    for (const bool bit : bitsOf(c.past))
+        for (int repeat = 0; repeat < 5; ++repeat)
+            qz::hiddentext::embedBit(image, walk.origin(block++), bit, kDefaultStrength);
+
+    const QString file = path(QStringLiteral("crafted.png"));
+    ASSERT_TRUE(picture.save(file));
+    EXPECT_EQ(recover(kPass, file), c.read);
+}
+
+// 20 bytes: 176 bits, of which one may be decided by a bare majority.
+const QByteArray kTwentyBytes("Owner: Jane Doe 2026");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HiddenTextCrafted,
+    ::testing::Values(
+        CraftedStream{{"wholeStream"}, kTwentyBytes, 0, 0, {}, kTwentyBytes.toStdString()},
+        CraftedStream{{"bareMajoritiesAtTheLimit"}, kTwentyBytes, 1, 0, {}, kTwentyBytes.toStdString()},
+        CraftedStream{{"oneTwoOfFiveBitPastTheLimit"}, kTwentyBytes, 1, 1, {}, std::nullopt},
+        CraftedStream{{"zeroByteInsideTheLength"}, QByteArray("Owner: Jane\0Doe 2026", 20), 0, 0, {}, std::nullopt},
+        CraftedStream{{"writtenBitsGoOnPastTheLength"}, kTwentyBytes, 0, 0, QByteArray("Z"), std::nullopt}),
+    ::testing::PrintToStringParamName());
 
 } // namespace
