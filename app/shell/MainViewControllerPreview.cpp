@@ -184,10 +184,17 @@ void MainViewController::inputImageUpdated()
         if (count > 0) {
             panel->setImageIndex(m_imageIndex + 1);
             if (!readable.isEmpty() && !panel->setURL(readable))
+                m_hiddenTextUnread = true;
+            // The whole picture is decoded to read its hidden text: only for a panel on show. A
+            // hidden one reads when it is shown (it has the window fill it again).
+            if (m_hiddenTextUnread && !readable.isEmpty() && panel->isVisible()) {
+                m_hiddenTextUnread = false;
                 updateStegoPassword(panel);
+            }
         } else {
             panel->setImageIndex(0);
             panel->setURL(QUrl());
+            m_hiddenTextUnread = false;
         }
     }
     emit libraryRefreshRequested();
