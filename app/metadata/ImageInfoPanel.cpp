@@ -265,6 +265,7 @@ void ImageInfoPanel::makePendingThumbnail()
                 return;
             m_imageThumb = thumbnail;
             m_thumbView->setImage(m_imageThumb);
+            emit imageThumbMade(file, m_imageThumb);
         });
 }
 
