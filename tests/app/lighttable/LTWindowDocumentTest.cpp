@@ -434,6 +434,8 @@ TEST_F(LTWindowDocument, ItemInformationShowsTheLocalPathOfASupportFolderGraphic
     QCoreApplication::processEvents();
 
     const QString shown = window->wmkPreviewDetails()->toPlainText();
+    if (!qEnvironmentVariableIsEmpty("QZ_SCREENSHOT_DIR"))
+        window->grab().save(qEnvironmentVariable("QZ_SCREENSHOT_DIR") + QStringLiteral("/lighttable-item-information.png"));
     EXPECT_TRUE(shown.contains(QStringLiteral("File: ") + local)) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("Library/Application Support"))) << shown.toStdString();
     // The document keeps its portable form.
