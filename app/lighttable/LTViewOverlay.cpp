@@ -13,6 +13,7 @@
 #include "engine/drawing/DrawWatermarkAttrText.h"
 #include "engine/settings/ObservableItem.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "engine/settings/wmkResourcePaths.h"
 #include "engine/summary/HTMLColorSwatch.h"
 #include "engine/summary/HTMLEscaping.h"
 #include "platform/fonts/FontResolver.h"
@@ -291,9 +292,11 @@ QString LTView::makeInfoTip(const QVariantMap &d)
 {
     QString tip = tr("<b>Object settings:</b><br> ");
 
-    // 2. What the item shows. The path is escaped like the text: a received watermark's path is
-    // no markup.
-    const QString path = d.value(QStringLiteral("graphicsPath")).toString();
+    // 2. What the item shows. A stored path keeps the form documents carry ("~/Library/Application
+    // Support/..."); the user is shown the file it stands for here. It is escaped like the text: a
+    // received watermark's path is no markup.
+    const QString stored = d.value(QStringLiteral("graphicsPath")).toString();
+    const QString path = stored.isEmpty() ? stored : wmkResourcePaths::myFixPathToFullOSPath(stored);
     if (d.contains(QStringLiteral("graphicsPath"))) {
         tip += formatted(tr("Graphic<br>\nFile: %@\n<br>&nbsp;&nbsp;\t%@<br>\n"),
                          {textToHTMLEntity(path),

@@ -343,6 +343,10 @@ private:
     QRectF m_imageRect;
     QRectF m_lightTableViewFrame;
     LTBackgroundLoader::Load m_load;
+    // Whether the larger version of the current background was shown; until then the information
+    // panel's small version is shown as soon as it is made.
+    bool m_largerShown = false;
+    QMetaObject::Connection m_quickImage;
     qz::editors::SwipeGesture m_swipe;
 };
 

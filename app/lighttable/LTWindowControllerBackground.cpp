@@ -76,18 +76,35 @@ void LTWindowController::inputImageChanged()
             return;
         }
         m_imageURL = QUrl::fromLocalFile(newPath);
+        m_largerShown = false;
+        disconnect(m_quickImage);
         QImage quick;
         if (panel) {
             panel->setImageIndex(m_inputIndex + 1);
             panel->setTotal(count);
             static_cast<void>(panel->setURL(m_imageURL)); // the same file shown already is fine
             quick = panel->imageThumb();
+            // The panel makes its small version on a worker: shown when it comes, unless the
+            // larger one came first or the background changed meanwhile.
+            if (quick.isNull() && panel->thumbnailLoading()) {
+                m_quickImage = connect(panel, &ImageInfoPanel::imageThumbMade, this,
+                                       [this, newPath](const QString &path, const QImage &thumbnail) {
+                                           if (path != newPath)
+                                               return;
+                                           disconnect(m_quickImage);
+                                           if (m_largerShown || m_imageURL.toLocalFile() != newPath || thumbnail.isNull())
+                                               return;
+                                           updateBGTemplateImage(thumbnail);
+                                           windowsChangeSize();
+                                       });
+            }
         }
         // Something at once: the panel's small version; the larger one follows.
         updateBGTemplateImage(quick);
         m_load = LTBackgroundLoader::replace(m_load, newPath, [window = QPointer<LTWindowController>(this)](const QImage &image) {
             if (!window)
                 return;
+            window->m_largerShown = true;
             window->updateBGTemplateImage(image);
             QMetaObject::invokeMethod(window.data(), &LTWindowController::windowsChangeSize, Qt::QueuedConnection);
         });

@@ -4,6 +4,7 @@
 #include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/FileManagerReveal.h"
 #include "app/metadata/QZLThumbView.h"
+#include "app/metadata/UprightThumbnail.h"
 #include "engine/metadata/ImageIOLocalizedString.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
@@ -35,24 +36,6 @@ ImageInfoPanel::StegoPasswordHandler &stegoHandler()
 }
 
 constexpr int kThumbnailSide = 1024;
-
-// The upright thumbnail of the file's first image; null when there is none. Any thread.
-QImage thumbnailOf(const QString &file)
-{
-    const std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(file);
-    if (!source || source->count() == 0)
-        return QImage();
-    qz::ImageSource::ThumbnailOptions options;
-    options.maxPixelSize = kThumbnailSide;
-    options.createFromImageIfAbsent = true;
-    options.withTransform = true;
-    const QImage thumbnail = source->createThumbnailAtIndex(0, options);
-    if (thumbnail.isNull()) {
-        QZ_LOG_IF(qz::DebugMetadata, lcAppMetadata)
-            << QStringLiteral("ImageInfoPanel: no thumbnail of '%1' %2").arg(file, source->errorString());
-    }
-    return thumbnail;
-}
 
 } // namespace
 
@@ -268,13 +251,22 @@ void ImageInfoPanel::makePendingThumbnail()
     if (file.isEmpty())
         return;
     // Decoded on a worker: a large picture takes seconds even at a reduced size.
-    m_thumbLoad->start<QImage>([file] { return thumbnailOf(file); },
-                               [this, file](QImage thumbnail) {
-                                   if (file != path())
-                                       return;
-                                   m_imageThumb = thumbnail;
-                                   m_thumbView->setImage(m_imageThumb);
-                               });
+    m_thumbLoad->start<QImage>(
+        [file] {
+            QString error;
+            const QImage thumbnail = uprightThumbnail(file, kThumbnailSide, &error);
+            if (thumbnail.isNull())
+                QZ_LOG_IF(qz::DebugMetadata, lcAppMetadata)
+                    << QStringLiteral("ImageInfoPanel: no thumbnail of '%1' %2").arg(file, error);
+            return thumbnail;
+        },
+        [this, file](QImage thumbnail) {
+            if (file != path())
+                return;
+            m_imageThumb = thumbnail;
+            m_thumbView->setImage(m_imageThumb);
+            emit imageThumbMade(file, m_imageThumb);
+        });
 }
 
 void ImageInfoPanel::showEvent(QShowEvent *event)

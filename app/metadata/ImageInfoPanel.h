@@ -73,7 +73,7 @@ public:
     QString path() const { return m_url.isLocalFile() ? m_url.toLocalFile() : QString(); }
     QUrl url() const { return m_url; }
     // The upright thumbnail of at most 1024 pixels; null until it has been made (asking for it starts
-    // making it when that was put off).
+    // making it when that was put off), then imageThumbMade tells.
     QImage imageThumb();
     // True while the thumbnail is being made.
     bool thumbnailLoading() const;
@@ -114,6 +114,10 @@ public:
     void windowDidResignMain(QWidget *window);
     // Fills the panel from the light-table window, only while the panel is visible.
     void setInfoPanelPic(const LightTableInfoSource &lightTable);
+
+signals:
+    // The thumbnail of the file at path was made (null when none could be).
+    void imageThumbMade(const QString &path, const QImage &thumbnail);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -3,6 +3,7 @@
 #include "app/online/BoxClientRequests.h"
 #include "app/online/OnlineNetwork.h"
 #include "app/online/QuoveraRedaction.h"
+#include "app/online/UploadCap.h"
 
 #include <QDesktopServices>
 #include <QJsonDocument>
@@ -208,12 +209,9 @@ void QZLKBoxSession::deleteFile(qint64 fileId)
 void QZLKBoxSession::uploadFile(qint64 folderId, const QString &fileName, const QByteArray &fileData,
                                const QString &fileMime)
 {
-    // Nothing goes up that could not come down again: the reply cap bounds the upload too.
-    const qint64 cap = OnlineNetwork::instance().replyCap();
-    if (fileData.size() > cap) {
-        const QString why = tr("%1 was not uploaded: it is larger than %2 bytes and could not be downloaded again.")
-                                .arg(fileName)
-                                .arg(cap);
+    // Nothing goes up that could not come down again: the file comes back as it is.
+    if (const std::optional<QString> refusal = uploadCapRefusal(fileName, fileData.size())) {
+        const QString why = *refusal;
         logOnline(why);
         // Told after the call returns, as the answer of a sent upload would be.
         QMetaObject::invokeMethod(

@@ -5,6 +5,7 @@
 #include "app/online/OAuth1Signer.h"
 #include "app/online/OnlineNetwork.h"
 #include "app/online/QuoveraRedaction.h"
+#include "app/online/UploadCap.h"
 #include "platform/core/BoundedFile.h"
 
 #include <QFile>
@@ -208,14 +209,11 @@ void DBRestClient::uploadFile(const QString &fileName, const QString &toPath, co
         DBError error{-1, why, info};
         QMetaObject::invokeMethod(this, [this, error] { emit uploadFileFailed(error); }, Qt::QueuedConnection);
     };
-    // Nothing goes up that could not come down again: the reply cap bounds the upload too.
-    const qint64 cap = std::min(OnlineNetwork::instance().replyCap(), files::kDocumentCap);
-    if (QFileInfo(fromPath).size() > cap)
-        return refuse(tr("%1 was not uploaded: it is larger than %2 bytes and could not be downloaded again.")
-                          .arg(fileName)
-                          .arg(cap));
+    // Nothing goes up that could not come down again: the file comes back as it is.
+    if (const std::optional<QString> refusal = uploadCapRefusal(fileName, QFileInfo(fromPath).size()))
+        return refuse(*refusal);
     QString readError;
-    std::optional<QByteArray> content = files::readBoundedFile(fromPath, cap, &readError);
+    std::optional<QByteArray> content = files::readBoundedFile(fromPath, uploadCap(), &readError);
     if (!content)
         return refuse(readError);
     QuoveraRequest request = signedRequest("PUT", DropboxSettings::contentHost(),

@@ -9,9 +9,9 @@
 #include "app/online/OVKQuoveraAlbums.h"
 #include "app/online/OVKQuoveraFiles.h"
 #include "app/online/OVKUserSession.h"
-#include "app/online/OnlineNetwork.h"
 #include "app/online/QVShareViewController_p.h"
 #include "app/online/QuoveraRedaction.h"
+#include "app/online/UploadCap.h"
 #include "app/settings/wmkImportExport.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
@@ -67,15 +67,13 @@ void QVShareViewController::uploadDocument(const QVariantMap &document)
         logOnline(QStringLiteral("file name has wrong extension (%1), not uploaded.").arg(fileName));
         return;
     }
-    // The download of a watermark is bounded by the reply cap: a larger one could not come back.
-    const qint64 cap = OnlineNetwork::instance().replyCap();
-    if (size > cap) {
+    // The document travels as text and comes back as the text of a JSON string, whose escapes
+    // make it larger: that is the size the cap judges.
+    const QString text = data ? QString::fromUtf8(*data) : QString();
+    if (const std::optional<QString> refusal = uploadCapRefusal(fileName, escapedJsonSize(text))) {
         ui::beep();
-        const QString text = QStringLiteral("Not uploaded, %1 is larger than %2 bytes and could not be downloaded again.")
-                                 .arg(fileName)
-                                 .arg(cap);
-        setStatus(text);
-        logOnline(text);
+        setStatus(*refusal);
+        logOnline(*refusal);
         // No reply will come for it: the others are counted to their end without it.
         m_uploadTotal = std::max<qint64>(m_uploadTotal - 1, 0);
         return;
@@ -83,8 +81,7 @@ void QVShareViewController::uploadDocument(const QVariantMap &document)
     startProgress();
     if (!m_qvFile)
         return;
-    // The document travels as text; without data the client refuses the upload.
-    const QString text = data ? QString::fromUtf8(*data) : QString();
+    // Without data the client refuses the upload.
     keepProgressFor(m_qvFile->uploadWmkFile(fileName, 2, 1, QStringLiteral(""), text, kWatermarkMime,
                                             m_qvAlbum ? m_qvAlbum->albumID() : QString(), m_userSession));
 }

@@ -406,6 +406,8 @@ private:
     std::unique_ptr<BackgroundLoad> m_thumbnailLoad;
     std::unique_ptr<BackgroundLoad> m_previewLoad;
     std::unique_ptr<BackgroundLoad> m_hiddenTextLoad;
+    // The panel moved to a picture while hidden: its hidden text is read once the panel is shown.
+    bool m_hiddenTextUnread = false;
     // The hidden-text pass phrase view, lent to the attached window while it is open.
     std::unique_ptr<QWidget> m_stegoPasswordView;
     QLineEdit *m_stegoPassword = nullptr;

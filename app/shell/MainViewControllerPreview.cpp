@@ -5,6 +5,7 @@
 #include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/QZLThumbView.h"
+#include "app/metadata/UprightThumbnail.h"
 #include "app/desktop/BeginAlertSheet.h"
 #include "app/sharing/ExportCtrlObject.h"
 #include "app/sharing/FloatingPreviewPanel.h"
@@ -19,7 +20,6 @@
 #include "engine/pipeline/ScanQueues.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/Paths.h"
-#include "platform/imageio/ImageSource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,25 +48,6 @@ constexpr int kScreenInset = 16;
 const QString &previewFrameName()
 {
     return previewPanelNames()[PreviewFrameName];
-}
-
-// The main page's thumbnail of the file: upright, at most kThumbnailSide pixels; null when none
-// can be made (logged). Any thread.
-QImage mainThumbnailOf(const QString &path)
-{
-    QString error;
-    if (std::unique_ptr<ImageSource> source = ImageSource::createWithFile(path, &error); source && source->count() > 0) {
-        ImageSource::ThumbnailOptions options;
-        options.maxPixelSize = kThumbnailSide;
-        options.createFromImageIfAbsent = true;
-        options.withTransform = true;
-        const QImage thumbnail = source->createThumbnailAtIndex(0, options);
-        if (!thumbnail.isNull())
-            return thumbnail;
-        error = source->errorString();
-    }
-    QZ_LOG(lcShell) << QStringLiteral("no thumbnail of %1 %2").arg(path, error);
-    return QImage();
 }
 
 } // namespace
@@ -203,10 +184,17 @@ void MainViewController::inputImageUpdated()
         if (count > 0) {
             panel->setImageIndex(m_imageIndex + 1);
             if (!readable.isEmpty() && !panel->setURL(readable))
+                m_hiddenTextUnread = true;
+            // The whole picture is decoded to read its hidden text: only for a panel on show. A
+            // hidden one reads when it is shown (it has the window fill it again).
+            if (m_hiddenTextUnread && !readable.isEmpty() && panel->isVisible()) {
+                m_hiddenTextUnread = false;
                 updateStegoPassword(panel);
+            }
         } else {
             panel->setImageIndex(0);
             panel->setURL(QUrl());
+            m_hiddenTextUnread = false;
         }
     }
     emit libraryRefreshRequested();
@@ -237,13 +225,21 @@ void MainViewController::setSourceImageURL(const QUrl &url)
     warning->show();
     warning->repaint();
     // Decoded on a worker: even at a reduced size a large picture takes seconds.
-    m_thumbnailLoad->start<QImage>([path] { return mainThumbnailOf(path); }, [this](QImage thumbnail) {
-        m_previewView->thumbView()->setImage(thumbnail);
-        // The counter stays: the list still holds the picture.
-        if (thumbnail.isNull())
-            m_previewPathCache.clear();
-        m_previewView->slowWarning()->hide();
-    });
+    m_thumbnailLoad->start<QImage>(
+        [path] {
+            QString error;
+            const QImage thumbnail = uprightThumbnail(path, kThumbnailSide, &error);
+            if (thumbnail.isNull())
+                QZ_LOG(lcShell) << QStringLiteral("no thumbnail of %1 %2").arg(path, error);
+            return thumbnail;
+        },
+        [this](QImage thumbnail) {
+            m_previewView->thumbView()->setImage(thumbnail);
+            // The counter stays: the list still holds the picture.
+            if (thumbnail.isNull())
+                m_previewPathCache.clear();
+            m_previewView->slowWarning()->hide();
+        });
 }
 
 void MainViewController::updatePreviewCounter(qint64 count)

@@ -57,15 +57,15 @@ bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVaria
         return refuse(missing);
     }
     const int capacity = qz::hiddenTextCapacity(outputPath);
-    if (!(hidden.size() + 1 < capacity)) {
+    if (!qz::hiddenTextFits(hidden.size(), capacity)) {
         QZ_LOG(lcPipeline) << QStringLiteral("Text is too long (max %1). For that reason, no hidden text will be "
                                              "embedded this time. Please make it shorter next time around.")
-                                  .arg(capacity);
+                                  .arg(qMax(0, capacity));
         // The codec answers -1 for a file it cannot read, less than -1 for an image too small.
         return capacity == -1 ? refuse(tr("the output cannot be read back to hold the text"))
                               : refuse(tr("the text of %1 bytes does not fit into this image (%2 at most)")
                                            .arg(hidden.size())
-                                           .arg(qMax(0, capacity - 2)));
+                                           .arg(qMax(0, capacity)));
     }
 
     QByteArray passPhrase;

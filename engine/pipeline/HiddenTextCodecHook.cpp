@@ -3,6 +3,7 @@
 #include "engine/pipeline/PipelineLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/types/TypeIdentifiers.h"
 
 #include <QFile>
 
@@ -19,6 +20,14 @@ std::atomic<decltype(HiddenTextCodecFunctions::recoverText)> g_recover{nullptr};
 std::atomic<decltype(HiddenTextCodecFunctions::analyzeImageForMaxMsgLength)> g_analyze{nullptr};
 // The codec holds a picture as blue, green and red bytes.
 constexpr int kHiddenTextBytesPerPixel = 3;
+
+// The kinds of file the codec writes hidden text into and reads it back from. A picture of any
+// other kind (a camera's HEIC, a PSD) holds none, and the codec, which does not decode it, is not
+// asked: it would call the file a bad path.
+bool mayHoldHiddenText(const QString &type)
+{
+    return type == kUTTypeJPEG || type == kUTTypePNG || type == kUTTypeTIFF;
+}
 } // namespace
 
 HiddenTextCodecFunctions setHiddenTextCodec(const HiddenTextCodecFunctions &functions)
@@ -52,7 +61,9 @@ std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const 
         return std::nullopt;
     // The codec decodes the whole picture in colour, three bytes a pixel: a picture larger than the
     // image layer would decode is not read.
-    if (const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(imagePath); source && source->count() > 0) {
+    if (const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(imagePath); source) {
+        if (!mayHoldHiddenText(source->type()) || source->count() == 0)
+            return std::nullopt;
         const QVariantMap properties = source->propertiesAtIndex(0);
         QString error;
         if (!ImageSource::decodedSizeAllowed(properties.value(kCGImagePropertyPixelWidth).toLongLong(),

@@ -38,6 +38,14 @@ int hiddenTextEmbed(const QByteArray &passPhrase, const QByteArray &text, const 
                     const QString &outputPath, int strength);
 // The recovered bytes, or none; none also for a picture larger than the image layer decodes.
 std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const QString &imagePath);
+// How many bytes of hidden text the image holds: what a run embeds at most, and the one figure
+// every message about it gives. -1 for an unreadable image (or no codec), less than -1 for an
+// image too small to hold any text.
 int hiddenTextCapacity(const QString &imagePath);
+// Whether a text of `bytes` bytes fits an image of that capacity.
+[[nodiscard]] constexpr bool hiddenTextFits(qsizetype bytes, int capacity)
+{
+    return bytes <= capacity;
+}
 
 } // namespace qz

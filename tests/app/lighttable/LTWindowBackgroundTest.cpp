@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QTest>
 #include <QTransform>
 #include <QWheelEvent>
 
@@ -193,6 +196,27 @@ TEST_F(LTWindowBackground, ThePanelsSmallVersionComesFirstThenTheLargerOne)
     const LTBackgroundLoader::Load before = window->backgroundLoad();
     window->inputImageChanged();
     EXPECT_EQ(window->backgroundLoad(), before);
+}
+
+// The information panel makes its small version on a worker too: the window shows it as soon as
+// it is made, without waiting for the larger one.
+TEST_F(LTWindowBackground, TheInputIsShownBeforeTheLargerVersionIsMade)
+{
+    addInput(QStringLiteral("large.png"), quarters(2400, 1600, Qt::red));
+    // Both workers of the larger versions are held until the end.
+    QSemaphore held;
+    const int workers = LTBackgroundLoader::pool().maxThreadCount();
+    for (int i = 0; i < workers; ++i)
+        LTBackgroundLoader::pool().start([&held] { held.acquire(); });
+    const auto release = qScopeGuard([&held, workers] { held.release(workers); });
+
+    LTWindowController *window = openWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !background(window).isNull(); }, 30000)) << "nothing is shown";
+    const QImage shown = background(window);
+    EXPECT_LE(std::max(shown.width(), shown.height()), 1024) << "the panel's small version";
+    EXPECT_EQ(window->imageRect(), QRectF(0, 0, shown.width(), shown.height()));
+    EXPECT_EQ(shown.pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_FALSE(window->backgroundLoad()->load()) << "the larger version is still to come";
 }
 
 TEST_F(LTWindowBackground, OfTwoQuickChangesOnlyTheSecondImageIsShown)

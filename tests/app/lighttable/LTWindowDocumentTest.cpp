@@ -12,11 +12,15 @@
 
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QMimeData>
+#include <QStandardPaths>
+#include <QTextBrowser>
 
 using namespace qz;
 
@@ -395,6 +399,47 @@ TEST_F(LTWindowDocument, UnknownAndOldFormatIdentifiersAlertAndLoadNothing)
     EXPECT_TRUE(unknown->activeWkUID().isEmpty());
     EXPECT_TRUE(old->activeWkUID().isEmpty());
     EXPECT_EQ(old->slidesArrayController()->count(), 0);
+}
+
+// A graphic of the support folder is stored in the form documents keep ("~/Library/Application
+// Support/..."); the item information shows the file it stands for on this machine.
+TEST_F(LTWindowDocument, ItemInformationShowsTheLocalPathOfASupportFolderGraphic)
+{
+    const QString stored = QStringLiteral("~/Library/Application Support/Corvanta/Quazel Pro/Images/Proof Stamp.png");
+    const QString local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Corvanta/Quazel Pro/Images/Proof Stamp.png");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(local).absolutePath()));
+    QImage stamp(90, 40, QImage::Format_RGB32);
+    stamp.fill(Qt::darkRed);
+    ASSERT_TRUE(stamp.save(local));
+    seed({QVariantMap{{QStringLiteral("Name"), QStringLiteral("Stamp")},
+                      {QStringLiteral("ID"), QStringLiteral("STAMP-ID")},
+                      {QStringLiteral("version"), QStringLiteral("V4.2")},
+                      {QStringLiteral("WatermarkItems"),
+                       QVariantList{QVariantMap{{QStringLiteral("watermarkType_iOS"), qint64(3)},
+                                                {QStringLiteral("graphicsPath"), stored},
+                                                {QStringLiteral("opacity"), 1.0},
+                                                {QStringLiteral("location"), qint64(4)}}}}}});
+    LTWindowController *window = openWatermark(QStringLiteral("STAMP-ID"));
+    window->show();
+    ASSERT_EQ(window->lightTableView()->countOfSlides(), 1);
+
+    QAction *selectAll = nullptr;
+    for (QAction *action : window->arrangeMenu()->actions())
+        if (LTWindowController::commandOf(action) == QStringLiteral("selectAllWaterMark:"))
+            selectAll = action;
+    ASSERT_NE(selectAll, nullptr);
+    selectAll->trigger();
+    window->lightTableView()->renderCanvas();
+    QCoreApplication::processEvents();
+
+    const QString shown = window->wmkPreviewDetails()->toPlainText();
+    if (!qEnvironmentVariableIsEmpty("QZ_SCREENSHOT_DIR"))
+        window->grab().save(qEnvironmentVariable("QZ_SCREENSHOT_DIR") + QStringLiteral("/lighttable-item-information.png"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("File: ") + local)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Library/Application Support"))) << shown.toStdString();
+    // The document keeps its portable form.
+    EXPECT_EQ(itemAt(window, 0)->value(QStringLiteral("graphicsPath")).toString(), stored);
 }
 
 } // namespace

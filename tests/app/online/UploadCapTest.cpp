@@ -1,6 +1,6 @@
 // One cap both ways: a client uploads nothing that it would refuse to download again. A file one
-// byte past the reply cap is refused before anything is sent, with a message that says why; one of
-// exactly the cap goes out.
+// byte past the reply cap is refused before anything is sent, with the one message that says why;
+// one of exactly the cap goes out.
 
 #include "tests/app/online/OnlineClients.h"
 
@@ -62,9 +62,11 @@ TEST_P(UploadCap, NothingGoesUpThatCouldNotComeBack)
     server->script(c.method, c.path, ScriptedReply{200, "{\"path\":\"/Apps/Quazel/Watermarks/big.qzk4\"}"});
     OnlineNetwork::instance().setReplyCap(kTestCap);
 
-    const QString refusal = c.upload(*this, kTestCap + 1);
-    EXPECT_TRUE(refusal.contains(QStringLiteral("larger than %1 bytes").arg(kTestCap))) << refusal.toStdString();
-    EXPECT_TRUE(refusal.contains(QStringLiteral("not uploaded"))) << refusal.toStdString();
+    // The one text of every client (and of the sharing pane).
+    EXPECT_EQ(c.upload(*this, kTestCap + 1),
+              QStringLiteral("big.qzk4 was not uploaded: downloaded again it would be larger than %1 bytes, more than a "
+                             "download may take.")
+                  .arg(kTestCap));
     EXPECT_TRUE(nothingSent());
 
     EXPECT_EQ(c.upload(*this, kTestCap), QString());

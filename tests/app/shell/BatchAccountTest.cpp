@@ -313,3 +313,80 @@ TEST_F(BatchAccount, HiddenTextThatFailsForOneFileNamesItAndTheRunGoesOn)
     EXPECT_EQ(listed.first().result, s("Failed"));
     EXPECT_EQ(listed.first().reason, s("hidden text failed: the text is too long for this image"));
 }
+
+namespace {
+
+// The hidden-text figures the README gives: bytes by picture size ("320 x 240").
+QMap<QString, int> readmeHiddenTextFigures()
+{
+    const QString readme = QString::fromUtf8(readFile(QStringLiteral(QZ_SOURCE_DIR "/README.md"))).simplified();
+    const qsizetype from = readme.indexOf(s("An image holds about one byte of text"));
+    const qsizetype to = readme.indexOf(s(". "), from);
+    QMap<QString, int> figures;
+    if (from < 0 || to < 0)
+        return figures;
+    const QRegularExpression figure(s("(\\d+)(?: bytes)? at (\\d+ x \\d+)"));
+    for (const QRegularExpressionMatch &match : figure.globalMatch(readme.mid(from, to - from)))
+        figures.insert(match.captured(2), match.captured(1).toInt());
+    return figures;
+}
+
+} // namespace
+
+// How much hidden text a picture holds is one figure: the README gives it, the log's refusal and the
+// list of files not written give it, and a text of exactly that many bytes is embedded.
+TEST_F(BatchAccount, HiddenTextCapacityIsOneFigureInTheReadmeTheLogAndTheList)
+{
+    const qz::HiddenTextCodecFunctions saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
+    const auto restore = qScopeGuard([saved] { qz::setHiddenTextCodec(saved); });
+    const QMap<QString, int> readme = readmeHiddenTextFigures();
+    ASSERT_EQ(readme.keys(), (QStringList{s("1920 x 1080"), s("320 x 240"), s("640 x 480")}));
+    settings()->setImageFormat(s("JPEG"));
+    const QByteArray passPhrase = DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared()).toUtf8();
+    const auto withHiddenText = [](const QString &text) {
+        QVariantMap document = redTextWatermark();
+        QVariantList items = document.value(s("WatermarkItems")).toList();
+        items.append(QVariantMap{{s("watermarkType_iOS"), 8}, {s("string_UTF8TEXT"), text}});
+        document.insert(s("WatermarkItems"), items);
+        return document;
+    };
+    shell::StegoProcessWindow *asked = controller->stegoProcessWin();
+    int runs = 0;
+    const auto run = [&](const QString &text) {
+        selectWatermark(withHiddenText(text));
+        settings()->setOutputFolder(dir(s("out%1").arg(++runs)));
+        QTimer::singleShot(0, asked, [asked] { asked->proceedButton()->click(); });
+        controller->mainWin()->processButton()->click();
+        return tmp.filePath(s("out%1").arg(runs));
+    };
+
+    for (const QString &size : {s("320 x 240"), s("640 x 480"), s("1920 x 1080")}) {
+        SCOPED_TRACE(size.toStdString());
+        const QString in = dir(s("in-%1").arg(size).remove(u' '));
+        const QString picture = in + s("/picture.jpg");
+        ASSERT_TRUE(convertPicture({s("-size"), QString(size).remove(u' '), s("gradient:steelblue-khaki"), picture}));
+        const int capacity = readme.value(size);
+        EXPECT_EQ(qz::hiddenTextCapacity(picture), capacity) << "the README's figure is the program's";
+        if (size == s("1920 x 1080"))
+            continue;
+        controller->doInputReset();
+        controller->openFiles({in});
+        ASSERT_TRUE(waitForScanEnd());
+        ASSERT_EQ(controller->tableRecords().size(), 1);
+
+        // One byte more than the picture holds: refused, with the same figure in the log and the list.
+        LogCapture log;
+        run(QString(capacity + 1, u'x'));
+        EXPECT_TRUE(log.contains(s("Text is too long (max %1).").arg(capacity))) << qPrintable(log.lines().join(u'\n'));
+        const QList<Listed> listed = listedFiles();
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_EQ(listed.first().reason,
+                  s("hidden text failed: the text of %1 bytes does not fit into this image (%2 at most)").arg(capacity + 1).arg(capacity));
+        controller->runAccountWindow()->hide();
+
+        // Exactly as many bytes as it holds: embedded and read back.
+        const QString out = run(QString(capacity, u'y'));
+        EXPECT_EQ(results(), s("Finished processing 1 files.\nGenerated watermarked images."));
+        EXPECT_EQ(qz::hiddenTextRecover(passPhrase, out + s("/picture.jpg")), QByteArray(capacity, 'y'));
+    }
+}

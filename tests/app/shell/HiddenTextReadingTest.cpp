@@ -11,6 +11,8 @@
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 #include "platform/core/DebugLog.h"
+#include "platform/imageio/ImageDestination.h"
+#include "platform/types/TypeIdentifiers.h"
 #include "tests/engine/pipeline/hiddentext/HiddenTextFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
@@ -20,6 +22,9 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+
+#include <atomic>
+#include <memory>
 
 using namespace qz;
 
@@ -259,4 +264,55 @@ TEST_F(HiddenTextReading, CloseButtonClosesTheWindowAndTheNextControlOpensItAgai
     panel->hiddenTextPW();
     ASSERT_NE(MainViewController::attachedWindow(), nullptr);
     EXPECT_EQ(MainViewController::attachedWindow()->view(), controller->stegoPasswordView());
+}
+
+namespace {
+
+// The codec's reader, counting its calls.
+std::atomic<int> g_hiddenTextReads{0};
+char *countedRecoverText(const char *passPhrase, const char *imagePath)
+{
+    ++g_hiddenTextReads;
+    return RecoverText(passPhrase, imagePath);
+}
+
+} // namespace
+
+// A run over a camera's HEIC picture with a plain text watermark, the panel hidden as after a
+// launch: no hidden text is read and nothing about it is logged. Once the panel is shown it reads,
+// and a picture the codec cannot read is not called a bad path.
+TEST_F(HiddenTextReading, NothingIsReadUnlessThePanelIsShownAndAHeicIsNoBadPath)
+{
+    panel->hide();
+    qz::setHiddenTextCodec({&EmbedText, &countedRecoverText, &AnalyzeImageForMaxMsgLength});
+    g_hiddenTextReads = 0;
+    const QString heic = dir(QStringLiteral("in")) + QStringLiteral("/IMG_5195.HEIC");
+    {
+        QString error;
+        const std::unique_ptr<ImageDestination> destination = ImageDestination::createWithFile(heic, kUTTypeHEIC, &error);
+        ASSERT_NE(destination, nullptr) << error.toStdString();
+        destination->addImage(photographLike(320, 240), {});
+        ASSERT_TRUE(destination->finalize()) << destination->errorString().toStdString();
+    }
+    selectWatermark(redTextWatermark());
+    LogCapture log;
+    controller->openFiles({dir(QStringLiteral("in"))});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), 1);
+    controller->startProcessing();
+    ASSERT_EQ(outputs().size(), 1u) << qPrintable(log.lines().join(u'\n'));
+    settle();
+
+    EXPECT_EQ(g_hiddenTextReads, 0) << "read although no one asked";
+    for (const QString &line : log.lines()) {
+        for (const char *hiddenText : {"bad path", "hidden text", "Stego", "message null", "password"})
+            EXPECT_FALSE(line.contains(QLatin1String(hiddenText), Qt::CaseInsensitive)) << line.toStdString();
+    }
+
+    // Asked for: the panel shown reads the picture, which holds no hidden text.
+    controller->getInfoAction(nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    settle();
+    EXPECT_EQ(comment(), QStringLiteral("none or wrong password."));
+    EXPECT_FALSE(log.contains(QStringLiteral("bad path"))) << qPrintable(log.lines().join(u'\n'));
 }

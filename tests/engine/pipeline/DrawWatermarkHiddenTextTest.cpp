@@ -111,12 +111,12 @@ TEST_F(HiddenTextOutputs, ARefusedTextFailsThatOutputAndTheRunGoesOn)
          QStringLiteral("hidden text failed: the pass phrase is shorter than 5 characters")},
         {"text longer than the image holds", QString(40, QLatin1Char('x')), QString(), true,
          QStringLiteral("Text is too long (max 27)."),
-         QStringLiteral("hidden text failed: the text of 40 bytes does not fit into this image (25 at most)")},
+         QStringLiteral("hidden text failed: the text of 40 bytes does not fit into this image (27 at most)")},
         {"no codec installed", QStringLiteral("nowhere to go"), QString(), false, QStringLiteral("Inkveil failed"),
          QStringLiteral("hidden text failed: the hidden-text codec is not available")},
         // Too low for a row of blocks above the last: the codec answers less than -1, which is
         // no unreadable file.
-        {"image without a row of blocks", QStringLiteral("a"), QString(), true, QStringLiteral("Text is too long (max -2)."),
+        {"image without a row of blocks", QStringLiteral("a"), QString(), true, QStringLiteral("Text is too long (max 0)."),
          QStringLiteral("hidden text failed: the text of 1 bytes does not fit into this image (0 at most)"), QSize(64, 12)},
     };
     for (const Refusal &r : refusals) {
@@ -146,7 +146,7 @@ TEST_F(HiddenTextOutputs, ARefusedTextFailsThatOutputAndTheRunGoesOn)
 
 TEST_F(HiddenTextOutputs, CapacityCountsTheBytesThatAreEmbedded)
 {
-    // 320 x 240 holds 27 bytes by AnalyzeImageForMaxMsgLength, and a text must stay below 26.
+    // 320 x 240 holds 27 bytes.
     const QString file = output(QStringLiteral("small.jpg"));
     {
         // Fourteen characters of two bytes each: 14 UTF-16 units but 28 bytes.

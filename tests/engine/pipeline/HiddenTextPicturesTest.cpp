@@ -100,7 +100,7 @@ class HiddenTextRunBounds : public HiddenTextBatchRunTest
 TEST_F(HiddenTextRunBounds, APhotoTooSmallForTheTextIsNamedAndTheRunGoesOn)
 {
     ASSERT_TRUE(writeCameraFile(warmPhoto(640, 480), 1, input(QStringLiteral("first.jpg"))));
-    // 160 x 120 holds 5 bytes by AnalyzeImageForMaxMsgLength: 3 of text.
+    // 160 x 120 holds 5 bytes of text.
     ASSERT_TRUE(writeCameraFile(warmPhoto(160, 120), 6, input(QStringLiteral("tiny.jpg"))));
     ASSERT_TRUE(writeCameraFile(bannerPhoto(640, 480), 1, input(QStringLiteral("last.jpg"))));
     const QByteArray text("secret e2e 42");
@@ -118,7 +118,7 @@ TEST_F(HiddenTextRunBounds, APhotoTooSmallForTheTextIsNamedAndTheRunGoesOn)
     ASSERT_EQ(problems.size(), 1);
     EXPECT_EQ(problems.first().outcome, RunAccount::Outcome::Failed);
     EXPECT_EQ(problems.first().reason,
-              QStringLiteral("hidden text failed: the text of 13 bytes does not fit into this image (3 at most)"));
+              QStringLiteral("hidden text failed: the text of 13 bytes does not fit into this image (5 at most)"));
     EXPECT_TRUE(history().contains(QStringLiteral("the text of 13 bytes does not fit into this image"))) << history().toStdString();
 }
 

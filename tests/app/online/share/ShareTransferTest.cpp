@@ -146,30 +146,54 @@ TEST_F(ShareTransfer, AWatermarkWithoutNameIsNotUploaded)
     EXPECT_TRUE(server->requests().isEmpty());
 }
 
-TEST_F(ShareTransfer, AWatermarkPastTheDownloadCapIsNotUploaded)
+// The watermark comes back as the text of a JSON string, where every tab, line feed, slash and
+// character past ASCII takes more bytes than in the document: that size is what the cap judges.
+TEST_F(ShareTransfer, AWatermarkWhoseDownloadWouldPassTheCapIsNotUploaded)
 {
     placeFile(QStringLiteral("~/Pictures/logo.png"), pngBytes(40));
-    useList({watermark(QStringLiteral("Big"), {graphicItem(QStringLiteral("~/Pictures/logo.png"))})});
+    useList({watermark(QStringLiteral("Big"), {graphicItem(QStringLiteral("~/Pictures/logo.png")),
+                                               textItem(QStringLiteral("\u00a9 Zo\u00eb / \"Studio\"\t2026"))})});
     controller.setSelectionIndexes({0});
     view->qvAlbum()->setAlbumID(QStringLiteral("77"));
-    // A cap one byte below the document's network form.
-    const qint64 cap = wmkImportExport::exportWatermarkNetworkData(listEntry(idOf(QStringLiteral("Big"))), true, true, true)->size() - 1;
-    qz::online::OnlineNetwork::instance().setReplyCap(cap);
+    const QByteArray document =
+        *wmkImportExport::exportWatermarkNetworkData(listEntry(idOf(QStringLiteral("Big"))), true, true, true);
+    // The download's size as a server writes the text by default: JSON's escapes, "\/" for every
+    // slash and "\uXXXX" for every UTF-16 unit past ASCII, in quotes.
+    const QString written = QDir(homePath()).filePath(QStringLiteral("network-form.plist"));
+    ASSERT_TRUE(writeFile(written, document));
+    const ProcessResult judged = runPython(
+        QStringLiteral("import json, sys\n"
+                       "text = open(sys.argv[1], encoding='utf-8', newline='').read()\n"
+                       "print(len(json.dumps(text, ensure_ascii=True).replace('/', '\\\\/').encode()))\n"),
+        {written});
+    ASSERT_TRUE(judged.started) << "python3 is missing: install the Debian package python3";
+    ASSERT_EQ(judged.exitCode, 0) << judged.err.constData();
+    const qint64 downloadSize = judged.out.trimmed().toLongLong();
+    ASSERT_GT(downloadSize - 1, document.size()) << "the document itself is under the cap";
 
+    qz::online::OnlineNetwork::instance().setReplyCap(downloadSize - 1);
     view->uploadSelected();
     const QString told = statuses.last();
-    qz::online::OnlineNetwork::instance().setReplyCap(qz::online::OnlineNetwork::defaultReplyCap);
     if (!qEnvironmentVariableIsEmpty("QZ_SCREENSHOT_DIR")) {
         view->resize(1180, 620);
         view->show();
         QTest::qWait(300);
         view->grab().save(qEnvironmentVariable("QZ_SCREENSHOT_DIR") + QStringLiteral("/sharing-upload-past-the-cap.png"));
     }
-    EXPECT_EQ(told, QStringLiteral("Not uploaded, Big.qzk4 is larger than %1 bytes and could not be downloaded again.").arg(cap));
+    EXPECT_EQ(told, QStringLiteral("Big.qzk4 was not uploaded: downloaded again it would be larger than %1 bytes, "
+                                   "more than a download may take.")
+                        .arg(downloadSize - 1));
     EXPECT_EQ(user.beeps(), 1);
     EXPECT_FALSE(view->progressAnimating());
     QTest::qWait(150);
     EXPECT_TRUE(server->requests().isEmpty());
+
+    // At exactly the cap it goes up.
+    qz::online::OnlineNetwork::instance().setReplyCap(downloadSize);
+    view->uploadSelected();
+    qz::online::OnlineNetwork::instance().setReplyCap(qz::online::OnlineNetwork::defaultReplyCap);
+    EXPECT_TRUE(waitForRequests(1)) << statuses.join(u'\n').toStdString();
+    EXPECT_EQ(requestsTo(QStringLiteral("api/uploadFile")).size(), 1);
 }
 
 TEST_F(ShareTransfer, ListedLeavesShowWhetherTheirWatermarkIsInstalled)
