@@ -1,7 +1,7 @@
 // A transfer that does not arrive whole is a failure, never data: every online client, for a body
-// cut short, a server that stalls, one that drips a byte at a time past the request's deadline and
-// a body that cannot be decoded, reports a failure that names what happened, and hands on, writes
-// or keeps nothing of what came.
+// cut short (plain or compressed), a server that stalls, one that drips a byte at a time past the
+// request's deadline and a body that cannot be decoded, reports a failure that names what
+// happened, and hands on, writes or keeps nothing of what came.
 
 #include "tests/app/online/OnlineClients.h"
 
@@ -32,6 +32,30 @@ QByteArray damagedGzip()
     for (qsizetype i = 10; i < bytes.size() - 8; ++i)
         bytes[i] = char(0xff);
     return bytes;
+}
+
+// A listing of about 150 KB, sent gzip-compressed: cut at half its compressed length, it still
+// inflates to a large part of itself.
+const QByteArray &listing()
+{
+    static const QByteArray text = []() -> QByteArray {
+        QByteArray out = "{\"status\":200,\"contents\":[";
+        for (int i = 0; i < 6000; ++i)
+            out += "{\"path\":\"/Apps/Quazel/" + QByteArray::number(i * 7919 % 10007) + ".qzk4\"},";
+        return out + "{}]}";
+    }();
+    return text;
+}
+
+ScriptedReply cutGzip(bool announceLength)
+{
+    ScriptedReply r;
+    r.body = listing();
+    r.gzip = true;
+    r.announceLength = announceLength;
+    r.ending = ScriptedReply::Ending::Cut;
+    r.endAfter = gzipBytes(listing()).size() / 2;
+    return r;
 }
 
 const BrokenReply kBrokenReplies[] = {
@@ -69,6 +93,18 @@ const BrokenReply kBrokenReplies[] = {
          return r;
      },
      "could not be decoded"},
+    // A compressed body cut short: by the connection, with its whole length announced or without a
+    // length; and sent as a whole reply of its own length, so that only its stream tells.
+    {{"GzipCutShort"}, [] { return cutGzip(true); }, "broke off after"},
+    {{"GzipCutShortWithoutALength"}, [] { return cutGzip(false); }, "broke off: its gzip stream stops before its end"},
+    {{"GzipStreamCutInAWholeReply"},
+     [] {
+         ScriptedReply r;
+         r.body = gzipBytes(listing()).chopped(gzipBytes(listing()).size() / 2);
+         r.headers = {{"Content-Encoding", "gzip"}};
+         return r;
+     },
+     "broke off: its gzip stream stops before its end"},
 };
 
 class BrokenTransfers : public OnlineClients,
