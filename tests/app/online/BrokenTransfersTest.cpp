@@ -1,7 +1,7 @@
 // A transfer that does not arrive whole is a failure, never data: every online client, for a body
-// cut short (plain or compressed), a server that stalls, one that drips a byte at a time past the
-// request's deadline and a body that cannot be decoded, reports a failure that names what
-// happened, and hands on, writes or keeps nothing of what came.
+// cut short, a server that stalls, one that drips a byte at a time past the request's deadline and
+// a body that cannot be decoded, reports a failure that names what happened, and hands on, writes
+// or keeps nothing of what came.
 
 #include "tests/app/online/OnlineClients.h"
 
