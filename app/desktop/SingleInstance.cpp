@@ -1,6 +1,7 @@
 #include "app/desktop/SingleInstance.h"
 
 #include "app/desktop/ApplicationDBusAdaptor.h"
+#include "app/desktop/ArgumentCopy.h"
 #include "app/desktop/DesktopLog.h"
 
 #include <QDBusConnection>
@@ -8,7 +9,6 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace qz::shell {
@@ -99,12 +99,11 @@ bool SingleInstance::forward(const QStringList &uris) const
 
 QStringList SingleInstance::urisFromArguments(const QStringList &arguments)
 {
-    static const QRegularExpression addressPattern(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     QStringList uris;
     for (const QString &argument : arguments) {
         if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')))
             continue;
-        if (addressPattern.match(argument).hasMatch()) {
+        if (ArgumentCopy::isAddress(argument)) {
             uris.append(argument);
             continue;
         }

@@ -1,6 +1,5 @@
 #include "app/online/OVKQuoveraBase.h"
 
-#include "app/online/GzipInflate.h"
 #include "app/online/OVKUserSession.h"
 #include "app/online/OnlineNetwork.h"
 #include "app/online/QuoveraJson.h"
@@ -201,21 +200,6 @@ OVKQuoveraBase::Reply OVKQuoveraBase::readReply(QNetworkReply *reply)
     }
     // An HTTP status that is not a success is the service's answer, not a transport failure.
     out.body = std::move(*body);
-    // Qt leaves the body compressed because the request names its own Accept-Encoding; a body
-    // without the gzip magic was not compressed after all and is taken as it is.
-    if (reply->rawHeader("Content-Encoding").trimmed().compare("gzip", Qt::CaseInsensitive) == 0
-        && out.body.startsWith("\x1f\x8b")) {
-        QString why;
-        if (std::optional<QByteArray> inflated = gunzip(out.body, OnlineNetwork::instance().replyCap(), &why)) {
-            out.body = std::move(*inflated);
-        } else {
-            out.body.clear();
-            out.status = 0;   // nothing of the reply can be used
-            out.error = QuoveraTransportError{
-                -1, QCoreApplication::translate("OVKQuoveraBase", "The reply from %1 could not be decoded: %2")
-                        .arg(reply->url().host(), why)};
-        }
-    }
     return out;
 }
 

@@ -88,6 +88,7 @@ QNetworkReply *OnlineNetwork::send(const QuoveraRequest &request)
     networkRequest.setSslConfiguration(sslConfiguration());
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
+    shell::acceptCheckedEncodings(networkRequest);
     if (request.noCache) {
         networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);

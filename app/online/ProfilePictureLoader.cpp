@@ -40,6 +40,7 @@ bool ProfilePictureLoader::load(const QUrl &url)
     request.setSslConfiguration(network.sslConfiguration());
     // Never from https to a less safe scheme.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    shell::acceptCheckedEncodings(request);
     QNetworkReply *reply = network.manager().get(request);
     m_reply = reply;
     // A picture is a file's transfer, with a cap of its own.

@@ -92,20 +92,6 @@ QVariant typedNumber(const char *signature, const QVariant &stored)
     return QVariant::fromValue(qlonglong(stored.toLongLong()));
 }
 
-// The range of integers the setting can hold.
-std::pair<qint64, qint64> settingRange(const QString &target)
-{
-    using Type = qz::settings::SettingType;
-    const QuazelGBSettings::SettingSpec *spec = QuazelGBSettings::settingSpec(target);
-    switch (spec ? spec->type : Type::Int64) {
-    case Type::Int16: return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
-    case Type::Int32: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
-    case Type::UInt32: return {0, std::numeric_limits<quint32>::max()};
-    case Type::UInt64: return {0, std::numeric_limits<qint64>::max()};
-    default: return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
-    }
-}
-
 // How a refused value is quoted back: at most 80 characters of it.
 QString describe(const QVariant &value)
 {
@@ -312,6 +298,7 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setChecked(scr
     QString takes;
     switch (spec.kind) {
     case Kind::Ranged:
+    case Kind::Truncated:
         if (!integer || *integer < spec.low || *integer > spec.high)
             takes = QStringLiteral("%1 to %2").arg(spec.low).arg(spec.high);
         break;
@@ -319,12 +306,6 @@ ImageWatermarkAppScripting::SetResult ImageWatermarkAppScripting::setChecked(scr
         if (!integer || (*integer != 72 && *integer != 96 && *integer != 144 && *integer != 300 && *integer != 360))
             takes = QStringLiteral("72, 96, 144, 300 or 360");
         break;
-    case Kind::Truncated: {
-        const auto [low, high] = settingRange(target);
-        if (!integer || *integer < low || *integer > high)
-            takes = QStringLiteral("%1 to %2").arg(low).arg(high);
-        break;
-    }
     default:
         break;
     }

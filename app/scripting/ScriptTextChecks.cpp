@@ -9,8 +9,21 @@ namespace qz::scripting {
 
 namespace {
 
-// How a refused text is quoted back: at most 80 characters, control characters written as escapes,
-// so that the error stays one readable line.
+// Invisible characters that change how a name reads or where it breaks: the format characters
+// (bidirectional overrides and marks, zero-width space, word joiner, byte-order mark, soft
+// hyphen) and the line and paragraph separators. The zero-width joiner and non-joiner stay: they
+// shape letters of several scripts and of emoji.
+bool isFormatCharacter(QChar c)
+{
+    if (c == QChar(0x200c) || c == QChar(0x200d))
+        return false;
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Format || category == QChar::Separator_Line
+           || category == QChar::Separator_Paragraph;
+}
+
+// How a refused text is quoted back: at most 80 characters, control and format characters written
+// as escapes, so that the error stays one readable line that shows them.
 QString quoted(const QString &text)
 {
     QString shown;
@@ -21,7 +34,7 @@ QString quoted(const QString &text)
             shown += QStringLiteral("\\n");
         else if (c == u'\r')
             shown += QStringLiteral("\\r");
-        else if (c.category() == QChar::Other_Control)
+        else if (c.category() == QChar::Other_Control || isFormatCharacter(c))
             shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         else
             shown += c;
@@ -60,6 +73,8 @@ std::optional<QString> namePartRefusal(const char *term, const QString &text, bo
         takesNo = QStringLiteral("\"/\"");
     else if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
         takesNo = QStringLiteral("control characters");
+    else if (std::any_of(text.begin(), text.end(), isFormatCharacter))
+        takesNo = QStringLiteral("invisible format characters");
     else if (!leadingDotAllowed && text.startsWith(u'.'))
         takesNo = QStringLiteral("leading \".\"");
     if (takesNo.isEmpty())

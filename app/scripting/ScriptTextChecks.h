@@ -18,9 +18,10 @@ QStringList offeredOutputFormats();
 std::optional<QString> outputFormatRefusal(const char *term, const QString &format);
 
 // Why the property with the term does not take the text as a part of an output name: a "/", a
-// control character or, unless allowed, a leading "." (which would hide a file named with a prefix
-// or double the dot before an extension; a suffix follows the name, and the default suffix starts
-// with one); none when it does (the empty text included).
+// control character, an invisible format character (a right-to-left override, a zero-width space,
+// a line separator: a name that reads other than it is) or, unless allowed, a leading "." (which
+// would hide a file named with a prefix or double the dot before an extension; a suffix follows
+// the name, and the default suffix starts with one); none when it does (the empty text included).
 std::optional<QString> namePartRefusal(const char *term, const QString &text, bool leadingDotAllowed);
 
 } // namespace qz::scripting

@@ -18,10 +18,13 @@
 //           becomes part of output file names: no "/", no control characters, no leading "." but
 //           in a suffix), Path (an absolute path, a "~/" path or a file URL; empty clears it),
 //           Ranged (the integer value, accepted only from low to high before it is narrowed to the
-//           setting's type; read truncated to an integer), Truncated (the floating value truncated to an integer, within
-//           the setting's type), DpiChoice (one of 72, 96, 144, 300 and 360), Own (worked out by the
-//           application object itself). A value outside these is refused with an error and changes
-//           nothing.
+//           setting's type; read truncated to an integer), Truncated (the floating value truncated
+//           to an integer, accepted only from low to high), DpiChoice (one of 72, 96, 144, 300 and
+//           360), Own (worked out by the application object itself). A value outside these is
+//           refused with an error and changes nothing.
+// low, high the range a Ranged or Truncated value is taken in: the range of the control that edits
+//           the setting (the saving page's size fields take 1 to 100000 pixels, and a thumbnail's
+//           box is a picture size as well)
 // target    the setting that the property reads and writes (Own: the settings key it stands for,
 //           or none)
 //
@@ -72,8 +75,8 @@
     P(renamePrefix, "rename Prefix", "s", ReadWrite, NamePart, renamePrefix, 0, 0)                                  \
     P(renameSuffix, "rename Suffix", "s", ReadWrite, NamePart, renameSuffix, 0, 0)                                  \
     P(renameExt, "rename Extension", "s", ReadWrite, NamePart, renameExt, 0, 0)                                     \
-    P(resizeWidth, "Resize Width", "u", ReadWrite, Truncated, resizingWidth, 0, 0)                                  \
-    P(resizeHeight, "Resize Height", "u", ReadWrite, Truncated, resizingHeight, 0, 0)                               \
+    P(resizeWidth, "Resize Width", "u", ReadWrite, Truncated, resizingWidth, 1, 100000)                             \
+    P(resizeHeight, "Resize Height", "u", ReadWrite, Truncated, resizingHeight, 1, 100000)                          \
     P(resizing, "Resizing", "i", ReadWrite, Truth, resizingPictures, 0, 0)                                          \
     P(resampling, "Resampling", "i", ReadWrite, Truth, resamplePictures, 0, 0)                                      \
     P(resamplingDPI, "Resample DPI", "i", ReadWrite, DpiChoice, resampleDPI, 0, 0)                                  \
@@ -81,8 +84,8 @@
     P(thumbnailOnOff, "create thumbnails", "i", ReadWrite, Truth, thumbnails, 0, 0)                                 \
     P(useSeparateThumbnailFolder, "Use separate thumbnail folder", "i", ReadWrite, Truth, thumbnailsSeparateFolder,  \
       0, 0)                                                                                                          \
-    P(thumbnailWidth, "thumbnail Width", "x", ReadWrite, Truncated, thumbnailsWidth, 0, 0)                          \
-    P(thumbnailHeight, "thumbnail Height", "x", ReadWrite, Truncated, thumbnailsHeight, 0, 0)                       \
+    P(thumbnailWidth, "thumbnail Width", "x", ReadWrite, Truncated, thumbnailsWidth, 1, 100000)                     \
+    P(thumbnailHeight, "thumbnail Height", "x", ReadWrite, Truncated, thumbnailsHeight, 1, 100000)                  \
     P(thumbnailQuality, "thumbnail Quality", "i", ReadWrite, Ranged, thumbnailsQuality, 1, 100)                     \
     P(thumbnailsExtension, "thumbnail Extension", "s", ReadWrite, NamePart, thumbnailsExtension, 0, 0)              \
     P(thumbnailsFormat, "thumbnail format", "s", ReadWrite, Format, thumbnailsFormat, 0, 0)                         \

@@ -73,6 +73,14 @@ std::optional<int> exportCommand::performDefaultImplementation()
     const QString given = directParameter().isEmpty() ? rootPath() : directParameter();
     QZ_LOG(lcScripting) << QStringLiteral("exporting watermarks to %1").arg(given);
     const QString folder = expandedFolder(given);
+    // A relative folder would be made wherever the application happens to run.
+    if (!QDir::isAbsolutePath(folder)) {
+        const QString refusal = QStringLiteral("\"export\" takes an absolute folder path or one from \"~/\", not \"%1\"")
+                                    .arg(given.left(80));
+        QZ_LOG(lcScripting) << refusal;
+        setScriptErrorString(refusal);
+        return std::nullopt;
+    }
 
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);

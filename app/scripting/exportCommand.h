@@ -1,8 +1,8 @@
 #pragma once
 
 // The scripting command that exports every saved watermark as a watermark file (".qzk4") into a
-// folder: the direct parameter, or "~/desktop/qzk4" (the desktop folder, whatever the case of its
-// name, plus "qzk4"). The list is read from the stored preference file, as the settings object
+// folder: the direct parameter, an absolute path or one from "~/", or "~/desktop/qzk4" (the desktop
+// folder, whatever the case of its name, plus "qzk4"). The list is read from the stored preference file, as the settings object
 // last wrote it. File names are the library's drag-out names of the watermarks (a watermark
 // without a name is written under its identifier). The result sheet is queued on the main thread
 // and the folder is shown in the file manager.
@@ -19,7 +19,8 @@ public:
     // The default export folder, as logged.
     static const QString &rootPath();   // "~/desktop/qzk4"
 
-    // 0; no value when the folder cannot be made (the script error text is the reason).
+    // 0; no value when the folder is not absolute (nor from "~/") or cannot be made (the script
+    // error text is the reason).
     std::optional<int> performDefaultImplementation() override;
 
     // A folder text as a local path: a leading "~" is the home folder, "~/desktop" (any case) the

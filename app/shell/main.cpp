@@ -7,6 +7,7 @@
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
+#include "app/desktop/ArgumentCopy.h"
 #include "app/desktop/SingleInstance.h"
 #include "app/shell/qzProcessSupportMenus.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
@@ -28,6 +29,9 @@ bool hasDisplay()
 
 int main(int argc, char *argv[])
 {
+    // First of all: an address among the arguments (a login's callback) leaves the command line
+    // that other users can read; Qt reads the copy.
+    qz::shell::ArgumentCopy arguments(argc, argv);
     if (!hasDisplay()) {
         std::fputs("Quazel Pro needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
         return 1;
@@ -35,7 +39,7 @@ int main(int argc, char *argv[])
     // Before any thread exists: batch runs reuse the heap's pages from image to image.
     qz::pipeline::useOneHeapArena();
     qz::installLogSink();
-    qz::shell::ImageWatermarkApp app(argc, argv);
+    qz::shell::ImageWatermarkApp app(arguments.argc(), arguments.argv());
     // The hidden-text codec is linked into the application only; the engine reaches it through this.
     qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
     // The Dropbox session made at launch is the online services' one, with its browser login.

@@ -20,6 +20,7 @@ FetchResult fetchBounded(const QUrl &url, const ReplyLimits &limits)
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    acceptCheckedEncodings(request);
     QNetworkReply *reply = manager.get(request);
     // The bounds end the reply: its deadline, its silence, its cap.
     boundReply(reply, limits);

@@ -1,5 +1,7 @@
 #include "app/update/BoundedReply.h"
 
+#include "app/update/ReplyInflater.h"
+
 #include <QCoreApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -53,9 +55,14 @@ bool isNetworkFailure(QNetworkReply::NetworkError error)
         || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
+QByteArray contentEncoding(const QNetworkReply *reply)
+{
+    return reply->rawHeader("Content-Encoding").trimmed().toLower();
+}
+
 bool isEncoded(const QNetworkReply *reply)
 {
-    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    const QByteArray encoding = contentEncoding(reply);
     return !encoding.isEmpty() && encoding != "identity";
 }
 
@@ -67,9 +74,9 @@ QString transferFailure(QNetworkReply *reply)
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 received = reply->bytesAvailable();
-    // A body that Qt inflated is longer than the length announced for it; one without a body
-    // (204, 304) may still name the length it would have had.
-    const bool shortBody = announced.isValid() && !isEncoded(reply) && status != 204 && status != 304
+    // The body is held as it travelled, encoded or not (see acceptCheckedEncodings), so it is as
+    // long as announced; one without a body (204, 304) may still name the length it would have had.
+    const bool shortBody = announced.isValid() && status != 204 && status != 304
                            && received < announced.toLongLong();
     if (error == QNetworkReply::NoError && !shortBody)
         return QString();
@@ -90,14 +97,45 @@ QString transferFailure(QNetworkReply *reply)
             return text + QLatin1Char('.');
         return text + QStringLiteral(" (%1).").arg(reply->errorString());
     }
-    if (isEncoded(reply)) {
-        return QCoreApplication::translate("BoundedReply", "The reply from %1 could not be decoded: %2")
-            .arg(host, reply->errorString());
-    }
     return QCoreApplication::translate("BoundedReply", "The reply from %1 broke off: %2").arg(host, reply->errorString());
 }
 
+// The body of a reply that arrived whole, inflated when it was sent encoded; none with the reason.
+std::optional<QByteArray> decodedBody(QNetworkReply *reply, qint64 cap, QString &error)
+{
+    if (isEncoded(reply) && !reply->request().hasRawHeader("Accept-Encoding")) {
+        // Qt inflated it, and its inflater takes a stream cut short for a whole one.
+        error = QCoreApplication::translate("BoundedReply", "The reply from %1 was inflated without being checked.")
+                    .arg(hostOf(reply));
+        return std::nullopt;
+    }
+    InflatedBody body = inflateBody(reply->readAll(), contentEncoding(reply), cap);
+    switch (body.status) {
+    case InflatedBody::Status::Whole:
+        return std::move(body.data);
+    case InflatedBody::Status::PastCap:
+        error = tooLargeText(reply, cap);
+        break;
+    case InflatedBody::Status::CutShort:
+        error = QCoreApplication::translate("BoundedReply", "The reply from %1 broke off: %2.")
+                    .arg(hostOf(reply), body.detail);
+        break;
+    case InflatedBody::Status::Damaged:
+    case InflatedBody::Status::Unsupported:
+        error = QCoreApplication::translate("BoundedReply", "The reply from %1 could not be decoded: %2.")
+                    .arg(hostOf(reply), body.detail);
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+void acceptCheckedEncodings(QNetworkRequest &request)
+{
+    if (!request.hasRawHeader("Accept-Encoding"))
+        request.setRawHeader("Accept-Encoding", kAcceptedEncodings);
+}
 
 void boundReply(QNetworkReply *reply, const ReplyLimits &limits)
 {
@@ -169,7 +207,11 @@ std::optional<QByteArray> readBoundedReply(QNetworkReply *reply, QString *error)
     if (const QString why = transferFailure(reply); !why.isEmpty())
         return fail(why);
     try {
-        return reply->readAll();
+        QString why;
+        std::optional<QByteArray> body = decodedBody(reply, cap, why);
+        if (!body)
+            return fail(why);
+        return body;
     } catch (const std::bad_alloc &) {
         return fail(QCoreApplication::translate("BoundedReply", "There is not enough memory for the reply from %1.")
                         .arg(hostOf(reply)));

@@ -8,6 +8,7 @@
 // bound the transfer is aborted, so a reply holds at most about the cap in memory and a slow
 // server cannot hold a request, or the requests queued behind it, open for long.
 //
+//   qz::shell::acceptCheckedEncodings(request);
 //   QNetworkReply *reply = manager.get(request);
 //   qz::shell::boundReply(reply, qz::shell::kCallLimits);
 //   ...   // on finished:
@@ -22,6 +23,7 @@
 #include <optional>
 
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace qz::shell {
 
@@ -49,15 +51,23 @@ inline constexpr ReplyLimits kCallLimits{kReplyCap, kSilenceLimitMs, kCallDeadli
 inline constexpr ReplyLimits kTransferLimits{kReplyCap, kSilenceLimitMs, kTransferDeadlineMs};
 inline constexpr ReplyLimits kFeedLimits{kFeedCap, kSilenceLimitMs, kFeedDeadlineMs};
 
+// Names the encodings the body may come in (gzip, deflate) unless the request names its own: Qt
+// then hands the body on as it travelled, and readBoundedReply checks it against the length the
+// server announced and inflates it to its end of stream. Call on every request before it is sent:
+// a body Qt inflated itself cannot be checked, and readBoundedReply refuses it.
+void acceptCheckedEncodings(QNetworkRequest &request);
+
 // Bounds the reply. Call at once after the request is sent.
 void boundReply(QNetworkReply *reply, const ReplyLimits &limits);
 
 // True when the reply was aborted for passing its cap.
 bool replyPassedItsCap(const QNetworkReply *reply);
 
-// The body of a finished reply that arrived whole, or no value with the reason in plain words:
-// past the cap, the deadline or the silence limit; a connection that failed or broke off (a body
-// shorter than announced); a body that could not be decoded; no memory to hold it. A reply with
+// The body of a finished reply that arrived whole, inflated when it was sent encoded, or no value
+// with the reason in plain words: past the cap (before or after inflating), the deadline or the
+// silence limit; a connection that failed or broke off (a body shorter than announced, a
+// compressed stream that stops before its end); a body that could not be decoded; no memory to
+// hold it. A reply with
 // an HTTP error status is the server's answer: its whole body is answered, and the status (with
 // reply->error() naming it) is the caller's to judge.
 [[nodiscard]] std::optional<QByteArray> readBoundedReply(QNetworkReply *reply, QString *error = nullptr);

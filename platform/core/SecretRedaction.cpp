@@ -45,24 +45,26 @@ QStringList keyParts(const QString &key)
     return parts;
 }
 
+// Words that name a secret wherever they stand in a key ("access_token", "X-Api-Key").
+constexpr const char *kSecretWords[] = {"token",     "secret",     "password",   "passwd",        "passphrase",
+                                        "newpass",   "code",       "verifier",   "authorization", "cookie",
+                                        "apikey",    "sessionid",  "sessid",     "credential",    "privatekey",
+                                        "jwt",       "signature"};
+// Short words that name one only as a whole part of a key: "sid" but not "side", "auth" but not
+// "author", "pin" but not "spinner".
+constexpr const char *kSecretParts[] = {"pwd", "sid", "auth", "pass", "pin"};
+
 } // namespace
 
 bool isSecretKey(const QString &key)
 {
-    // Words that name a secret wherever they stand in a key ("access_token", "X-Api-Key").
-    static const char *const words[] = {"token",   "secret",     "password",   "passwd",        "passphrase",
-                                        "newpass", "code",       "verifier",   "authorization", "cookie",
-                                        "apikey",  "sessionid",  "sessid",     "credential"};
-    // Short words that name one only as a whole part of a key: "sid" but not "side", "auth" but
-    // not "author".
-    static const char *const parts[] = {"pwd", "sid", "auth", "pass"};
     const QString plain = squeezed(key);
-    for (const char *word : words) {
+    for (const char *word : kSecretWords) {
         if (plain.contains(QLatin1String(word)))
             return true;
     }
     const QStringList keyWords = keyParts(key);
-    for (const char *part : parts) {
+    for (const char *part : kSecretParts) {
         if (keyWords.contains(QLatin1String(part)))
             return true;
     }
@@ -187,6 +189,90 @@ QString redactJsonMembers(const QString &text)
     });
 }
 
+// 'key': value members of single-quoted dictionaries (Python's and JavaScript's prints, Perl's and
+// PHP's "=>").
+QString redactSingleQuotedMembers(const QString &text)
+{
+    static const QRegularExpression member(
+        QStringLiteral("'((?:[^'\\\\\\n]|\\\\.)*)'([ \\t]*(?::|=>?)[ \\t]*)('(?:[^'\\\\\\n]|\\\\.)*'|[^,}\\]\\s]+)"));
+    return blankMatches(text, member, 3, [](const QRegularExpressionMatch &m) {
+        if (!isSecretKey(m.captured(1)))
+            return QString();
+        return m.captured(3).startsWith(QLatin1Char('\'')) ? QStringLiteral("'***'") : kBlank;
+    });
+}
+
+// "key = value;" statements of dictionary and property-list prints: "token = abc;",
+// "\"oauth_token\" = abc;", "secret = \"two words\";".
+QString redactStatements(const QString &text)
+{
+    static const QRegularExpression statement(QStringLiteral(
+        "(?:^|(?<=[\\s{;(,]))(\"?)([A-Za-z_][\\w.-]*)\\1[ \\t]*=[ \\t]*(\"(?:[^\"\\\\\\n]|\\\\.)*\"|[^;\"\\n]*?)[ \\t]*;"));
+    return blankMatches(text, statement, 3, [](const QRegularExpressionMatch &m) {
+        const QString value = m.captured(3);
+        if (value.isEmpty() || !isSecretKey(m.captured(2)))
+            return QString();
+        return value.startsWith(QLatin1Char('"')) ? QStringLiteral("\"***\"") : kBlank;
+    });
+}
+
+// Qt's debug print of a map or hash: ("key", value) pairs, the value bare ("abc", 3) or in its
+// QVariant ("QVariant(QString, \"abc\")"); a nested map or list under a secret key goes whole.
+QString redactQtDebugPairs(const QString &text)
+{
+    static const QRegularExpression pair(QStringLiteral(
+        "\\(\"((?:[^\"\\\\]|\\\\.)*)\",\\s*(?:QVariant\\(\\s*[\\w:<>]+\\s*,\\s*)?"
+        "(\"(?:[^\"\\\\]|\\\\.)*\"|[A-Za-z_]\\w*(?<args>\\((?:[^()\"]++|\"(?:[^\"\\\\]|\\\\.)*+\"|(?&args))*+\\))"
+        "|[^()\\s,\"]++(?!\\())"));
+    return blankMatches(text, pair, 2, [](const QRegularExpressionMatch &m) {
+        if (!isSecretKey(m.captured(1)))
+            return QString();
+        return m.captured(2).startsWith(QLatin1Char('"')) ? QStringLiteral("\"***\"") : kBlank;
+    });
+}
+
+// True when a segment of a URL's path names a secret: one of its parts ("access_token" is
+// "access", "token") or the whole of it ("apikey") is a secret's word. Stricter than keys: a
+// path's "barcode" is a folder, not a code.
+bool segmentNamesASecret(const QString &segment)
+{
+    const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+    const QStringList parts = keyParts(decoded);
+    const QString whole = squeezed(decoded);
+    for (const char *word : kSecretWords) {
+        if (parts.contains(QLatin1String(word)) || whole == QLatin1String(word))
+            return true;
+    }
+    for (const char *part : kSecretParts) {
+        if (parts.contains(QLatin1String(part)))
+            return true;
+    }
+    return false;
+}
+
+// A secret in the path of a URL: the segment after one that names it
+// ("https://host/oauth/token/<value>/refresh").
+QString redactUrlPaths(const QString &text)
+{
+    static const QRegularExpression url(
+        QStringLiteral("\\b[A-Za-z][A-Za-z0-9+.-]*://[^/\\s\"'<>]*(/[^\\s\"'<>?#]*)"));
+    static const QRegularExpression segment(QStringLiteral("/([^/;]+)(?=/([^/;]+))"));
+    QString out;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = url.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString path = blankMatches(m.captured(1), segment, 2, [](const QRegularExpressionMatch &s) {
+            return segmentNamesASecret(s.captured(1)) && s.captured(2) != kBlank ? kBlank : QString();
+        });
+        out += QStringView(text).mid(last, m.capturedStart(1) - last);
+        out += path;
+        last = m.capturedEnd(1);
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
 } // namespace
 
 QString redactSecrets(const QString &text)
@@ -197,7 +283,11 @@ QString redactSecrets(const QString &text)
     out = redactHeaderLines(out);
     out = redactAuthorization(out);
     out = redactUserInfo(out);
+    out = redactUrlPaths(out);
     out = redactPairs(out);
+    out = redactStatements(out);
+    out = redactSingleQuotedMembers(out);
+    out = redactQtDebugPairs(out);
     return redactJsonMembers(out);
 }
 

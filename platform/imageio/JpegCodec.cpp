@@ -80,12 +80,30 @@ public:
     bool run(bool headerOnly, int minLongSide)
     {
         if (setjmp(err.jump)) {
+            const int code = cinfo.err->msg_code;
+            const unsigned width = cinfo.image_width;
+            const unsigned height = cinfo.image_height;
+            const bool progressive = cinfo.progressive_mode;
             jpeg_destroy_decompress(&cinfo);
-            error = QStringLiteral("the JPEG data are damaged (%1)").arg(QString::fromLocal8Bit(err.message));
+            if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY) {
+                // Past the memory limit below: libjpeg asked for more than it may have.
+                error = QStringLiteral("the image is too large to decode (%1 x %2%3): it needs more than %4 MB of memory")
+                            .arg(width)
+                            .arg(height)
+                            .arg(progressive ? QStringLiteral(", progressive") : QString())
+                            .arg(kMaxDecodedBytes >> 20);
+            } else {
+                error = QStringLiteral("the JPEG data are damaged (%1)").arg(QString::fromLocal8Bit(err.message));
+            }
             image = QImage();
             return false;
         }
         jpeg_create_decompress(&cinfo);
+        // libjpeg's own memory (a progressive or buffered decode holds the coefficients of the
+        // whole image, about twice its pixel count in bytes whatever the output scale) stays
+        // within the limit the decoded pixels keep to; past it the decode ends with
+        // JERR_NO_BACKING_STORE before the coefficients are allocated.
+        cinfo.mem->max_memory_to_use = long(kMaxDecodedBytes);
         jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
                      static_cast<unsigned long>(data.size()));
         jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xffff);

@@ -17,9 +17,36 @@ void indent(QByteArray &out, int depth)
     out.append(QByteArray(depth, '\t'));
 }
 
+// Characters XML 1.0 cannot hold, not even as character references: the C0 controls other than
+// tab, line feed and carriage return, U+FFFE, U+FFFF and a surrogate without its pair.
+bool xmlCannotHold(const QString &text, qsizetype i)
+{
+    const char16_t c = text.at(i).unicode();
+    if (QChar::isHighSurrogate(c))
+        return i + 1 >= text.size() || !QChar::isLowSurrogate(text.at(i + 1).unicode());
+    if (QChar::isLowSurrogate(c))
+        return i == 0 || !QChar::isHighSurrogate(text.at(i - 1).unicode());
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xfffe || c == 0xffff;
+}
+
+// The text with each character XML cannot hold replaced by U+FFFD, the replacement character, so
+// that every reader of the file can read it (a raw one makes the whole file invalid).
+QString xmlText(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!xmlCannotHold(text, i))
+            continue;
+        if (out.isNull())
+            out = text;
+        out[i] = QChar::ReplacementCharacter;
+    }
+    return out.isNull() ? text : out;
+}
+
 void appendEscaped(QByteArray &out, const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = xmlText(text).toUtf8();
     for (const char c : utf8) {
         switch (c) {
         case '&': out.append("&amp;"); break;

@@ -8,6 +8,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
+#include <algorithm>
+
 using namespace qz;
 
 namespace qz::scripting {
@@ -31,12 +33,50 @@ QVariant plain(const QVariant &value)
     return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
 }
 
-QString text(const QVariant &value)
+bool breaksTheLine(QChar c)
+{
+    return (c.category() == QChar::Other_Control && c != u'\t') || c.category() == QChar::Separator_Line
+           || c.category() == QChar::Separator_Paragraph;
+}
+
+// A name as one line of output: one that holds a line break or another control character (which
+// a terminal may act on), or that starts with a double quote, is written in double quotes with
+// backslash escapes; any other is written as it is.
+QString oneLine(const QString &name)
+{
+    if (!name.startsWith(u'"') && std::none_of(name.begin(), name.end(), breaksTheLine))
+        return name;
+    QString out = QStringLiteral("\"");
+    for (const QChar c : name) {
+        if (c == u'"' || c == u'\\')
+            out += QLatin1Char('\\') + c;
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (breaksTheLine(c))
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+// A value as printed: a text or each entry of a list on a line of its own, quoted where it would
+// not stay one line; the watermarks are whole property lists and are printed as they are.
+QString text(const QVariant &value, const PropertySpec *spec = nullptr)
 {
     const QVariant unwrapped = plain(value);
-    if (unwrapped.typeId() == QMetaType::QStringList)
-        return unwrapped.toStringList().join(QLatin1Char('\n'));
-    return unwrapped.toString();
+    const bool documents = spec && spec->id == Key::watermarks;
+    if (unwrapped.typeId() == QMetaType::QStringList) {
+        QStringList entries = unwrapped.toStringList();
+        if (!documents) {
+            for (QString &entry : entries)
+                entry = oneLine(entry);
+        }
+        return entries.join(QLatin1Char('\n'));
+    }
+    return spec && !documents ? oneLine(unwrapped.toString()) : unwrapped.toString();
 }
 
 // The entries of a list value, counted as the list holds them: an entry may hold line breaks (a
@@ -126,7 +166,7 @@ int ScriptClient::get(const QStringList &words)
         m_err << "quazel-script: " << reply.errorMessage() << '\n';
         return Failed;
     }
-    m_out << text(reply.arguments().value(0)) << '\n';
+    m_out << text(reply.arguments().value(0), spec) << '\n';
     return Done;
 }
 
@@ -160,7 +200,7 @@ int ScriptClient::list()
         const QVariant stored = values.value(spec.name());
         const QString value = QByteArray(spec.signature) == "as"
             ? QStringLiteral("(%1 entries)").arg(entryCount(stored))
-            : text(stored);
+            : text(stored, &spec);
         m_out << spec.term << " (" << spec.key << (spec.writable() ? "" : ", read only") << ") = " << value << '\n';
     }
     for (const CommandSpec &spec : kCommands)

@@ -8,6 +8,10 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QFile>
+#include <QMutex>
 #include <QDir>
 #include <QProcess>
 #include <QUrl>
@@ -54,6 +58,74 @@ TEST(SingleInstance, SecondClaimOnTheSameBusFindsTheFirstAndGetsTheNameWhenItIsG
     EXPECT_EQ(claimByOther(), QDBusConnectionInterface::ServiceRegistered);
     other.interface()->unregisterService(SingleInstance::serviceName());
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+}
+
+namespace {
+
+// The running copy as a later start sees it: the bus name and the object, whose Open records what
+// it was handed and, while the later start waits for the answer, that process's command line.
+class RecordingCopy : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString &) const override { return QString(); }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.member() != QLatin1String("Open"))
+            return false;
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(caller.loadAcquire()));
+        const QByteArray seen =
+            commandLine.open(QIODevice::ReadOnly) ? commandLine.readAll() : QByteArray("<unreadable>");
+        {
+            const QMutexLocker lock(&mutex);
+            uris = message.arguments().value(0).toStringList();
+            callerCommandLine = seen;
+        }
+        connection.send(message.createReply());
+        return true;
+    }
+
+    QAtomicInteger<qint64> caller = 0;
+    QMutex mutex;
+    QStringList uris;
+    QByteArray callerCommandLine;
+};
+
+} // namespace
+
+// A login's callback reaches the running copy, and the later start that hands it over does not
+// show it to other users in its command line while it waits.
+TEST(SingleInstance, HandingOverKeepsTheAddressOutOfTheCommandLine)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "the test runs on a private bus of dbus-run-session (package dbus-daemon)";
+    RecordingCopy running;
+    ASSERT_TRUE(bus.registerVirtualObject(SingleInstance::objectPath(), &running));
+    ASSERT_TRUE(bus.registerService(SingleInstance::serviceName()));
+
+    const QString address = QStringLiteral("quazel://dropbox?oauth_token=CMDLINE-T0KEN&uid=7");
+    QProcess later;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    later.setProcessEnvironment(environment);
+    later.start(QStringLiteral(QZ_APP_EXECUTABLE), {address});
+    ASSERT_TRUE(later.waitForStarted());
+    running.caller.storeRelease(later.processId());
+    const bool ended = waitUntil([&] { return later.state() == QProcess::NotRunning; }, 60000);
+    if (!ended) {
+        later.kill();
+        later.waitForFinished();
+    }
+    bus.unregisterService(SingleInstance::serviceName());
+    bus.unregisterObject(SingleInstance::objectPath());
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().constData();
+
+    const QMutexLocker lock(&running.mutex);
+    EXPECT_EQ(running.uris, QStringList{address});
+    const QByteArray shown = QByteArray(running.callerCommandLine).replace('\0', ' ');
+    EXPECT_TRUE(running.callerCommandLine.startsWith(QByteArray(QZ_APP_EXECUTABLE).append('\0'))) << shown.constData();
+    EXPECT_FALSE(running.callerCommandLine.contains("CMDLINE-T0KEN")) << shown.constData();
+    EXPECT_FALSE(running.callerCommandLine.contains("quazel:")) << shown.constData();
 }
 
 namespace {

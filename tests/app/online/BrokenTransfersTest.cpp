@@ -34,6 +34,30 @@ QByteArray damagedGzip()
     return bytes;
 }
 
+// A listing of about 150 KB, sent gzip-compressed: cut at half its compressed length, it still
+// inflates to a large part of itself.
+const QByteArray &listing()
+{
+    static const QByteArray text = []() -> QByteArray {
+        QByteArray out = "{\"status\":200,\"contents\":[";
+        for (int i = 0; i < 6000; ++i)
+            out += "{\"path\":\"/Apps/Quazel/" + QByteArray::number(i * 7919 % 10007) + ".qzk4\"},";
+        return out + "{}]}";
+    }();
+    return text;
+}
+
+ScriptedReply cutGzip(bool announceLength)
+{
+    ScriptedReply r;
+    r.body = listing();
+    r.gzip = true;
+    r.announceLength = announceLength;
+    r.ending = ScriptedReply::Ending::Cut;
+    r.endAfter = gzipBytes(listing()).size() / 2;
+    return r;
+}
+
 const BrokenReply kBrokenReplies[] = {
     {{"CutShort"},
      [] {
@@ -69,6 +93,18 @@ const BrokenReply kBrokenReplies[] = {
          return r;
      },
      "could not be decoded"},
+    // A compressed body cut short: by the connection, with its whole length announced or without a
+    // length; and sent as a whole reply of its own length, so that only its stream tells.
+    {{"GzipCutShort"}, [] { return cutGzip(true); }, "broke off after"},
+    {{"GzipCutShortWithoutALength"}, [] { return cutGzip(false); }, "broke off: its gzip stream stops before its end"},
+    {{"GzipStreamCutInAWholeReply"},
+     [] {
+         ScriptedReply r;
+         r.body = gzipBytes(listing()).chopped(gzipBytes(listing()).size() / 2);
+         r.headers = {{"Content-Encoding", "gzip"}};
+         return r;
+     },
+     "broke off: its gzip stream stops before its end"},
 };
 
 class BrokenTransfers : public OnlineClients,

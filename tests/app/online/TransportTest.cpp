@@ -4,7 +4,6 @@
 
 #include "OnlineTestSupport.h"
 
-#include "app/online/GzipInflate.h"
 #include "app/online/OVKQuoveraBase.h"
 #include "app/online/OnlineNetwork.h"
 #include "app/online/QuoveraMD5.h"
@@ -212,17 +211,6 @@ TEST_F(TransportTest, BodyMarkedGzipWithoutTheMagicIsTakenAsItIs)
     roundTrip(client, quoveraGet(quoveraPath::api, QStringLiteral("plain"), {}), recorder);
     EXPECT_FALSE(client.error().has_value());
     EXPECT_EQ(client.returnCode(), 203);
-}
-
-TEST(GzipInflate, RefusesBodiesPastTheCapAndTruncatedStreams)
-{
-    const QByteArray big(100000, 'a');
-    const QByteArray packed = gzipBytes(big);
-    EXPECT_EQ(gunzip(packed).value_or(QByteArray()), big);
-    QString error;
-    EXPECT_FALSE(gunzip(packed, 99999, &error).has_value());
-    EXPECT_TRUE(error.contains(QStringLiteral("99999")));
-    EXPECT_FALSE(gunzip(packed.left(packed.size() / 2), qz::shell::kReplyCap, &error).has_value());
 }
 
 TEST_F(TransportTest, TransportFailureKeepsTheEarlierJsonAndStillPosts)

@@ -364,6 +364,31 @@ TEST_F(ScriptingRun, ClientListCountsTheEntriesOfEachList)
     }
 }
 
+// Each name the client prints stays one line: a file name with a line break is printed quoted, its
+// breaks and backslashes escaped, so that a list of paths reads back one entry a line.
+TEST_F(ScriptingRun, ClientQuotesNamesThatWouldNotStayOneLine)
+{
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("plain.jpg"), QStringLiteral("two\nlines.jpg"),
+                                        QStringLiteral("back\\slash\nbreak.jpg")}));
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), 3);
+
+    const ProcessResult paths = client({QStringLiteral("get"), QStringLiteral("input"), QStringLiteral("paths")});
+    ASSERT_EQ(paths.exitCode, 0) << paths.err.constData();
+    QStringList lines = QString::fromUtf8(paths.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("\"%1/back\\\\slash\\nbreak.jpg\"").arg(in),
+                                  QStringLiteral("\"%1/two\\nlines.jpg\"").arg(in), in + QStringLiteral("/plain.jpg")}))
+        << paths.out.constData();
+
+    // A single name too.
+    settings()->setOutputFolder(in + QStringLiteral("/out\rput"));
+    EXPECT_EQ(client({QStringLiteral("get"), QStringLiteral("output"), QStringLiteral("path")}).out,
+              QStringLiteral("\"%1/out\\rput\"\n").arg(in).toUtf8());
+}
+
 TEST_F(ScriptingRun, ClientWithoutTheApplicationSaysSoAndStartsNothing)
 {
     scripting.reset();

@@ -43,7 +43,7 @@ const PropertyCase kPropertyCases[] = {
     {{"truth from a fraction"}, "filterComments", "filterComments", false, "<0.5>", "(<1>,)"},
     {{"truth from zero"}, "watermarking", "watermarkImages", true, "<int64 0>", "(<0>,)"},
     {{"thumbnail width 120.9 stores 120"}, "thumbnailWidth", "thumbnailsWidth", 256, "<120.9>", "(<int64 120>,)"},
-    {{"thumbnail width -7.9 stores -7"}, "thumbnailWidth", "thumbnailsWidth", 256, "<-7.9>", "(<int64 -7>,)"},
+    {{"thumbnail height 100000 is stored"}, "thumbnailHeight", "thumbnailsHeight", 256, "<100000>", "(<int64 100000>,)"},
     {{"resize width truncates"}, "resizeWidth", "resizingWidth", 1024, "<2000.7>", "(<uint32 2000>,)"},
     {{"output path is copied"}, "outputpath", "outputFolder", QStringLiteral("/old"), "<'/photos/out put'>",
      "(<'/photos/out put'>,)"},
@@ -125,6 +125,30 @@ TEST_F(ScriptingBus, StoredValuesReachThePreferenceFile)
     EXPECT_EQ(QString::fromUtf8(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("filterComments True"), QStringLiteral("imageQuality 100.0"),
                            QStringLiteral("outputStructure 12"), QStringLiteral("thumbnailsWidth 120")}));
+}
+
+// Texts a script sets may hold control characters XML cannot hold; the preference file written
+// after them still parses (libxml2's xmllint and Python's plistlib judge it), and what it can hold
+// of each text stays.
+TEST_F(ScriptingBus, ControlCharactersInScriptedTextsLeaveThePreferenceFileValid)
+{
+    ASSERT_EQ(gdbusSet(QStringLiteral("filterFileNameText"), QStringLiteral("<'a\\u0001b\\u001b[31mc\\u000bd'>")).exitCode,
+              0);
+    ASSERT_EQ(gdbusSet(QStringLiteral("filterKeywordsValuesText"), QStringLiteral("<'tab\\tand\\nline'>")).exitCode, 0);
+    ASSERT_EQ(gdbusSet(QStringLiteral("outputpath"), QStringLiteral("<'/photos/bell\\u0007out'>")).exitCode, 0);
+    ASSERT_TRUE(settings()->writePrefsAndSync());
+
+    ASSERT_TRUE(requireTool(QStringLiteral("xmllint"), QStringLiteral("libxml2-utils")));
+    const ProcessResult lint = runProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), prefsPath()});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err.constData();
+
+    const ProcessResult found = storedPreferenceValues(
+        {QStringLiteral("filterFileNameText"), QStringLiteral("filterKeywordsValues"), QStringLiteral("outputFolder")});
+    ASSERT_EQ(found.exitCode, 0) << found.err.constData();
+    EXPECT_EQ(QString::fromUtf8(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("filterFileNameText 'a\ufffdb\ufffd[31mc\ufffdd'"),
+                           QStringLiteral("filterKeywordsValues 'tab\\tand\\nline'"),
+                           QStringLiteral("outputFolder '/photos/bell\ufffdout'")}));
 }
 
 namespace {

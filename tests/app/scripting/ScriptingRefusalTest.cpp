@@ -1,7 +1,8 @@
 // What the scripting interface refuses, through the D-Bus object as gdbus reaches it: values out of
 // a property's range (before they are narrowed to the setting's type), values of the wrong kind, a
-// watermark name that no saved watermark bears, relative paths, an image index past the list, and
-// a start of processing that cannot start. Each answers an error naming the reason and changes
+// watermark name that no saved watermark bears, relative paths (an export folder among them), name
+// parts with control or invisible format characters, an image index past the list, and a start of
+// processing that cannot start. Each answers an error naming the reason and changes
 // nothing: no property, no setting in the preference file, no results line, no output, no sheet.
 
 #include "tests/app/scripting/ScriptingSupport.h"
@@ -12,6 +13,7 @@
 #include "tests/support/NamedCase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QWidget>
@@ -63,9 +65,19 @@ const RefusalCase kRefusals[] = {
     {{"resizing method 65539"}, Given::Plain, "resizeType", "<int64 65539>", kInvalidArgs, "not 65539"},
     {{"reset input 65537"}, Given::Plain, "resetInput", "<65537>", kInvalidArgs, "takes 0 to 4, not 65537"},
     {{"resample DPI 65608"}, Given::Plain, "resamplingDPI", "<65608>", kInvalidArgs, "not 65608"},
-    {{"resize width below zero"}, Given::Plain, "resizeWidth", "<-5>", kInvalidArgs, "takes 0 to 4294967295, not -5"},
+    // The sizes take the range of the saving page's size fields, before they are narrowed.
+    {{"resize width below zero"}, Given::Plain, "resizeWidth", "<-5>", kInvalidArgs,
+     "\"Resize Width\" takes 1 to 100000, not -5"},
     {{"resize width beyond 32 bits"}, Given::Plain, "resizeWidth", "<int64 4294967296>", kInvalidArgs, "not 4294967296"},
-    {{"resize width 1e300"}, Given::Plain, "resizeWidth", "<1e300>", kInvalidArgs, "takes 0 to 4294967295"},
+    {{"resize width 1e300"}, Given::Plain, "resizeWidth", "<1e300>", kInvalidArgs, "takes 1 to 100000"},
+    {{"resize height past the size field"}, Given::Plain, "resizeHeight", "<100001>", kInvalidArgs,
+     "\"Resize Height\" takes 1 to 100000, not 100001"},
+    {{"thumbnail width 9.2e18"}, Given::Plain, "thumbnailWidth", "<int64 9223372036854775807>", kInvalidArgs,
+     "\"thumbnail Width\" takes 1 to 100000, not 9223372036854775807"},
+    {{"thumbnail width -9.2e18"}, Given::Plain, "thumbnailWidth", "<-9.2e18>", kInvalidArgs, "takes 1 to 100000"},
+    {{"thumbnail width -7.9"}, Given::Plain, "thumbnailWidth", "<-7.9>", kInvalidArgs, "takes 1 to 100000, not -7.9"},
+    {{"thumbnail height 0"}, Given::Plain, "thumbnailHeight", "<0>", kInvalidArgs,
+     "\"thumbnail Height\" takes 1 to 100000, not 0"},
     {{"image index past the list"}, Given::ReadyToRun, "imageIndex", "<int64 5>", kInvalidArgs, "takes 0 to 0, not 5"},
     {{"image index one past the list"}, Given::ReadyToRun, "imageIndex", "<1>", kInvalidArgs, "takes 0 to 0, not 1"},
     {{"image index of an empty list"}, Given::Plain, "imageIndex", "<int64 2>", kInvalidArgs, "the input list is empty"},
@@ -109,6 +121,17 @@ const RefusalCase kRefusals[] = {
      "\"rename Prefix\" takes no leading \".\""},
     {{"thumbnail extension with a control character"}, Given::Plain, "thumbnailsExtension", "<'jp\\u007fg'>",
      kInvalidArgs, "\"thumbnail Extension\" takes no control characters, not \"jp\\u007fg\""},
+    // Invisible characters that make a name read other than it is: a right-to-left override turns
+    // what follows it around.
+    {{"rename prefix with a right-to-left override"}, Given::Plain, "renamePrefix", "<'photo_\\u202egpj.'>",
+     kInvalidArgs, "\"rename Prefix\" takes no invisible format characters, not \"photo_\\u202egpj.\""},
+    {{"rename suffix with a zero-width space"}, Given::Plain, "renameSuffix", "<'_\\u200bmarked'>", kInvalidArgs,
+     "\"rename Suffix\" takes no invisible format characters, not \"_\\u200bmarked\""},
+    {{"thumbnail extension with a line separator"}, Given::Plain, "thumbnailsExtension", "<'jp\\u2028g'>",
+     kInvalidArgs, "\"thumbnail Extension\" takes no invisible format characters, not \"jp\\u2028g\""},
+    // A folder made wherever the application happens to run.
+    {{"export into a relative folder"}, Given::Library, "exportWatermarks", "'exports/marked'", kScriptingError,
+     "\"export\" takes an absolute folder path or one from \"~/\", not \"exports/marked\""},
     // A start that cannot start.
     {{"start with no input"}, Given::NoInput, "startProcessing", "'from script'", kScriptingError,
      "No run started: Error: No readable images"},
@@ -195,6 +218,8 @@ protected:
         lines.append(QStringLiteral("processing = %1").arg(controller->isProcessing()));
         lines.append(QStringLiteral("sheets = %1").arg(controller->mainWin()->findChildren<QMessageBox *>().size()));
         lines.append(QStringLiteral("alerts = %1").arg(user.alerts().size()));
+        lines.append(QStringLiteral("working folder = ")
+                     + QDir::current().entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u'|'));
         return lines;
     }
 

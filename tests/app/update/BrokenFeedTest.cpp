@@ -1,6 +1,7 @@
 // An update feed that does not arrive whole ends the check the user asked for in the failure alert,
 // naming what happened, and is never read as a feed: a body cut short, a server that stalls, one
-// that drips a byte at a time past the fetch's deadline, a body that cannot be decoded.
+// that drips a byte at a time past the fetch's deadline, a body that cannot be decoded, a
+// compressed body whose stream is cut short.
 
 #include "app/update/VZVersionCheckObject.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -68,6 +69,16 @@ const BrokenFeed kBrokenFeeds[] = {
          return r;
      },
      "could not be decoded"},
+    {{"GzipCutShortWithoutALength"},
+     [] {
+         ScriptedReply r{200, kFeed};
+         r.gzip = true;
+         r.announceLength = false;
+         r.ending = ScriptedReply::Ending::Cut;
+         r.endAfter = gzipBytes(kFeed).size() / 2;
+         return r;
+     },
+     "its gzip stream stops before its end"},
 };
 
 // The feed served by the loopback HTTPS server, whose authority the process trusts.

@@ -22,7 +22,7 @@ TEST_P(SecretRedaction, EverySecretValueIsBlanked)
 {
     const SecretSample &c = GetParam();
     const QString redacted = redactSecrets(QString::fromUtf8(c.text));
-    EXPECT_EQ(redacted, QString::fromUtf8(c.redacted));
+    EXPECT_EQ(redacted, QString::fromUtf8(c.redacted)) << redacted.toStdString();
     if (*c.secret != '\0') {
         EXPECT_FALSE(redacted.contains(QString::fromUtf8(c.secret))) << redacted.toStdString();
     }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 
 #include <sys/stat.h>
 
@@ -110,6 +111,64 @@ TEST(PropertyList, RoundTripKeepsEveryType)
     EXPECT_EQ(inner.value(QStringLiteral("realWhole")).typeId(), QMetaType::Double);
     EXPECT_EQ(inner.value(QStringLiteral("negative")).toLongLong(), -42);
     EXPECT_EQ(map.value(QStringLiteral("crlf")).toString(), QStringLiteral("a\r\nb\tc"));
+}
+
+namespace {
+
+// A text as a value and as a key, and what it reads back as: each character XML 1.0 cannot hold
+// (not even as a reference) becomes U+FFFD; every other character stays.
+struct XmlTextCase
+{
+    const char *name;
+    QString text;
+    QString readsBack;
+};
+
+const QString kReplaced(QChar::ReplacementCharacter);
+
+const XmlTextCase kXmlTexts[] = {
+    {"StartOfHeading", QStringLiteral("a\u0001b"), QStringLiteral("a") + kReplaced + QStringLiteral("b")},
+    {"EscapeSequence", QStringLiteral("\u001b[31mred"), kReplaced + QStringLiteral("[31mred")},
+    {"Nul", QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"), QStringLiteral("a") + kReplaced + QStringLiteral("b")},
+    {"VerticalTabAndFormFeed", QStringLiteral("\u000b\u000c"), kReplaced + kReplaced},
+    {"NonCharacters", QStringLiteral("x\ufffe\uffffy"), QStringLiteral("x") + kReplaced + kReplaced + QStringLiteral("y")},
+    {"LoneHighSurrogate", QString(QStringLiteral("a")) + QChar(0xd83d) + QStringLiteral("b"),
+     QStringLiteral("a") + kReplaced + QStringLiteral("b")},
+    {"LoneLowSurrogate", QString(QChar(0xde00)) + QStringLiteral("b"), kReplaced + QStringLiteral("b")},
+    {"HeldAsTheyAre", QStringLiteral("tab\tline\nreturn\r\u0085\u007f\U0001F600\u2028"),
+     QStringLiteral("tab\tline\nreturn\r\u0085\u007f\U0001F600\u2028")},
+};
+
+} // namespace
+
+// A text with control characters (a script can set one) never makes the file unreadable: the XML
+// parsers of Qt and Python read it, and every other character reads back as it was.
+TEST(PropertyList, TextsXmlCannotHoldAreReplacedAndTheFileParses)
+{
+    QVariantMap document;
+    for (const XmlTextCase &c : kXmlTexts) {
+        document.insert(QString::fromLatin1(c.name), c.text);
+        document.insert(c.text + QString::fromLatin1(c.name), QString::fromLatin1(c.name));
+    }
+    const QByteArray xml = plist::toXml(document);
+
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString() << " at line " << reader.lineNumber();
+
+    const QString path = QDir::homePath() + QStringLiteral("/controls.plist");
+    ASSERT_TRUE(plist::writeXmlFile(path, document));
+    const auto python = test::runPython(QString::fromUtf8(kDescribe), {path});
+    EXPECT_EQ(python.exitCode, 0) << python.err.toStdString();
+
+    const auto back = plist::read(xml);
+    ASSERT_TRUE(back.has_value());
+    const QVariantMap map = back->toMap();
+    for (const XmlTextCase &c : kXmlTexts) {
+        EXPECT_EQ(map.value(QString::fromLatin1(c.name)).toString(), c.readsBack) << c.name;
+        EXPECT_EQ(map.value(c.readsBack + QString::fromLatin1(c.name)).toString(), QString::fromLatin1(c.name)) << c.name;
+    }
 }
 
 TEST(PropertyList, BinaryRoundTripKeepsEveryType)
