@@ -48,6 +48,28 @@ std::map<QString, QByteArray> filesIn(const QString &folder)
     return files;
 }
 
+// Whether every thread of this process but the calling one sleeps (none runs nor waits for the
+// disk), seen a few times in a row: the workers of a run have ended what they were doing.
+bool otherThreadsAsleep()
+{
+    const QString self = QString::number(::gettid());
+    for (int seen = 0; seen < 3; ++seen) {
+        if (seen > 0)
+            QThread::msleep(5);
+        for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (task == self)
+                continue;
+            // "tid (name) state ...": the state follows the name's closing parenthesis.
+            const QByteArray stat = readFile(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+            const qsizetype end = stat.lastIndexOf(')');
+            const char state = end >= 0 && end + 2 < stat.size() ? stat.at(end + 2) : 'S';
+            if (state == 'R' || state == 'D')
+                return false;
+        }
+    }
+    return true;
+}
+
 constexpr int kInputs = 40;
 
 class StagedOutputs : public BatchRunTest
@@ -299,7 +321,7 @@ TEST_F(StagedOutputs, AFullDiskTakesTheFirstOutputsInOrderOnEveryWorkerCount)
         bool filled = false;
         if (c.fillsAtTheTurn) {
             // Room for everything until the turn; the files written ahead wait under hidden names
-            // there, so the disk fills once every one of them is whole.
+            // there, so the disk fills once every one of them is whole and the workers are done.
             StagedOutput::setTestFileSystem({.namedFilesOnly = true, .room = qint64(1) << 32});
             qint64 ahead = 0;
             for (int i = c.fit; i <= std::min(kRun, c.fit + c.workers); ++i)
@@ -318,7 +340,7 @@ TEST_F(StagedOutputs, AFullDiskTakesTheFirstOutputsInOrderOnEveryWorkerCount)
                 };
                 QElapsedTimer waited;
                 waited.start();
-                while (writtenAhead() != ahead && waited.elapsed() < 120000)
+                while ((writtenAhead() != ahead || !otherThreadsAsleep()) && waited.elapsed() < 120000)
                     QThread::msleep(5);
                 filled = writtenAhead() == ahead;
                 StagedOutput::setTestFileSystem({.namedFilesOnly = true, .room = 0});
