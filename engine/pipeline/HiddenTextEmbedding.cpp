@@ -54,9 +54,16 @@ QString codecRefusal(int status)
     }
 }
 
-// The codec picks its encoder by the extension: its files always say JPEG.
-const QString kOriginalName = QStringLiteral("output.jpg");
+// The codec picks its encoder by the extension: its files always say JPEG. The copy keeps the
+// output's name otherwise, so the codec names the output as the user knows it.
 const QString kEncodedName = QStringLiteral("encoded.jpg");
+
+QString copyName(const QString &output)
+{
+    const QString base = QFileInfo(output).completeBaseName();
+    const bool usable = !base.isEmpty() && base != QLatin1String("encoded") && QFile::encodeName(base).size() <= 200;
+    return (usable ? base : QStringLiteral("output")) + QStringLiteral(".jpg");
+}
 
 } // namespace
 
@@ -77,7 +84,7 @@ bool HiddenTextOutput::open(const OutputFolder &folder, const QString &name, QSt
 
 QString HiddenTextOutput::copyPath() const
 {
-    return m_private.filePath(kOriginalName);
+    return m_private.filePath(copyName(m_name));
 }
 
 HiddenTextEmbedResult HiddenTextOutput::embed(const QByteArray &text, const QByteArray &passPhrase, QByteArray *result,
