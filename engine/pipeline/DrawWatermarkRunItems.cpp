@@ -16,7 +16,6 @@
 #include "platform/ui/UserInteraction.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 

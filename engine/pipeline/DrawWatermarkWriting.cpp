@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -252,8 +251,13 @@ bool DrawWatermark::backupDuplicates(const QString &path, const QString &destDir
         qz::ui::beep();
         return false;
     }
+    // Moved out of its folder as the run entered it, without following a link.
     QString error;
-    const QString backup = qz::pipeline::backupFileInto(path, destDir, &error);
+    OutputFolder folder;
+    const QFileInfo file(path);
+    const QString backup = openOutputFolder(file.absolutePath(), OutputFolder::Mode::Enter, &folder, &error)
+        ? qz::pipeline::backupFileInto(folder, file.fileName(), destDir, &error)
+        : QString();
     if (backup.isEmpty()) {
         QZ_LOG(lcPipeline) << QStringLiteral("backup failed %1, Destination: %2").arg(error, destDir);
         return false;
