@@ -21,6 +21,7 @@
 
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/OutputFolder.h"
 #include "engine/pipeline/RunAccount.h"
 #include "engine/settings/WatermarkItemKeys.h"
 
@@ -188,6 +189,9 @@ public:
                          const QString &wtk, const QVariantMap &fileInfo);
     qint64 displayInputThumbnailConflict(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
     qint64 displayDuplicateThumbnailWarning(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
+    // A thumbnail that is not written: the log line, the history's failure line, and the input
+    // named failed with the reason; the run goes on.
+    void noteThumbnailFailed(const QString &path, const QString &reason);
 
     // ---- Watermark pre-pass and output TIFF metadata (DrawWatermarkPrePass.cpp) ---------------------
     void lookForAndProcessIOSMetaData(QVariantMap *iptcAdditions, const QVariantList &objectList);
@@ -325,10 +329,27 @@ public:
     OutputStaging *outputStaging = nullptr;
     // The folders of this run cleared of what interrupted runs left in them.
     QSet<QString> leftoversRemovedFrom;
-    // Writes an output's bytes at `path`: the file written ahead put in place, or the bytes
-    // written there now. False with the reason in `error`.
-    bool writeOutputFile(const QString &path, const QByteArray &bytes, std::unique_ptr<StagedOutput> staged,
-                         QString *error);
+    // Writes an output's bytes (an output, a copy, a thumbnail, an output with its hidden text) at
+    // `name` of its folder: the file written ahead put in place, or the bytes written there now.
+    // False with the reason in `error`.
+    bool writeOutputFile(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
+                         std::unique_ptr<StagedOutput> staged, QString *error);
+
+    // ---- Output folders (DrawWatermarkOutputFolders.cpp) --------------------------------------------
+    // The output folder of the run (set at its start): the folders below it are entered without
+    // following a link.
+    QString runOutputFolder;
+    // Opens a folder the run writes into: from the run's output folder down, without following a
+    // link, when it lies there; else as named.
+    bool openOutputFolder(const QString &folder, OutputFolder::Mode mode, OutputFolder *opened, QString *error) const;
+    // Before the run writes into a folder that other users may change (OutputFolder::
+    // unprotectedFolder()): the question, once a run. False when the user stops the run.
+    bool mayWriteIn(const QString &unprotectedFolder);
+    // Whether this run's answer was to write into such folders anyway.
+    bool unprotectedFoldersAllowed = false;
+    // The question for the run's output and thumbnail folders, before anything is written; false
+    // (with the history line and the panel's message) when the user stops the run.
+    bool mayWriteInRunFolders(const RunState &run);
 
     // Writes the output image of one image and its sepia and grey copies.
     void writeRunOutputs(const QImage &output, QImage sepia, QImage grey, const QVariantMap &record,

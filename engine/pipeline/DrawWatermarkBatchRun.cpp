@@ -167,6 +167,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     // C. Start state and progress panel.
     rcDuplicateSupress = false;
     rcThumbDuplicateSupress = false;
+    unprotectedFoldersAllowed = false;
     abortNow = false;
     run.panel = OuputProgressPanelShared();
     OuputProgressPanel *panel = run.panel;
@@ -196,9 +197,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
                              .arg(getFixedSandboxPath(run.outputFolder), structureText(s.outputStructure()))
                              .arg(s.outputStructure()),
                          logfile);
-    // What a run into this folder left when it was killed goes before anything is written.
-    static_cast<void>(StagedOutput::removeLeftovers(run.outputFolder));   // a folder without any is the rule
-    leftoversRemovedFrom = {run.outputFolder};
+    runOutputFolder = run.outputFolder;
     if (s.thumbnails()) {
         const QString thumbExt = s.thumbnailsFormatTypeExt();
         const QString thumbText = s.thumbnailsSeparateFolder() ? s.thumbnailsFolder() : s.outputFolder();
@@ -221,6 +220,11 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
         if (run.thumbnailFolder.isEmpty())
             QZ_LOG(lcPipeline) << QStringLiteral("Error folder '%1' for thumbnails missing.").arg(thumbText);
     }
+    if (!mayWriteInRunFolders(run))
+        return false;
+    // What a run into this folder left when it was killed goes before anything is written.
+    static_cast<void>(StagedOutput::removeLeftovers(run.outputFolder));   // a folder without any is the rule
+    leftoversRemovedFrom = {run.outputFolder};
 
     // E. Naming set-up, pre-pass and hidden-text rule.
     run.pattern = setupPatternLocals(s);

@@ -6,10 +6,12 @@
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/HiddenTextEmbedding.h"
 #include "engine/pipeline/PipelineLog.h"
+#include "engine/pipeline/StagedOutput.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "platform/text/AttributedString.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace qz {
 
@@ -56,7 +58,17 @@ bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVaria
         QZ_LOG(lcPipeline).quote() << "Inkveil failed:" << missing;
         return refuse(missing);
     }
-    const int capacity = qz::hiddenTextCapacity(outputPath);
+    // The codec reads and writes a private copy of the output, taken through the output's folder.
+    const QFileInfo output(outputPath);
+    OutputFolder folder;
+    qz::pipeline::HiddenTextOutput work;
+    QString unreadable;
+    if (!openOutputFolder(output.absolutePath(), OutputFolder::Mode::Enter, &folder, &unreadable)
+        || !work.open(folder, output.fileName(), &unreadable)) {
+        QZ_LOG(lcPipeline).quote() << "Inkveil failed:" << unreadable;
+        return refuse(unreadable);
+    }
+    const int capacity = qz::hiddenTextCapacity(work.copyPath());
     if (!qz::hiddenTextFits(hidden.size(), capacity)) {
         QZ_LOG(lcPipeline) << QStringLiteral("Text is too long (max %1). For that reason, no hidden text will be "
                                              "embedded this time. Please make it shorter next time around.")
@@ -82,10 +94,12 @@ bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVaria
     }
 
     QString reason;
-    const qz::pipeline::HiddenTextEmbedResult result =
-        qz::pipeline::embedHiddenTextInFile(outputPath, hidden, passPhrase, &reason);
-    if (result != qz::pipeline::HiddenTextEmbedResult::Embedded) {
-        // The output stays as it was written, without hidden text.
+    QByteArray withText;
+    const qz::pipeline::HiddenTextEmbedResult result = work.embed(hidden, passPhrase, &withText, &reason);
+    // Put over the output as every file of the run is written; else it stays as it was written,
+    // without hidden text.
+    if (result != qz::pipeline::HiddenTextEmbedResult::Embedded
+        || !writeOutputFile(folder, output.fileName(), withText, nullptr, &reason)) {
         QZ_LOG(lcPipeline).quote() << "Inkveil failed:" << reason;
         return refuse(reason);
     }

@@ -2,6 +2,7 @@
 
 #include "DrawWatermarkSettings.h"
 #include "FileInfo.h"
+#include "OutputFolder.h"
 #include "OutputPathComponent.h"
 
 #include "engine/metadata/DrawWatermarkMetaDataTags.h"
@@ -15,8 +16,6 @@
 #include <QDir>
 #include <QLocale>
 
-#include <filesystem>
-#include <system_error>
 
 namespace qz {
 
@@ -346,10 +345,11 @@ QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QStrin
         QZ_LOG(lcPipeline) << QStringLiteral("error: outputFileURLRef = nil (%1 is outside %2)").arg(folderPath, basePath);
         return fail(QStringLiteral("the folder %1 lies outside the output folder").arg(folderPath));
     }
-    std::error_code code;
-    std::filesystem::create_directories(std::filesystem::path(folderPath.toStdString()), code);
-    if (code || !QFileInfo(folderPath).isDir()) {
-        const QString reason = code ? QString::fromLocal8Bit(code.message()) : QStringLiteral("not a folder");
+    // Made from the base folder down, one folder at a time, without following a link: a link where
+    // a folder should be (another user's, in a shared folder) is refused with the reason.
+    OutputFolder made;
+    QString reason;
+    if (!made.open(basePath, folderPath, OutputFolder::Mode::Create, &reason)) {
         QZ_LOG(lcPipeline) << QStringLiteral("createDirectoryAtPath %1, error :%2").arg(folderPath, reason);
         displayBadOutputFolder(folderPath, reason);
         return fail(reason);

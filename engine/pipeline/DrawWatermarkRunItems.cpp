@@ -16,7 +16,6 @@
 #include "platform/ui/UserInteraction.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -181,12 +180,16 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
     abortNow = writeImage(output, filePath, panel, run.backupFolder, outputProperties, record);
 
     // I.3: Linux keeps no creation date: the output's modification time takes the input's
-    // creation date instead.
-    if (!filePath.isEmpty() && s.copyCreationDate() && creationDate.isValid() && QFileInfo::exists(filePath)) {
-        QFile file(filePath);
-        if (!file.open(QIODevice::ReadWrite)
-            || !file.setFileTime(creationDate, QFileDevice::FileModificationTime))
-            error = file.errorString();
+    // creation date instead (set through the output's folder, on the file itself, never on what a
+    // link there names).
+    if (!filePath.isEmpty() && s.copyCreationDate() && creationDate.isValid()) {
+        const QFileInfo written(filePath);
+        OutputFolder folder;
+        QString reason;
+        if (openOutputFolder(written.absolutePath(), OutputFolder::Mode::Enter, &folder, &reason)
+            && folder.entry(written.fileName()) == OutputFolder::Entry::File
+            && !folder.setModificationTime(written.fileName(), creationDate, &reason))
+            error = reason;
     }
 
     // I.4: the output's line, whatever the write did.

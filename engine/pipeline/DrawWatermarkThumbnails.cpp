@@ -11,7 +11,9 @@
 #include "engine/metadata/OutputMetaData.h"
 #include "engine/pipeline/DrawWatermarkNames.h"
 #include "engine/pipeline/OutputBitmap.h"
+#include "engine/pipeline/OutputFolder.h"
 #include "engine/pipeline/PipelineLog.h"
+#include "engine/pipeline/StagedOutput.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
@@ -75,12 +77,25 @@ bool DrawWatermark::writeThumbnails(const QString &fileName, const QString &base
         naming, thumbName, wtk, fileInfo, QUrl::fromLocalFile(baseLocation), width, height, mMetadata, &error);
     if (url.isEmpty()) {
         QZ_LOG(lcPipeline) << QStringLiteral("thumbnails: failed to creaete url for file named '%1'").arg(thumbName);
+        account.noteFailure(RunAccount::Reason::WriteFailed, tr("the thumbnail %1 is not written: %2").arg(thumbName, error));
         return false;
     }
     const QString path = url.toLocalFile();
+    // Its folder, entered from the thumbnail folder down without following a link; a link (or
+    // what is no plain file) under its name is neither asked about nor replaced.
+    OutputFolder folder;
+    QString folderError;
+    const QString name = QFileInfo(path).fileName();
+    if (!folder.open(baseLocation, QFileInfo(path).absolutePath(), OutputFolder::Mode::Enter, &folderError)) {
+        noteThumbnailFailed(path, folderError);
+        return false;
+    }
+    if (!abortNow && !mayWriteIn(folder.unprotectedFolder()))
+        abortNow = true;
+    const QString refused = folder.refusal(name);
 
     qint64 answer = kFirstButton;
-    if (QFileInfo::exists(path)) {
+    if (!abortNow && folder.entry(name) == OutputFolder::Entry::File) {
         answer = rcThumbDuplicateSupress ? rcThumbDuplicate
                                          : displayDuplicateThumbnailWarning(panel, path, static_cast<qint64>(counter));
         if (answer == kSecondButton)
@@ -91,6 +106,10 @@ bool DrawWatermark::writeThumbnails(const QString &fileName, const QString &base
         return true;
     if (answer == kThirdButton)
         return false;
+    if (!refused.isEmpty()) {
+        noteThumbnailFailed(path, refused);
+        return false;
+    }
 
     // The size: the upright picture fitted into the box, never enlarged, its width raised to a
     // multiple of 4 (the picture is stretched over the added columns).
@@ -149,24 +168,39 @@ bool DrawWatermark::writeThumbnails(const QString &fileName, const QString &base
                                   {qz::kCGImagePropertyExifPixelYDimension, QVariant()}});
     properties.insert(qz::kCGImagePropertyProfileName, QVariant());
 
+    // Encoded, then written as the outputs are: whole, by the folder's descriptor.
     QString destinationError;
-    std::unique_ptr<qz::ImageDestination> destination = qz::ImageDestination::createWithFile(path, type, &destinationError);
+    std::unique_ptr<qz::ImageDestination> destination = qz::ImageDestination::createWithData(type, &destinationError);
     if (!destination) {
         QZ_LOG(lcPipeline) << QStringLiteral("Error: thumbnails CGImageDestinationCreateWithURL:\n\t%1 for Type: %2 failed.")
                                   .arg(url.toString(), type);
         return false;
     }
     destination->addImage(thumbnail, properties);
-    if (!destination->finalize())
-        QZ_LOG(lcPipeline).quote() << "thumb Failed" << thumbName << destination->errorString();
-    else
-        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("thumb success");
+    QString writeError;
+    if (!destination->finalize()) {
+        noteThumbnailFailed(path, destination->errorString());
+        return false;
+    }
+    if (!writeOutputFile(folder, name, destination->data(), nullptr, &writeError)) {
+        noteThumbnailFailed(path, writeError);
+        return false;
+    }
+    QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("thumb success");
     wkmLogging::addToLog(QStringLiteral("\t-->Thumbnail\t%1\n").arg(getFixedSandboxPath(path)), logfile);
 
     // A run that only makes thumbnails shows them.
     if (panel && !s.watermarkImages() && !s.resizingPictures())
         panel->setThumbView(thumbnail);
     return false;
+}
+
+void DrawWatermark::noteThumbnailFailed(const QString &path, const QString &reason)
+{
+    const QString shown = getFixedSandboxPath(path);
+    QZ_LOG(lcPipeline).quote() << "thumb Failed" << QFileInfo(path).fileName() << reason;
+    wkmLogging::addToLog(tr("\t--> FAILED:\t%1\t%2\n").arg(shown, reason), logfile);
+    account.noteFailure(RunAccount::Reason::WriteFailed, tr("the thumbnail %1 is not written: %2").arg(shown, reason));
 }
 
 qint64 DrawWatermark::displayInputThumbnailConflict(OuputProgressPanel * /*panel*/, const QString &location,

@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -65,7 +64,18 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     QZ_LOG_IF(qz::DebugOutput, lcPipeline)
         << QStringLiteral("%1:%2\n\ttype: %3 outputImage: %4").arg(QStringLiteral("writeImage")).arg(__LINE__).arg(type, path);
 
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
+    // The output's folder, entered from the run's output folder down without following a link;
+    // what is under the output's name is looked at without following one either. A link there
+    // (or what is no plain file) is neither asked about nor replaced: the output fails below.
+    OutputFolder folder;
+    QString error;
+    const QString name = QFileInfo(path).fileName();
+    const bool folderOpen =
+        !path.isEmpty() && openOutputFolder(QFileInfo(path).absolutePath(), OutputFolder::Mode::Enter, &folder, &error);
+    if (folderOpen && !abortNow && !mayWriteIn(folder.unprotectedFolder()))
+        abortNow = true;
+    const QString refused = folderOpen ? folder.refusal(name) : QString();
+    if (!abortNow && folderOpen && folder.entry(name) == OutputFolder::Entry::File) {
         answer = rcDuplicateSupress ? rcDuplicate : displayDuplicateWarning(panel, path, static_cast<qint64>(counter));
         if (answer == qz::pipeline::kDuplicateReplace && !backupDuplicates(path, backupFolder)) {
             // Without a backup the existing file would be lost: keep it, as "Don't Replace" does.
@@ -99,11 +109,13 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     // program sees, which is put in place whole, so a failed or interrupted write leaves no
     // partial file and no damaged earlier file.
     bool written = false;
-    QString error;
     QByteArray bytes = encoded;
     if (path.isEmpty()) {
         error = QStringLiteral("no file to write");
         QZ_LOG(lcPipeline).quote() << "cannot write" << path << error;
+    } else if (!folderOpen || !refused.isEmpty()) {
+        error = tr("%1 could not be written: %2").arg(path, folderOpen ? refused : error);
+        bytes.clear();
     } else if (bytes.isEmpty()) {
         // Not encoded ahead by a worker: encoded here.
         const std::unique_ptr<qz::ImageDestination> destination = qz::ImageDestination::createWithData(type, &error);
@@ -119,11 +131,11 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     }
     if (!bytes.isEmpty()) {
         QString reason;
-        written = writeOutputFile(path, bytes, std::move(staged), &reason);
+        written = writeOutputFile(folder, name, bytes, std::move(staged), &reason);
         if (!written)
             error = tr("%1 could not be written: %2").arg(path, reason);
     }
-    if (!written || !QFileInfo::exists(path)) {
+    if (!written || folder.entry(name) != OutputFolder::Entry::File) {
         const QString shownPath = PipelineUtilities::fixedSandboxPath(path);
         wkmLogging::addToLog(tr("\t--> FAILED:\t%1\n").arg(shownPath), logfile);
         QZ_LOG(lcPipeline).quote() << "file write error" << shownPath << error;
@@ -143,8 +155,9 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
             if (!EncodeTextInJpegFile(path, fileInfo, &refusal)) {
                 // An output without the hidden text it was meant to carry is not left looking
                 // finished: it is removed, this input is named with the reason, and the run goes on.
-                if (!QFile::remove(path))
-                    QZ_LOG(lcPipeline).quote() << "cannot remove the output without its hidden text" << path;
+                QString kept;
+                if (!folder.removeFile(name, &kept))
+                    QZ_LOG(lcPipeline).quote() << "cannot remove the output without its hidden text" << path << kept;
                 account.noteFailure(RunAccount::Reason::HiddenTextFailed, refusal);
                 wkmLogging::addToLog(tr("\t--> FAILED:\t%1\thidden text failed: %2\n")
                                          .arg(PipelineUtilities::fixedSandboxPath(path), refusal),
@@ -162,14 +175,14 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     return abortNow;
 }
 
-bool DrawWatermark::writeOutputFile(const QString &path, const QByteArray &bytes, std::unique_ptr<StagedOutput> staged,
-                                    QString *error)
+bool DrawWatermark::writeOutputFile(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
+                                    std::unique_ptr<StagedOutput> staged, QString *error)
 {
     if (staged) {
         QString placeError;
-        if (staged->place(path, &placeError))
+        if (staged->place(folder, name, &placeError))
             return true;   // written and flushed ahead by a worker
-        if (staged->failure() == StagedOutput::Failure::Changed) {
+        if (staged->failure() == StagedOutput::Failure::Changed || staged->failure() == StagedOutput::Failure::NotAFile) {
             *error = placeError;
             return false;
         }
@@ -178,10 +191,9 @@ bool DrawWatermark::writeOutputFile(const QString &path, const QByteArray &bytes
         QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("written in place instead: %1").arg(placeError);
         staged.reset();
     }
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!leftoversRemovedFrom.contains(folder)) {
+    if (!leftoversRemovedFrom.contains(folder.path())) {
         static_cast<void>(StagedOutput::removeLeftovers(folder));   // a folder without any is the rule
-        leftoversRemovedFrom.insert(folder);
+        leftoversRemovedFrom.insert(folder.path());
     }
     // Once the disk has filled, the writes ahead still under way end (and give their room back)
     // before this one; a disk that fills here has the files written ahead for later outputs give
@@ -189,9 +201,9 @@ bool DrawWatermark::writeOutputFile(const QString &path, const QByteArray &bytes
     if (outputStaging && outputStaging->stopped())
         static_cast<void>(outputStaging->stop());   // only waits: the room is back already
     StagedOutput::Failure failure = StagedOutput::Failure::None;
-    bool written = StagedOutput::write(path, bytes, &failure, error);
+    bool written = StagedOutput::write(folder, name, bytes, &failure, error);
     if (!written && failure == StagedOutput::Failure::NoRoom && outputStaging && outputStaging->stop())
-        written = StagedOutput::write(path, bytes, &failure, error);
+        written = StagedOutput::write(folder, name, bytes, &failure, error);
     return written;
 }
 
@@ -239,8 +251,13 @@ bool DrawWatermark::backupDuplicates(const QString &path, const QString &destDir
         qz::ui::beep();
         return false;
     }
+    // Moved out of its folder as the run entered it, without following a link.
     QString error;
-    const QString backup = qz::pipeline::backupFileInto(path, destDir, &error);
+    OutputFolder folder;
+    const QFileInfo file(path);
+    const QString backup = openOutputFolder(file.absolutePath(), OutputFolder::Mode::Enter, &folder, &error)
+        ? qz::pipeline::backupFileInto(folder, file.fileName(), destDir, &error)
+        : QString();
     if (backup.isEmpty()) {
         QZ_LOG(lcPipeline) << QStringLiteral("backup failed %1, Destination: %2").arg(error, destDir);
         return false;
@@ -258,14 +275,13 @@ QString DrawWatermark::inSubFolder(const QString &name, const QString &baseURL, 
     }
     const QFileInfo output(baseURL);
     const QString folder = QDir(output.absolutePath()).filePath(name);
-    if (!QDir().mkpath(folder)) {
-        const QFileInfo there(folder);
-        const QString reason = there.exists() && !there.isDir()
-            ? QStringLiteral("a file of that name is in the way")
-            : QStringLiteral("the folder '%1' does not let a folder be made in it").arg(output.absolutePath());
+    // Made and entered from the run's output folder down, without following a link.
+    OutputFolder made;
+    QString reason;
+    if (!openOutputFolder(folder, OutputFolder::Mode::Create, &made, &reason)) {
         QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("createDirectoryAtPath %1, error :%2").arg(folder, reason);
         if (error)
-            *error = QStringLiteral("the folder '%1' cannot be made: %2").arg(folder, reason);
+            *error = reason;
         return {};
     }
     return QDir(folder).filePath(output.fileName());

@@ -1,14 +1,120 @@
 #include "engine/pipeline/DuplicateBackups.h"
 
+#include "engine/pipeline/OutputFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qz::pipeline {
 
 namespace {
 // Numbered names tried before giving up.
 constexpr int kMostNumberedNames = 10000;
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+enum class Moved { Done, Taken, Failed };
+
+// A copy of the file `name` of `from` made as `destination` of `to`, flushed to the disk; false
+// with the reason, and nothing left behind, when that fails.
+bool copyInto(const OutputFolder &from, const QByteArray &name, const OutputFolder &to, const QByteArray &destination,
+              bool *taken, QString *error)
+{
+    const int in = ::openat(from.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = systemError(in < 0 ? errno : EINVAL);
+        if (in >= 0)
+            ::close(in);
+        return false;
+    }
+    const int out = ::openat(to.fd(), destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             st.st_mode & 0777);
+    if (out < 0) {
+        *taken = errno == EEXIST;
+        if (!*taken)
+            *error = systemError(errno);
+        ::close(in);
+        return false;
+    }
+    char block[1 << 16];
+    int code = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            code = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && code == 0;) {
+            const ssize_t put = ::write(out, block + done, size_t(got - done));
+            if (put < 0 && errno != EINTR)
+                code = errno;
+            else if (put > 0)
+                done += put;
+        }
+        if (code != 0)
+            break;
+    }
+    if (code == 0 && ::fsync(out) != 0)
+        code = errno;
+    ::close(in);
+    ::close(out);
+    if (code != 0) {
+        ::unlinkat(to.fd(), destination.constData(), 0);
+        *error = systemError(code);
+        return false;
+    }
+    return true;
+}
+
+// Moves the file by the folders' descriptors without replacing anything: renamed where both lie on
+// one file system, else copied and the original removed.
+Moved moveInto(const OutputFolder &from, const QString &name, const OutputFolder &to, const QString &destination,
+               QString *error)
+{
+    const QByteArray source = QFile::encodeName(name);
+    const QByteArray target = QFile::encodeName(destination);
+    if (::renameat2(from.fd(), source.constData(), to.fd(), target.constData(), RENAME_NOREPLACE) == 0)
+        return Moved::Done;
+    int code = errno;
+    if (code == EINVAL) {
+        // A file system that cannot promise not to replace: the name is looked at first.
+        if (to.entry(destination) != OutputFolder::Entry::None)
+            return Moved::Taken;
+        if (::renameat(from.fd(), source.constData(), to.fd(), target.constData()) == 0)
+            return Moved::Done;
+        code = errno;
+    }
+    if (code == EEXIST)
+        return Moved::Taken;
+    if (code != EXDEV) {
+        *error = systemError(code);
+        return Moved::Failed;
+    }
+    bool taken = false;
+    if (!copyInto(from, source, to, target, &taken, error))
+        return taken ? Moved::Taken : Moved::Failed;
+    if (::unlinkat(from.fd(), source.constData(), 0) != 0) {
+        *error = systemError(errno);
+        ::unlinkat(to.fd(), target.constData(), 0);
+        return Moved::Failed;
+    }
+    return Moved::Done;
+}
 
 QString numberedName(const QFileInfo &file, int number)
 {
@@ -40,29 +146,36 @@ QString uniqueRunBackupFolder(const QString &root, const QDateTime &start)
 QString backupFileInto(const QString &file, const QString &folder, QString *error)
 {
     const QFileInfo source(file);
-    if (!source.exists()) {
-        *error = QStringLiteral("no file at %1").arg(file);
+    OutputFolder from;
+    if (!from.open(source.absolutePath(), error))
+        return {};
+    return backupFileInto(from, source.fileName(), folder, error);
+}
+
+QString backupFileInto(const OutputFolder &from, const QString &name, const QString &folder, QString *error)
+{
+    if (from.entry(name) != OutputFolder::Entry::File) {
+        *error = QStringLiteral("no file at %1").arg(from.filePath(name));
         return {};
     }
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+    OutputFolder target;
+    if (!QDir().mkpath(folder) || !target.open(folder)) {
         *error = QStringLiteral("unable to create dest. Directory: %1").arg(folder);
         return {};
     }
-    const QDir target(folder);
-    QString destination = target.filePath(source.fileName());
+    const QFileInfo source(name);
+    QString destination = name;
     for (int number = 2; number <= kMostNumberedNames; ++number) {
-        // QFile::rename never replaces an existing file, and copies across file systems.
-        if (!QFileInfo::exists(destination)) {
-            QFile moving(file);
-            if (moving.rename(destination))
-                return destination;
-            if (!QFileInfo::exists(destination)) {
-                *error = QStringLiteral("%1, Destination: %2").arg(moving.errorString(), folder);
-                return {};
-            }
-            // Taken between the test and the move: try the next name.
+        switch (moveInto(from, name, target, destination, error)) {
+        case Moved::Done:
+            return target.filePath(destination);
+        case Moved::Failed:
+            *error = QStringLiteral("%1, Destination: %2").arg(*error, folder);
+            return {};
+        case Moved::Taken:
+            break;
         }
-        destination = target.filePath(numberedName(source, number));
+        destination = numberedName(source, number);
     }
     *error = QStringLiteral("already exists, Destination: %1").arg(folder);
     return {};

@@ -8,6 +8,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace qz {
+class OutputFolder;
+}
+
 namespace qz::pipeline {
 
 // The answers of the duplicate alerts (the buttons Replace, Stop and Don't Replace).
@@ -22,9 +26,12 @@ QString backupStamp(const QDateTime &time);
 // while a folder of that name exists. Nothing is created. Empty when root is empty.
 QString uniqueRunBackupFolder(const QString &root, const QDateTime &start);
 
-// Moves file into folder (created with its parents when missing) under its own name, or under
-// "name 2.ext", "name 3.ext" ... when that is taken. Answers the backup's path, or an empty text
+// Moves the file `name` of an output's folder into folder (created with its parents when missing)
+// under its own name, or under "name 2.ext", "name 3.ext" ... when that is taken: by the output
+// folder's descriptor, never what a link there names. Answers the backup's path, or an empty text
 // and the reason in *error; the file then stays where it is.
+QString backupFileInto(const OutputFolder &from, const QString &name, const QString &folder, QString *error);
+// The same for the file at a path, its folder opened as named.
 QString backupFileInto(const QString &file, const QString &folder, QString *error);
 
 } // namespace qz::pipeline

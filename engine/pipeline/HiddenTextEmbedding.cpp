@@ -1,13 +1,13 @@
 #include "engine/pipeline/HiddenTextEmbedding.h"
 
 #include "engine/pipeline/HiddenTextCodecHook.h"
-#include "engine/pipeline/OVKFileMove.h"
+#include "engine/pipeline/OutputFolder.h"
+#include "engine/pipeline/StagedOutput.h"
 #include "platform/imageio/MetadataTransfer.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <optional>
 
@@ -54,36 +54,60 @@ QString codecRefusal(int status)
     }
 }
 
+// The codec picks its encoder by the extension: its files always say JPEG. The copy keeps the
+// output's name otherwise, so the codec names the output as the user knows it.
+const QString kEncodedName = QStringLiteral("encoded.jpg");
+
+QString copyName(const QString &output)
+{
+    const QString base = QFileInfo(output).completeBaseName();
+    const bool usable = !base.isEmpty() && base != QLatin1String("encoded") && QFile::encodeName(base).size() <= 200;
+    return (usable ? base : QStringLiteral("output")) + QStringLiteral(".jpg");
+}
+
 } // namespace
 
-HiddenTextEmbedResult embedHiddenTextInFile(const QString &path, const QByteArray &text, const QByteArray &passPhrase,
-                                            QString *error)
+bool HiddenTextOutput::open(const OutputFolder &folder, const QString &name, QString *error)
 {
-    const QFileInfo output(path);
-    // The codec picks its encoder by the extension: the temporary file always says JPEG.
-    QTemporaryFile temporary(output.absolutePath() + QStringLiteral("/.") + output.completeBaseName()
-                             + QStringLiteral(".hidden-XXXXXX.jpg"));
-    if (!temporary.open()) {
-        *error = QStringLiteral("cannot create a temporary file beside %1: %2").arg(path, temporary.errorString());
+    m_folder = &folder;
+    m_name = name;
+    const std::optional<QByteArray> original = folder.readFile(name, error);
+    if (!original)
+        return false;
+    m_original = *original;
+    if (!m_private.isValid()) {
+        *error = QStringLiteral("cannot make a private folder for the hidden text: %1").arg(m_private.errorString());
+        return false;
+    }
+    return writeWhole(copyPath(), m_original, error);
+}
+
+QString HiddenTextOutput::copyPath() const
+{
+    return m_private.filePath(copyName(m_name));
+}
+
+HiddenTextEmbedResult HiddenTextOutput::embed(const QByteArray &text, const QByteArray &passPhrase, QByteArray *result,
+                                              QString *error)
+{
+    if (!m_folder || m_original.isEmpty()) {
+        *error = QStringLiteral("no output to hold the hidden text");
         return HiddenTextEmbedResult::Failed;
     }
-    temporary.close();
-    const QString encoded = temporary.fileName();
-
-    const int status = hiddenTextEmbed(passPhrase, text, path, encoded, kHiddenTextStrength);
+    const QString encoded = m_private.filePath(kEncodedName);
+    const int status = hiddenTextEmbed(passPhrase, text, copyPath(), encoded, kHiddenTextStrength);
     if (status != kHiddenTextEmbedded) {
         *error = codecRefusal(status);
         return HiddenTextEmbedResult::CodecRefused;
     }
 
     // The codec's file has pixels only: carry the output's metadata and colour profile over.
-    const QByteArray original = readWhole(path, error);
     QByteArray rewritten = readWhole(encoded, error);
-    if (original.isEmpty() || rewritten.isEmpty())
+    if (rewritten.isEmpty())
         return HiddenTextEmbedResult::Failed;
     QString reason;
-    if (!copyImageMetadata(original, rewritten, &reason)) {
-        *error = QStringLiteral("cannot copy the metadata of %1: %2").arg(path, reason);
+    if (!copyImageMetadata(m_original, rewritten, &reason)) {
+        *error = QStringLiteral("cannot copy the metadata of %1: %2").arg(m_folder->filePath(m_name), reason);
         return HiddenTextEmbedResult::Failed;
     }
     if (!writeWhole(encoded, rewritten, error))
@@ -92,16 +116,31 @@ HiddenTextEmbedResult embedHiddenTextInFile(const QString &path, const QByteArra
     // An empty text is stored as length 0 and reads back as none.
     const std::optional<QByteArray> expected = text.isEmpty() ? std::nullopt : std::optional<QByteArray>(text);
     if (hiddenTextRecover(passPhrase, encoded) != expected) {
-        *error = QStringLiteral("the hidden text does not read back from %1").arg(path);
+        *error = QStringLiteral("the hidden text does not read back from %1").arg(m_folder->filePath(m_name));
         return HiddenTextEmbedResult::Failed;
     }
-    // Keep the output's permissions on the file that replaces it.
-    QFile::setPermissions(encoded, QFile::permissions(path));
-    if (!OVKFileMove(encoded, path)) {
-        *error = QStringLiteral("cannot move the file with the hidden text over %1").arg(path);
+    *result = rewritten;
+    return HiddenTextEmbedResult::Embedded;
+}
+
+HiddenTextEmbedResult embedHiddenTextInFile(const QString &path, const QByteArray &text, const QByteArray &passPhrase,
+                                            QString *error)
+{
+    const QFileInfo output(path);
+    OutputFolder folder;
+    HiddenTextOutput work;
+    if (!folder.open(output.absolutePath(), error) || !work.open(folder, output.fileName(), error))
+        return HiddenTextEmbedResult::Failed;
+    QByteArray bytes;
+    const HiddenTextEmbedResult result = work.embed(text, passPhrase, &bytes, error);
+    if (result != HiddenTextEmbedResult::Embedded)
+        return result;
+    // Over the output, keeping its permissions; never through a link put there meanwhile.
+    QString reason;
+    if (!StagedOutput::write(folder, output.fileName(), bytes, nullptr, &reason)) {
+        *error = QStringLiteral("cannot put the file with the hidden text over %1: %2").arg(path, reason);
         return HiddenTextEmbedResult::Failed;
     }
-    temporary.setAutoRemove(false);
     return HiddenTextEmbedResult::Embedded;
 }
 

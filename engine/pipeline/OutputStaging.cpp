@@ -8,8 +8,12 @@
 namespace qz {
 
 OutputStaging::OutputStaging(const QString &folder)
-    : m_folder(folder)
 {
+    QString error;
+    // Without it nothing is written ahead: every output is written at its turn, which says why.
+    if (!m_folder.open(folder, &error)) {
+        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("nothing is written ahead: %1").arg(error);
+    }
 }
 
 OutputStaging::~OutputStaging()
@@ -21,7 +25,7 @@ void OutputStaging::stage(qsizetype record, const QByteArray &bytes)
 {
     {
         const QMutexLocker lock(&m_mutex);
-        if (m_stopped || m_folder.isEmpty() || bytes.isEmpty())
+        if (m_stopped || !m_folder.isOpen() || bytes.isEmpty())
             return;
         ++m_writing;
     }

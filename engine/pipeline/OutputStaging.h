@@ -13,6 +13,8 @@
 //     prepared.staged = staging.take(index);           // at the record's turn
 //     if (no room at the turn && staging.stop()) ...   // room was given back: try once more
 
+#include "engine/pipeline/OutputFolder.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
@@ -43,7 +45,8 @@ public:
     bool stopped() const;
 
 private:
-    const QString m_folder;
+    // The output folder, opened once for the run.
+    OutputFolder m_folder;
     mutable QMutex m_mutex;
     QWaitCondition m_idle;
     std::map<qsizetype, std::unique_ptr<StagedOutput>> m_files;

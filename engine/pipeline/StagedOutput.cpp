@@ -1,13 +1,13 @@
 #include "engine/pipeline/StagedOutput.h"
 
+#include "engine/pipeline/OutputFolder.h"
 #include "engine/pipeline/PipelineLog.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -84,22 +85,6 @@ StagedOutput::Failure failureOf(int code)
     }
 }
 
-// A folder held open for the time of one placing.
-struct Folder {
-    explicit Folder(const QString &path)
-        : fd(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    ~Folder()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Folder(const Folder &) = delete;
-    Folder &operator=(const Folder &) = delete;
-    int fd;
-};
-
 } // namespace
 
 StagedOutput::~StagedOutput()
@@ -107,12 +92,22 @@ StagedOutput::~StagedOutput()
     discard();
 }
 
-bool StagedOutput::stage(const QString &folder, const QByteArray &bytes, QString *error)
+bool StagedOutput::stage(const OutputFolder &folder, const QByteArray &bytes, QString *error)
 {
     return open(folder, false, error) && writeBytes(bytes, error);
 }
 
-bool StagedOutput::stageNamed(const QString &folder, const QByteArray &bytes, QString *error)
+bool StagedOutput::stage(const QString &folder, const QByteArray &bytes, QString *error)
+{
+    discard();
+    OutputFolder opened;
+    QString reason;
+    if (!opened.open(folder, &reason))
+        return fail(Failure::Other, 0, reason, error);
+    return stage(opened, bytes, error);
+}
+
+bool StagedOutput::stageNamed(const OutputFolder &folder, const QByteArray &bytes, QString *error)
 {
     return open(folder, true, error) && writeBytes(bytes, error);
 }
@@ -125,20 +120,21 @@ bool StagedOutput::fail(Failure failure, int code, const QString &what, QString 
     return false;
 }
 
-bool StagedOutput::open(const QString &folder, bool named, QString *error)
+bool StagedOutput::open(const OutputFolder &folder, bool named, QString *error)
 {
     discard();
     m_failure = Failure::None;
-    const QByteArray path = QFile::encodeName(folder);
+    if (!folder.isOpen())
+        return fail(Failure::Other, 0, QStringLiteral("no folder to write in"), error);
     if (!named && !g_namedFilesOnly.load()) {
         // The mode is the one a new output gets (the process's umask applies).
-        m_fd = ::open(path.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        m_fd = ::openat(folder.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         // A file system without unnamed files answers one of these; it gets a named one.
         if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return fail(failureOf(errno), errno, QString(), error);
     }
     if (m_fd < 0) {
-        m_dirFd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        m_dirFd = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
         if (m_dirFd < 0)
             return fail(failureOf(errno), errno, QString(), error);
         // A new name each try.
@@ -271,33 +267,50 @@ bool StagedOutput::replace(int dirFd, const QByteArray &name, QString *error)
 
 bool StagedOutput::place(const QString &path, QString *error)
 {
+    const QFileInfo target(path);
+    OutputFolder folder;
+    QString reason;
+    if (!folder.open(target.absolutePath(), &reason)) {
+        m_failure = Failure::Other;
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return place(folder, target.fileName(), error);
+}
+
+bool StagedOutput::place(const OutputFolder &folder, const QString &fileName, QString *error)
+{
     m_failure = Failure::None;
     if (m_fd < 0)
         return fail(Failure::Other, 0, QStringLiteral("nothing was written ahead"), error);
     // A named file must still be the one written: another program may have replaced it.
     if (!m_name.isEmpty() && !isOurs(m_dirFd, m_name))
         return fail(Failure::Changed, 0, changedText(), error);
-    const QFileInfo target(path);
-    const Folder folder(target.absolutePath());
-    if (folder.fd < 0)
-        return fail(failureOf(errno), errno, QString(), error);
-    const QByteArray name = QFile::encodeName(target.fileName());
+    if (!folder.isOpen())
+        return fail(Failure::Other, 0, QStringLiteral("no folder to write in"), error);
+    // A link where the file goes is neither followed nor replaced: whoever put it there wants the
+    // file written somewhere else.
+    if (const QString refused = folder.refusal(fileName); !refused.isEmpty())
+        return fail(Failure::NotAFile, 0, refused, error);
+    const int dirFd = folder.fd();
+    const QByteArray name = QFile::encodeName(fileName);
 
     int code = 0;
-    bool placed = linkInto(folder.fd, name, &code);
+    bool placed = linkInto(dirFd, name, &code);
     if (!placed && code == EEXIST) {
-        if (!replace(folder.fd, name, error))
+        if (!replace(dirFd, name, error))
             return false;
         placed = true;
     }
     if (!placed && !m_name.isEmpty() && failureOf(code) == Failure::LinkRefused) {
         // No links here: the named file itself is renamed into place and checked after the rename.
-        keepPermissionsOf(folder.fd, name);
-        if (::renameat(m_dirFd, m_name.constData(), folder.fd, name.constData()) != 0)
+        keepPermissionsOf(dirFd, name);
+        if (::renameat(m_dirFd, m_name.constData(), dirFd, name.constData()) != 0)
             return fail(failureOf(errno), errno, QString(), error);
         m_name.clear();
-        if (!isOurs(folder.fd, name)) {
-            ::unlinkat(folder.fd, name.constData(), 0);
+        if (!isOurs(dirFd, name)) {
+            ::unlinkat(dirFd, name.constData(), 0);
             discard();
             return fail(Failure::Changed, 0, changedText(), error);
         }
@@ -332,33 +345,60 @@ void StagedOutput::discard()
     giveRoom(std::exchange(m_reserved, 0));
 }
 
-bool StagedOutput::write(const QString &path, const QByteArray &bytes, Failure *failure, QString *error)
+bool StagedOutput::write(const OutputFolder &folder, const QString &name, const QByteArray &bytes, Failure *failure,
+                         QString *error)
 {
-    const QString folder = QFileInfo(path).absolutePath();
     StagedOutput file;
-    bool written = file.stage(folder, bytes, error) && file.place(path, error);
+    bool written = file.stage(folder, bytes, error) && file.place(folder, name, error);
     if (!written && file.failure() == Failure::LinkRefused)
-        written = file.stageNamed(folder, bytes, error) && file.place(path, error);
+        written = file.stageNamed(folder, bytes, error) && file.place(folder, name, error);
     if (failure)
         *failure = file.failure();
     return written;
 }
 
+bool StagedOutput::write(const QString &path, const QByteArray &bytes, Failure *failure, QString *error)
+{
+    const QFileInfo target(path);
+    OutputFolder folder;
+    QString reason;
+    if (!folder.open(target.absolutePath(), &reason)) {
+        if (failure)
+            *failure = Failure::Other;
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return write(folder, target.fileName(), bytes, failure, error);
+}
+
 int StagedOutput::removeLeftovers(const QString &folder)
 {
+    OutputFolder opened;
+    return opened.open(folder) ? removeLeftovers(opened) : 0;
+}
+
+int StagedOutput::removeLeftovers(const OutputFolder &folder)
+{
     static const QRegularExpression staged(QStringLiteral("^\\.qz-staged-[0-9a-f]{16}\\.part$"));
-    const Folder dir(folder);
-    if (dir.fd < 0)
+    // The names are read through the folder's descriptor, as the files are removed.
+    const int listFd = folder.isOpen() ? ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR *list = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!list) {
+        if (listFd >= 0)
+            ::close(listFd);
         return 0;
+    }
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(list)) {
+        if (staged.match(QFile::decodeName(entry->d_name)).hasMatch())
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(list);
     int removed = 0;
-    const QStringList names = QDir(folder).entryList({QStringLiteral(".qz-staged-*.part")},
-                                                     QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : names) {
-        if (!staged.match(entry).hasMatch())
-            continue;
-        const QByteArray name = QFile::encodeName(entry);
+    for (const QByteArray &name : std::as_const(names)) {
         // Not through a link, and not a file that blocks on opening.
-        const int fd = ::openat(dir.fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::openat(folder.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat opened {};
@@ -366,15 +406,15 @@ int StagedOutput::removeLeftovers(const QString &folder)
         // Only the user's own files, that no running program holds, still under that name.
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
             && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(dir.fd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && ::fstatat(folder.fd(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
             && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
-            && ::unlinkat(dir.fd, name.constData(), 0) == 0)
+            && ::unlinkat(folder.fd(), name.constData(), 0) == 0)
             ++removed;
         ::close(fd);
     }
     if (removed > 0) {
         QZ_LOG_IF(qz::DebugOutput, lcPipeline)
-            << QStringLiteral("removed %1 files left by an interrupted run in %2").arg(removed).arg(folder);
+            << QStringLiteral("removed %1 files left by an interrupted run in %2").arg(removed).arg(folder.path());
     }
     return removed;
 }

@@ -11,10 +11,13 @@
 //     StagedOutput staged;
 //     if (!staged.stage(folder, bytes, &error))   // a worker writing ahead, or the turn itself
 //         ...                                     // staged.failure() says why (NoRoom: disk full)
-//     if (!staged.place(path, &error))            // on the main thread, at the output's turn
+//     if (!staged.place(folder, name, &error))    // on the main thread, at the output's turn
 //         ...                                     // LinkRefused: write it in place instead
 //
-// A file that is not placed is removed when the object goes (or discard()).
+// The folder is an OutputFolder, entered without following links below the output folder; a
+// link (or another thing that is not a plain file) where the file goes is never written through
+// nor replaced: the file is refused there (NotAFile). The forms that take paths open the path's
+// own folder as named. A file that is not placed is removed when the object goes (or discard()).
 
 #include <QByteArray>
 #include <QString>
@@ -22,6 +25,8 @@
 #include <sys/types.h>
 
 namespace qz {
+
+class OutputFolder;
 
 class StagedOutput
 {
@@ -33,6 +38,7 @@ public:
         LinkRefused,   // the file system does not let the file be linked there (another file
                        // system, no hard links): a file written in that folder can still be placed
         Changed,       // the file's name was taken over by another program: nothing was placed
+        NotAFile,      // a link or another thing that is not a plain file is where the file goes
         Other,
     };
 
@@ -44,13 +50,16 @@ public:
     // Writes the bytes into a new file of the folder and flushes them to the disk: unnamed where
     // the file system allows, else hidden and named. False, with nothing left behind and the
     // system's reason in `error`, when that fails.
+    [[nodiscard]] bool stage(const OutputFolder &folder, const QByteArray &bytes, QString *error = nullptr);
     [[nodiscard]] bool stage(const QString &folder, const QByteArray &bytes, QString *error = nullptr);
     // The same, always into a hidden named file: for a file system that refuses links.
-    [[nodiscard]] bool stageNamed(const QString &folder, const QByteArray &bytes, QString *error = nullptr);
+    [[nodiscard]] bool stageNamed(const OutputFolder &folder, const QByteArray &bytes, QString *error = nullptr);
     bool isStaged() const { return m_fd >= 0; }
-    // Puts the file at `path` (in the same file system), replacing a file there and keeping that
-    // file's permissions (a new file gets the usual ones). False, with the reason, when there is
-    // no staged file or it cannot be placed; the staged file then stays until discard().
+    // Puts the file at `name` of the folder (in the same file system), replacing a plain file
+    // there and keeping that file's permissions (a new file gets the usual ones). False, with the
+    // reason, when there is no staged file or it cannot be placed; the staged file then stays
+    // until discard().
+    [[nodiscard]] bool place(const OutputFolder &folder, const QString &name, QString *error = nullptr);
     [[nodiscard]] bool place(const QString &path, QString *error = nullptr);
     // Removes the staged file now.
     void discard();
@@ -58,11 +67,14 @@ public:
 
     // Writes the bytes at `path` the way an output is written at its turn: staged in the path's
     // folder and placed, named where the file system refuses to link an unnamed file.
+    [[nodiscard]] static bool write(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
+                                    Failure *failure = nullptr, QString *error = nullptr);
     [[nodiscard]] static bool write(const QString &path, const QByteArray &bytes, Failure *failure = nullptr,
                                     QString *error = nullptr);
 
     // Removes the hidden files of an interrupted run from the folder: only regular files of this
     // user under the staged pattern that no running program holds. Answers how many went.
+    static int removeLeftovers(const OutputFolder &folder);
     static int removeLeftovers(const QString &folder);
 
     // For tests, the answers of file systems the test machine may not have: files written under
@@ -77,7 +89,7 @@ public:
     static void setTestFileSystem(const TestFileSystem &fileSystem);
 
 private:
-    bool open(const QString &folder, bool named, QString *error);
+    bool open(const OutputFolder &folder, bool named, QString *error);
     bool writeBytes(const QByteArray &bytes, QString *error);
     bool fail(Failure failure, int code, const QString &what, QString *error);
     bool isOurs(int dirFd, const QByteArray &name) const;

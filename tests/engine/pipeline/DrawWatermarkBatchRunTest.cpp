@@ -13,6 +13,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <iostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qz;
 
@@ -180,6 +184,94 @@ TEST_F(BatchRun, ThumbnailsNamedLikeTheOutputsStopTheRunWithAnAlert)
         });
         EXPECT_EQ(alerted, c.clash);
         EXPECT_EQ(ran, !c.clash);
+    }
+}
+
+// A folder the run writes into that other users may change (they may write in it and it has no
+// sticky bit) is asked about once, naming the folder and the risk, before anything is written
+// there; Stop ends the run with nothing written.
+TEST_F(BatchRun, AFolderOtherUsersMayChangeIsAskedAboutOnce)
+{
+    const QStringList names = greyInputs(2);
+    ASSERT_EQ(names.size(), 2);
+    constexpr int kStop = 0;
+    constexpr int kContinue = 1;
+    constexpr gid_t kOtherGroup = 4242;
+    struct Case {
+        const char *name;
+        mode_t mode;            // of the output folder
+        bool otherGroup;        // the output folder belongs to a group of other users
+        mode_t landscapeMode;   // a "Landscape" folder there beforehand (0: none, the outputs go flat)
+        bool thumbnails;        // beside the outputs
+        bool asks;
+        int answer;
+    };
+    const Case cases[] = {
+        {"everyone may write, no sticky bit: Stop", 0777, false, 0, false, true, kStop},
+        {"everyone may write, no sticky bit: Continue, with thumbnails", 0777, false, 0, true, true, kContinue},
+        {"everyone may write, with the sticky bit", 01777, false, 0, true, false, kContinue},
+        {"a group of other users may write", 0775, true, 0, false, true, kStop},
+        {"only the user may write", 0755, false, 0, true, false, kContinue},
+        {"a structure folder everyone may write", 0755, false, 0777, false, true, kContinue},
+    };
+    const QString question = QStringLiteral("Other users can change files in this folder");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherGroup && ::geteuid() != 0) {
+            std::cerr << "left out: \"" << c.name << "\" (giving a folder to another group needs root; CI runs as root)\n";
+            continue;
+        }
+        ASSERT_TRUE(removeTestFolder(outputFolder()));
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+        ASSERT_EQ(::chmod(QFile::encodeName(outputFolder()).constData(), c.mode), 0);
+        if (c.otherGroup) {
+            ASSERT_EQ(::chown(QFile::encodeName(outputFolder()).constData(), uid_t(-1), kOtherGroup), 0);
+        }
+        const QString landscape = output("Landscape"_s);
+        if (c.landscapeMode != 0) {
+            ASSERT_TRUE(QDir().mkpath(landscape));
+            ASSERT_EQ(::chmod(QFile::encodeName(landscape).constData(), c.landscapeMode), 0);
+        }
+        set(Key::outputStructure, c.landscapeMode != 0 ? 1 : 0);
+        set(Key::thumbnails, c.thumbnails);
+        set(Key::thumbnailsSeparateFolder, false);
+        set(Key::thumbnailsExtension, "_thumb"_s);
+        const qsizetype alertsBefore = m_user.alerts().size();
+        if (c.asks)
+            m_user.queueAnswers({c.answer});
+
+        const bool ran = run(records(names), textWatermark());
+
+        QList<ui::AlertRequest> questions;
+        for (const ui::AlertRequest &alert : m_user.alerts().mid(alertsBefore)) {
+            if (alert.message == question)
+                questions << alert;
+        }
+        ASSERT_EQ(questions.size(), c.asks ? 1 : 0);
+        const bool written = !c.asks || c.answer == kContinue;
+        EXPECT_EQ(ran, written);
+        const QString folder = c.landscapeMode != 0 ? landscape : outputFolder();
+        if (c.asks) {
+            const ui::AlertRequest &asked = questions.first();
+            EXPECT_EQ(asked.buttons, (QStringList{"Stop"_s, "Continue"_s}));
+            EXPECT_EQ(asked.defaultButton, 0);
+            EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("\"%1\"").arg(folder))) << qPrintable(asked.informativeText);
+            EXPECT_TRUE(asked.informativeText.contains("can be written by other users and has no sticky bit"_s))
+                << qPrintable(asked.informativeText);
+        }
+        for (const QString &name : names) {
+            EXPECT_EQ(QFileInfo(folder + QLatin1Char('/') + name).isFile(), written) << qPrintable(name);
+            if (c.thumbnails) {
+                EXPECT_EQ(QFileInfo(folder + QLatin1Char('/') + QFileInfo(name).completeBaseName() + "_thumb."_s
+                                    + m_settings.thumbnailsFormatTypeExt())
+                              .isFile(),
+                          written)
+                    << qPrintable(name);
+            }
+        }
+        if (!written) {
+            EXPECT_EQ(QDir(outputFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
+        }
     }
 }
 

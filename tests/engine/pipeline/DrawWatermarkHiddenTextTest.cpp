@@ -6,7 +6,9 @@
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 #include "engine/settings/WatermarkItemKeys.h"
+#include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/types/TypeIdentifiers.h"
 #include "tests/support/LogCapture.h"
 
 #include <QFileInfo>
@@ -18,6 +20,24 @@ using namespace qz;
 namespace {
 
 using qz::test::writingPicture;
+
+// Another user's program swaps the output for a link to one of the user's private pictures while
+// the codec measures it (a folder others may change, where the user chose to write anyway).
+struct LinkSwap {
+    QString output;
+    QString target;
+};
+LinkSwap g_linkSwap;
+
+int analyzeWhileTheOutputIsSwapped(const char *imagePath)
+{
+    if (!g_linkSwap.output.isEmpty()) {
+        QFile::remove(g_linkSwap.output);
+        QFile::link(g_linkSwap.target, g_linkSwap.output);
+        g_linkSwap = {};
+    }
+    return AnalyzeImageForMaxMsgLength(imagePath);
+}
 
 class HiddenTextOutputs : public qz::test::OutputWritingTest
 {
@@ -142,6 +162,37 @@ TEST_F(HiddenTextOutputs, ARefusedTextFailsThatOutputAndTheRunGoesOn)
         EXPECT_FALSE(history().contains(QStringLiteral("Inkveil text added")));
         qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
     }
+}
+
+// The text goes into the output as it was written, and the result is put where the output is:
+// neither the picture a link there names is read, nor is the link replaced by it.
+TEST_F(HiddenTextOutputs, AnOutputSwappedForALinkLeadsNowhere)
+{
+    const QString privatePicture = path(QStringLiteral("private.jpg"));
+    auto picture = qz::ImageDestination::createWithFile(privatePicture, qz::kUTTypeJPEG);
+    ASSERT_TRUE(picture);
+    picture->addImage(writingPicture(12, 640, 480));
+    ASSERT_TRUE(picture->finalize());
+    const QByteArray privateBytes = qz::test::readFile(privatePicture);
+    qz::setHiddenTextCodec({&EmbedText, &RecoverText, &analyzeWhileTheOutputIsSwapped});
+    const QString file = output(QStringLiteral("a.jpg"));
+    g_linkSwap = {file, privatePicture};
+
+    auto renderer = hiddenTextRun(QStringLiteral("for the output only"));
+    renderer->account.startInput(path(QStringLiteral("a.jpg")));
+    EXPECT_FALSE(renderer->writeImage(writingPicture(13, 640, 480), file, nullptr, QString(), {}, {}));
+    renderer->account.finishInput();
+
+    EXPECT_TRUE(g_linkSwap.output.isEmpty()) << "the codec was not asked";
+    EXPECT_TRUE(QFileInfo(file).isSymLink()) << "the link is left as it was";
+    EXPECT_EQ(qz::test::readFile(privatePicture), privateBytes);
+    EXPECT_EQ(recovered(defaultPassPhrase(), privatePicture), std::nullopt);
+    ASSERT_EQ(renderer->account.entries().size(), 1);
+    EXPECT_EQ(renderer->account.entries().first().outcome, RunAccount::Outcome::Failed);
+    EXPECT_TRUE(renderer->account.entries().first().reason.contains(QStringLiteral("is a link")))
+        << renderer->account.entries().first().reason.toStdString();
+    EXPECT_EQ(QDir(outputFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("a.jpg")});
 }
 
 TEST_F(HiddenTextOutputs, CapacityCountsTheBytesThatAreEmbedded)

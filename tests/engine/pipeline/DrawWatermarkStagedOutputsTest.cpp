@@ -8,15 +8,20 @@
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/StagedOutput.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
+#include <iostream>
 #include <map>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qz;
@@ -41,6 +46,28 @@ std::map<QString, QByteArray> filesIn(const QString &folder)
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
         files[name] = readFile(QDir(folder).filePath(name));
     return files;
+}
+
+// Whether every thread of this process but the calling one sleeps (none runs nor waits for the
+// disk), seen a few times in a row: the workers of a run have ended what they were doing.
+bool otherThreadsAsleep()
+{
+    const QString self = QString::number(::gettid());
+    for (int seen = 0; seen < 3; ++seen) {
+        if (seen > 0)
+            QThread::msleep(5);
+        for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (task == self)
+                continue;
+            // "tid (name) state ...": the state follows the name's closing parenthesis.
+            const QByteArray stat = readFile(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+            const qsizetype end = stat.lastIndexOf(')');
+            const char state = end >= 0 && end + 2 < stat.size() ? stat.at(end + 2) : 'S';
+            if (state == 'R' || state == 'D')
+                return false;
+        }
+    }
+    return true;
 }
 
 constexpr int kInputs = 40;
@@ -137,30 +164,55 @@ TEST_F(StagedOutputs, AKilledRunLeavesOnlyWholeOutputsAndNothingHidden)
 }
 
 struct Leftover : NamedCase {
-    const char *entry;
-    enum Kind { File, HeldOpen, Link } kind;
+    const char *entry;   // the name; for WrittenAhead the name the writer chose
+    enum Kind { File, HeldOpen, Link, OtherUsers, WrittenAhead } kind;
     bool removed;
 };
 
 TEST_F(StagedOutputs, ALaterRunRemovesWhatAnInterruptedRunLeft)
 {
-    const Leftover leftovers[] = {
+    const bool root = ::geteuid() == 0;
+    std::vector<Leftover> leftovers = {
         {{"written ahead by a run that was killed"}, ".qz-staged-0123456789abcdef.part", Leftover::File, true},
         {{"written ahead by a run still going"}, ".qz-staged-fedcba9876543210.part", Leftover::HeldOpen, false},
         {{"a link under such a name"}, ".qz-staged-00112233445566ff.part", Leftover::Link, false},
         {{"a name of another pattern"}, ".qz-staged-0123456789abcdef.part.jpg", Leftover::File, false},
         {{"a visible name"}, "qz-staged-0123456789abcdef.part", Leftover::File, false},
+        {{"written ahead by another run of this program, which holds it"}, "", Leftover::WrittenAhead, false},
     };
+    if (root)
+        leftovers.push_back({{"left by a run of another user"}, ".qz-staged-aaaabbbbccccdddd.part", Leftover::OtherUsers, false});
+    else
+        std::cerr << "left out: a file of another user (giving a file to another user needs root; CI runs as root)\n";
     const QString privateFile = m_dir.filePath(QStringLiteral("private.txt"));
     ASSERT_TRUE(writeFile(privateFile, "the user's private notes"));
     std::vector<int> held;
-    for (const Leftover &l : leftovers) {
+    // The other run writes under hidden names, as on a file system without unnamed files.
+    StagedOutput aheadOfItsTurn;
+    QByteArray aheadName;
+    for (Leftover &l : leftovers) {
+        if (l.kind == Leftover::WrittenAhead) {
+            const QStringList before = entriesOf(outputFolder());
+            StagedOutput::setTestFileSystem({.namedFilesOnly = true});
+            ASSERT_TRUE(aheadOfItsTurn.stage(outputFolder(), QByteArray(300000, 'w')));
+            StagedOutput::setTestFileSystem({});
+            QStringList waiting = entriesOf(outputFolder());
+            for (const QString &entry : before)
+                waiting.removeOne(entry);
+            ASSERT_EQ(waiting.size(), 1);
+            aheadName = waiting.first().toUtf8();
+            l.entry = aheadName.constData();
+            continue;
+        }
         const QString path = output(QString::fromUtf8(l.entry));
         if (l.kind == Leftover::Link) {
             ASSERT_TRUE(QFile::link(privateFile, path));
             continue;
         }
         ASSERT_TRUE(writeFile(path, QByteArray(300000, 'x')));
+        if (l.kind == Leftover::OtherUsers) {
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4242, 4242), 0);
+        }
         if (l.kind == Leftover::HeldOpen) {
             const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
             ASSERT_GE(fd, 0);
@@ -178,6 +230,10 @@ TEST_F(StagedOutputs, ALaterRunRemovesWhatAnInterruptedRunLeft)
         EXPECT_EQ(QFileInfo(output(QString::fromUtf8(l.entry))).isSymLink() || QFileInfo::exists(output(QString::fromUtf8(l.entry))),
                   !l.removed);
     }
+    // The other run still puts its file in place whole.
+    QString error;
+    EXPECT_TRUE(aheadOfItsTurn.place(output(QStringLiteral("other-run.jpg")), &error)) << error.toStdString();
+    EXPECT_EQ(readFile(output(QStringLiteral("other-run.jpg"))), QByteArray(300000, 'w'));
     EXPECT_EQ(readFile(privateFile), QByteArray("the user's private notes"));
     for (const QString &n : names(3))
         EXPECT_TRUE(QFileInfo(output(n)).isFile()) << n.toStdString();
@@ -228,10 +284,14 @@ TEST_F(StagedOutputs, ASmallFileSystemTakesTheFirstOutputsInOrderAndTheRunSaysWh
 }
 
 // The same with the disk's answer given by the writer itself: room for the first outputs of a
-// run and half of the next, on one worker and on eight, which write ahead out of order.
+// run and half of the next, on one worker and on eight, which write ahead out of order. A disk
+// that fills only at an output's turn, while the outputs after it wait written ahead, has them
+// give their room to that turn, which is tried again (the sepia copy of an output is written at
+// its turn, so the turn itself needs room).
 struct FullDisk : NamedCase {
     int workers;
     int fit;   // outputs that fit
+    bool fillsAtTheTurn = false;   // of output `fit`, with sepia copies; the outputs after it may fit
 };
 
 TEST_F(StagedOutputs, AFullDiskTakesTheFirstOutputsInOrderOnEveryWorkerCount)
@@ -248,6 +308,7 @@ TEST_F(StagedOutputs, AFullDiskTakesTheFirstOutputsInOrderOnEveryWorkerCount)
         {{"eight workers, room for none"}, 8, 0},
         {{"eight workers, room for two"}, 8, 2},
         {{"eight workers, room for eleven"}, 8, 11},
+        {{"eight workers, the disk fills at the fourth output's turn"}, 8, 4, true},
     };
     for (const FullDisk &c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,21 +317,71 @@ TEST_F(StagedOutputs, AFullDiskTakesTheFirstOutputsInOrderOnEveryWorkerCount)
         qint64 room = whole.at(name(c.fit + 1)).size() / 2;
         for (int i = 1; i <= c.fit; ++i)
             room += whole.at(name(i)).size();
-        StagedOutput::setTestFileSystem({.room = room});
+        ScriptedProgressPanel panel;
+        bool filled = false;
+        if (c.fillsAtTheTurn) {
+            // Room for everything until the turn; the files written ahead wait under hidden names
+            // there, so the disk fills once every one of them is whole and the workers are done.
+            StagedOutput::setTestFileSystem({.namedFilesOnly = true, .room = qint64(1) << 32});
+            qint64 ahead = 0;
+            for (int i = c.fit; i <= std::min(kRun, c.fit + c.workers); ++i)
+                ahead += whole.at(name(i)).size();
+            const QString turn = QStringLiteral("Processed item %1 of %2").arg(c.fit).arg(kRun);
+            panel.onMessage = [&, turn, ahead](const QString &message) {
+                if (message != turn)
+                    return;
+                const auto writtenAhead = [&] {
+                    qint64 bytes = 0;
+                    for (const QString &entry : entriesOf(outputFolder())) {
+                        if (entry.startsWith(QStringLiteral(".qz-staged-")))
+                            bytes += QFileInfo(output(entry)).size();
+                    }
+                    return bytes;
+                };
+                QElapsedTimer waited;
+                waited.start();
+                while ((writtenAhead() != ahead || !otherThreadsAsleep()) && waited.elapsed() < 120000)
+                    QThread::msleep(5);
+                filled = writtenAhead() == ahead;
+                StagedOutput::setTestFileSystem({.namedFilesOnly = true, .room = 0});
+            };
+        } else {
+            StagedOutput::setTestFileSystem({.room = room});
+        }
+        set(Key::sepiaSave, c.fillsAtTheTurn);
         qz::pipeline::setRunWorkerCount(c.workers);
         EXPECT_FALSE(run(records(names(kRun)), textWatermark()));
         StagedOutput::setTestFileSystem({});
+        set(Key::sepiaSave, false);
 
+        const RunAccount &account = m_renderer->account;
+        ASSERT_FALSE(account.problems().isEmpty());
+        EXPECT_TRUE(account.problems().first().reason.endsWith(QStringLiteral(" could not be written: No space left on device")))
+            << account.problems().first().reason.toStdString();
+        if (c.fillsAtTheTurn) {
+            ASSERT_TRUE(filled) << "the outputs after the turn were not all written ahead";
+            // The turn's output and its copy are written: the failure comes later.
+            const int failed = int(names(kRun).indexOf(QFileInfo(account.problems().first().path).fileName())) + 1;
+            EXPECT_GT(failed, c.fit) << account.problems().first().path.toStdString();
+            // The failed output's own file may stand when its copy found no room.
+            QStringList expected = names(QFileInfo::exists(output(name(failed))) ? failed : failed - 1);
+            expected.append(QStringLiteral("Sepia"));
+            QStringList left = entriesOf(outputFolder());
+            std::sort(expected.begin(), expected.end());
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+            for (const QString &n : names(failed - 1)) {
+                EXPECT_TRUE(readFile(output(n)) == whole.at(n)) << n.toStdString();
+                EXPECT_TRUE(QFileInfo(output(QStringLiteral("Sepia/") + n)).size() > 0) << n.toStdString();
+            }
+            continue;
+        }
         EXPECT_EQ(entriesOf(outputFolder()).join(QLatin1Char(' ')).toStdString(), names(c.fit).join(QLatin1Char(' ')).toStdString());
         for (const QString &n : names(c.fit))
             EXPECT_TRUE(readFile(output(n)) == whole.at(n)) << n.toStdString();
-        const RunAccount &account = m_renderer->account;
         EXPECT_EQ(account.countsText(kRun).toStdString(),
                   QStringLiteral("%1 of %2 written, 1 failed, %3 not processed").arg(c.fit).arg(kRun).arg(kRun - c.fit - 1).toStdString());
-        ASSERT_FALSE(account.problems().isEmpty());
         EXPECT_EQ(account.problems().first().path.toStdString(), input(name(c.fit + 1)).toStdString());
-        EXPECT_TRUE(account.problems().first().reason.endsWith(QStringLiteral(" could not be written: No space left on device")))
-            << account.problems().first().reason.toStdString();
     }
 }
 
@@ -311,6 +422,76 @@ TEST_F(StagedOutputs, AFileSwappedForALinkIsNeverPlaced)
     ASSERT_FALSE(m_renderer->account.problems().isEmpty());
     EXPECT_TRUE(m_renderer->account.problems().first().reason.contains(QStringLiteral("changed by another program")))
         << m_renderer->account.problems().first().reason.toStdString();
+}
+
+// Another user plants links in a shared folder (everyone may write, sticky bit set) where the run's
+// files and folders go: to a file of the user's private folder that is not there yet, to a private
+// file, and to the private folder itself. Nothing is written through any of them, nothing is asked
+// about them, and the input whose output, copy or thumbnail went there is named failed with the
+// reason.
+struct Planted : NamedCase {
+    const char *link;     // in the shared folder
+    const char *target;   // in the private folder ("" for the folder itself)
+    enum Extra { None, Thumbnails, Structure, Sepia } extra;
+};
+
+TEST_F(StagedOutputs, LinksAnotherUserPlantsLeadNowhere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting links as another user needs root, to give them to that user (CI runs as root)";
+    constexpr uid_t kOtherUser = 4242;
+    const QString thumbnail = "p01_thumb."_s + m_settings.thumbnailsFormatTypeExt();
+    const QByteArray thumbnailName = thumbnail.toUtf8();
+    const Planted cases[] = {
+        {{"a link where the output goes, to a file not there yet"}, "p01.jpg", "planted.jpg", Planted::None},
+        {{"a link where the output goes, to a private file"}, "p01.jpg", "notes.txt", Planted::None},
+        {{"a link where the thumbnail goes, to a file not there yet"}, thumbnailName.constData(), "planted.jpg", Planted::Thumbnails},
+        {{"a link where the thumbnail goes, to a private file"}, thumbnailName.constData(), "notes.txt", Planted::Thumbnails},
+        {{"a structure folder that is a link to the private folder"}, "Landscape", "", Planted::Structure},
+        {{"the sepia folder is a link to the private folder"}, "Sepia", "", Planted::Sepia},
+    };
+    const QString privateFolder = m_dir.filePath("private"_s);
+    const QString notes = QDir(privateFolder).filePath("notes.txt"_s);
+    for (const Planted &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(removeTestFolder(outputFolder()));
+        ASSERT_TRUE(removeTestFolder(privateFolder));
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+        ASSERT_TRUE(QDir().mkpath(privateFolder));
+        ASSERT_EQ(::chmod(QFile::encodeName(privateFolder).constData(), 0700), 0);
+        ASSERT_TRUE(writeFile(notes, "the user's private notes"));
+        const QByteArray shared = QFile::encodeName(outputFolder());
+        ASSERT_EQ(::chown(shared.constData(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+        const QByteArray link = QFile::encodeName(output(QString::fromUtf8(c.link)));
+        const QString target = *c.target ? QDir(privateFolder).filePath(QString::fromUtf8(c.target)) : privateFolder;
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);
+        ASSERT_EQ(::lchown(link.constData(), kOtherUser, kOtherUser), 0);
+
+        set(Key::thumbnails, c.extra == Planted::Thumbnails);
+        set(Key::thumbnailsSeparateFolder, false);
+        set(Key::thumbnailsExtension, "_thumb"_s);
+        set(Key::outputStructure, c.extra == Planted::Structure ? 1 : 0);
+        set(Key::sepiaSave, c.extra == Planted::Sepia);
+        const qsizetype alertsBefore = m_user.alerts().size();
+        static_cast<void>(run(records({name(1)}), textWatermark()));
+
+        EXPECT_EQ(QDir(privateFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"notes.txt"_s});
+        EXPECT_EQ(readFile(notes), QByteArray("the user's private notes"));
+        EXPECT_TRUE(QFileInfo(QString::fromUtf8(link)).isSymLink()) << "the link is left as it was";
+        for (const ui::AlertRequest &alert : m_user.alerts().mid(alertsBefore)) {
+            EXPECT_NE(alert.message, "Are you sure you want to replace a duplicate image?"_s);
+            EXPECT_NE(alert.message, "File already exists!"_s);
+        }
+        const QList<RunAccount::Entry> problems = m_renderer->account.problems();
+        EXPECT_EQ(problems.size(), 1);
+        if (!problems.isEmpty()) {
+            EXPECT_EQ(problems.first().path.toStdString(), input(name(1)).toStdString());
+            EXPECT_EQ(problems.first().outcome, RunAccount::Outcome::Failed);
+            EXPECT_TRUE(problems.first().reason.contains("link"_s)) << problems.first().reason.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -37,25 +37,38 @@ TEST(DuplicateBackups, RunFolderIsNamedByTheStartAndNumberedWhileTaken)
     EXPECT_TRUE(uniqueRunBackupFolder(QString(), kStart).isEmpty());
 }
 
+// On the outputs' own file system, and on another one where the machine has one at hand (the
+// shared-memory file system), where the file is copied and the original removed.
 TEST(DuplicateBackups, EveryReplacedVersionIsKept)
 {
     QTemporaryDir dir;
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/quazel-backups-XXXXXX"));
     const QString output = dir.filePath(QStringLiteral("out/a.jpg"));
-    const QString folder = dir.filePath(QStringLiteral("backups/2016-05-12 14.05.33"));
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
-    QStringList kept;
-    for (const char *version : {"first", "second", "third"}) {
-        ASSERT_TRUE(qz::test::writeFile(output, version));
-        QString error;
-        kept << backupFileInto(output, folder, &error);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(output));
+    QStringList roots{dir.path()};
+    if (elsewhere.isValid())
+        roots << elsewhere.path();
+    for (const QString &root : roots) {
+        SCOPED_TRACE(root.toStdString());
+        const QString folder = root + QStringLiteral("/backups/2016-05-12 14.05.33");
+        QStringList kept;
+        for (const char *version : {"first", "second", "third"}) {
+            ASSERT_TRUE(qz::test::writeFile(output, version));
+            ASSERT_TRUE(QFile::setPermissions(output, QFile::ReadOwner | QFile::WriteOwner));
+            QString error;
+            kept << backupFileInto(output, folder, &error);
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(output));
+        }
+        EXPECT_EQ(kept, QStringList({folder + QStringLiteral("/a.jpg"), folder + QStringLiteral("/a 2.jpg"),
+                                     folder + QStringLiteral("/a 3.jpg")}));
+        EXPECT_EQ(qz::test::readFile(kept.value(0)), "first");
+        EXPECT_EQ(qz::test::readFile(kept.value(1)), "second");
+        EXPECT_EQ(qz::test::readFile(kept.value(2)), "third");
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        EXPECT_TRUE(QFile::permissions(kept.value(2)).testFlag(QFile::ReadOwner));
+        EXPECT_FALSE(QFile::permissions(kept.value(2)) & others) << "kept as private as it was";
     }
-    EXPECT_EQ(kept, QStringList({folder + QStringLiteral("/a.jpg"), folder + QStringLiteral("/a 2.jpg"),
-                                 folder + QStringLiteral("/a 3.jpg")}));
-    EXPECT_EQ(qz::test::readFile(kept[0]), "first");
-    EXPECT_EQ(qz::test::readFile(kept[1]), "second");
-    EXPECT_EQ(qz::test::readFile(kept[2]), "third");
 }
 
 TEST(DuplicateBackups, AFileThatCannotBeMovedStaysWhereItIs)

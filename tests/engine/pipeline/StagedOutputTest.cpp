@@ -159,6 +159,41 @@ TEST_P(StagedOutputTest, WhereLinksAreRefused)
     EXPECT_EQ(files(), (QStringList{QStringLiteral("out-1.jpg"), QStringLiteral("out-18.jpg")}));
 }
 
+// What is not a plain file where the file goes (a link, whatever it names, or a folder) is neither
+// written through nor replaced: the file is refused there, and says why.
+TEST_P(StagedOutputTest, WhatIsNoFileWhereTheFileGoesIsLeftAlone)
+{
+    const QString privateFolder = path(QStringLiteral("private"));
+    ASSERT_TRUE(QDir().mkpath(privateFolder));
+    const QString notes = QDir(privateFolder).filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(test::writeFile(notes, "the user's private notes"));
+    ASSERT_TRUE(QFile::link(notes, path(QStringLiteral("to-a-file.jpg"))));
+    ASSERT_TRUE(QFile::link(QDir(privateFolder).filePath(QStringLiteral("new.jpg")), path(QStringLiteral("dangling.jpg"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder.jpg"))));
+    for (const char *name : {"to-a-file.jpg", "dangling.jpg", "folder.jpg"}) {
+        SCOPED_TRACE(name);
+        const QString target = path(QString::fromUtf8(name));
+        StagedOutput staged;
+        QString error;
+        ASSERT_TRUE(staged.stage(m_dir.path(), "the encoded output", &error)) << error.toStdString();
+        EXPECT_FALSE(staged.place(target, &error));
+        EXPECT_EQ(staged.failure(), StagedOutput::Failure::NotAFile);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(name))) << error.toStdString();
+        staged.discard();
+        StagedOutput::Failure failure = StagedOutput::Failure::None;
+        EXPECT_FALSE(StagedOutput::write(target, "in place", &failure, &error));
+        EXPECT_EQ(failure, StagedOutput::Failure::NotAFile);
+    }
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("to-a-file.jpg"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("dangling.jpg"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.jpg"))).isDir());
+    EXPECT_EQ(QDir(privateFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("notes.txt")});
+    EXPECT_EQ(test::readFile(notes), "the user's private notes");
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("dangling.jpg"), QStringLiteral("folder.jpg"), QStringLiteral("private"),
+                                    QStringLiteral("to-a-file.jpg")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(FileSystems, StagedOutputTest,
                          ::testing::Values(Kind{{"unnamedFiles"}, false}, Kind{{"namedFilesOnly"}, true}),
                          ::testing::PrintToStringParamName());
