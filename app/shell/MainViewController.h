@@ -157,6 +157,10 @@ public:
     static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
     // Runs the quit decision and, when it allows quitting, emits quitApproved. Answers whether it did.
     bool terminate();
+    // The quit path when the program is ended from outside (a signal, named by the cause): the
+    // settings and the IPTC/XMP list are written as by every quit, but no question is asked; the
+    // unsaved changes of edited windows are logged and left unsaved. Emits quitApproved.
+    void terminateUnasked(const QString &cause);
     void cleanupSANDBOXScope();
     // The application's input bookmarks (input path to bookmark data); null while there are none.
     void setInputBookmarks(QMap<QString, QByteArray> *bookmarks) { m_inputBookmarks = bookmarks; }
@@ -330,6 +334,8 @@ private:
     void observedFilterDescriptionChanged();
     void observedForStatus(const QString &key);
     bool askAboutEditedWindows(bool *savedAny);
+    // The visible top-level windows other than the main window, in the order they were made.
+    QList<QPointer<QWidget>> otherVisibleWindows() const;
     void setUpFolderControls();
     void setupInputScan();
     void setupInputResetMenu();
