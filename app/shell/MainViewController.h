@@ -212,10 +212,18 @@ public:
     // Records first to last (1-based, inclusive): checks, prompt, run and summary.
     void startProcessingFrom(qint64 first, qint64 last);
     bool isProcessing() const { return m_processing; }
-    // Why a run cannot start with the settings and input as they are, in the words the refusal
-    // shows (no input, no usable output or thumbnail folder, no watermark to draw); empty when
-    // it can. While a scan runs, an empty list is not yet a reason.
-    QString runStartRefusal() const;
+    // Why a run cannot start with the settings and input as they are: the one list of checks of
+    // the process button, the menu command and scripting's start command (no input, no usable
+    // output or thumbnail folder, no watermark to draw, hidden text without JPEG output). While a
+    // scan runs, an empty list is not yet a reason.
+    struct RunRefusal {
+        QString text;   // in the words the refusal shows; empty: the run may start
+        // Shown on the status line, with this results line and a second beep, instead of in the
+        // start-failed sheet.
+        bool onStatusLine = false;
+        QString resultsLine;
+    };
+    RunRefusal runStartRefusal() const;
     // The kind text of a run's summary by what the settings produce.
     static QString processingKindText(bool watermark, bool resize, bool thumbnails, bool renaming);
     // The hidden-text window (made on first use).
