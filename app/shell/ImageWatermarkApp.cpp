@@ -190,7 +190,6 @@ void ImageWatermarkApp::finishLaunching()
     if (m_mvCtrl) {
         m_sharingCommand = std::make_unique<NetworkSharingCommand>(m_mvCtrl->mainWin()->networkSharingAction(),
                                                                    m_listener.get());
-        m_sharingCommand->updateTitle();
     }
     makeScriptMenu();
     QTimer::singleShot(0, this, &ImageWatermarkApp::applicationDidFinishLaunching);
