@@ -158,6 +158,12 @@ void EditorWindowsRegistry::editWatermarkByUID(const QString &identifier)
     const QVariantMap document = arranged.at(index).toMap();
     const QVariantList items = document.value(kWmkDocItems).toList();
     if (items.size() > 1) {
+        // The light table edits every item, whatever the first one's kind (the light table writes
+        // kinds on its own items): with Alt, a watermark of several items opens there.
+        if (alternate) {
+            openInLightTable(identifier);
+            return;
+        }
         ui::beep();
         QZ_LOG(lcEditors) << QStringLiteral("new editor only support 1st object");
     }

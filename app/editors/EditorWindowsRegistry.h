@@ -6,8 +6,9 @@
 // until its factory first runs, then holds the same editor for the life of the registry; a
 // closed editor window stays in its slot and shows again at the next opening of its kind.
 //
-// With Alt held when the action runs, a watermark whose first item has no kind, and a new
-// watermark, open in a light-table editor instead (LightTableEditors); one already open for the
+// With Alt held when the action runs, a watermark whose first item has no kind, a watermark of
+// several items (whatever their kinds: only the light table edits more than one) and a new
+// watermark open in a light-table editor instead (LightTableEditors); one already open for the
 // same "ID" comes to the front.
 //
 // The library drawer keeps editor slots of its own; these are not those. Main thread only.

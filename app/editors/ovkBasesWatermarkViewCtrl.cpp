@@ -6,6 +6,7 @@
 #include "app/editors/EditedWatermark.h"
 #include "app/editors/EditorSharedPanels.h"
 #include "app/editors/EditorsLog.h"
+#include "app/editors/TypedFieldValue.h"
 #include "app/editors/ViewTag.h"
 #include "app/editors/WMK4Editor.h"
 #include "engine/settings/ApplicationObjects.h"
@@ -218,6 +219,7 @@ QGroupBox *ovkBasesWatermarkViewCtrl::buildOpacityBox()
     auto *box = new QGroupBox(tr("Opacity"));
     auto *line = new QHBoxLayout(box);
     m_opacity = new QDoubleSpinBox;
+    m_opacity->setObjectName(kLTViewWmkPropertyOpacity);
     m_opacity->setRange(0.0, 1.0);
     m_opacity->setSingleStep(0.05);
     m_opacity->setDecimals(2);
@@ -250,8 +252,10 @@ QGroupBox *ovkBasesWatermarkViewCtrl::buildBorderBox()
     auto *form = new QFormLayout(box);
     auto realRow = [&](QDoubleSpinBox *&spin, const QString &key, const QString &title, double maximum) {
         spin = new QDoubleSpinBox;
+        spin->setObjectName(key);
         spin->setRange(0.0, maximum);
-        spin->setDecimals(1);
+        // Hairlines and fine margins: a quarter of a pixel can be typed.
+        spin->setDecimals(2);
         QDoubleSpinBox *control = spin;
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this, control, key](double value) {
             if (!m_refreshing)
@@ -334,21 +338,22 @@ void ovkBasesWatermarkViewCtrl::writeItemValue(const QString &key, const QVarian
 void ovkBasesWatermarkViewCtrl::refreshCommonControls()
 {
     const QVariantMap values = m_selectedWMKObject ? m_selectedWMKObject->values() : QVariantMap();
-    // The controls report user changes only (activated, clicked) or are muted by the flag.
+    // The controls report user changes only (activated, clicked) or are muted by the flag; the
+    // field being typed in keeps its text.
     m_refreshing = true;
     m_textWMKType->setCurrentIndex(comboIndexOfData(m_textWMKType, m_currentType));
     m_location->setCurrentIndex(comboIndexOfData(m_location, values.value(kLTViewWmkPropertyLocation).toLongLong()));
     m_locationUnits->setCurrentIndex(values.value(kLTViewWmkPropertyLocationUnits).toLongLong() != 0 ? 1 : 0);
-    m_offsetX->setValue(values.value(kLTViewWmkPropertyOffsetX).toInt());
-    m_offsetY->setValue(values.value(kLTViewWmkPropertyOffsetY).toInt());
+    showFieldValue(m_offsetX, values.value(kLTViewWmkPropertyOffsetX).toInt());
+    showFieldValue(m_offsetY, values.value(kLTViewWmkPropertyOffsetY).toInt());
     m_repeat->setChecked(values.value(kLTViewWmkPropertyRepeat).toBool());
     m_scaleType->setCurrentIndex(comboIndexOfData(m_scaleType, values.value(kLTViewWmkPropertyScaleType).toLongLong()));
-    m_scale->setValue(values.value(kLTViewWmkPropertyScale).toInt());
-    m_opacity->setValue(values.contains(kLTViewWmkPropertyOpacity) ? values.value(kLTViewWmkPropertyOpacity).toDouble() : 1.0);
-    m_rotation->setValue(values.value(kLTViewWmkPropertyRotation).toInt());
-    m_frameThickness->setValue(values.value(kLTViewWmkPropertyFrameThickness).toDouble());
-    m_cornerRadius->setValue(values.value(kLTViewWmkPropertyCornerRadius).toDouble());
-    m_padding->setValue(values.value(kWmkItemTextboxPadding).toDouble());
+    showFieldValue(m_scale, values.value(kLTViewWmkPropertyScale).toInt());
+    showFieldValue(m_opacity, values.contains(kLTViewWmkPropertyOpacity) ? values.value(kLTViewWmkPropertyOpacity).toDouble() : 1.0);
+    showFieldValue(m_rotation, values.value(kLTViewWmkPropertyRotation).toInt());
+    showFieldValue(m_frameThickness, values.value(kLTViewWmkPropertyFrameThickness).toDouble());
+    showFieldValue(m_cornerRadius, values.value(kLTViewWmkPropertyCornerRadius).toDouble());
+    showFieldValue(m_padding, values.value(kWmkItemTextboxPadding).toDouble());
     m_refreshing = false;
 }
 

@@ -9,6 +9,7 @@
 #include "app/editors/TextFontChoice.h"
 #include "app/editors/TextItemValues.h"
 #include "app/editors/TextInsertMenus.h"
+#include "app/editors/TypedFieldValue.h"
 #include "app/editors/ViewTag.h"
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/arcTextDraw.h"
@@ -433,15 +434,15 @@ void ovkTextWatermarkViewCtrl::refreshTextControls()
     if (!m_typingPause->isActive() && m_textOfWMK->toPlainText() != text)
         m_textOfWMK->setPlainText(text);
     selectFontInMenu();
-    m_fontSize->setValue(DrawItemValue::number(values, QStringLiteral("textFontSize"), TextFontChoice::kFallbackSize));
+    showFieldValue(m_fontSize, DrawItemValue::number(values, QStringLiteral("textFontSize"), TextFontChoice::kFallbackSize));
     m_alignment->setCurrentIndex(m_alignment->findData(DrawItemValue::integer(values, kWmkItemTextAlignmentIOS, 1)));
     m_shadowOn->setChecked(TextItemValues::shadowSwitch(values));
     m_arcSizeToFit->setChecked(DrawItemValue::boolean(values, QStringLiteral("textArcSizeToFit_iOS"), true));
     m_arcOutward->setChecked(DrawItemValue::boolean(values, QStringLiteral("textArcOutward_iOS")));
-    m_arcRadius->setValue(DrawItemValue::number(values, QStringLiteral("textArcRadius_iOS")));
-    m_arcAngle->setValue(DrawItemValue::number(values, QStringLiteral("textArcAngle0_iOS")));
-    m_arcSpacing->setValue(DrawItemValue::number(values, QStringLiteral("textSpacing_iOS"), 1.0));
-    m_barPadding->setValue(DrawItemValue::number(values, kWmkItemTextboxPadding, 16.0));
+    showFieldValue(m_arcRadius, DrawItemValue::number(values, QStringLiteral("textArcRadius_iOS")));
+    showFieldValue(m_arcAngle, DrawItemValue::number(values, QStringLiteral("textArcAngle0_iOS")));
+    showFieldValue(m_arcSpacing, DrawItemValue::number(values, QStringLiteral("textSpacing_iOS"), 1.0));
+    showFieldValue(m_barPadding, DrawItemValue::number(values, kWmkItemTextboxPadding, 16.0));
     m_barVertical->setChecked(DrawItemValue::integer(values, QStringLiteral("vertical")) != 0);
     for (QPushButton *well : {m_textColor, m_bgColor, m_outlineColor, m_shadowColor})
         refreshColorWell(well);

@@ -6,6 +6,7 @@
 #include "app/editors/EditedWatermark.h"
 #include "app/editors/HeaderKindCleanUp.h"
 #include "app/editors/PlacementBoxes.h"
+#include "app/editors/TypedFieldValue.h"
 #include "app/editors/ViewTag.h"
 #include "app/editors/WMK4Editor.h"
 #include "engine/settings/ObservableItem.h"
@@ -192,7 +193,7 @@ void ovkXLineWatermarkViewCtrl::refreshCommonControls()
     m_xLines->setChecked(values.value(kXLineTemplate).toBool());
     m_plusLines->setChecked(values.value(kPlusLineTemplate).toBool());
     // "lineWidth" may be stored as text; its numeric value counts.
-    m_lineWidth->setValue(values.value(kLineWidth).toDouble());
+    showFieldValue(m_lineWidth, values.value(kLineWidth).toDouble());
     m_units->setCurrentIndex(pixelUnits(values) ? 1 : 0);
     for (const Spacing &spacing : kSpacings)
         m_spacings.value(spacing.key)->setValue(int(values.value(spacing.key).toDouble()));

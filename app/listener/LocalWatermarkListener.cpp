@@ -102,6 +102,7 @@ ListenerConnection::WatermarkSource LocalWatermarkListener::currentWatermark()
 
 void LocalWatermarkListener::startNet(QObject *sender)
 {
+    m_error.clear();
     if (!m_local && !startLocal())
         return;
 
@@ -150,10 +151,14 @@ bool LocalWatermarkListener::startLocal()
                                .arg(m_options.loopbackPort)
                                .arg(qt_error_string(error))
                                .arg(error);
+        m_error = tr("Port %1 on this computer (127.0.0.1) cannot be used: %2.")
+                      .arg(m_options.loopbackPort)
+                      .arg(qt_error_string(error));
         return false;
     }
     if (server->serverPort() == 0) {
         QZ_LOG(lcListener) << QStringLiteral("loopback getsockname failed, error %1").arg(EINVAL);
+        m_error = tr("The port on this computer (127.0.0.1) that local programs use could not be read back.");
         return false;
     }
     m_chosenPort = server->serverPort();
@@ -171,10 +176,12 @@ bool LocalWatermarkListener::startSharing()
     if (!server->listen(QHostAddress(QHostAddress::AnyIPv4), 0)) {
         QZ_LOG(lcListener) << QStringLiteral("bind failed");
         QZ_LOG(lcListener) << QStringLiteral("sharing listener: %1").arg(server->errorString());
+        m_error = tr("No port for sharing could be opened: %1.").arg(server->errorString());
         return false;
     }
     if (server->serverPort() == 0) {
         QZ_LOG(lcListener) << QStringLiteral("getsockname failed");
+        m_error = tr("The port opened for sharing could not be read back.");
         return false;
     }
     m_chosenPort = server->serverPort();

@@ -74,6 +74,8 @@ public:
     bool isSharing() const { return m_sharing != nullptr; }
     // The key of the running sharing listener; empty while sharing is off.
     QString shareKey() const { return m_shareKey; }
+    // Why the last startNet could not start a listener, in the user's words; empty when it could.
+    QString errorString() const { return m_error; }
     // Connections accepted and not yet closed.
     int openConnections() const { return m_openConnections; }
 
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<DescriptorTcpServer> m_local;
     std::unique_ptr<DescriptorTcpServer> m_sharing;
     QString m_shareKey;
+    QString m_error;
     quint16 m_chosenLocalPort = 0;
     quint16 m_chosenPort = 0;
     int m_openConnections = 0;

@@ -18,6 +18,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/NetworkSharingCommand.h"
 #include "app/desktop/OpenAddress.h"
+#include "app/desktop/QuitSignals.h"
 #include "app/shell/ShellLog.h"
 #include "app/sharing/ExportCtrlObject.h"
 #include "app/shell/ShellValueTransformers.h"
@@ -78,10 +79,15 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
             m_mvCtrl->applicationDidResignActive();
     });
     connect(this, &QGuiApplication::commitDataRequest, this, &ImageWatermarkApp::commitData);
+    // A logout without a session manager, a shutdown, Ctrl+C or a closed terminal end the program
+    // through its quit path, so that the settings are written.
+    m_quitSignals = std::make_unique<QuitSignals>();
+    connect(m_quitSignals.get(), &QuitSignals::quitRequested, this, &ImageWatermarkApp::quitOnSignal);
 }
 
 ImageWatermarkApp::~ImageWatermarkApp()
 {
+    m_quitSignals.reset();
     m_sharingCommand.reset();
     m_listener.reset();
     m_scripts.reset();
@@ -184,7 +190,6 @@ void ImageWatermarkApp::finishLaunching()
     if (m_mvCtrl) {
         m_sharingCommand = std::make_unique<NetworkSharingCommand>(m_mvCtrl->mainWin()->networkSharingAction(),
                                                                    m_listener.get());
-        m_sharingCommand->updateTitle();
     }
     makeScriptMenu();
     QTimer::singleShot(0, this, &ImageWatermarkApp::applicationDidFinishLaunching);
@@ -376,6 +381,16 @@ void ImageWatermarkApp::quitRequested()
     }
     if (m_mvCtrl->terminate())
         m_mvCtrl->mainWin()->hide();
+}
+
+void ImageWatermarkApp::quitOnSignal(int signalNumber)
+{
+    if (!m_mvCtrl) {
+        quit();
+        return;
+    }
+    m_mvCtrl->terminateUnasked(QuitSignals::signalName(signalNumber));
+    m_mvCtrl->mainWin()->hide();
 }
 
 void ImageWatermarkApp::commitData(QSessionManager &manager)

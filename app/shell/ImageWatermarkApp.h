@@ -39,6 +39,7 @@ class Profile;
 class htmlOutputEditorWinCtrl;
 class LocalWatermarkListener;
 class NetworkSharingCommand;
+class QuitSignals;
 
 class ImageWatermarkApp : public QApplication
 {
@@ -149,6 +150,8 @@ public:
 private:
     void applicationDidFinishLaunching();
     void commitData(QSessionManager &manager);
+    // SIGTERM, SIGINT or SIGHUP: the quit path without questions.
+    void quitOnSignal(int signalNumber);
 
     std::unique_ptr<OuputProgressPanelWindow> m_progressPanel;
     std::unique_ptr<ImageInfoPanel> m_infoPanel;
@@ -160,6 +163,7 @@ private:
     std::unique_ptr<LocalWatermarkListener> m_listener;
     // File ▸ Start/Stop Network Sharing, made once the listeners run.
     std::unique_ptr<NetworkSharingCommand> m_sharingCommand;
+    std::unique_ptr<QuitSignals> m_quitSignals;
     ScriptingMakers m_scriptingMakers;
     std::unique_ptr<QObject> m_scripting;
     std::unique_ptr<QObject> m_scripts;

@@ -157,6 +157,10 @@ public:
     static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
     // Runs the quit decision and, when it allows quitting, emits quitApproved. Answers whether it did.
     bool terminate();
+    // The quit path when the program is ended from outside (a signal, named by the cause): the
+    // settings and the IPTC/XMP list are written as by every quit, but no question is asked; the
+    // unsaved changes of edited windows are logged and left unsaved. Emits quitApproved.
+    void terminateUnasked(const QString &cause);
     void cleanupSANDBOXScope();
     // The application's input bookmarks (input path to bookmark data); null while there are none.
     void setInputBookmarks(QMap<QString, QByteArray> *bookmarks) { m_inputBookmarks = bookmarks; }
@@ -208,10 +212,18 @@ public:
     // Records first to last (1-based, inclusive): checks, prompt, run and summary.
     void startProcessingFrom(qint64 first, qint64 last);
     bool isProcessing() const { return m_processing; }
-    // Why a run cannot start with the settings and input as they are, in the words the refusal
-    // shows (no input, no usable output or thumbnail folder, no watermark to draw); empty when
-    // it can. While a scan runs, an empty list is not yet a reason.
-    QString runStartRefusal() const;
+    // Why a run cannot start with the settings and input as they are: the one list of checks of
+    // the process button, the menu command and scripting's start command (no input, no usable
+    // output or thumbnail folder, no watermark to draw, hidden text without JPEG output). While a
+    // scan runs, an empty list is not yet a reason.
+    struct RunRefusal {
+        QString text;   // in the words the refusal shows; empty: the run may start
+        // Shown on the status line, with this results line and a second beep, instead of in the
+        // start-failed sheet.
+        bool onStatusLine = false;
+        QString resultsLine;
+    };
+    RunRefusal runStartRefusal() const;
     // The kind text of a run's summary by what the settings produce.
     static QString processingKindText(bool watermark, bool resize, bool thumbnails, bool renaming);
     // The hidden-text window (made on first use).
@@ -330,6 +342,8 @@ private:
     void observedFilterDescriptionChanged();
     void observedForStatus(const QString &key);
     bool askAboutEditedWindows(bool *savedAny);
+    // The visible top-level windows other than the main window, in the order they were made.
+    QList<QPointer<QWidget>> otherVisibleWindows() const;
     void setUpFolderControls();
     void setupInputScan();
     void setupInputResetMenu();

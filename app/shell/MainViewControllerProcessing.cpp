@@ -90,7 +90,7 @@ void MainViewController::startProcessing()
     startProcessingNow();
 }
 
-QString MainViewController::runStartRefusal() const
+MainViewController::RunRefusal MainViewController::runStartRefusal() const
 {
     // A later failing check replaces the error of an earlier one.
     QString error;
@@ -108,13 +108,18 @@ QString MainViewController::runStartRefusal() const
             error = tr("Error: Invalid setup for Thumbnail generation.\n\n%1").arg(message);
     }
     if (!error.isEmpty())
-        return error;
+        return {error};
+    const QVariantMap watermark = QuazelGBSettings::currentSettings();
     // Without a selected watermark a watermarking run would write unmarked copies and call them
     // watermarked.
-    if (m_settings->watermarkImages()
-        && QuazelGBSettings::currentSettings().value(QStringLiteral("WatermarkItems")).toList().isEmpty())
-        return tr("Error: No watermark selected. Select a watermark in the library or turn watermarking off.");
-    return QString();
+    if (m_settings->watermarkImages() && watermark.value(QStringLiteral("WatermarkItems")).toList().isEmpty())
+        return {tr("Error: No watermark selected. Select a watermark in the library or turn watermarking off.")};
+    // Hidden text is carried by JPEG files only.
+    if (!DrawWatermark::iosInkveilText(watermark).isEmpty()
+        && DrawWatermarkSettings::capture(*m_settings).fileFormatUTType() != kJpegType)
+        return {tr("Nothing processed, Inkveil requires output type of JPEG"), true,
+                tr("Error bad output type, change output file type to JPEG to Process with Inkveil.")};
+    return {};
 }
 
 void MainViewController::startProcessingNow()
@@ -163,23 +168,29 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     selectTab();
     selectTabTag(0);
 
-    const auto refuse = [&](const QString &text) {
-        QZ_LOG(lcShell) << text;
+    const auto refused = [&] {
+        const RunRefusal refusal = runStartRefusal();
+        if (refusal.text.isEmpty())
+            return false;
+        QZ_LOG(lcShell) << refusal.text;
         ui::beep();
-        BeginAlertSheetWithHandler(title, tr("OK"), QString(), QString(), m_mainWin.get(), nullptr, text);
-        setResultsString(text);
+        if (refusal.onStatusLine) {
+            setStatusText(refusal.text);
+            setResultsString(refusal.resultsLine);
+            ui::beep();
+            return true;
+        }
+        BeginAlertSheetWithHandler(title, tr("OK"), QString(), QString(), m_mainWin.get(), nullptr, refusal.text);
+        setResultsString(refusal.text);
+        return true;
     };
-    if (const QString error = runStartRefusal(); !error.isEmpty()) {
-        refuse(error);
+    if (refused())
         return;
-    }
     // Records arrive while the scan is waited for; the list and the selection can have changed
     // meanwhile.
     waitForInputScan();
-    if (const QString error = runStartRefusal(); !error.isEmpty()) {
-        refuse(error);
+    if (refused())
         return;
-    }
 
     std::unique_ptr<DrawWatermark> renderer;
     try {
@@ -249,15 +260,7 @@ void MainViewController::runRecords(qint64 first, qint64 last)
 
 bool MainViewController::askForHiddenText(const QString &hidden, DrawWatermark *renderer)
 {
-    if (DrawWatermarkSettings::capture(*m_settings).fileFormatUTType() != kJpegType) {
-        ui::beep();
-        const QString status = tr("Nothing processed, Inkveil requires output type of JPEG");
-        QZ_LOG(lcShell) << status;
-        setStatusText(status);
-        setResultsString(tr("Error bad output type, change output file type to JPEG to Process with Inkveil."));
-        ui::beep();
-        return false;
-    }
+    // The output type was checked with the other refusals (runStartRefusal).
     const QString ascii = StegoProcessWindow::asciiFolded(hidden);
     // The hidden text itself is never logged.
     QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("stegoTextStr of %1 characters").arg(ascii.size());

@@ -81,19 +81,24 @@ void MainViewController::applicationDidResignActive()
     saveIptcList();
 }
 
-bool MainViewController::askAboutEditedWindows(bool *savedAny)
+QList<QPointer<QWidget>> MainViewController::otherVisibleWindows() const
 {
-    // In the order the windows were made; copied first, since answering closes windows.
+    // In the order the windows were made; copied, since answering closes windows.
     const QWidgetList widgets = QApplication::topLevelWidgets();
     QList<QPointer<QWidget>> windows;
     for (QWindow *handle : QGuiApplication::topLevelWindows()) {
         for (QWidget *widget : widgets) {
-            if (widget->windowHandle() == handle)
+            if (widget->windowHandle() == handle && widget != m_mainWin.get() && widget->isVisible())
                 windows.append(widget);
         }
     }
-    for (const QPointer<QWidget> &window : std::as_const(windows)) {
-        if (!window || window.data() == m_mainWin.get() || !window->isVisible())
+    return windows;
+}
+
+bool MainViewController::askAboutEditedWindows(bool *savedAny)
+{
+    for (const QPointer<QWidget> &window : otherVisibleWindows()) {
+        if (!window || !window->isVisible())
             continue;
         auto *editor = dynamic_cast<editors::EditedWatermarkWindow *>(window.data());
         // What is still being typed counts: committing it may mark the window modified.
@@ -162,6 +167,26 @@ bool MainViewController::terminate()
         return false;
     emit quitApproved();
     return true;
+}
+
+void MainViewController::terminateUnasked(const QString &cause)
+{
+    QZ_LOG(lcShell) << QStringLiteral("Quitting on %1: the settings are written, no question is asked").arg(cause);
+    // No one is there to answer: an edited window's changes are left unsaved, and its mark is
+    // taken off so that neither the quit nor the closing windows ask about it.
+    for (const QPointer<QWidget> &window : otherVisibleWindows()) {
+        auto *editor = dynamic_cast<editors::EditedWatermarkWindow *>(window.data());
+        if (editor)
+            editor->commitEditing();
+        if (!window || !window->isWindowModified())
+            continue;
+        QString title = window->windowTitle();
+        title.remove(QStringLiteral("[*]"));
+        QZ_LOG(lcShell) << QStringLiteral("Watermark '%1' has unsaved changes; they are not saved")
+                               .arg(editor ? editor->editedWatermarkName() : title);
+        window->setWindowModified(false);
+    }
+    terminate();
 }
 
 } // namespace qz::shell

@@ -2,6 +2,7 @@
 
 #include "app/listener/LocalWatermarkListener.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "platform/ui/UserInteraction.h"
 
 #include <QAction>
 
@@ -14,6 +15,7 @@ NetworkSharingCommand::NetworkSharingCommand(QAction *action, LocalWatermarkList
 {
     if (m_action)
         connect(m_action, &QAction::triggered, this, &NetworkSharingCommand::toggle);
+    updateTitle();
 }
 
 NetworkSharingCommand::~NetworkSharingCommand() = default;
@@ -33,9 +35,20 @@ void NetworkSharingCommand::toggle()
     if (!m_listener || !settings)
         return;
     // The other state than the listener is in: a start that failed before is tried again.
-    settings->setSharingOn(m_listener->isSharing() ? 0 : 1);
+    const bool starting = !m_listener->isSharing();
+    settings->setSharingOn(starting ? 1 : 0);
     // The command is the sender: the listener titles it and shows the share address.
     m_listener->startNet(m_action);
+    if (starting && !m_listener->isSharing()) {
+        // Sharing stays off, and the setting says so.
+        settings->setSharingOn(0);
+        ui::AlertRequest alert;
+        alert.style = ui::AlertStyle::Warning;
+        alert.message = tr("Network sharing could not start");
+        alert.informativeText = m_listener->errorString();
+        alert.buttons = {tr("OK")};
+        ui::runAlert(alert);
+    }
     // A start that failed leaves the title offering to start.
     updateTitle();
 }

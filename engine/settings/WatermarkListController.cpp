@@ -2,6 +2,7 @@
 
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "engine/settings/SettingsLog.h"
 #include "engine/settings/wmkFormatUtils.h"
 
 namespace qz {
@@ -48,6 +49,11 @@ StoredWatermark WatermarkListController::storeWatermark(QVariantMap document)
             break;
         }
     }
+    // What the user saved is on disk when the save returns, whatever ends the program next.
+    if (!QuazelGBSettings::sharedInstance()->writePrefs())
+        QZ_LOG(lcSettings) << QStringLiteral("The watermark \"%1\" is saved for this session only: the preferences "
+                                             "could not be written")
+                                  .arg(document.value(kWmkDocName).toString());
     return stored;
 }
 

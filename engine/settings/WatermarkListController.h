@@ -71,7 +71,8 @@ public:
     // the whole list with that "ID" (hidden by the search filter or not) is replaced where it
     // stands, and only when no entry has it is the document appended. A document without a text
     // "ID" gets a new one first. When the stored entry is arranged, the selection becomes exactly
-    // that entry; a hidden entry leaves the selection as it was.
+    // that entry; a hidden entry leaves the selection as it was. The preferences are written then,
+    // so the saved watermark is on disk when the save returns.
     virtual StoredWatermark storeWatermark(QVariantMap document);
 };
 

@@ -279,7 +279,8 @@ TEST_F(EditorRegistry, WithAltAKindlessWatermarkOpensInOneLightTableWindowPerID)
 {
     ScopedLightTables lightTables;
     setList({document(QStringLiteral("Layers"), {item(std::nullopt, true), item(1)}),
-             document(QStringLiteral("Caption"), {item(1)})});
+             document(QStringLiteral("Caption"), {item(1)}),
+             document(QStringLiteral("Pair"), {item(1), item(3, true)})});
     modifiers = Qt::AltModifier;
     registry->editWatermarkByUID(QStringLiteral("Layers"));
     ASSERT_EQ(lightTables.made.size(), 1);
@@ -300,9 +301,17 @@ TEST_F(EditorRegistry, WithAltAKindlessWatermarkOpensInOneLightTableWindowPerID)
     registry->editWatermarkByUID(QStringLiteral("Layers"));
     EXPECT_EQ(lightTables.made.size(), 2);
 
-    // Alt with an item that has a kind changes nothing.
+    // Alt with a single item that has a kind changes nothing.
     registry->editWatermarkByUID(QStringLiteral("Caption"));
     EXPECT_EQ(lightTables.made.size(), 2);
+    EXPECT_EQ(editedID(registry->wmkEditor()), QStringLiteral("Caption"));
+
+    // Several items open in the light table whatever the first one's kind, without a beep.
+    const int beeps = user->beeps();
+    registry->editWatermarkByUID(QStringLiteral("Pair"));
+    ASSERT_EQ(lightTables.made.size(), 3);
+    EXPECT_EQ(lightTables.made.last()->uids, QStringList{QStringLiteral("Pair")});
+    EXPECT_EQ(user->beeps(), beeps);
     EXPECT_EQ(editedID(registry->wmkEditor()), QStringLiteral("Caption"));
 }
 

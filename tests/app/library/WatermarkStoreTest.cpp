@@ -1,9 +1,10 @@
 // Saving a watermark into the library by its "ID": the entry with the "ID" is replaced where it
 // stands in the whole list, whatever the search hides; a new "ID" is appended; the stored entry is
-// selected when the library shows it. What reaches the preference file is read back with plistlib.
+// selected when the library shows it; the save writes the preference file, read back with plistlib.
 
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/library/WatermarkListTestSupport.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/NamedCase.h"
 
 #include <QJsonArray>
@@ -84,6 +85,8 @@ TEST_P(WatermarkStore, ReplacesByIdentifierInTheWholeListElseAppends)
     const QVariantMap entry = settings()->watermarkTemplateList().at(stored.listIndex).toMap();
     EXPECT_EQ(entry.value(kID).toString(), stored.identifier);
     EXPECT_EQ(entry.value(kName).toString(), QString::fromUtf8(c.documentName));
+    // The save itself wrote the preference file.
+    EXPECT_EQ(prefsFileEntries(stored.identifier), std::make_pair(c.listAfter, qsizetype(1)));
     ASSERT_TRUE(settings()->writePrefsAndSync());
     const auto [names, count] = prefsFileEntries(stored.identifier);
     EXPECT_EQ(names, c.listAfter);

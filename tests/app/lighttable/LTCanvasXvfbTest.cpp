@@ -2,6 +2,7 @@
 // window, and the item's keys follow. With QZ_SCREENSHOT_DIR set the window is saved there.
 
 #include "tests/support/TestFiles.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,6 @@
 using namespace qz;
 
 namespace {
-
-// A display number no server uses yet.
-int freeDisplay()
-{
-    for (int n = 70 + int(QCoreApplication::applicationPid() % 50); n < 200; ++n) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return n;
-    }
-    return -1;
-}
 
 QByteArray readLine(QProcess &process, int timeoutMs)
 {
@@ -56,25 +47,10 @@ private:
 
 TEST(CanvasUnderXvfb, PointerDragMovesTheItemAndItsKeysFollow)
 {
-    ASSERT_TRUE(qz::test::requireTool(QStringLiteral("Xvfb"), QStringLiteral("xvfb")));
     ASSERT_TRUE(qz::test::requireTool(QStringLiteral("xdotool"), QStringLiteral("xdotool")));
-    const int display = freeDisplay();
-    ASSERT_GE(display, 0);
-    const QString name = QStringLiteral(":%1").arg(display);
-
-    QProcess server;
-    ProcessGuard serverGuard(server);
-    server.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24"),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted(5000));
-    QDeadlineTimer up(10000);
-    while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) && !up.hasExpired())
-        QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display))) << "Xvfb did not start";
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), name);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    qz::test::VirtualDisplay display;
+    ASSERT_TRUE(display.start());
+    const QProcessEnvironment environment = display.environment();
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

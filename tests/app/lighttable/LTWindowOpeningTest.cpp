@@ -75,6 +75,38 @@ TEST_F(LTWindowOpening, AltOpensAWatermarkWithoutKindOnceAndFindsItAgain)
     EXPECT_EQ(openLightTables(), QList<LTWindowController *>{window}) << "the open window is brought to the front";
 }
 
+// A watermark made in the light table holds text items with their kind: with Alt it opens in the
+// light table again, every item with it (a single-item watermark still opens by its kind).
+TEST_F(LTWindowOpening, AltOpensAWatermarkTheLightTableMadeWithEveryItem)
+{
+    LTWindowController *made = openWindow();
+    made->lightTableView()->addMark({QStringLiteral("first line")}, LTWindowController::settingsDefaults());
+    made->lightTableView()->addMark({QStringLiteral("second line")}, LTWindowController::settingsDefaults());
+    made->setWindowModified(true);
+    ASSERT_TRUE(made->saveWatermarkNoClose());
+    const QString identifier = made->activeWkUID();
+    const QVariantMap stored = storedList().last().toMap();
+    ASSERT_EQ(stored.value(QStringLiteral("ID")).toString(), identifier);
+    const QVariantList items = stored.value(QStringLiteral("WatermarkItems")).toList();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.first().toMap().value(QStringLiteral("watermarkType_iOS")).toLongLong(), 1)
+        << "the light table writes a kind on its text items";
+    made->close();
+    delete made;
+
+    registry.editWatermarkByUID(identifier);
+    const QList<LTWindowController *> open = openLightTables();
+    ASSERT_EQ(open.size(), 1) << "no light table opened";
+    EXPECT_EQ(open.first()->activeWkUID(), identifier);
+    ASSERT_EQ(open.first()->slidesArrayController()->count(), 2);
+    QStringList texts;
+    for (const auto &item : open.first()->slidesArrayController()->arrangedObjects())
+        texts << item->value(QStringLiteral("string_UTF8TEXT")).toString();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("first line"), QStringLiteral("second line")}));
+    EXPECT_EQ(user->beeps(), 0);
+    EXPECT_EQ(registry.wmkEditor(), nullptr) << "no single-item editor is made";
+}
+
 TEST_F(LTWindowOpening, AltNewWatermarkOpensAnUntitledWindow)
 {
     registry.newWatermark();

@@ -11,6 +11,7 @@
 #include "platform/core/DebugLog.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/library/WatermarkListTestSupport.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestFiles.h"
@@ -531,7 +532,9 @@ TEST_F(ListenerTest, SharingServesOnlyClientsThatPresentTheKey)
 }
 
 // File > Start Network Sharing: the command turns the sharing listener on and off and is titled after
-// what it will do, from the state the application started in.
+// what it will do, from the state the application started in: made as the launch makes it, it
+// titles itself. A start that fails (another program holds the port) says why and leaves sharing
+// off, in the title and in the setting.
 TEST_F(ListenerTest, TheFileMenuCommandTurnsSharingOnAndOffUnderItsTitles)
 {
     const QString start = QStringLiteral("Start Network Sharing");
@@ -539,10 +542,17 @@ TEST_F(ListenerTest, TheFileMenuCommandTurnsSharingOnAndOffUnderItsTitles)
     struct Case {
         const char *name;
         bool sharingAtLaunch;
-    } const cases[] = {{"sharing off at launch", false}, {"sharing on at launch", true}};
+        bool portHeld;   // another program listens on the loopback port
+    } const cases[] = {{"sharing off at launch", false, false},
+                       {"sharing on at launch", true, false},
+                       {"sharing wanted, the port held by another program", true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedInteraction user;
+        QTcpServer holder;
+        if (c.portHeld) {
+            ASSERT_TRUE(holder.listen(QHostAddress(QHostAddress::LocalHost), options.loopbackPort));
+        }
         settings()->setSharingOn(c.sharingAtLaunch ? 1 : 0);
         auto listener = makeListener();
         listener->startNet(nullptr);
@@ -554,22 +564,37 @@ TEST_F(ListenerTest, TheFileMenuCommandTurnsSharingOnAndOffUnderItsTitles)
         }
         ASSERT_NE(item, nullptr) << "the File menu has no network sharing command";
         qz::shell::NetworkSharingCommand command(item, listener.get());
-        command.updateTitle();
         EXPECT_TRUE(item->isEnabled());
 
-        bool sharing = c.sharingAtLaunch;
+        bool sharing = c.sharingAtLaunch && !c.portHeld;
         for (int turn = 0; turn < 3; ++turn) {
             SCOPED_TRACE(turn);
             EXPECT_EQ(listener->isSharing(), sharing);
             EXPECT_EQ(item->text(), sharing ? stop : start);
-            EXPECT_EQ(settings()->sharingOn() != 0, sharing);
+            if (turn > 0 || !c.portHeld) {
+                EXPECT_EQ(settings()->sharingOn() != 0, sharing);
+            }
             if (sharing) {
                 EXPECT_EQ(fetch(listener->chosenPort(), listener->shareKey().toLatin1() + '\n'), fetch(options.loopbackPort));
             } else {
                 EXPECT_TRUE(listener->shareKey().isEmpty());
             }
+            const qsizetype alerts = user.alerts().size();
             item->trigger();
-            sharing = !sharing;
+            if (c.portHeld) {
+                ASSERT_EQ(user.alerts().size(), alerts + 1);
+                EXPECT_EQ(user.alerts().last().message, QStringLiteral("Network sharing could not start"));
+                EXPECT_EQ(user.alerts().last().informativeText,
+                          QStringLiteral("Port %1 on this computer (127.0.0.1) cannot be used: Address already in use.")
+                              .arg(options.loopbackPort));
+            } else {
+                sharing = !sharing;
+            }
+        }
+        if (c.portHeld) {
+            EXPECT_FALSE(listener->isListeningLocal());
+            EXPECT_EQ(settings()->sharingOn(), 0);
+            continue;
         }
         // Turned on from the menu, the share address and its key are shown to the user.
         ASSERT_FALSE(user.alerts().isEmpty());

@@ -33,6 +33,7 @@ enum class Given {
     MissingOutput,  // ready, but the output folder does not exist
     NoWatermark,    // a photo in the input list, watermarking on, no watermark selected
     AlertUp,        // ready, with an alert open on the main window
+    HiddenTextPng,  // ready, the watermark carries hidden text and the output format is PNG
     Library,        // two saved watermarks, the first selected
 };
 
@@ -143,6 +144,8 @@ const RefusalCase kRefusals[] = {
      "No run started: Error: No watermark selected"},
     {{"start with an alert up"}, Given::AlertUp, "startProcessing", "'from script'", kScriptingError,
      "No run started: an alert is open in Quazel Pro (\"Pending question\"); answer it first."},
+    {{"start with hidden text and PNG output"}, Given::HiddenTextPng, "startProcessing", "'from script'",
+     kScriptingError, "No run started: Nothing processed, Inkveil requires output type of JPEG"},
 };
 
 QVariantMap savedWatermark(const QString &name, const QString &identifier)
@@ -167,7 +170,7 @@ protected:
     void arrange(Given given)
     {
         const bool withPhoto = given == Given::ReadyToRun || given == Given::NoOutput || given == Given::MissingOutput
-            || given == Given::NoWatermark || given == Given::AlertUp;
+            || given == Given::NoWatermark || given == Given::AlertUp || given == Given::HiddenTextPng;
         if (withPhoto) {
             const QString in = dir(QStringLiteral("in"));
             ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("one.jpg")}));
@@ -175,7 +178,7 @@ protected:
             ASSERT_TRUE(waitForScanEnd());
             ASSERT_EQ(controller->tableRecords().size(), 1);
         }
-        if (withPhoto && given != Given::NoWatermark)
+        if (withPhoto && given != Given::NoWatermark && given != Given::HiddenTextPng)
             selectWatermark(redTextWatermark());
         switch (given) {
         case Given::NoInput:
@@ -186,6 +189,10 @@ protected:
             break;
         case Given::MissingOutput:
             settings()->setOutputFolder(tmp.filePath(QStringLiteral("no such folder")));
+            break;
+        case Given::HiddenTextPng:
+            selectWatermark(redTextWatermarkWithHiddenText(QStringLiteral("hidden")));
+            settings()->setImageFormat(QStringLiteral("PNG"));
             break;
         case Given::AlertUp:
             qz::shell::BeginAlertSheetWithHandler(QStringLiteral("Pending question"), QStringLiteral("OK"), QString(),

@@ -246,12 +246,7 @@ protected:
     {
         BatchStart::SetUp();
         m_saved = qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
-        QVariantMap document = redTextWatermark();
-        QVariantList items = document.value(QStringLiteral("WatermarkItems")).toList();
-        items.append(QVariantMap{{QStringLiteral("watermarkType_iOS"), 8},
-                                 {QStringLiteral("string_UTF8TEXT"), QStringLiteral("\u0152uvre caf\u00e9 \u0111")}});
-        document.insert(QStringLiteral("WatermarkItems"), items);
-        selectWatermark(document);
+        selectWatermark(redTextWatermarkWithHiddenText(QStringLiteral("\u0152uvre caf\u00e9 \u0111")));
     }
     void TearDown() override
     {

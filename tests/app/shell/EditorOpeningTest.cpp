@@ -1,5 +1,6 @@
 // A watermark opened from the library in its editor window, over the main window's current input
-// image: opening it turns watermarking back on, and the preview shows the mark.
+// image: opening it turns watermarking back on, and the preview shows the mark. Values typed into
+// the editor's fields, key by key, are the values saved and drawn by a run.
 
 #include "tests/app/shell/InputRunSupport.h"
 #include "tests/support/QtPrinters.h"
@@ -12,6 +13,7 @@
 #include "app/editors/WMK4EditorText.h"
 #include "app/editors/WMK4EditorVector.h"
 #include "app/editors/WMK4EditorXLine.h"
+#include "app/editors/ovkBasesWatermarkViewCtrl.h"
 #include "app/shell/MainViewEditorHooks.h"
 #include "engine/settings/PSTemplates.h"
 #include "engine/settings/QuazelGBSettings.h"
@@ -20,8 +22,13 @@
 #include "platform/core/Paths.h"
 #include "tests/support/TestFiles.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QFile>
 #include <QImage>
+#include <QTest>
 
 #include <functional>
 
@@ -134,4 +141,81 @@ TEST_F(EditorOpening, OpeningAWatermarkWithWatermarkingOffTurnsItOnAndShowsTheMa
         EXPECT_GT(markedPixels(shown, grey), shown.width() * shown.height() / 500) << c.name << ": no mark on the preview";
         editor->window()->close();
     }
+}
+
+// The user tabs into a field of the opened editor and types a value one key at a time, each key
+// written to the item while the item's changes refresh the panel; the field keeps what was typed
+// and the item holds exactly that value. The saved watermark keeps it, and a run draws with it.
+TEST_F(EditorOpening, ValuesTypedKeyByKeyAreStoredAsTypedAndDrawnByTheRun)
+{
+    const QColor grey(128, 128, 128);
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(convertPicture({QStringLiteral("-size"), QStringLiteral("600x400"),
+                                QStringLiteral("xc:rgb(128,128,128)"), in + QStringLiteral("/grey.jpg")}));
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    const QVariantMap red = redTextWatermark();
+    selectWatermark(red);
+    const QString identifier = red.value(QStringLiteral("ID")).toString();
+
+    editors->editWatermarkByUID(identifier);
+    qz::editors::WMK4Editor *editor = editors->wmkEditor();
+    ASSERT_NE(editor, nullptr);
+    auto *panel = dynamic_cast<qz::editors::ovkBasesWatermarkViewCtrl *>(editor->wmkTextViewOptions());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isLoadingImage(); }));
+    // The border and background fields are in their own window.
+    panel->borderAndBackgroundDetails(qobject_cast<QWidget *>(panel->borderButton()));
+
+    const auto typeInto = [&](const QString &key, const QString &text) {
+        auto *field = panel->window()->findChild<QDoubleSpinBox *>(key);
+        if (!field)
+            field = panel->borderAndFrame()->findChild<QDoubleSpinBox *>(key);
+        ASSERT_NE(field, nullptr) << key.toStdString();
+        // The user clicks into the field's window (the border window is a tool window of the editor).
+        field->window()->activateWindow();
+        ASSERT_TRUE(waitUntil([field] { return QApplication::activeWindow() == field->window(); }, 5000))
+            << key.toStdString();
+        QCoreApplication::processEvents();
+        field->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(field->hasFocus()) << key.toStdString();
+        // The user selects what the field shows: the first key replaces it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar typed : text) {
+            QTest::keyClick(QApplication::focusWidget(), typed.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(field->cleanText().toStdString(), text.toStdString())
+            << key.toStdString() << ": the field keeps what was typed";
+        EXPECT_EQ(panel->selectedWMKObject()->value(key).toDouble(), text.toDouble())
+            << key.toStdString() << " typed " << text.toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(panel->selectedWMKObject()->value(key).toDouble(), text.toDouble())
+            << key.toStdString() << " typed " << text.toStdString() << ", then Tab";
+    };
+    for (const char *key : {"opacity", "frameThickness", "cornerRadius", "textboxPadding"}) {
+        for (const char *text : {"0.75", "0.6", "0.35", "1", "0"})
+            typeInto(QString::fromLatin1(key), QString::fromLatin1(text));
+    }
+    typeInto(QStringLiteral("opacity"), QStringLiteral("0.75"));
+    typeInto(QStringLiteral("cornerRadius"), QStringLiteral("0.35"));
+
+    panel->saveWatermarkNoClose();
+    QVariantMap stored;
+    for (const QVariant &entry : settings()->watermarkTemplateList()) {
+        if (entry.toMap().value(QStringLiteral("ID")) == identifier)
+            stored = entry.toMap().value(QStringLiteral("WatermarkItems")).toList().value(0).toMap();
+    }
+    EXPECT_EQ(stored.value(QStringLiteral("opacity")).toDouble(), 0.75);
+    EXPECT_EQ(stored.value(QStringLiteral("cornerRadius")).toDouble(), 0.35);
+    EXPECT_EQ(stored.value(QStringLiteral("frameThickness")).toDouble(), 0.0);
+
+    editor->window()->close();
+    controller->startProcessing();
+    ASSERT_EQ(outputs(), QStringList{QStringLiteral("grey.jpg")});
+    const QImage written(tmp.filePath(QStringLiteral("out/grey.jpg")));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_GT(markedPixels(written, grey), written.width() * written.height() / 500)
+        << "no mark drawn at the typed opacity";
 }

@@ -97,6 +97,15 @@ QVariantMap InputRunFixture::redTextWatermark()
             {QStringLiteral("WatermarkItems"), QVariantList{item}}};
 }
 
+QVariantMap InputRunFixture::redTextWatermarkWithHiddenText(const QString &hidden)
+{
+    QVariantMap document = redTextWatermark();
+    QVariantList items = document.value(QStringLiteral("WatermarkItems")).toList();
+    items.append(QVariantMap{{QStringLiteral("watermarkType_iOS"), 8}, {QStringLiteral("string_UTF8TEXT"), hidden}});
+    document.insert(QStringLiteral("WatermarkItems"), items);
+    return document;
+}
+
 QStringList InputRunFixture::outputs() const
 {
     return QDir(tmp.filePath(QStringLiteral("out"))).entryList(QDir::Files, QDir::Name);

@@ -49,6 +49,8 @@ protected:
     // Adds the watermark to the list and selects it alone.
     void selectWatermark(const QVariantMap &document);
     static QVariantMap redTextWatermark();
+    // The red text watermark with a second item of hidden text.
+    static QVariantMap redTextWatermarkWithHiddenText(const QString &hidden);
     QStringList outputs() const;
     QStringList recordPaths() const;
 

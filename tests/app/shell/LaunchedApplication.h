@@ -1,7 +1,7 @@
 #pragma once
 
 // The application program started as the user starts it, on the test's private session bus:
-// offscreen, the disclaimer already accepted, the general trace on (it tells when the launch has
+// offscreen (or on a display a case gives), the disclaimer already accepted, the general trace on (it tells when the launch has
 // finished). Stopped when the case ends. Header only: the test programs that include it define
 // QZ_APP_EXECUTABLE.
 
@@ -28,9 +28,7 @@ protected:
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
             << "the test runs on a private bus of dbus-run-session (package dbus-daemon)";
         writePrefsWithPython(R"({"I Understand and Agree": 10, "debugLevel": 1})");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        first.setProcessEnvironment(environment);
+        first.setProcessEnvironment(applicationEnvironment());
         first.setProcessChannelMode(QProcess::SeparateChannels);
         first.start(QStringLiteral(QZ_APP_EXECUTABLE), {});
         ASSERT_TRUE(first.waitForStarted());
@@ -46,6 +44,14 @@ protected:
             first.waitForFinished(5000);
         }
         ShellFixture::TearDown();
+    }
+
+    // The environment the program starts in: offscreen unless a case shows it on a display.
+    virtual QProcessEnvironment applicationEnvironment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
     }
 
     // The running copy's log so far.

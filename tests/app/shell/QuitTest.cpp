@@ -1,15 +1,25 @@
-// Quitting: the settings are written first, then each edited watermark window is asked about.
+// Quitting: the settings are written first, then each edited watermark window is asked about. Ended
+// by a signal, the application program quits the same way without asking: a watermark saved in its
+// editor is on disk when the save returns, and the settings are written at the end.
 
 #include "app/editors/EditedWatermarkWindow.h"
 #include "app/shell/MainViewController.h"
 #include "engine/settings/ApplicationObjects.h"
+#include "tests/app/shell/LaunchedApplication.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/ScriptedInteraction.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPoint>
+#include <QProcess>
 #include <QWidget>
+
+#include <csignal>
 
 using namespace qz;
 
@@ -111,4 +121,153 @@ TEST_F(Quit, DeactivationWritesTheSettings)
     settings()->setRenameSuffix(QStringLiteral("-inactive"));
     controller.applicationDidResignActive();
     EXPECT_TRUE(readPrefsWithPython().toJson().contains("-inactive"));
+}
+
+// ---- Ended from outside ------------------------------------------------------------------------
+
+namespace {
+
+struct SignalCase : NamedCase
+{
+    int number;
+    const char *name;
+};
+
+const SignalCase kSignals[] = {
+    {{"SIGTERM"}, SIGTERM, "SIGTERM"},
+    {{"SIGINT"}, SIGINT, "SIGINT"},
+    {{"SIGHUP"}, SIGHUP, "SIGHUP"},
+};
+
+// The stored watermark of that name, or none.
+QJsonObject storedWatermark(const QString &name)
+{
+    const QJsonArray list = readPrefsWithPython().object().value(QStringLiteral("watermarkTemplateList")).toArray();
+    for (const QJsonValue &document : list) {
+        if (document.toObject().value(QStringLiteral("Name")).toString() == name)
+            return document.toObject();
+    }
+    return QJsonObject();
+}
+
+} // namespace
+
+// The application program as the user runs it, on a virtual display of the test's own and on the
+// test's private session bus, driven by xdotool and the scripting client.
+class QuitFromOutside : public LaunchedApplicationFixture, public ::testing::WithParamInterface<SignalCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(requireTool(QStringLiteral("xdotool"), QStringLiteral("xdotool")));
+        ASSERT_TRUE(display.start(QSize(1600, 1000)));
+        LaunchedApplicationFixture::SetUp();
+    }
+    QProcessEnvironment applicationEnvironment() const override { return display.environment(); }
+
+    ProcessResult xdotool(const QStringList &arguments)
+    {
+        RunOptions options;
+        options.environment = display.environment();
+        options.timeoutMs = 30000;
+        return runProgram(QStringLiteral("xdotool"), arguments, options);
+    }
+
+    // The program's visible windows.
+    QStringList visibleWindows()
+    {
+        const ProcessResult found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                             QString::number(first.processId())});
+        return QString::fromLatin1(found.out).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Where the user clicks in a new text watermark's editor window (from its top left corner).
+    static constexpr QPoint kNameField{750, 30};
+    static constexpr QPoint kTextView{765, 160};
+
+    void clickAt(const QString &window, QPoint at)
+    {
+        ASSERT_EQ(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
+                           QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")})
+                      .exitCode,
+                  0);
+    }
+    void typeText(const QString &text)
+    {
+        ASSERT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"), text}).exitCode, 0);
+    }
+
+    // Gives the window the keyboard and presses the keys (separated by spaces) at a typing pace.
+    void keysTo(const QString &window, const QString &keys)
+    {
+        ASSERT_EQ(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).exitCode, 0);
+        ASSERT_EQ(xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")}
+                          + keys.split(u' '))
+                      .exitCode,
+                  0);
+    }
+
+    VirtualDisplay display;
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitFromOutside, ::testing::ValuesIn(kSignals));
+
+TEST_P(QuitFromOutside, ASavedWatermarkIsOnDiskAndTheSignalQuitsWithoutAskingWithTheSettingsWritten)
+{
+    const SignalCase &c = GetParam();
+    const QString name = QStringLiteral("Signal Mark");
+    // File > New Watermark in the main window; in the editor it opens, a name, then Ctrl+S.
+    QStringList windows;
+    ASSERT_TRUE(waitUntil([&] { return !(windows = visibleWindows()).isEmpty(); })) << "no window shown";
+    const QString mainWindow = windows.first();
+    keysTo(mainWindow, QStringLiteral("ctrl+n"));
+    QString editor;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QString &window : visibleWindows()) {
+            if (window != mainWindow)
+                editor = window;
+        }
+        return !editor.isEmpty();
+    })) << "File > New Watermark opened no editor window\n" << log().constData();
+    clickAt(editor, kNameField);
+    typeText(name);
+    keysTo(editor, QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(waitUntil([&] { return log().contains("added new 'Signal Mark'"); }))
+        << "Ctrl+S saved nothing\n" << log().constData();
+    const QJsonObject atSave = storedWatermark(name);
+    ASSERT_FALSE(atSave.isEmpty()) << "the saved watermark is not on disk when the save returned";
+    const QString savedText = atSave.value(QStringLiteral("WatermarkItems")).toArray().at(0).toObject()
+                                  .value(QStringLiteral("string_UTF8TEXT")).toString();
+
+    // A setting that only the quit path writes, and a change in the editor that no one saves.
+    RunOptions script;
+    script.environment = display.environment();
+    const ProcessResult set = runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE),
+                                         {QStringLiteral("set"), QStringLiteral("rename"), QStringLiteral("Prefix"),
+                                          QStringLiteral("Signal-")},
+                                         script);
+    ASSERT_EQ(set.exitCode, 0) << set.err.constData();
+    clickAt(editor, kTextView);
+    keysTo(editor, QStringLiteral("End"));
+    typeText(QStringLiteral(" zz"));
+    ASSERT_TRUE(waitUntil([&] {
+        return xdotool({QStringLiteral("getwindowname"), editor}).out.startsWith("Signal Mark*");
+    }, 10000)) << "the editor window was not marked edited";
+
+    ASSERT_EQ(::kill(pid_t(first.processId()), c.number), 0);
+    ASSERT_TRUE(first.waitForFinished(30000)) << "still running, a question open?\n" << log().constData();
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << log().constData();
+    EXPECT_EQ(first.exitCode(), 0);
+
+    const QString ended = QString::fromUtf8(log());
+    EXPECT_TRUE(ended.contains(QStringLiteral("Quitting on %1").arg(QLatin1String(c.name)))) << log().constData();
+    EXPECT_TRUE(ended.contains(QStringLiteral("Watermark '%1' has unsaved changes; they are not saved").arg(name)))
+        << log().constData();
+    EXPECT_TRUE(readPrefsWithPython().toJson().contains("Signal-")) << "the settings were not written at the end";
+    const QJsonObject atEnd = storedWatermark(name);
+    ASSERT_FALSE(atEnd.isEmpty());
+    EXPECT_EQ(atEnd.value(QStringLiteral("WatermarkItems")).toArray().at(0).toObject()
+                  .value(QStringLiteral("string_UTF8TEXT")).toString(),
+              savedText)
+        << "the unsaved change was stored";
 }
