@@ -32,6 +32,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -146,6 +147,9 @@ public:
     bool applyEXIFMetaDataTags(const QString &fileName, qz::AttributedString *text);
     bool applyABMetaDataTags(const QString &fileName, qz::AttributedString *text);
     bool applyFileMetaDataTags(const QString &fileName, const QVariantMap *fileInfo, qz::AttributedString *text);
+    // The size "<Image (W x H)>" shows: the output being drawn, upright (the stored size turned by
+    // the image's orientation, and resized); the source's own size before an output was sized.
+    QSize drawnImageSize() const;
 
     // ---- Resizing and output bitmaps (DrawWatermarkResize.cpp) --------------------------------------
     // The colour model of the image (0 grey, 1 RGB, 2 CMYK, 3 Lab...), -1 without an image; sets
