@@ -218,10 +218,10 @@ std::map<std::string, Mark> marks()
                                                     {"offsetX", 60}, {"offsetY", 60}}),
         opaquePicture(200, 100));
     m["graphicRepeatedTurnedInside"].inside = true;
-    // Small text at its own size (lines lower than the legible size of text made smaller),
-    // pushed past the right edge: moved inward, not left out.
-    add("smallTextPushedPastTheEdge", textItem(QStringLiteral("© 2024 Quazel"), {{"locationUnits", 1}, {"textFontSize", 6.0},
-                                                                               {"location", 8}, {"offsetX", -30}, {"offsetY", 10}}));
+    // Small text at its own size (lines of about 5 pixels, lower than the legible size of text
+    // made smaller), pushed past the right edge: moved inward, not left out.
+    add("smallTextPushedPastTheEdge", textItem(QStringLiteral("© 2024 Quazel"), {{"locationUnits", 1}, {"textFontSize", 4.0},
+                                                                               {"location", 8}, {"offsetX", -12}, {"offsetY", 10}}));
     // Text turned a quarter at its own size with padding 20: turned about the box's centre moved
     // by half the padding across and up, (W / 2 + 10, H / 2 + 10) for a centred box.
     add("textTurnedWithPadding", textItem(QStringLiteral("Quazel"), {{"locationUnits", 1}, {"textFontSize", 40.0},
