@@ -109,7 +109,9 @@ public:
 
     // ---- Drawing one item (DrawWatermarkItem.cpp) ---------------------------------------------------
     // Draws the prepared item into the bitmap; rect is the image's rectangle in the bitmap (origin
-    // bottom left). Every change to the context's state is undone before it returns.
+    // bottom left). Every change to the context's state is undone before it returns. Unless the
+    // driver's fitsIntoImage is off, the mark is kept whole inside the image, vector clip art
+    // included (fitMark, DrawingRoom.h).
     void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     // What the drawers of the last processOneWMKObject left out of the item for want of room on
     // the image (WatermarkItemDrawer::noteNoRoom), in plain words; empty when it was drawn whole.
@@ -431,7 +433,9 @@ private:
     // The item as the driver draws it: its kind replaced by wmkIOStype, and an image item for an
     // item without a drawn kind that has a graphic.
     QVariantMap driverItem(const QVariantMap &item) const;
-    // Vector art (kind 4), which the renderer sizes, places and tiles itself.
+    // Vector art (kind 4), which the renderer sizes, places and tiles itself, and keeps whole
+    // inside the image as the drawers keep theirs; art that would be less than a pixel at a size
+    // that fits is left out and noted in m_itemNoRoom.
     void drawVectorArt(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     // preloadSelectedWatermarkItem without its bookkeeping.
     bool prepareItem(const QVariantMap &item);

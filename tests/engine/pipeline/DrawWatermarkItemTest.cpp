@@ -138,6 +138,15 @@ TEST(VectorArtScale, AHundredPercentFitsTheWholeImage)
     }
 }
 
+TEST(VectorArtScale, ArtThatWouldBeLessThanAPixelHighWhenItFitsIsLeftOutAndSaysSo)
+{
+    // 2000 x 2 on an image 100 wide: made as wide as the image it would be a tenth of a pixel high.
+    DrawWatermark renderer;
+    auto bitmap = drawn(renderer, vectorItem(squareArt(2000, 2), {{"location", 4}}), 100, 100);
+    EXPECT_EQ(inkCount(*bitmap), 0);
+    EXPECT_FALSE(renderer.itemNoRoom().isEmpty());
+}
+
 TEST(VectorArtScale, ArtWithoutSizeDrawsNothing)
 {
     DrawWatermark renderer;
