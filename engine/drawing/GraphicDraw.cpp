@@ -144,12 +144,10 @@ QRectF GraphicDraw::copyInk(bool tile) const
 
 QPointF GraphicDraw::singleCopyPlace(const QRectF &rect) const
 {
-    const double halfFrame = m_frameThickness / 2;
     QSizeF placed = m_layerSize;
     if (quarterTurn(m_rotation))
         placed.transpose();
-    return DrawWatermarkEffects::v3getLocation(rect, quint64(m_locationIndex), placed.width(), placed.height(),
-                                               QPointF(m_offsetPT.x() + halfFrame, m_offsetPT.y() + halfFrame));
+    return placeBox(rect, placed);
 }
 
 void GraphicDraw::placeCopies(const QRectF &rect)

@@ -221,8 +221,13 @@ QRectF objectDraw::copyInk(bool tile) const
 
 QPointF objectDraw::singleCopyPlace(const QRectF &rect) const
 {
+    return placeBox(rect, m_layerSize);
+}
+
+QPointF objectDraw::placeBox(const QRectF &rect, const QSizeF &box) const
+{
     const double halfFrame = m_frameThickness / 2;
-    return DrawWatermarkEffects::v3getLocation(rect, quint64(m_locationIndex), m_layerSize.width(), m_layerSize.height(),
+    return DrawWatermarkEffects::v3getLocation(rect, quint64(m_locationIndex), box.width(), box.height(),
                                                m_offsetPT + QPointF(halfFrame, halfFrame));
 }
 

@@ -228,9 +228,11 @@ protected:
     // What one copy paints, relative to its place; the base: the box, where one is drawn (a tile's
     // box turns, a single copy's also flips).
     virtual QRectF copyInk(bool tile) const;
-    // The single copy's place by its location and offsets: the box moves in by half the frame
-    // line, so that the frame's outer edge lies on the offsets.
+    // The single copy's place by its location and offsets: its box (placeBox with layerSize).
     virtual QPointF singleCopyPlace(const QRectF &rect) const;
+    // Where a box of the given size goes by the item's location and offsets: it moves in by half
+    // the frame line, so that the frame's outer edge lies on the offsets.
+    QPointF placeBox(const QRectF &rect, const QSizeF &box) const;
     // The tile pattern's places (atLeastOne: one column and row where the gap leaves none); the
     // base has none.
     virtual qz::TileGrid tileGrid(const QRectF &rect, bool atLeastOne) const;
