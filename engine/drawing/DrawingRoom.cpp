@@ -75,6 +75,36 @@ double largestFactorWithin(const std::function<QSizeF(double factor)> &sizeAt, c
     return low;
 }
 
+QRectF roomBetweenOffsets(const QRectF &image, const QPointF &offset)
+{
+    const double ox = std::clamp(offset.x(), 0.0, image.width() / 2);
+    const double oy = std::clamp(offset.y(), 0.0, image.height() / 2);
+    return image.adjusted(ox, oy, -ox, -oy);
+}
+
+FittedMark fitMark(const QRectF &image, const MarkLayout &mark)
+{
+    FittedMark fitted;
+    QRectF ink = mark.layOutAt(1.0);
+    fitted.places = mark.places();
+    if (!sizeFits(ink.size(), mark.largestCopy)) {
+        fitted.factor = largestFactorWithin([&](double factor) { return mark.layOutAt(factor).size(); }, mark.largestCopy);
+        ink = mark.layOutAt(fitted.factor);
+        if (!(fitted.factor > 0.0) || (mark.drawableSmaller && !mark.drawableSmaller())) {
+            fitted.drawn = false;
+            fitted.places.clear();
+            return fitted;
+        }
+        // A smaller mark has other places: a box placed by its corner or its centre moves with
+        // its size, and a pattern's steps shrink with it.
+        fitted.places = mark.places();
+    }
+    // Copies the image holds stay where they are; the others move inward just far enough.
+    for (QPointF &place : fitted.places)
+        place += shiftInside(ink.translated(place), image);
+    return fitted;
+}
+
 QRect pictureInk(const QImage &picture)
 {
     if (picture.isNull())

@@ -7,8 +7,19 @@
 // size; only ink larger than the image is made smaller, and only as far as it must be to fit.
 // Text made smaller must stay legible: where its lines would be lower than
 // kSmallestLegibleLineHeight, the drawer draws nothing and says there is no room.
+//
+// Every drawer that places a mark (text, pictures, arc text, banners, vector clip art) hands its
+// layout to fitMark, which does the above once for all of them:
+//
+//   MarkLayout mark;
+//   mark.layOutAt = [&](double factor) { layOut(factor); return inkOfOneCopy(); };
+//   mark.places = [&] { return placesOfTheCopies(); };
+//   mark.drawableSmaller = [&] { return linesAtLeast(kSmallestLegibleLineHeight); };
+//   mark.largestCopy = repeated ? roomBetweenOffsets(image, offset).size() : image.size();
+//   const FittedMark fitted = fitMark(image, mark);   // the mark is laid out at fitted.factor
 
 #include <QImage>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -39,6 +50,42 @@ bool sizeFits(const QSizeF &size, const QSizeF &room);
 // The largest factor in (0, 1] at which sizeAt(factor) fits room: 1 when sizeAt(1) fits; 0 when
 // no factor does. sizeAt must not grow when the factor falls.
 double largestFactorWithin(const std::function<QSizeF(double factor)> &sizeAt, const QSizeF &room);
+
+// The room a repeated mark's copy may take: the image less its offsets on both sides (offsets
+// pointing outwards count as none). The offsets give the pattern its start and spacing; a copy
+// larger than this room is made smaller.
+QRectF roomBetweenOffsets(const QRectF &image, const QPointF &offset);
+
+// A mark as its drawer lays it out, for fitMark.
+struct MarkLayout {
+    // Lays the mark out at factor times the size its item gives it (1: its own size) and answers
+    // the ink of one copy relative to the copy's place (empty: it paints nothing).
+    std::function<QRectF(double factor)> layOutAt;
+    // The places of the copies at the size last laid out, as the item places them: one for a
+    // single copy, the pattern's places for a repeated mark.
+    std::function<QList<QPointF>()> places;
+    // Whether the mark, made smaller and laid out so, is still worth drawing (its text legible);
+    // unset: whenever it has a size at all.
+    std::function<bool()> drawableSmaller;
+    // The largest size a copy's ink may have: the image's for a single copy, the room between
+    // the offsets for a repeated mark.
+    QSizeF largestCopy;
+};
+
+struct FittedMark {
+    // False: made small enough to fit, the mark is not worth drawing (the drawer says why).
+    bool drawn = true;
+    // The size the mark is drawn at, as a share of its own.
+    double factor = 1.0;
+    // Where its copies go.
+    QList<QPointF> places;
+};
+
+// Keeps the mark whole inside image: a copy larger than largestCopy is made as large as fits (and
+// the copies are placed again at that size); then each copy the image would cut moves inward by
+// the least distance, and the copies it holds stay where the layout puts them. The mark is left
+// laid out at the answer's factor.
+FittedMark fitMark(const QRectF &image, const MarkLayout &mark);
 
 // The rectangle of a picture's pixels with any alpha, in its pixel coordinates (y down); empty
 // for a picture without ink.

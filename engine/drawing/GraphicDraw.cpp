@@ -144,80 +144,40 @@ QRectF GraphicDraw::copyInk(bool tile) const
 
 QPointF GraphicDraw::singleCopyPlace(const QRectF &rect) const
 {
-    const double halfFrame = m_frameThickness / 2;
     QSizeF placed = m_layerSize;
     if (quarterTurn(m_rotation))
         placed.transpose();
-    return DrawWatermarkEffects::v3getLocation(rect, quint64(m_locationIndex), placed.width(), placed.height(),
-                                               QPointF(m_offsetPT.x() + halfFrame, m_offsetPT.y() + halfFrame));
-}
-
-bool GraphicDraw::shrinkInto(const QSizeF &room, bool tile, const QRectF &rect)
-{
-    const double factor = qz::largestFactorWithin(
-        [&](double f) {
-            layOutAtFactor(f);
-            return copyInk(tile).size();
-        },
-        room);
-    layOutAtFactor(factor);
-    // A picture of text must stay legible once it was made smaller.
-    const double drawnHeight = double(m_watermarkGraphicHeight) * m_scaleResizing;
-    if (factor > 0.0 && contentSize().width() >= 1.0 && contentSize().height() >= 1.0
-        && !(m_smallestDrawnHeight > 0.0 && drawnHeight < m_smallestDrawnHeight)) {
-        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("watermarkGraphic scale %1 made %2 to fit %3 x %4")
-                                                      .arg(m_partScale)
-                                                      .arg(m_scaleResizing)
-                                                      .arg(room.width())
-                                                      .arg(room.height());
-        return true;
-    }
-    // Said once, by the run that leaves the image unwritten.
-    QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("watermarkGraphic: no room in %1 x %2: it would be %3 pixels high")
-                                                  .arg(rect.width())
-                                                  .arg(rect.height())
-                                                  .arg(drawnHeight, 0, 'f', 1);
-    noteNoRoom(m_smallestDrawnHeight > 0.0 ? QStringLiteral("the text does not fit at a legible size")
-                                            : QStringLiteral("the graphic does not fit inside the image"));
-    m_leftOut = true;
-    return false;
+    return placeBox(rect, placed);
 }
 
 void GraphicDraw::placeCopies(const QRectF &rect)
 {
     m_places.clear();
-    if (m_watermarkGraphic.cacheKey() != m_pictureInkKey) {
+    if (m_fitsIntoImage && m_watermarkGraphic.cacheKey() != m_pictureInkKey) {
         m_pictureInkKey = m_watermarkGraphic.cacheKey();
         m_pictureInkCached = qz::pictureInk(m_watermarkGraphic);
     }
-    if (m_repeatWatermark) {
-        const QRectF room = tileRoom(rect);
-        if (m_fitsIntoImage && !qz::sizeFits(copyInk(true).size(), room.size()) && !shrinkInto(room.size(), true, rect))
-            return;
-        m_grid = tileGrid(rect, m_fitsIntoImage);
-        const QRectF ink = copyInk(true);
-        for (const TilePlace &tile : std::as_const(m_grid.places)) {
-            // A tile the margins would cut (the shifted rows start half a step in; a turned
-            // picture reaches past its box) moves inward just enough.
-            const QPointF shift = m_fitsIntoImage ? qz::shiftInside(ink.translated(tile.place), room) : QPointF();
-            m_places.append(tile.place + shift);
-        }
+    // A picture of text must stay legible once it was made smaller.
+    const std::optional<QList<QPointF>> places = fittedCopyPlaces(rect, m_fitsIntoImage, [&] {
+        const double drawnHeight = double(m_watermarkGraphicHeight) * m_scaleResizing;
+        return contentSize().width() >= 1.0 && contentSize().height() >= 1.0
+               && !(m_smallestDrawnHeight > 0.0 && drawnHeight < m_smallestDrawnHeight);
+    });
+    if (!places) {
+        // Said once, by the run that leaves the image unwritten.
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("watermarkGraphic: no room in %1 x %2: it would be %3 pixels high")
+                                                      .arg(rect.width())
+                                                      .arg(rect.height())
+                                                      .arg(double(m_watermarkGraphicHeight) * m_scaleResizing, 0, 'f', 1);
+        noteNoRoom(m_smallestDrawnHeight > 0.0 ? QStringLiteral("the text does not fit at a legible size")
+                                                : QStringLiteral("the graphic does not fit inside the image"));
+        m_leftOut = true;
         return;
     }
-    if (m_fitsIntoImage) {
-        const QRectF ink = copyInk(false);
-        if (!qz::inkInside(ink.translated(singleCopyPlace(rect)), rect)) {
-            if (!qz::sizeFits(ink.size(), rect.size()) && !shrinkInto(rect.size(), false, rect))
-                return;
-            const QPointF place = singleCopyPlace(rect);
-            m_places.append(place + qz::shiftInside(copyInk(false).translated(place), rect));
-            return;
-        }
-    }
-    m_places.append(singleCopyPlace(rect));
+    m_places = *places;
 }
 
-GraphicDraw::TileGrid GraphicDraw::tileGrid(const QRectF &rect, bool atLeastOne) const
+qz::TileGrid GraphicDraw::tileGrid(const QRectF &rect, bool atLeastOne) const
 {
     TileGrid grid;
     const float ox = float(m_offsetPT.x());

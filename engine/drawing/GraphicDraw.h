@@ -9,7 +9,6 @@
 // The image is held by value (QImage shares its pixels); the owner hands it over at load or with
 // setWatermarkGraphic, and the knock-out of white is done by the owner before that.
 
-#include "engine/drawing/TileGrid.h"
 #include "engine/drawing/objectDraw.h"
 
 #include <QImage>
@@ -32,10 +31,11 @@ public:
     // Draws the image onto the output bitmap; rect is the whole output image. The drop shadow and
     // the effect (blend mode, text mode) it sets stay on the context afterwards. NO, with
     // boarderRect (0, 0, 1, 1), when there is no image; NO with an assertion line for a missing
-    // context. With fitsIntoImage on, a copy whose ink (the picture's pixels with alpha as drawn,
-    // turned and flipped, and its box where one is drawn) the output would cut moves inward just
-    // enough (a tile: inside the offsets), and is drawn smaller only where it is larger than the
-    // output (the area inside the offsets); where it would then be less than a pixel, or less
+    // context. With fitsIntoImage on (fitMark), a copy whose ink (the picture's pixels with alpha
+    // as drawn, turned and flipped, and its box where one is drawn) the output would cut moves
+    // inward just enough, and is drawn smaller only where it is larger than the output (a tile:
+    // than the room between the offsets); copies the output holds stay where the layout puts
+    // them. Where it would then be less than a pixel, or less
     // high than setSmallestDrawnHeight asks, nothing is drawn, the answer is NO and the drawer
     // notes that there is no room (noteNoRoom). A picture that its own shadow offset leaves less
     // than a pixel of is not drawn either (NO), without a note: its layout, not the image, leaves
@@ -71,24 +71,23 @@ private:
     using TileGrid = qz::TileGrid;
 
     // The layout with the image at factor times its laid-out scale.
-    void layOutAtFactor(double factor);
+    void layOutAtFactor(double factor) override;
     // The content the picture is drawn into (its laid-out size and the shadow offset), unrounded.
     QSizeF contentSize() const;
     // Where the picture sits in its box: a single copy or a tile.
     QPointF pictureInset(bool tile) const;
     // What one copy paints, relative to its place: the picture's pixels with ink and the box
     // where one is drawn, turned and flipped as drawn.
-    QRectF copyInk(bool tile) const;
+    QRectF copyInk(bool tile) const override;
     // The single copy's place by its location and offsets (the box turned by a quarter is placed
     // turned).
-    QPointF singleCopyPlace(const QRectF &rect) const;
-    // Makes the picture as large as fits room; NO (noted, nothing to draw) when it would then be
-    // less than a pixel or lower than the smallest drawn height.
-    bool shrinkInto(const QSizeF &room, bool tile, const QRectF &rect);
-    // The places of the copies to draw (m_places), fitted when fitsIntoImage is on.
+    QPointF singleCopyPlace(const QRectF &rect) const override;
+    // The places of the copies to draw (m_places), fitted when fitsIntoImage is on; m_leftOut
+    // when the picture would be less than a pixel, or lower than the smallest drawn height, at a
+    // size that fits.
     void placeCopies(const QRectF &rect);
-    // The tile pattern's places; atLeastOne draws one column and row where the gap leaves none.
-    TileGrid tileGrid(const QRectF &rect, bool atLeastOne) const;
+    // The tile pattern: whole-pixel steps of the box and the gap, inside the offsets.
+    TileGrid tileGrid(const QRectF &rect, bool atLeastOne) const override;
     void drawTiles(qz::CgContext *context, const QRectF &rect, const QRectF &content, bool debugDrawing);
     void drawOnce(qz::CgContext *context, const QRectF &rect, const QRectF &content, bool debugDrawing);
     // Clips to the rounded rectangle of the content at origin and draws the image into it.
@@ -104,7 +103,6 @@ private:
     // The picture's pixels with ink, for the picture of this cache key.
     QRect m_pictureInkCached;
     qint64 m_pictureInkKey = 0;
-    TileGrid m_grid;
     QList<QPointF> m_places;
 };
 

@@ -131,12 +131,6 @@ private:
     void drawText(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     void drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     void drawBanner(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
-    // The area tiles lie in: the image less the offsets on both sides (outward offsets count as
-    // none).
-    static QRectF tileArea(const QRectF &rect, const QPointF &offset);
-    // The origins of the arc's tiles of the given size over rect, row by row like bricks;
-    // atLeastOne draws one column and row where the gap leaves none.
-    QList<QPointF> arcTilePlaces(const QRectF &rect, const QPointF &offset, const QSizeF &tile, bool atLeastOne) const;
     bool embossed() const;
     // processOneWMKObject's drawing, and the notes its drawers left (the first one), cleared.
     void drawItem(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);

@@ -8,6 +8,7 @@
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawingLog.h"
 #include "engine/drawing/DrawingRoom.h"
+#include "engine/drawing/TileGrid.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/graphics/CgContext.h"
 #include "platform/typesetter/Framesetter.h"
@@ -72,47 +73,6 @@ private:
 
 } // namespace
 
-QRectF ItemDrawingDriver::tileArea(const QRectF &rect, const QPointF &offset)
-{
-    const double ox = std::clamp(offset.x(), 0.0, rect.width() / 2);
-    const double oy = std::clamp(offset.y(), 0.0, rect.height() / 2);
-    return rect.adjusted(ox, oy, -ox, -oy);
-}
-
-QList<QPointF> ItemDrawingDriver::arcTilePlaces(const QRectF &rect, const QPointF &offset, const QSizeF &tile,
-                                                bool atLeastOne) const
-{
-    QList<QPointF> places;
-    const float gap = float(m_common.tileGap());
-    const float tw = float(tile.width()) + gap, th = float(tile.height()) + gap;
-    const float aw = float(rect.width() - 2 * offset.x()), ah = float(rect.height() - 2 * offset.y());
-    if (!(tw > 0) || !(th > 0) || !(aw > 0) || !(ah > 0)) {
-        QZ_LOG(lcDrawing) << QStringLiteral("Arc text tiles of pitch %1 x %2 over %3 x %4 are not drawn.").arg(tw).arg(th).arg(aw).arg(ah);
-        return places;
-    }
-    int columns = int(aw / tw), rows = int(ah / th);
-    if (atLeastOne) {
-        // A circle that fits between the margins is drawn there, although its gap does not.
-        columns = std::max(columns, 1);
-        rows = std::max(rows, 1);
-    }
-    const float ex = aw - (columns * tw - gap), ey = ah - (rows * th - gap);
-    double y = rect.y() + offset.y() + ey / 2;
-    for (int row = 0; row < rows; ++row, y += th) {
-        const bool odd = row % 2 == 1;
-        double x = rect.x() + offset.x() + ex / 2 + (odd ? tw / 2.0 : 0.0);
-        for (int column = 0; column < columns; ++column) {
-            places.append(QPointF(x, y));
-            x += tw;
-            // Measured from the area's left edge: counted from the image's edge, a row with
-            // offsets would stop short of tiles that fit inside the area.
-            if (odd && x - rect.x() - offset.x() > aw - tw)
-                break;
-        }
-    }
-    return places;
-}
-
 void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
 {
     WatermarkItemDrawer *arc = m_arc.get();
@@ -142,43 +102,42 @@ void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
 
     // Where the circle goes: exactly where the item says, unless the image would cut its letters
     // (and its ring or disc): then it moves inward, and is made smaller only where it is larger
-    // than the image (between the margins, repeated).
-    QList<QPointF> places;
-    const auto place = [&](double scale) {
-        return DrawWatermarkEffects::v3getLocation(rect, quint64(m_common.locationIndex()), b.width() * scale,
-                                                   b.height() * scale, offset);
-    };
+    // than the image (repeated: than the room between the offsets). The embossed circle is a
+    // picture, which the image drawer keeps whole.
     const bool fit = m_fitsIntoImage && !emboss;
-    if (fit) {
-        const CharacterInk ink(arc);
-        const QRectF room = repeat ? tileArea(rect, offset) : rect;
-        const bool moves = repeat || !qz::inkInside(ink.at(s).translated(place(s)), rect);
-        if (moves) {
-            if (!qz::sizeFits(ink.at(s).size(), room.size())) {
-                const double wanted = s;
-                s = wanted * qz::largestFactorWithin([&](double f) { return ink.at(wanted * f).size(); }, room.size());
-                const double lineHeight = characterLineHeight(arc) * s;
-                if (!(s > 0.0) || (hasCharacters(arc) && !(lineHeight >= kSmallestLegibleLineHeight))) {
-                    QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("Arc text: no room in %1 x %2: its lines would be %3 pixels high")
-                                                                  .arg(W).arg(H).arg(lineHeight, 0, 'f', 1);
-                    arc->noteNoRoom(QStringLiteral("the arc text does not fit at a legible size"));
-                    return;
-                }
-            }
-            const QRectF copy = ink.at(s);
-            if (repeat) {
-                for (const QPointF &tile : arcTilePlaces(rect, offset, b.size() * s, true))
-                    places.append(tile + qz::shiftInside(copy.translated(tile), room));
-            } else {
-                places.append(place(s) + qz::shiftInside(copy.translated(place(s)), rect));
-            }
-        } else {
-            places.append(place(s));
+    const CharacterInk ink(arc);
+    const double wanted = s;
+    qz::MarkLayout mark;
+    mark.layOutAt = [&](double factor) {
+        s = wanted * factor;
+        return ink.at(s);
+    };
+    mark.places = [&]() -> QList<QPointF> {
+        if (repeat) {
+            const QList<QPointF> tiles =
+                qz::rendererTilePlaces(qz::RendererTiles::ArcText, rect, offset, b.size() * s, m_common.tileGap(), fit);
+            if (tiles.isEmpty())
+                QZ_LOG(lcDrawing) << QStringLiteral("Arc text tiles of %1 x %2 with a gap of %3 over %4 x %5 are not drawn.")
+                                         .arg(b.width() * s).arg(b.height() * s).arg(m_common.tileGap()).arg(W).arg(H);
+            return tiles;
         }
-    } else if (repeat) {
-        places = arcTilePlaces(rect, offset, b.size() * s, false);
+        return {DrawWatermarkEffects::v3getLocation(rect, quint64(m_common.locationIndex()), b.width() * s,
+                                                    b.height() * s, offset)};
+    };
+    mark.drawableSmaller = [&] { return !hasCharacters(arc) || characterLineHeight(arc) * s >= kSmallestLegibleLineHeight; };
+    mark.largestCopy = repeat ? qz::roomBetweenOffsets(rect, offset).size() : rect.size();
+    QList<QPointF> places;
+    if (fit) {
+        const qz::FittedMark fitted = qz::fitMark(rect, mark);
+        if (!fitted.drawn) {
+            QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("Arc text: no room in %1 x %2: its lines would be %3 pixels high")
+                                                          .arg(W).arg(H).arg(characterLineHeight(arc) * s, 0, 'f', 1);
+            arc->noteNoRoom(QStringLiteral("the arc text does not fit at a legible size"));
+            return;
+        }
+        places = fitted.places;
     } else {
-        places.append(place(s));
+        places = mark.places();
     }
 
     bitmap->saveGState();
@@ -234,39 +193,35 @@ void ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, co
         offset.setY(0);
     else
         offset.setX(0);
-    const auto place = [&] {
-        const QRectF b = bar->bounds();
-        return DrawWatermarkEffects::v3getLocation(rect, quint64(m_common.locationIndex()), b.width(), b.height(), offset);
-    };
-    QPointF origin = place();
-    if (m_fitsIntoImage) {
-        // The bar spans the image; it moves across it where the image would cut its text (or its
-        // fill), and its text is made smaller only where the bar is thicker, or a vertical bar's
-        // line longer, than the image.
-        const QRectF ink = CharacterInk(bar).at(1.0);
-        if (!qz::inkInside(ink.translated(origin), rect)) {
-            if (!qz::sizeFits(ink.size(), rect.size())) {
-                const float wanted = bar->fontSize();
-                const double factor = qz::largestFactorWithin(
-                    [&](double f) {
-                        bar->setFontSize(float(wanted * f));
-                        bar->Update(m_attributedString, float(W), float(H));
-                        return CharacterInk(bar).at(1.0).size();
-                    },
-                    rect.size());
-                bar->setFontSize(float(wanted * factor));
-                bar->Update(m_attributedString, float(W), float(H));
-                const double lineHeight = characterLineHeight(bar);
-                if (!(factor > 0.0) || (hasCharacters(bar) && !(lineHeight >= kSmallestLegibleLineHeight))) {
-                    QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("Banner text: no room in %1 x %2: its lines would be %3 pixels high")
-                                                                  .arg(W).arg(H).arg(lineHeight, 0, 'f', 1);
-                    bar->noteNoRoom(QStringLiteral("the banner text does not fit at a legible size"));
-                    return;
-                }
-            }
-            origin = place();
-            origin += qz::shiftInside(CharacterInk(bar).at(1.0).translated(origin), rect);
+    // The bar spans the image; it moves across it where the image would cut its text (or its
+    // fill), and its text is made smaller only where the bar is thicker, or a vertical bar's line
+    // longer, than the image.
+    const float wanted = bar->fontSize();
+    qz::MarkLayout mark;
+    mark.layOutAt = [&](double factor) {
+        // Laid out again only at another size.
+        if (bar->fontSize() != float(wanted * factor)) {
+            bar->setFontSize(float(wanted * factor));
+            bar->Update(m_attributedString, float(W), float(H));
         }
+        return CharacterInk(bar).at(1.0);
+    };
+    mark.places = [&]() -> QList<QPointF> {
+        const QRectF b = bar->bounds();
+        return {DrawWatermarkEffects::v3getLocation(rect, quint64(m_common.locationIndex()), b.width(), b.height(), offset)};
+    };
+    mark.drawableSmaller = [&] { return !hasCharacters(bar) || characterLineHeight(bar) >= kSmallestLegibleLineHeight; };
+    mark.largestCopy = rect.size();
+    QPointF origin = mark.places().constFirst();
+    if (m_fitsIntoImage) {
+        const qz::FittedMark fitted = qz::fitMark(rect, mark);
+        if (!fitted.drawn) {
+            QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("Banner text: no room in %1 x %2: its lines would be %3 pixels high")
+                                                          .arg(W).arg(H).arg(characterLineHeight(bar), 0, 'f', 1);
+            bar->noteNoRoom(QStringLiteral("the banner text does not fit at a legible size"));
+            return;
+        }
+        origin = fitted.places.constFirst();
     }
     const QRectF b = bar->bounds();
     bitmap->saveGState();

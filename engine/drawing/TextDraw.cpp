@@ -243,11 +243,7 @@ bool TextDraw::textWatermark(qz::CgContext *context, const QRectF &rect)
     m_partScale = m_scaleResizing;
     context->restoreGState();
 
-    m_places.clear();
-    if (m_repeatWatermark)
-        placeTiles(rect);
-    else
-        placeSingleCopy(rect);
+    placeCopies(rect);
     if (m_leftOut) {
         // Nothing of the item, not even its box: the caller names the image as unmarked.
         m_typesetter.reset();
@@ -279,7 +275,9 @@ bool TextDraw::scaledTextDrawable() const
 
 void TextDraw::layOutAtFactor(double factor)
 {
-    if (!scaledTextDrawable())
+    // The layout's own scale decides whether there is text to scale (the paddings may take the
+    // whole share of the image it was to fill).
+    if (!hasText() || !(m_partScale > 0.0) || !std::isfinite(m_partScale))
         return;
     m_scaleResizing = m_partScale * factor;
     m_textSize = QSizeF(std::ceil(float(m_blockBeforeScale.width() * m_scaleResizing)),
@@ -290,54 +288,16 @@ void TextDraw::layOutAtFactor(double factor)
     m_layerSize = m_boarderRect.size();
 }
 
-QRectF TextDraw::copyInk(bool flips) const
+QRectF TextDraw::copyInk(bool tile) const
 {
-    QRectF ink = boxInk(boxTransform(m_layerSize, flips));
+    QRectF ink = objectDraw::copyInk(tile);
     if (scaledTextDrawable() && !m_frameInk.isEmpty()) {
         double grow = kGlyphInkMargin;
         if (m_effect == 4)
             grow += m_outlineThickness * m_scaleResizing / 2;
-        ink |= textTransform().map(m_frameInk).boundingRect().adjusted(-grow, -grow, grow, grow);
+        ink |= copyTextTransform(tile).map(m_frameInk).boundingRect().adjusted(-grow, -grow, grow, grow);
     }
     return ink;
-}
-
-QPointF TextDraw::singleCopyPlace(const QRectF &rect) const
-{
-    // The box moves in by half the frame line, so that the frame's outer edge lies on the offsets.
-    const double halfFrame = m_frameThickness / 2;
-    return DrawWatermarkEffects::v3getLocation(rect, quint64(m_locationIndex), m_layerSize.width(), m_layerSize.height(),
-                                               m_offsetPT + QPointF(halfFrame, halfFrame));
-}
-
-bool TextDraw::shrinkInto(const QSizeF &room, bool flips, const QRectF &rect)
-{
-    const double factor = qz::largestFactorWithin(
-        [&](double f) {
-            layOutAtFactor(f);
-            return copyInk(flips).size();
-        },
-        room);
-    layOutAtFactor(factor);
-    const double lineHeight = m_lineHeight * m_scaleResizing;
-    if (factor > 0.0 && lineHeight >= qz::kSmallestLegibleLineHeight) {
-        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("Draw Text: scale %1 made %2 to fit %3 x %4")
-                                                      .arg(m_partScale)
-                                                      .arg(m_scaleResizing)
-                                                      .arg(room.width())
-                                                      .arg(room.height());
-        return true;
-    }
-    // Said once, by the run that leaves the image unwritten.
-    QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
-        << QStringLiteral("Draw Text: no room for the text in %1 x %2: its lines would be %3 pixels high")
-               .arg(rect.width())
-               .arg(rect.height())
-               .arg(lineHeight, 0, 'f', 1);
-    noteNoRoom(QStringLiteral("the text does not fit at a legible size (lines at least %1 pixels high)")
-                   .arg(qz::kSmallestLegibleLineHeight));
-    m_leftOut = true;
-    return false;
 }
 
 void TextDraw::takeFrameInk()
@@ -347,23 +307,36 @@ void TextDraw::takeFrameInk()
         m_frameInk = m_frame.inkPath();
 }
 
-void TextDraw::placeSingleCopy(const QRectF &rect)
+void TextDraw::placeCopies(const QRectF &rect)
 {
-    if (m_fitsIntoImage && scaledTextDrawable()) {
+    m_places.clear();
+    // A text, or the box of an empty one, is kept whole; nothing else is drawn.
+    const bool fit = m_fitsIntoImage && (scaledTextDrawable() || m_useBackground);
+    if (fit)
         takeFrameInk();
-        const QRectF ink = copyInk(true);
-        if (!qz::inkInside(ink.translated(singleCopyPlace(rect)), rect)) {
-            if (!qz::sizeFits(ink.size(), rect.size()) && !shrinkInto(rect.size(), true, rect))
-                return;
-            const QPointF place = singleCopyPlace(rect);
-            m_places.append(place + qz::shiftInside(copyInk(true).translated(place), rect));
-            return;
-        }
+    const std::optional<QList<QPointF>> places = fittedCopyPlaces(rect, fit, [&] {
+        return !scaledTextDrawable() || m_lineHeight * m_scaleResizing >= qz::kSmallestLegibleLineHeight;
+    });
+    if (!places) {
+        // Said once, by the run that leaves the image unwritten.
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing)
+            << QStringLiteral("Draw Text: no room for the text in %1 x %2: its lines would be %3 pixels high")
+                   .arg(rect.width())
+                   .arg(rect.height())
+                   .arg(m_lineHeight * m_scaleResizing, 0, 'f', 1);
+        noteNoRoom(QStringLiteral("the text does not fit at a legible size (lines at least %1 pixels high)")
+                       .arg(qz::kSmallestLegibleLineHeight));
+        m_leftOut = true;
+        return;
     }
-    m_places.append(singleCopyPlace(rect));
+    m_places = *places;
+    if (m_repeatWatermark && (m_grid.columns < 0 || m_grid.rows < 0)) {
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("textWatermark repeat: no tile of %1x%2 fits").arg(m_grid.stepX).arg(m_grid.stepY);
+        noteNoRoom(QStringLiteral("no tile of the repeated text fits on the image"));
+    }
 }
 
-TextDraw::TileGrid TextDraw::tileGrid(const QRectF &rect, bool atLeastOne) const
+qz::TileGrid TextDraw::tileGrid(const QRectF &rect, bool atLeastOne) const
 {
     TileGrid grid;
     const float frame = float(m_frameThickness);
@@ -389,29 +362,6 @@ TextDraw::TileGrid TextDraw::tileGrid(const QRectF &rect, bool atLeastOne) const
     grid.rowEnd = float(rect.width()) - grid.stepX - offsetX + gap;
     grid.placeBrickRows(rect, grid.extraY / 2 + offsetY, offsetX);
     return grid;
-}
-
-void TextDraw::placeTiles(const QRectF &rect)
-{
-    const bool fit = m_fitsIntoImage && (scaledTextDrawable() || m_useBackground);
-    if (fit)
-        takeFrameInk();
-    const QRectF room = tileRoom(rect);
-    if (fit && !qz::sizeFits(copyInk(false).size(), room.size()) && !shrinkInto(room.size(), false, rect))
-        return;
-    m_grid = tileGrid(rect, fit);
-    if (m_grid.columns < 0 || m_grid.rows < 0) {
-        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("textWatermark repeat: no tile of %1x%2 fits").arg(m_grid.stepX).arg(m_grid.stepY);
-        noteNoRoom(QStringLiteral("no tile of the repeated text fits on the image"));
-        return;
-    }
-    const QRectF ink = copyInk(false);
-    for (const TilePlace &tile : std::as_const(m_grid.places)) {
-        // A tile the margins would cut (the shifted rows start half a step in; a turned copy
-        // reaches past its box) moves inward just enough.
-        const QPointF shift = fit ? qz::shiftInside(ink.translated(tile.place), room) : QPointF();
-        m_places.append(tile.place + shift);
-    }
 }
 
 void TextDraw::drawSingleCopy(qz::CgContext *context, const QRectF &rect)
@@ -476,6 +426,8 @@ void TextDraw::drawTilePattern(qz::CgContext *context, const QRectF &rect)
             drawFrameAndBackground(context);
             context->restoreGState();
         }
+        // A tile's text sits half the frame line further in.
+        context->translateCTM(m_frameThickness / 2, m_frameThickness / 2);
         drawTextMark(context, rect);
         context->restoreGState();
         if (m_debugDrawing && row < 3)
@@ -490,8 +442,11 @@ QTransform TextDraw::textTransform() const
     const double s = m_scaleResizing;
     CtmSteps steps;
     if (m_rotation != 0.0) {
-        // About the centre of the frame box, where the box itself turns.
-        const QPointF centre(m_layerSize.width() / 2, m_layerSize.height() / 2);
+        // About the centre of the frame box, moved by half the paddings when the text keeps its
+        // own size.
+        QPointF centre(m_layerSize.width() / 2, m_layerSize.height() / 2);
+        if (!m_scaleWithInUse)
+            centre += QPointF(m_paddingH / 2, m_paddingV / 2);
         steps.translate(centre.x(), centre.y()).rotate(-radians(m_rotation)).translate(-centre.x(), -centre.y());
     }
     double tw = m_textSize.width();
@@ -504,6 +459,15 @@ QTransform TextDraw::textTransform() const
     const double dy = (m_layerSize.height() - th) / 2;
     // The text at its scaled size, centred in the frame box.
     steps.scale(s, s).translate(dx / s, dy / s);
+    return steps.transform();
+}
+
+QTransform TextDraw::copyTextTransform(bool tile) const
+{
+    if (!tile)
+        return textTransform();
+    CtmSteps steps;
+    steps.translate(m_frameThickness / 2, m_frameThickness / 2).concat(textTransform());
     return steps.transform();
 }
 
@@ -536,7 +500,7 @@ void TextDraw::drawTextMark(qz::CgContext *context, const QRectF &rect)
                              m_textSize.width() / s, s, rect.width() - 2 * m_frameThickness)
                + m_attributedString->string();
 
-    // Turned about the frame box's centre, scaled and centred in the box.
+    // Turned, scaled and centred in the frame box.
     context->concatCTM(textTransform());
     const QPointF start(0, m_textSize.height() / s);
     const double lineLength = (1 + m_textSize.width()) / s;

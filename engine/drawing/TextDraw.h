@@ -22,7 +22,6 @@
 //   text box      watermarkImageRect: origin (0, 0), the text block plus padding on every side
 //   frame box     boarderRect: the text box plus frameThickness on every side; layerSize its size
 
-#include "engine/drawing/TileGrid.h"
 #include "engine/drawing/objectDraw.h"
 #include "platform/typesetter/TextFrame.h"
 
@@ -76,12 +75,17 @@ public:
 
     // Lays the text out and draws it once or as a tile pattern into the context; rect is the
     // image's rectangle. The context's graphics state is as before afterwards. A null context is
-    // an assertion failure ("myBitmapContext is %@!"). With fitsIntoImage on, a copy whose ink
-    // (glyphs, and its box where one is drawn) the image would cut moves inward just enough (a
-    // tile: inside the offsets), and is drawn smaller only where it is larger than the image (the
-    // area inside the offsets); where text made smaller would have lines less than
-    // kSmallestLegibleLineHeight high, nothing is drawn, the answer is NO and the drawer notes
-    // that there is no room (noteNoRoom). Otherwise YES.
+    // an assertion failure ("myBitmapContext is %@!"). With fitsIntoImage on (fitMark), a copy
+    // whose ink (glyphs, and its box where one is drawn) the image would cut moves inward just
+    // enough, and is drawn smaller only where it is larger than the image (a tile: than the room
+    // between the offsets); copies the image holds stay where the layout puts them. Where text
+    // made smaller would have lines less than kSmallestLegibleLineHeight high, nothing is drawn,
+    // the answer is NO and the drawer notes that there is no room (noteNoRoom). Otherwise YES.
+    //
+    // A single copy's text is centred in its frame box, which is placed by the location and the
+    // offsets (moved in by half the frame line): so the text lies in its box and inside the
+    // offsets, whatever its frame. A tile's text is centred in its box and moved in by half the
+    // frame line.
     bool textWatermark(qz::CgContext *context, const QRectF &rect) override;
 
     // The layout at natural size (scaling off): textSize measured, the boxes around it.
@@ -96,8 +100,9 @@ public:
     void getTextAreaSize();
 
     // Draws one copy of the text at the context's current origin: turned by rotation about the
-    // frame box's centre, scaled by scaleResizing and centred in the frame box; effect 4 strokes
-    // the outline, then draws the fill over its inner half.
+    // frame box's centre (moved by half the paddings on both axes when scaling is off), scaled by
+    // scaleResizing and centred in the frame box; effect 4 strokes the outline, then draws the
+    // fill over its inner half.
     void drawTextMark(qz::CgContext *context, const QRectF &rect);
     // Draws the laid-out text at the current origin, lines breaking only at the text's line
     // breaks, the first line's top at the frame's height + 2. Falls back to line-by-line drawing
@@ -141,24 +146,22 @@ private:
     bool scaledTextDrawable() const;
     // What drawTextMark applies to the context before it draws the text frame at the origin.
     QTransform textTransform() const;
+    // What drawTextMark applies after the tile's own step: a tile's text sits half the frame
+    // line further in.
+    QTransform copyTextTransform(bool tile) const;
     // The layout with the text at factor times its laid-out scale (boxes rounded as drawn).
-    void layOutAtFactor(double factor);
+    void layOutAtFactor(double factor) override;
     // What one copy paints, relative to its place: the glyph outlines (widened by the rasteriser's
     // margin and the outline of effect 4) and the box where one is drawn, turned (and, for a single
     // copy, flipped) as drawn.
-    QRectF copyInk(bool flips) const;
-    // The single copy's place by its location and offsets.
-    QPointF singleCopyPlace(const QRectF &rect) const;
-    // Makes the text as large as fits room; NO (noted, nothing to draw) when its lines would then
-    // be less than legible.
-    bool shrinkInto(const QSizeF &room, bool flips, const QRectF &rect);
+    QRectF copyInk(bool tile) const override;
     // The outlines of the laid-out frame, for copyInk.
     void takeFrameInk();
-    // The places of the copies to draw (m_places), fitted when fitsIntoImage is on.
-    void placeSingleCopy(const QRectF &rect);
-    void placeTiles(const QRectF &rect);
-    // The tile pattern's places; atLeastOne draws one column and row where the gap leaves none.
-    TileGrid tileGrid(const QRectF &rect, bool atLeastOne) const;
+    // The places of the copies to draw (m_places), fitted when fitsIntoImage is on; m_leftOut
+    // when the text would not be legible at a size that fits.
+    void placeCopies(const QRectF &rect);
+    // The tile pattern: steps of the frame box, the gap and the frame line, inside the offsets.
+    TileGrid tileGrid(const QRectF &rect, bool atLeastOne) const override;
 
     AttributedStringRef m_attributedString;
     QString m_text;
@@ -182,7 +185,6 @@ private:
     // coordinates (taken when a fit needs them).
     qz::TextFrame m_frame;
     QPainterPath m_frameInk;
-    TileGrid m_grid;
     QList<QPointF> m_places;
     bool m_leftOut = false;
     // Made from the text at the start of every draw and released at its end.

@@ -4,11 +4,12 @@
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawerItemKeys.h"
+#include "engine/drawing/DrawingLog.h"
+#include "engine/drawing/DrawingRoom.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -172,7 +173,13 @@ void objectDraw::applyRotationTranslate(qz::CgContext *context, const QSizeF &wm
 void objectDraw::applyRotationFlipTranslate(qz::CgContext *context, const QSizeF &size, bool flipV, bool flipH,
                                             double rotation, const QSizeF &centerIn)
 {
-    concat(context, rotateFlipCentre(size, rotation, 0.0, flipV, flipH, centerIn));
+    concat(context, rotationFlipTransform(size, flipV, flipH, rotation, centerIn));
+}
+
+QTransform objectDraw::rotationFlipTransform(const QSizeF &size, bool flipV, bool flipH, double rotation,
+                                             const QSizeF &centerIn)
+{
+    return rotateFlipCentre(size, rotation, 0.0, flipV, flipH, centerIn);
 }
 
 QTransform objectDraw::boxTransform(const QSizeF &wmkSize, bool flips) const
@@ -203,12 +210,61 @@ QRectF objectDraw::boxInk(const QTransform &toImage) const
     return painted.isEmpty() ? QRectF() : toImage.mapRect(painted);
 }
 
-QRectF objectDraw::tileRoom(const QRectF &rect) const
+void objectDraw::layOutAtFactor(double)
 {
-    // The offsets are margins on both sides; offsets pointing outwards leave the whole image.
-    const double ox = std::clamp(m_offsetPT.x(), 0.0, rect.width() / 2);
-    const double oy = std::clamp(m_offsetPT.y(), 0.0, rect.height() / 2);
-    return rect.adjusted(ox, oy, -ox, -oy);
+}
+
+QRectF objectDraw::copyInk(bool tile) const
+{
+    return boxInk(boxTransform(m_layerSize, !tile));
+}
+
+QPointF objectDraw::singleCopyPlace(const QRectF &rect) const
+{
+    return placeBox(rect, m_layerSize);
+}
+
+QPointF objectDraw::placeBox(const QRectF &rect, const QSizeF &box) const
+{
+    const double halfFrame = m_frameThickness / 2;
+    return DrawWatermarkEffects::v3getLocation(rect, quint64(m_locationIndex), box.width(), box.height(),
+                                               m_offsetPT + QPointF(halfFrame, halfFrame));
+}
+
+qz::TileGrid objectDraw::tileGrid(const QRectF &, bool) const
+{
+    return qz::TileGrid();
+}
+
+std::optional<QList<QPointF>> objectDraw::fittedCopyPlaces(const QRectF &rect, bool fit,
+                                                           const std::function<bool()> &drawableSmaller)
+{
+    const auto places = [&](bool atLeastOne) {
+        if (!m_repeatWatermark)
+            return QList<QPointF>{singleCopyPlace(rect)};
+        m_grid = tileGrid(rect, atLeastOne);
+        return m_grid.origins();
+    };
+    if (!fit)
+        return places(false);
+    qz::MarkLayout mark;
+    mark.layOutAt = [&](double factor) {
+        layOutAtFactor(factor);
+        return copyInk(m_repeatWatermark);
+    };
+    mark.places = [&] { return places(true); };
+    mark.drawableSmaller = drawableSmaller;
+    mark.largestCopy = m_repeatWatermark ? qz::roomBetweenOffsets(rect, m_offsetPT).size() : rect.size();
+    const qz::FittedMark fitted = qz::fitMark(rect, mark);
+    if (!fitted.drawn)
+        return std::nullopt;
+    if (fitted.factor != 1.0) {
+        QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("Item made %1 of its size to fit %2 x %3")
+                                                      .arg(fitted.factor)
+                                                      .arg(mark.largestCopy.width())
+                                                      .arg(mark.largestCopy.height());
+    }
+    return fitted.places;
 }
 
 void objectDraw::setupDropShadow(qz::CgContext *context)

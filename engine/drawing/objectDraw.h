@@ -10,11 +10,13 @@
 // myShadowOffset), canvasBounds and the texture filters survive a load. Colours are QColor values; an invalid QColor is
 // "no colour" and is not drawn.
 
+#include "engine/drawing/TileGrid.h"
 #include "engine/drawing/WatermarkItemDrawer.h"
 #include "platform/filters/HeightFieldFilter.h"
 #include "platform/filters/ShadedMaterialFilter.h"
 
 #include <QColor>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -22,7 +24,9 @@
 #include <QTransform>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace qz {
 
@@ -79,6 +83,9 @@ public:
     // inner size (the renderer uses this for vector clip art).
     static void applyRotationFlipTranslate(qz::CgContext *context, const QSizeF &size, bool flipV, bool flipH,
                                            double rotation, const QSizeF &centerIn);
+    // What that applies to the context, as one transform.
+    static QTransform rotationFlipTransform(const QSizeF &size, bool flipV, bool flipH, double rotation,
+                                            const QSizeF &centerIn);
 
     // Sets the context's shadow from the item's shadow fields and records it in myShadowOffset:
     // shadowOffset 0 switches the shadow off; otherwise the offset is (sin a, cos a) x shadowOffset
@@ -214,9 +221,29 @@ protected:
     // The rectangle drawFrameAndBackground paints (the box, the frame line half outside it), mapped
     // by toImage and bounded; empty when no box is drawn (useBackground off, or nothing visible).
     QRectF boxInk(const QTransform &toImage) const;
-    // Where the tiles of a repeated item lie: the image less the offsets on both sides (offsets
-    // pointing outwards count as none).
-    QRectF tileRoom(const QRectF &rect) const;
+    // ---- the copies of a drawer that places its item ----
+    // Lays the item out at factor times the size its layout gave it (1: that size); the base has
+    // no size of its own to change.
+    virtual void layOutAtFactor(double factor);
+    // What one copy paints, relative to its place; the base: the box, where one is drawn (a tile's
+    // box turns, a single copy's also flips).
+    virtual QRectF copyInk(bool tile) const;
+    // The single copy's place by its location and offsets: its box (placeBox with layerSize).
+    virtual QPointF singleCopyPlace(const QRectF &rect) const;
+    // Where a box of the given size goes by the item's location and offsets: it moves in by half
+    // the frame line, so that the frame's outer edge lies on the offsets.
+    QPointF placeBox(const QRectF &rect, const QSizeF &box) const;
+    // The tile pattern's places (atLeastOne: one column and row where the gap leaves none); the
+    // base has none.
+    virtual qz::TileGrid tileGrid(const QRectF &rect, bool atLeastOne) const;
+    // Where the item's copies go, at the current layout: the single copy's place, or the tile
+    // pattern's (kept in m_grid). With fit on (fitMark), a copy the image would cut moves inward
+    // just enough and a copy larger than the image (a tile: than the room between the offsets) is
+    // made as large as fits, through layOutAtFactor; drawableSmaller says whether the item so made
+    // smaller is still worth drawing. Unset when it is not: nothing of the item is drawn. The item
+    // is left laid out at the size its copies take.
+    std::optional<QList<QPointF>> fittedCopyPlaces(const QRectF &rect, bool fit,
+                                                   const std::function<bool()> &drawableSmaller);
     // Whether the item has a box to draw: a background with alpha, a frame, or a textured effect.
     bool backgroundWanted() const;
     // setupDropShadow, then setupWaterMarkEffect with the item's effect.
@@ -273,6 +300,8 @@ protected:
     QRectF m_watermarkImageRect{0, 0, 0, 0};
     QRectF m_boarderRect{0, 0, 0, 0};
     bool m_fitsIntoImage = true;
+    // The tile pattern of the last fittedCopyPlaces.
+    qz::TileGrid m_grid;
 };
 
 } // namespace qz

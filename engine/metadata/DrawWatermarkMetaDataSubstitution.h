@@ -55,7 +55,7 @@ public:
 
     // The current image and the run.
     QVariantMap mMetadata;   // the image's properties dictionary
-    quint64 width = 0;
+    quint64 width = 0;       // the image being drawn, upright and resized: "<Image (W x H)>"
     quint64 height = 0;
     quint64 counter = 0;     // position of the image in the run, from 1
     quint64 total = 0;       // images in the run

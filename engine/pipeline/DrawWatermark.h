@@ -33,6 +33,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -109,7 +110,9 @@ public:
 
     // ---- Drawing one item (DrawWatermarkItem.cpp) ---------------------------------------------------
     // Draws the prepared item into the bitmap; rect is the image's rectangle in the bitmap (origin
-    // bottom left). Every change to the context's state is undone before it returns.
+    // bottom left). Every change to the context's state is undone before it returns. Unless the
+    // driver's fitsIntoImage is off, the mark is kept whole inside the image, vector clip art
+    // included (fitMark, DrawingRoom.h).
     void processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     // What the drawers of the last processOneWMKObject left out of the item for want of room on
     // the image (WatermarkItemDrawer::noteNoRoom), in plain words; empty when it was drawn whole.
@@ -147,6 +150,9 @@ public:
     bool applyEXIFMetaDataTags(const QString &fileName, qz::AttributedString *text);
     bool applyABMetaDataTags(const QString &fileName, qz::AttributedString *text);
     bool applyFileMetaDataTags(const QString &fileName, const QVariantMap *fileInfo, qz::AttributedString *text);
+    // The size "<Image (W x H)>" shows: the output being drawn, upright (the stored size turned by
+    // the image's orientation, and resized); the source's own size before an output was sized.
+    QSize drawnImageSize() const;
 
     // ---- Resizing and output bitmaps (DrawWatermarkResize.cpp) --------------------------------------
     // The colour model of the image (0 grey, 1 RGB, 2 CMYK, 3 Lab...), -1 without an image; sets
@@ -448,7 +454,9 @@ private:
     // The item as the driver draws it: its kind replaced by wmkIOStype, and an image item for an
     // item without a drawn kind that has a graphic.
     QVariantMap driverItem(const QVariantMap &item) const;
-    // Vector art (kind 4), which the renderer sizes, places and tiles itself.
+    // Vector art (kind 4), which the renderer sizes, places and tiles itself, and keeps whole
+    // inside the image as the drawers keep theirs; art that would be less than a pixel at a size
+    // that fits is left out and noted in m_itemNoRoom.
     void drawVectorArt(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     // preloadSelectedWatermarkItem without its bookkeeping.
     bool prepareItem(const QVariantMap &item);

@@ -5,6 +5,8 @@
 #include "engine/drawing/DrawItemValue.h"
 #include "engine/drawing/DrawWatermarkEffects.h"
 #include "engine/drawing/DrawingAssertion.h"
+#include "engine/drawing/DrawingRoom.h"
+#include "engine/drawing/TileGrid.h"
 #include "engine/drawing/borderDraw.h"
 #include "engine/drawing/objectDraw.h"
 #include "engine/drawing/vector/VectorImage.h"
@@ -172,48 +174,57 @@ void DrawWatermark::drawVectorArt(const QRectF &rect, qz::CgContext *bitmap, con
 
     const bool flipV = storedTrue(item, kvFlip_iOS);
     const bool flipH = storedTrue(item, khFlip_iOS);
-    auto drawArt = [&](const QPointF &origin, const QSizeF &box, const QPointF &at) {
+    const bool repeat = repeatWatermark;
+    if (repeat && !(float(w) + float(tileGap) > 0 && float(h) + float(tileGap) > 0)) {
+        QZ_LOG(lcPipeline) << QStringLiteral("Vector art tiles of pitch %1 x %2 are not drawn.")
+                                  .arg(float(w) + float(tileGap))
+                                  .arg(float(h) + float(tileGap));
+        return;
+    }
+
+    // The art at size (aw, ah): a single copy in its box (the art the padding inside it), a tile
+    // on its own; both turned and flipped about the box's centre.
+    double aw = w, ah = h;
+    const auto box = [&] { return repeat ? QSizeF(aw, ah) : QSizeF(aw + 2 * padding, ah + 2 * padding); };
+    const auto artAt = [&] { return repeat ? QPointF(0, 0) : QPointF(padding, padding); };
+    qz::MarkLayout mark;
+    mark.layOutAt = [&](double factor) {
+        aw = w * factor;
+        ah = h * factor;
+        const QRectF ink = art.inkBounds(artAt().x(), artAt().y(), float(aw), float(ah));
+        return ink.isEmpty() ? QRectF() : objectDraw::rotationFlipTransform(box(), flipV, flipH, rotation, box()).mapRect(ink);
+    };
+    mark.places = [&]() -> QList<QPointF> {
+        if (repeat)
+            return qz::rendererTilePlaces(qz::RendererTiles::VectorArt, rect, offsetPT, QSizeF(aw, ah), tileGap,
+                                          m_driver.fitsIntoImage());
+        return {DrawWatermarkEffects::v3getLocation(rect, location, box().width(), box().height(), offsetPT)};
+    };
+    mark.drawableSmaller = [&] { return aw >= 1.0 && ah >= 1.0; };
+    mark.largestCopy = repeat ? qz::roomBetweenOffsets(rect, offsetPT).size() : rect.size();
+    QList<QPointF> places;
+    if (m_driver.fitsIntoImage()) {
+        const qz::FittedMark fitted = qz::fitMark(rect, mark);
+        if (!fitted.drawn) {
+            QZ_LOG_IF(qz::DebugDrawing, lcPipeline)
+                << QStringLiteral("Vector art of %1 x %2 has no room in %3 x %4").arg(w).arg(h).arg(W).arg(H);
+            m_itemNoRoom = QStringLiteral("the vector art does not fit inside the image");
+            return;
+        }
+        places = fitted.places;
+    } else {
+        places = mark.places();
+    }
+
+    for (const QPointF &origin : std::as_const(places)) {
+        if (repeat)
+            textLocation = origin;
         bitmap->saveGState();
         bitmap->setAlpha(opacity);
         bitmap->translateCTM(origin.x(), origin.y());
-        objectDraw::applyRotationFlipTranslate(bitmap, box, flipV, flipH, rotation, box);
-        art.Draw(bitmap, at.x(), at.y(), float(w), float(h));
+        objectDraw::applyRotationFlipTranslate(bitmap, box(), flipV, flipH, rotation, box());
+        art.Draw(bitmap, artAt().x(), artAt().y(), float(aw), float(ah));
         bitmap->restoreGState();
-    };
-
-    if (!repeatWatermark) {
-        const QSizeF box(w + 2 * padding, h + 2 * padding);
-        const QPointF origin = DrawWatermarkEffects::v3getLocation(rect, location, box.width(), box.height(), offsetPT);
-        drawArt(origin, box, QPointF(padding, padding));
-        return;
-    }
-
-    // Bricks: rows from the bottom, odd rows half a pitch to the right and one tile shorter.
-    const float gap = float(tileGap);
-    const float tw = float(w) + gap;
-    const float th = float(h) + gap;
-    if (!(tw > 0) || !(th > 0)) {
-        QZ_LOG(lcPipeline) << QStringLiteral("Vector art tiles of pitch %1 x %2 are not drawn.").arg(tw).arg(th);
-        return;
-    }
-    const float aw = float(W - 2 * offsetPT.x());
-    const float ah = float(H - 2 * offsetPT.y());
-    const int columns = int((aw + gap) / tw);
-    const int rows = int(ah / th);
-    const float ex = aw - (float(columns) * tw - gap);
-    const float ey = ah - (float(rows) * th - gap);
-    const QSizeF tile(w, h);
-    double y = rect.y() + offsetPT.y() + double(ey) / 2;
-    for (int row = 0; row < rows; ++row, y += double(th)) {
-        const bool odd = row % 2 == 1;
-        double x = rect.x() + offsetPT.x() + double(ex) / 2 + (odd ? double(tw) / 2 : 0.0);
-        for (int column = 0; column < columns; ++column) {
-            textLocation = QPointF(x, y);
-            drawArt(textLocation, tile, QPointF(0, 0));
-            x += double(tw);
-            if (odd && x - rect.x() > double(aw - tw - gap))
-                break;
-        }
     }
 }
 

@@ -50,8 +50,9 @@ void DrawWatermark::loadMetaDataForRun(RunState &run)
 {
     DrawWatermarkMetaDataSubstitution &tags = run.tags;
     tags.mMetadata = mMetadata;
-    tags.width = width;
-    tags.height = height;
+    const QSize drawn = drawnImageSize();
+    tags.width = quint64(drawn.width());
+    tags.height = quint64(drawn.height());
     tags.counter = counter;
     tags.total = total;
     // The run reads its settings snapshot only, never the live settings object.

@@ -6,7 +6,12 @@
 #include "engine/pipeline/DrawWatermark.h"
 
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
+#include "engine/metadata/OutputMetaData.h"
+#include "engine/pipeline/OutputSizing.h"
 #include "platform/text/AttributedString.h"
+
+#include <cmath>
+#include <utility>
 
 namespace qz {
 
@@ -17,8 +22,9 @@ DrawWatermarkMetaDataSubstitution substitutionOf(const DrawWatermark &renderer)
 {
     DrawWatermarkMetaDataSubstitution tags;
     tags.mMetadata = renderer.mMetadata;
-    tags.width = renderer.width;
-    tags.height = renderer.height;
+    const QSize drawn = renderer.drawnImageSize();
+    tags.width = quint64(drawn.width());
+    tags.height = quint64(drawn.height());
     tags.counter = renderer.counter;
     tags.total = renderer.total;
     tags.gps = renderer.gps;
@@ -34,6 +40,19 @@ DrawWatermarkMetaDataSubstitution substitutionOf(const DrawWatermark &renderer)
 }
 
 } // namespace
+
+QSize DrawWatermark::drawnImageSize() const
+{
+    double w = outputWidth;
+    double h = outputHeigh;
+    if (!(w > 0.0) || !(h > 0.0)) {
+        w = double(width);
+        h = double(height);
+    }
+    if (OutputSizing::isRotated(DrawWatermarkMetaData::orientation(mMetadata)))
+        std::swap(w, h);
+    return QSize(int(std::lround(w)), int(std::lround(h)));
+}
 
 void DrawWatermark::loadMetaDataForTextSub(const QVariantMap *iptcAdditions)
 {

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainterPathStroker>
 
 namespace qz {
 
@@ -153,6 +154,28 @@ VectorDrawing VectorImage::prepareDrawing(double x, double y, float width, float
         drawing.steps.append(VectorDrawStep{fitted, m_fillColor, m_strokeColor, m_strokeWidth});
     }
     return drawing;
+}
+
+QRectF VectorImage::inkBounds(double x, double y, float width, float height) const
+{
+    // Drawn on a copy: drawing moves the running colours on.
+    VectorImage probe(*this);
+    const VectorDrawing drawing = probe.prepareDrawing(x, y, width, height);
+    QRectF ink;
+    for (const VectorDrawStep &step : drawing.steps) {
+        if (step.fill || (step.stroke && !(step.lineWidth > 0)))
+            ink |= step.outline.boundingRect();
+        if (step.stroke && step.lineWidth > 0) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(step.lineWidth);
+            stroker.setJoinStyle(Qt::SvgMiterJoin);
+            // Measured from the join point: half the context's default limit of 10.
+            stroker.setMiterLimit(5);
+            stroker.setCapStyle(Qt::FlatCap);
+            ink |= stroker.createStroke(step.outline).boundingRect();
+        }
+    }
+    return ink;
 }
 
 void VectorImage::Draw(qz::CgContext *context, double x, double y, float width, float height)

@@ -76,6 +76,11 @@ public:
     // `strokeColor` (and `dropshadowColor` when a shadow is drawn without one) as drawing does.
     VectorDrawing prepareDrawing(double x, double y, float width, float height);
 
+    // What drawing the picture fitted into the rectangle paints, in the same user space: the
+    // outlines that are filled, and the outlines of the strokes (miter joins, as a context draws
+    // them by default); empty when nothing is painted. The running colours are left as they are.
+    QRectF inkBounds(double x, double y, float width, float height) const;
+
     // Draws the picture fitted into the rectangle of the context's current user space (y up),
     // carrying out prepareDrawing(): the shadow (when drawShadowOnce is set) is put on the context
     // and stays for every path (the caller's saved graphics state ends it); each path then fills

@@ -292,6 +292,8 @@ struct FitCase : qz::test::NamedCase
     int width;
     int height;
     bool drawn;
+    // The image's edges the mark's place holds it to, which it still touches once it is smaller.
+    Qt::Edges holdsTo = {};
 };
 
 class ArcAndBannerFit : public testing::TestWithParam<FitCase>
@@ -318,6 +320,18 @@ TEST_P(ArcAndBannerFit, WholeInsideTheImageOrNotAtAll)
     ASSERT_GT(ink.count, 0);
     EXPECT_TRUE(QRect(kMargin, kMargin, c.width, c.height).contains(ink.box))
         << ink.box.x() - kMargin << "," << ink.box.y() - kMargin << " " << ink.box.width() << "x" << ink.box.height();
+    if (c.holdsTo & Qt::LeftEdge) {
+        EXPECT_NEAR(ink.box.left(), kMargin, 1);
+    }
+    if (c.holdsTo & Qt::RightEdge) {
+        EXPECT_NEAR(ink.box.right(), kMargin + c.width - 1, 1);
+    }
+    if (c.holdsTo & Qt::BottomEdge) {
+        EXPECT_NEAR(ink.box.top(), kMargin, 1); // QRect's top is the lowest row here
+    }
+    if (c.holdsTo & Qt::TopEdge) {
+        EXPECT_NEAR(ink.box.bottom(), kMargin + c.height - 1, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -344,6 +358,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A vertical bar draws each line along it unbroken: a line longer than the image shrinks.
         FitCase{{"VerticalBannerLineLongerThanTheImage"}, Kind::Banner, QStringLiteral("A long line of banner text"),
                 {{QStringLiteral("vertical"), 1}}, 800, 300, true},
+        // The same bar at the right, on its fill: made smaller, it is placed again by its new
+        // thickness, against the right edge.
+        FitCase{{"VerticalBannerAtTheRightMadeSmaller"}, Kind::Banner, QStringLiteral("A long line of banner text"),
+                {{QStringLiteral("vertical"), 1}, {QStringLiteral("location"), 2},
+                 {QStringLiteral("backgroundColorRGBA"), kOpaqueBlue}},
+                800, 300, true, Qt::RightEdge},
         // A bar 20 high at a quarter of its height has lines about 6 pixels high: drawn as the item
         // asks, since it lies inside the image.
         FitCase{{"BannerSmallButWhole"}, Kind::Banner, QStringLiteral("Quazel banner"),

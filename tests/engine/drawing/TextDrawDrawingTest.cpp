@@ -94,7 +94,28 @@ TEST(TextDrawTiling, WorkedExampleGivesSeventeenStaggeredBoxes)
     EXPECT_GT(pixelCount(*c, isBlackish), 17 * 500);
 }
 
-TEST(TextDrawTiling, OffsetsAreMarginsAndTilesShrinkIntoASmallArea)
+TEST(TextDrawTiling, ATilesTextSitsHalfItsFrameLineFurtherIn)
+{
+    // Where the text of the first tile lies against the centre of its box (x right, y up).
+    const auto textInItsBox = [](const ItemValues &values) {
+        TextDraw d;
+        d.setFitsIntoImage(false);
+        auto c = drawText(d, boxItem(values), 1000, 600);
+        const QList<QRect> tiles = sortedByRowAndColumn(connectedAreas(*c));
+        EXPECT_FALSE(tiles.isEmpty());
+        if (tiles.isEmpty())
+            return QPointF();
+        const QRect box = tiles.first();
+        const QRect text = pixelBounds(*c, isBlackish, box);
+        return QPointF(centreX(text) - centreX(box), text.y() + text.height() / 2.0 - (box.y() + box.height() / 2.0));
+    };
+    const QPointF bare = textInItsBox({{"repeat", true}, {"tileGap_iOS", 20}});
+    const QPointF framed = textInItsBox({{"repeat", true}, {"tileGap_iOS", 20}, {"frameThickness", 10}, {"borderColor", QColor(Qt::red)}});
+    EXPECT_NEAR(framed.x() - bare.x(), 5, 0.5);
+    EXPECT_NEAR(framed.y() - bare.y(), 5, 0.5);
+}
+
+TEST(TextDrawTiling, OffsetsStartAndSpaceThePatternAndTilesShrinkIntoASmallRoom)
 {
     {
         // Margins of 100 x 50: area 800 x 500, 3 columns and 4 rows; extraX 160, extraY 40.
@@ -111,31 +132,30 @@ TEST(TextDrawTiling, OffsetsAreMarginsAndTilesShrinkIntoASmallArea)
     }
     {
         // An area of 200 is narrower than one step (220) but holds a box of 200: one column of
-        // boxes at their own size, the shifted rows (which would start half a step in, past the
-        // margin) moved back inside the area.
+        // boxes at their own size, where the pattern puts them. The shifted rows start half a step
+        // (110) further in, past the margin; the image holds them, so they stay there.
         TextDraw d;
         auto c = drawText(d, boxItem({{"repeat", true}, {"tileGap_iOS", 20}, {"offsetX", 400}}), 1000, 600);
-        const QList<QRect> areas = connectedAreas(*c);
-        ASSERT_FALSE(areas.isEmpty());
-        for (const QRect &r : areas) {
-            EXPECT_GE(r.left(), 400);
-            EXPECT_LE(r.right(), 1000 - 400);
-            EXPECT_EQ(r.width(), 200);
-        }
+        const QList<QRect> areas = sortedByRowAndColumn(connectedAreas(*c));
+        ASSERT_EQ(areas.size(), 5);
+        for (int row = 0; row < 5; ++row)
+            EXPECT_EQ(areas.at(row), QRect(row % 2 == 0 ? 510 : 400, 10 + 120 * row, 200, 100)) << row;
         EXPECT_EQ(d.takeNoRoom(), QString());
     }
     {
-        // Boxes of 200 between margins 100 apart are larger than their area: they are made as
-        // wide as it, no narrower.
+        // Boxes of 200 between margins 100 apart are larger than their room: they are made as
+        // wide as it, no narrower, and the pattern of the smaller boxes places them (its shifted
+        // rows half a step of 120 further in).
         TextDraw d;
         auto c = drawText(d, boxItem({{"repeat", true}, {"tileGap_iOS", 20}, {"offsetX", 450}}), 1000, 600);
-        const QList<QRect> areas = connectedAreas(*c);
+        const QList<QRect> areas = sortedByRowAndColumn(connectedAreas(*c));
         ASSERT_FALSE(areas.isEmpty());
         for (const QRect &r : areas) {
-            EXPECT_GE(r.left(), 450);
-            EXPECT_LE(r.right(), 1000 - 450);
             EXPECT_GE(r.width(), 98);
+            EXPECT_LE(r.width(), 100);
         }
+        EXPECT_EQ(areas.at(0).left(), 510);
+        EXPECT_EQ(areas.at(1).left(), 450);
         EXPECT_EQ(d.takeNoRoom(), QString());
     }
 }

@@ -319,6 +319,47 @@ TEST_F(BatchRun, TextTagsAreReplacedForEachImage)
     EXPECT_TRUE(drawn.contains("holiday"_s)) << qPrintable(drawn);
 }
 
+// "<Image (W x H)>" names the output being drawn: the photo turned upright by its orientation and
+// resized, not the pixels as the file stores them.
+struct ImageSizeTagCase {
+    const char *name;
+    int orientation;
+    QSize box; // the resize box; empty for none
+    const char *shown;
+};
+
+class BatchRunImageSizeTag : public BatchRun, public ::testing::WithParamInterface<ImageSizeTagCase>
+{
+};
+
+TEST_P(BatchRunImageSizeTag, NamesTheOutputBeingDrawn)
+{
+    const ImageSizeTagCase &c = GetParam();
+    const QString in = input("photo.jpg"_s);
+    ASSERT_TRUE(convert({"-size"_s, "400x300"_s, "gradient:navy-orange"_s, in}));
+    if (c.orientation != 1) {
+        ASSERT_TRUE(exiftoolRun({"-q"_s, "-overwrite_original"_s, QStringLiteral("-Orientation#=%1").arg(c.orientation), in}));
+    }
+    if (!c.box.isEmpty()) {
+        set(Key::resizingPictures, true);
+        set(Key::resizeType, 0);
+        set(Key::resizingWidth, c.box.width());
+        set(Key::resizingHeight, c.box.height());
+    }
+    EXPECT_TRUE(run(records({"photo.jpg"_s}), textWatermark("<Image (W x H)> | <Label+Image (W x H)>"_s)));
+    ASSERT_TRUE(m_renderer->attributedString);
+    EXPECT_EQ(m_renderer->attributedString->string().toStdString(),
+              QStringLiteral("%1 | Dimensions: %1").arg(QLatin1String(c.shown)).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Photos, BatchRunImageSizeTag,
+    ::testing::Values(ImageSizeTagCase{"AsStored", 1, QSize(), "400 x 300"},
+                      ImageSizeTagCase{"TurnedByItsOrientation", 6, QSize(), "300 x 400"},
+                      ImageSizeTagCase{"Resized", 1, QSize(200, 200), "200 x 150"},
+                      ImageSizeTagCase{"TurnedAndResized", 8, QSize(200, 200), "150 x 200"}),
+    [](const ::testing::TestParamInfo<ImageSizeTagCase> &info) { return std::string(info.param.name); });
+
 // The default watermarks store their items without a kind: they are text items and are drawn.
 TEST_F(BatchRun, DefaultWatermarksWithoutItemKindsAreDrawnAsText)
 {

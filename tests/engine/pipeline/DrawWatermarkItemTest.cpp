@@ -120,12 +120,31 @@ TEST(VectorArtScale, FitsAShareOfTheImageWidth)
 
 TEST(VectorArtScale, AHundredPercentFitsTheWholeImage)
 {
+    const QVariantMap art = vectorItem(squareArt(400, 200), {{"scale", 100}, {"scaleType", 2}, {"location", 4}});
+    {
+        // Height fit: 300 / 200 = 1.5, so 600 x 300, wider than the image.
+        DrawWatermark renderer;
+        renderer.driver().setFitsIntoImage(false);
+        auto bitmap = drawn(renderer, art, 400, 300);
+        expectRectNear(inkBounds(*bitmap), QRect(0, 0, 400, 300));
+        EXPECT_TRUE(inkAt(*bitmap, 0, 0));
+    }
+    {
+        // Kept whole: as wide as the image, 400 x 200, in the middle.
+        DrawWatermark renderer;
+        auto bitmap = drawn(renderer, art, 400, 300);
+        expectRectNear(inkBounds(*bitmap), QRect(0, 50, 400, 200));
+        EXPECT_TRUE(renderer.itemNoRoom().isEmpty());
+    }
+}
+
+TEST(VectorArtScale, ArtThatWouldBeLessThanAPixelHighWhenItFitsIsLeftOutAndSaysSo)
+{
+    // 2000 x 2 on an image 100 wide: made as wide as the image it would be a tenth of a pixel high.
     DrawWatermark renderer;
-    auto bitmap = drawn(renderer, vectorItem(squareArt(400, 200), {{"scale", 100}, {"scaleType", 2}, {"location", 4}}),
-                        400, 300);
-    // Height fit: 300 / 200 = 1.5, so 600 x 300, wider than the image.
-    expectRectNear(inkBounds(*bitmap), QRect(0, 0, 400, 300));
-    EXPECT_TRUE(inkAt(*bitmap, 0, 0));
+    auto bitmap = drawn(renderer, vectorItem(squareArt(2000, 2), {{"location", 4}}), 100, 100);
+    EXPECT_EQ(inkCount(*bitmap), 0);
+    EXPECT_FALSE(renderer.itemNoRoom().isEmpty());
 }
 
 TEST(VectorArtScale, ArtWithoutSizeDrawsNothing)

@@ -3,8 +3,9 @@
 // item's scale, units, location and offsets), and once as a run draws it. Where the item's own
 // mark lies inside the image, the run draws exactly that mark; where the image would cut it, the
 // run draws it whole, at its own size (moved inward just enough) unless it is larger than the
-// image, and then as large as the image allows. A mark is left out ("no room") only where it had
-// to be made smaller than a legible size.
+// image, and then as large as the image allows. A repeated mark's offsets give its pattern a start
+// and a spacing: copies the image holds stay where the pattern puts them. A mark is left out ("no
+// room") only where it had to be made smaller than a legible size.
 //
 // The ink is every pixel with alpha, measured on a bitmap that holds the image with a margin
 // around it, so that ink the image would cut shows.
@@ -12,6 +13,7 @@
 #include "tests/engine/pipeline/MarkInkSupport.h"
 
 #include "engine/drawing/DrawingRoom.h"
+#include "tests/engine/drawing/vector/BsvgWriter.h"
 
 #include <QPolygonF>
 #include <QTransform>
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace qz;
@@ -44,6 +47,12 @@ QRect touchedPixels(const QRectF &yUp, int imageHeight)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// A mark the layout turns about a point: its ink is the ink of the same item upright, turned.
+struct Turn {
+    double degrees; // clockwise on the image
+    std::function<QPointF(int width, int height)> centre; // y up
+};
+
 struct Mark {
     ItemWithGraphic item;
     // The sizes ("480x640") on which the mark, made small enough for the image, is no longer
@@ -52,7 +61,24 @@ struct Mark {
     // Where the item's layout puts the ink, computed from its numbers (y up), where that is simple
     // enough to write down.
     std::function<QRectF(int width, int height)> layout;
+    // For text its layout turns: where the turn puts the item's own ink.
+    std::optional<Turn> turn;
+    // The item's own mark lies inside every image: the run must draw exactly it.
+    bool inside = false;
+    // What the text tags of the item become (the camera's values when empty).
+    QList<QPair<QString, QString>> tags;
 };
+
+// The pixels of a rectangle of the image (y up) turned clockwise about a point (y up).
+QRect turnedPixels(const QRect &pixels, int imageHeight, const Turn &turn, const QPointF &centre)
+{
+    const QRectF yUp(pixels.left(), imageHeight - pixels.bottom() - 1, pixels.width(), pixels.height());
+    const double a = -turn.degrees * M_PI / 180.0;
+    const QTransform about = QTransform::fromTranslate(-centre.x(), -centre.y())
+                             * QTransform(std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0)
+                             * QTransform::fromTranslate(centre.x(), centre.y());
+    return touchedPixels(about.mapRect(yUp), imageHeight);
+}
 
 QVariantMap textItem(const QString &text, std::initializer_list<renderertest::ItemValue> values)
 {
@@ -74,19 +100,41 @@ QImage opaquePicture(int width, int height)
     return picture;
 }
 
+// Where a box of content plus padding on every side lies on a width x height image by its
+// location (0 top left to 8 bottom right) and offsets, with the content turned clockwise about the
+// box's centre: the layout of a picture at its own size and of vector clip art (y up).
+QRectF turnedBoxLayout(int width, int height, const QSizeF &content, double padding, int location, const QPointF &offset,
+                       double degrees)
+{
+    const QSizeF box(content.width() + 2 * padding, content.height() + 2 * padding);
+    const double x = location % 3 == 0 ? offset.x() : location % 3 == 1 ? width / 2.0 - box.width() / 2 : width - box.width() - offset.x();
+    const double y = location / 3 == 0 ? height - box.height() - offset.y() : location / 3 == 1 ? height / 2.0 - box.height() / 2 : offset.y();
+    const double a = -degrees * M_PI / 180.0;
+    QTransform turn = QTransform::fromTranslate(-box.width() / 2, -box.height() / 2)
+                      * QTransform(std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0)
+                      * QTransform::fromTranslate(box.width() / 2, box.height() / 2) * QTransform::fromTranslate(x, y);
+    return turn.map(QPolygonF(QRectF(QPointF(padding, padding), content))).boundingRect();
+}
+
 // A 300 x 100 picture at its own size, turned 20 degrees clockwise in the bottom-right corner,
 // padding pixels inside its box: where its layout puts the picture.
 QRectF turnedPictureLayout(int width, double padding)
 {
-    const QSizeF box(300 + 2 * padding, 100 + 2 * padding);
-    // Bottom right, offsets 0: the box's corner on the image's.
-    const QPointF origin(width - box.width(), 0);
-    const double a = -20.0 * M_PI / 180.0;
-    QTransform turn = QTransform::fromTranslate(-box.width() / 2, -box.height() / 2)
-                      * QTransform(std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0)
-                      * QTransform::fromTranslate(box.width() / 2, box.height() / 2)
-                      * QTransform::fromTranslate(origin.x(), origin.y());
-    return turn.map(QPolygonF(QRectF(padding, padding, 300, 100))).boundingRect();
+    return turnedBoxLayout(width, 0, QSizeF(300, 100), padding, 8, QPointF(), 20);
+}
+
+// Vector clip art of one red rectangle filling its view of the size.
+QVariantMap vectorItem(const QSizeF &size, std::initializer_list<renderertest::ItemValue> values)
+{
+    QPainterPath path;
+    path.addRect(QRectF(QPointF(0, 0), size));
+    QVariantMap item = renderertest::item(
+        {{"watermarkType_iOS", 4}, {"opacity", 1.0}, {"locationUnits", 1},
+         {"embedded-vector-art", qz::test::bsvgPicture({qz::test::PicturePath{path, QColor(200, 40, 40), std::nullopt, 0}},
+                                                       QRectF(QPointF(0, 0), size))}});
+    for (const auto &[key, value] : values)
+        item.insert(QLatin1String(key), value);
+    return item;
 }
 
 QVariantMap pictureItem(std::initializer_list<renderertest::ItemValue> values)
@@ -160,6 +208,38 @@ std::map<std::string, Mark> marks()
     };
     add("banner", banner(6, 3));
     add("bannerPushedPastTheEdge", banner(0, 97));
+    // Repeated and turned, its copies' corners reaching past their boxes but not past the image:
+    // the pattern as it is.
+    add("textRepeatedTurnedInside", textItem(QStringLiteral("© 2024 Quazel"), {{"locationUnits", 1}, {"textFontSize", 24.0},
+                                                                             {"repeat", true}, {"tileGap_iOS", 20.0},
+                                                                             {"rotation", 30}, {"offsetX", 60}, {"offsetY", 60}}));
+    m["textRepeatedTurnedInside"].inside = true;
+    add("graphicRepeatedTurnedInside", pictureItem({{"repeat", true}, {"tileGap_iOS", 20.0}, {"rotation", 30},
+                                                    {"offsetX", 60}, {"offsetY", 60}}),
+        opaquePicture(200, 100));
+    m["graphicRepeatedTurnedInside"].inside = true;
+    // Small text at its own size (lines of about 5 pixels, lower than the legible size of text
+    // made smaller), pushed past the right edge: moved inward, not left out.
+    add("smallTextPushedPastTheEdge", textItem(QStringLiteral("© 2024 Quazel"), {{"locationUnits", 1}, {"textFontSize", 4.0},
+                                                                               {"location", 8}, {"offsetX", -12}, {"offsetY", 10}}));
+    // Text turned a quarter at its own size with padding 20: turned about the box's centre moved
+    // by half the padding across and up, (W / 2 + 10, H / 2 + 10) for a centred box.
+    add("textTurnedWithPadding", textItem(QStringLiteral("Quazel"), {{"locationUnits", 1}, {"textFontSize", 40.0},
+                                                                    {"textboxPadding", 20.0}, {"location", 4}, {"rotation", 90}}));
+    m["textTurnedWithPadding"].turn = Turn{90, [](int w, int h) { return QPointF(w / 2.0 + 10, h / 2.0 + 10); }};
+    // A text whose tags all come out empty: its framed box alone, turned at a corner.
+    add("emptyFramedText", textItem(QStringLiteral("<Year>"), {{"locationUnits", 1}, {"textboxPadding", 20.0},
+                                                             {"frameThickness", 6.0}, {"location", 0}, {"rotation", 20},
+                                                             {"borderColorRGBA", QStringLiteral("RGBA:0.000000,0.000000,1.000000,1.000000")},
+                                                             {"backgroundColorRGBA", QStringLiteral("RGBA:1.000000,1.000000,1.000000,0.600000")}}));
+    m["emptyFramedText"].tags = {{QStringLiteral("<Year>"), QString()}};
+    // Vector clip art turned in a corner, wider than the smaller images, and pushed past an edge.
+    add("vectorTurnedAtACorner", vectorItem(QSizeF(200, 100), {{"location", 8}, {"rotation", 45}}), QImage(), {},
+        [](int w, int h) { return turnedBoxLayout(w, h, QSizeF(200, 100), 0, 8, QPointF(), 45); });
+    add("vectorWiderThanTheImage", vectorItem(QSizeF(900, 100), {{"location", 4}}), QImage(), {},
+        [](int w, int h) { return turnedBoxLayout(w, h, QSizeF(900, 100), 0, 4, QPointF(), 0); });
+    add("vectorPushedPastTheEdge", vectorItem(QSizeF(200, 100), {{"location", 5}, {"offsetX", -150}}), QImage(), {},
+        [](int w, int h) { return turnedBoxLayout(w, h, QSizeF(200, 100), 0, 5, QPointF(-150, 0), 0); });
     // The watermarks the application installs, the camera model a long one.
     for (ItemWithGraphic &shipped : shippedItems())
         add("shipped " + shipped.name, shipped.item, shipped.graphic);
@@ -188,29 +268,36 @@ TEST_P(MarkFit, TheItemsOwnMarkOrWholeAndNoSmaller)
     const int W = size.width(), H = size.height();
     const int margin = marginFor(size);
     const std::string sizeName = std::to_string(W) + "x" + std::to_string(H);
-    // Where the mark belongs: the image; a repeated mark's tiles between its offsets, which are
-    // pixels whatever the units.
+    // Where the mark belongs: the image, for a repeated mark too.
     const bool repeated = mark.item.item.value(kLTViewWmkPropertyRepeat).toBool();
-    QRect room(0, 0, W, H);
-    if (repeated) {
-        const int ox = std::max(0, mark.item.item.value(kLTViewWmkPropertyOffsetX).toInt());
-        const int oy = std::max(0, mark.item.item.value(kLTViewWmkPropertyOffsetY).toInt());
-        room.adjust(ox, oy, -ox, -oy);
-    }
+    const QRect room(0, 0, W, H);
+    const QList<QPair<QString, QString>> tags = mark.tags.isEmpty() ? cameraTagValues() : mark.tags;
 
-    const Drawing own = drawOnImage(mark.item, W, H, margin, false);
+    const Drawing own = drawOnImage(mark.item, W, H, margin, false, tags);
     ASSERT_FALSE(own.ink.isEmpty()) << "the item's own mark is drawn";
     ASSERT_FALSE(own.atBitmapEdge) << "the margin holds the item's own mark";
-    if (mark.layout) {
+    std::optional<QRect> laidOut;
+    if (mark.layout)
+        laidOut = touchedPixels(mark.layout(W, H), H);
+    if (mark.turn) {
+        ItemWithGraphic upright = mark.item;
+        upright.item.insert(kLTViewWmkPropertyRotation, 0);
+        const Drawing unturned = drawOnImage(upright, W, H, margin, false, tags);
+        ASSERT_FALSE(unturned.ink.isEmpty());
+        laidOut = turnedPixels(unturned.ink, H, *mark.turn, mark.turn->centre(W, H));
+    }
+    if (laidOut) {
         // The item's own mark is where its numbers put it.
-        const QRect laidOut = touchedPixels(mark.layout(W, H), H);
-        EXPECT_NEAR(own.ink.left(), laidOut.left(), 1);
-        EXPECT_NEAR(own.ink.right(), laidOut.right(), 1);
-        EXPECT_NEAR(own.ink.top(), laidOut.top(), 1);
-        EXPECT_NEAR(own.ink.bottom(), laidOut.bottom(), 1);
+        EXPECT_NEAR(own.ink.left(), laidOut->left(), 1);
+        EXPECT_NEAR(own.ink.right(), laidOut->right(), 1);
+        EXPECT_NEAR(own.ink.top(), laidOut->top(), 1);
+        EXPECT_NEAR(own.ink.bottom(), laidOut->bottom(), 1);
+    }
+    if (mark.inside) {
+        ASSERT_TRUE(room.contains(own.ink)) << "the row's own mark lies inside the image";
     }
 
-    const Drawing drawn = drawOnImage(mark.item, W, H, margin);
+    const Drawing drawn = drawOnImage(mark.item, W, H, margin, true, tags);
     SCOPED_TRACE("own mark at " + std::to_string(own.ink.x()) + "," + std::to_string(own.ink.y()) + " "
                  + std::to_string(own.ink.width()) + "x" + std::to_string(own.ink.height()) + ", drawn at "
                  + std::to_string(drawn.ink.x()) + "," + std::to_string(drawn.ink.y()) + " "
@@ -243,7 +330,7 @@ TEST_P(MarkFit, TheItemsOwnMarkOrWholeAndNoSmaller)
         EXPECT_TRUE(cutEdgeMeets(own.ink.top(), drawn.ink.top(), room.top(), room.bottom()));
         EXPECT_TRUE(cutEdgeMeets(own.ink.bottom(), drawn.ink.bottom(), room.top(), room.bottom()));
         if (repeated) {
-            // Only the copies that were cut move: the others keep their places.
+            // Only the copies the image cut move: the others keep their places.
             const auto keeps = [](int own, int drawn, int low, int high) {
                 return own < low || own > high || std::abs(drawn - own) <= 1;
             };
@@ -271,7 +358,9 @@ std::vector<std::string> markNames()
             "graphicTurnedAtACorner", "graphicPaddedTurnedAtACorner", "arcFixedRadius", "arcRelativeRadius", "banner",
             "bannerPushedPastTheEdge", "shipped Sample Copyright item 0", "shipped Sample Logo item 0",
             "shipped Sample Logo item 1", "shipped camera model", "shipped copyright top", "shipped copyright centred",
-            "shipped photo info"};
+            "shipped photo info", "textRepeatedTurnedInside", "graphicRepeatedTurnedInside", "smallTextPushedPastTheEdge",
+            "textTurnedWithPadding", "emptyFramedText", "vectorTurnedAtACorner", "vectorWiderThanTheImage",
+            "vectorPushedPastTheEdge"};
 }
 
 INSTANTIATE_TEST_SUITE_P(
