@@ -7,6 +7,7 @@
 // so a Cancel ends it without waiting for that worker; the workers hold their images within the
 // decode budget.
 
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "BatchRunSupport.h"
 

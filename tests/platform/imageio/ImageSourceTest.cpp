@@ -3,6 +3,7 @@
 #include "platform/types/TypeIdentifiers.h"
 #include "tests/platform/imageio/ImageTestSupport.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
