@@ -8,23 +8,18 @@
 // Run: build/bin/bench_largerun [--workers N] [--cancel-after SECONDS] [--count N]
 // The photograph is made once in $QZ_BENCH_DIR/large-photos, or in the temporary folder, and kept.
 
-#include "app/metadata/IPTCViewController.h"
-#include "app/metadata/ImageInfoPanel.h"
-#include "app/library/QzlkArrayController.h"
-#include "app/pipeline/OuputProgressPanelWindow.h"
-#include "app/shell/MainViewController.h"
+#include "bench/support/BenchApplication.h"
 #include "bench/support/ProcessMemory.h"
 #include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/RunWorkers.h"
-#include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/types/TypeIdentifiers.h"
+#include "tests/support/Heartbeat.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,7 +28,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -46,19 +40,6 @@ namespace {
 
 constexpr int kWidth = 12000;
 constexpr int kHeight = 9000;
-
-void setFolder(const char *variable, const QString &path)
-{
-    QDir().mkpath(path);
-    qputenv(variable, QFile::encodeName(path));
-}
-
-QString photoFolder()
-{
-    const QString base = qEnvironmentVariableIsEmpty("QZ_BENCH_DIR") ? QDir::tempPath() + QStringLiteral("/qz-bench-largerun")
-                                                                     : qEnvironmentVariable("QZ_BENCH_DIR");
-    return base + QStringLiteral("/large-photos");
-}
 
 // A sky-to-ground gradient with a grain of a few levels, as a camera's sensor leaves it: it
 // compresses and decodes like a photograph, not like a flat colour.
@@ -90,83 +71,6 @@ bool makePhoto(const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write(destination->data()) == destination->data().size();
 }
 
-// The application as it is after start-up, offscreen, with the folder scanned into its input list.
-class Application
-{
-public:
-    explicit Application(const QString &folder)
-    {
-        QuazelGBSettings *s = QuazelGBSettings::sharedInstance();
-        s->loadPrefs();
-        s->setWatermarkImages(true);
-        s->setRenameExt(QStringLiteral("jpg"));
-        s->setImageQuality(85);
-        s->setSavingEmbed(true);
-        s->setResizingPictures(false);
-        s->setThumbnails(false);
-        s->setCopyCreationDate(false);
-        s->setOutputStructure(0);
-        s->setAutoProcess(false);
-        s->setAutoOpenProgress(true);
-        s->setResetInput(0);
-        s->setFilterFilesOn(false);
-        s->setInputFolderList(QStringList());
-        const QVariantMap text{{QStringLiteral("watermarkType_iOS"), 1},
-                               {QStringLiteral("string_UTF8TEXT"), QStringLiteral("(c) 2024 Jane Doe, all rights reserved")},
-                               {QStringLiteral("opacity"), 0.8},
-                               {QStringLiteral("location"), 1}};
-        m_list.addObject({{QStringLiteral("Name"), QStringLiteral("Bench")},
-                          {QStringLiteral("WatermarkItems"), QVariantList{text}}});
-        m_list.setSelectionIndexes({0});
-        m_controller.awakeFromNib();
-        qz::ApplicationObjects::setIptcCtrl(m_controller.iptcPanel());
-        m_controller.openFiles({folder});
-        const QDeadlineTimer deadline(600000);
-        while ((m_controller.isScanning() || !m_controller.isScanIdle()) && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(10);
-        }
-    }
-    ~Application() { qz::ApplicationObjects::setIptcCtrl(nullptr); }
-
-    qsizetype inputs() const { return m_controller.tableRecords().size(); }
-    OuputProgressPanelWindow &panel() { return m_progress; }
-    void run(const QString &out)
-    {
-        QDir(out).removeRecursively();
-        QDir().mkpath(out);
-        QuazelGBSettings::sharedInstance()->setOutputFolder(out);
-        m_controller.startProcessingNow();
-    }
-
-private:
-    OuputProgressPanelWindow m_progress;
-    ImageInfoPanel m_info;
-    qz::shell::QzlkArrayController m_list;
-    qz::shell::MainViewController m_controller;
-};
-
-// The longest gap between the ticks of a 10 ms timer on the main thread.
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            m_longest = std::max(m_longest, m_sinceTick.restart());
-        });
-        m_sinceTick.start();
-        m_timer.start();
-    }
-    qint64 longestGapMs() const { return std::max(m_longest, m_sinceTick.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
-};
-
 struct Figures {
     double seconds = 0;
     double peakGB = 0;
@@ -177,16 +81,17 @@ struct Figures {
 
 // One run; with cancelAfter > 0 the progress panel's Cancel is clicked that many seconds in (the
 // click waits in the event queue until the main thread takes it, as a user's does).
-Figures measure(Application &application, const QString &out, double cancelAfter)
+Figures measure(qz::bench::BenchApplication &application, const QString &out, double cancelAfter)
 {
     Figures f;
+    application.useOutputFolder(out);
     const qint64 before = qz::bench::resetPeakResident();
     if (before < 0)
         std::printf("(the peak resident size cannot be reset: the figure is the process's peak)\n");
     QElapsedTimer clock;
     std::atomic<qint64> clickedAt{-1};
     std::thread canceller;
-    QPushButton *cancel = application.panel().cancelButton();
+    QPushButton *cancel = application.progressPanel().cancelButton();
     clock.start();
     if (cancelAfter > 0) {
         canceller = std::thread([&] {
@@ -196,8 +101,8 @@ Figures measure(Application &application, const QString &out, double cancelAfter
         });
     }
     {
-        Heartbeat heartbeat;
-        application.run(out);
+        qz::test::Heartbeat heartbeat(10);
+        application.run();
         f.longestGapMs = heartbeat.longestGapMs();
     }
     const qint64 end = clock.nsecsElapsed();
@@ -236,16 +141,10 @@ int main(int argc, char **argv)
     // A private home, so that the run reads no one's preferences and writes no one's history.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qz-bench-home-XXXXXX"));
     const QString root = home.path();
-    setFolder("HOME", root);
-    setFolder("XDG_CONFIG_HOME", root + QStringLiteral("/.config"));
-    setFolder("XDG_DATA_HOME", root + QStringLiteral("/.local/share"));
-    setFolder("XDG_STATE_HOME", root + QStringLiteral("/.local/state"));
-    setFolder("XDG_CACHE_HOME", root + QStringLiteral("/.cache"));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qz::bench::usePrivateHome(home);
     QApplication app(argc, argv);
 
-    const QString photos = photoFolder();
+    const QString photos = qz::bench::keptFolder(QStringLiteral("qz-bench-largerun"), QStringLiteral("large-photos"));
     QDir().mkpath(photos);
     const QString model = photos + QStringLiteral("/model.jpg.src");
     if (!QFile::exists(model) && !makePhoto(model)) {
@@ -261,7 +160,17 @@ int main(int argc, char **argv)
         }
     }
     qz::pipeline::setRunWorkerCount(workers);
-    Application application(input);
+    const QVariantMap text{{QStringLiteral("watermarkType_iOS"), 1},
+                           {QStringLiteral("string_UTF8TEXT"), QStringLiteral("(c) 2024 Jane Doe, all rights reserved")},
+                           {QStringLiteral("opacity"), 0.8},
+                           {QStringLiteral("location"), 1}};
+    qz::bench::BenchApplication application(
+        input, {{QStringLiteral("Name"), QStringLiteral("Bench")}, {QStringLiteral("WatermarkItems"), QVariantList{text}}},
+        [](QuazelGBSettings &s) {
+            s.setImageQuality(85);
+            s.setResizingPictures(false);
+            s.setAutoOpenProgress(true);
+        });
     if (application.inputs() != count) {
         std::fprintf(stderr, "the application's input list has %d of the %d files\n", int(application.inputs()), count);
         return 1;

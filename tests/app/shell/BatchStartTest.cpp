@@ -16,6 +16,7 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/ui/OuputProgressPanel.h"
+#include "tests/support/HeldRunWorker.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/SolidJpeg.h"
@@ -32,10 +33,8 @@
 #include <QTimer>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTest>
 
-#include <atomic>
 #include <functional>
 
 using namespace qz;
@@ -429,11 +428,11 @@ TEST_F(BatchStart, TheStopButtonDuringARunCancelsItAndTheSummarySaysHowFarItGot)
     selectWatermark(redTextWatermark());
     scanThreeArtistPictures();
     PollingPanel panel;
-    int polls = 0;
     qint64 tagDuringRun = -1;
     QPushButton *stop = controller->mainWin()->cancelScanButton();
+    // Pressed at the first poll after the second picture is written.
     panel.onPoll = [&] {
-        if (++polls != 3)
+        if (tagDuringRun >= 0 || outputs().size() != 2)
             return;
         tagDuringRun = stop->property("tag").toLongLong();
         stop->click();
@@ -638,23 +637,15 @@ TEST_F(BatchStart, StopEndsTheRunWhileAWorkerIsStillBusy)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
-    // The worker of the second picture waits until it is let go (at most half a minute); the user
-    // clicks once the first picture is written, while the run waits for the second.
-    QSemaphore letGo;
-    std::atomic<bool> held{false};
+    // The worker of the second picture is held; the user clicks once the first picture is written,
+    // while the run waits for the second.
+    HeldRunWorker worker(2);
     qz::pipeline::setRunWorkerCount(4);
-    qz::pipeline::setRunWorkerHook([&](qint64 counter) {
-        if (counter != 2)
-            return;
-        held = true;
-        static_cast<void>(letGo.tryAcquire(1, 30000));   // a run that never lets go is the failure seen
-        held = false;
-    });
     bool clicked = false;
     QTimer clicker;
     clicker.setInterval(5);
     QObject::connect(&clicker, &QTimer::timeout, [&] {
-        if (clicked || !held || !outputs().contains(QStringLiteral("big1.jpg")))
+        if (clicked || !worker.held() || !outputs().contains(QStringLiteral("big1.jpg")))
             return;
         clicked = true;
         clickAsTheUser(window->cancelScanButton());
@@ -662,16 +653,15 @@ TEST_F(BatchStart, StopEndsTheRunWhileAWorkerIsStillBusy)
     clicker.start();
     window->processButton()->click();
     clicker.stop();
-    const bool heldAtTheEnd = held;
+    const bool heldAtTheEnd = worker.held();
 
     bool answered = false;
     QTimer::singleShot(0, [&answered] { answered = true; });
     EXPECT_TRUE(waitUntil([&answered] { return answered; }, 10000));
-    const bool heldWhileAnswering = held;
+    const bool heldWhileAnswering = worker.held();
     const int busy = qz::pipeline::leftoverWorkersBusy();
-    letGo.release();
+    worker.letGo();
     qz::pipeline::finishLeftoverWorkers();
-    qz::pipeline::setRunWorkerHook({});
     qz::pipeline::setRunWorkerCount(0);
 
     EXPECT_TRUE(clicked);

@@ -7,6 +7,7 @@
 // so a Cancel ends it without waiting for that worker; the workers hold their images within the
 // decode budget.
 
+#include "tests/support/HeldRunWorker.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "BatchRunSupport.h"
@@ -18,9 +19,7 @@
 
 #include <QDirIterator>
 #include <QRegularExpression>
-#include <QSemaphore>
 
-#include <atomic>
 #include <map>
 
 #include <cerrno>
@@ -318,25 +317,17 @@ public:
 // the pictures done ahead is left once that worker is done.
 TEST_F(ParallelRun, ACancelWhileAWorkerIsHeldEndsTheRunWithoutWaitingForIt)
 {
-    QSemaphore letGo;
-    std::atomic<bool> held{false};
+    HeldRunWorker worker(3);
     qz::pipeline::setRunWorkerCount(4);
-    qz::pipeline::setRunWorkerHook([&](qint64 counter) {
-        if (counter != 3)
-            return;
-        held = true;
-        static_cast<void>(letGo.tryAcquire(1, 30000));   // a run that never lets go is the failure seen
-        held = false;
-    });
     PressWhileWaiting panel;
     // The second picture is written: the run's turn is the held one's.
-    panel.waiting = [&] { return held.load() && panel.messages.contains("Processed item 2 of 6"_s); };
+    panel.waiting = [&] { return worker.held() && panel.messages.contains("Processed item 2 of 6"_s); };
 
     const bool finished = run(records({"p1.jpg"_s, "p2.jpg"_s, "p3.jpg"_s, "p4.jpg"_s, "p5.jpg"_s, "p6.jpg"_s}),
                               watermark(false));
-    const bool heldAtTheEnd = held;
+    const bool heldAtTheEnd = worker.held();
     const int busy = qz::pipeline::leftoverWorkersBusy();
-    letGo.release();
+    worker.letGo();
     qz::pipeline::finishLeftoverWorkers();
 
     EXPECT_FALSE(finished);
