@@ -12,6 +12,7 @@
 #include "app/shell/MainViewController.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "tests/support/PrivateHome.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -28,16 +29,7 @@ namespace qz::bench {
 // writes no one's history. Before the application object is made.
 inline void usePrivateHome(const QTemporaryDir &home)
 {
-    const auto set = [](const char *variable, const QString &path) {
-        QDir().mkpath(path);
-        qputenv(variable, QFile::encodeName(path));
-    };
-    const QString root = home.path();
-    set("HOME", root);
-    set("XDG_CONFIG_HOME", root + QStringLiteral("/.config"));
-    set("XDG_DATA_HOME", root + QStringLiteral("/.local/share"));
-    set("XDG_STATE_HOME", root + QStringLiteral("/.local/state"));
-    set("XDG_CACHE_HOME", root + QStringLiteral("/.cache"));
+    qz::test::usePrivateHome(home.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
