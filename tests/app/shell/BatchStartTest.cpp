@@ -638,14 +638,18 @@ TEST_F(BatchStart, StopEndsTheRunWhileAWorkerIsStillBusy)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     // The worker of the second picture is held; the user clicks once the first picture is written,
-    // while the run waits for the second.
+    // while the run waits for the second: ten ticks of the timer later, ten passes of the event
+    // loop, where the run makes one between two pictures.
     HeldRunWorker worker(2);
     qz::pipeline::setRunWorkerCount(4);
     bool clicked = false;
+    int ticksWhileWaiting = 0;
     QTimer clicker;
     clicker.setInterval(5);
     QObject::connect(&clicker, &QTimer::timeout, [&] {
         if (clicked || !worker.held() || !outputs().contains(QStringLiteral("big1.jpg")))
+            return;
+        if (++ticksWhileWaiting < 10)
             return;
         clicked = true;
         clickAsTheUser(window->cancelScanButton());
