@@ -10,7 +10,8 @@
 //                                 [this](QImage image) { view->setImage(image); });   // main thread
 //
 // start(), cancel() and isLoading() are called on the main thread; the work gets only what it
-// captures and must touch no window.
+// captures and must touch no window. The application ends the workers before its objects go
+// (finishAll()).
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -34,6 +35,10 @@ public:
     void start(std::function<Result()> work, std::function<void(Result)> deliver)
     {
         const quint64 ticket = ++m_state->ticket;
+        if (finished()) {
+            m_state->loading = false;
+            return;   // the application is ending
+        }
         m_state->loading = true;
         const std::shared_ptr<State> state = m_state;
         pool().start([state, ticket, work = std::move(work), deliver = std::move(deliver)] {
@@ -68,6 +73,13 @@ public:
 
     // The workers of every window's loads: two, so that a thumbnail and a preview go side by side.
     static QThreadPool &pool();
+    // At the application's end, before its objects go: loads not begun are dropped, the work under
+    // way is waited for, and later starts do nothing (main thread).
+    static void finishAll();
+    // Whether finishAll() has run.
+    static bool finished();
+    // The workers busy with a load's work now.
+    static int workUnderWay();
 
 private:
     struct State {

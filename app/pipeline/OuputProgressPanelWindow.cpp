@@ -112,9 +112,16 @@ void OuputProgressPanelWindow::orderOut()
     hide();
 }
 
+void OuputProgressPanelWindow::setRunControls(const QList<QWidget *> &controls)
+{
+    m_runControls.clear();
+    for (QWidget *control : controls)
+        m_runControls.append(control);
+}
+
 void OuputProgressPanelWindow::processPendingEvents()
 {
-    PanelInputFilter filter(this);
+    PanelInputFilter filter(this, m_runControls);
     qApp->installEventFilter(&filter);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     qApp->removeEventFilter(&filter);

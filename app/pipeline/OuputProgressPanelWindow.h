@@ -6,12 +6,15 @@
 // the shared panel the engine finds (until it goes away).
 //
 // A run holds the main thread between images, so every setter repaints its field at once, and
-// the run calls processPendingEvents() between images: pending paint and timer events reach their
-// receivers, user input reaches this panel only (Cancel works; a click on the main window, a menu
-// shortcut or a window close is dropped), so nothing else starts inside the run.
+// the run calls processPendingEvents() between images and while it waits for a worker: pending
+// paint and timer events reach their receivers, user input reaches this panel and the run's other
+// controls only (Cancel and the main window's stop button work; any other click on the main
+// window, a menu shortcut or a window close is dropped), so nothing else starts inside the run.
 
 #include "platform/ui/OuputProgressPanel.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -43,6 +46,9 @@ public:
     void processPendingEvents() override;
 
     QString progressMsg() const;
+    // Controls of other windows that take the user's clicks while a run polls, as the panel's own
+    // do (the main window's stop button).
+    void setRunControls(const QList<QWidget *> &controls);
     QString filePath() const;
 
     // The Cancel button's action; the main window's stop button sends it too.
@@ -66,6 +72,7 @@ private:
     QPushButton *m_cancel = nullptr;
     bool m_canceled = false;
     qint64 m_oldW = 0;
+    QList<QPointer<QWidget>> m_runControls;
 };
 
 } // namespace qz

@@ -1,13 +1,15 @@
 #include "app/pipeline/PanelInputFilter.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
 namespace qz {
 
-PanelInputFilter::PanelInputFilter(QWidget *panel)
+PanelInputFilter::PanelInputFilter(QWidget *panel, const QList<QPointer<QWidget>> &controls)
     : m_panel(panel)
+    , m_controls(controls)
 {
 }
 
@@ -56,12 +58,48 @@ bool PanelInputFilter::belongsToPanel(QObject *receiver) const
     return false;
 }
 
+bool PanelInputFilter::isControl(const QWidget *widget) const
+{
+    for (const QPointer<QWidget> &control : m_controls) {
+        if (control && control->isVisible() && control->isEnabled()
+            && (widget == control || control->isAncestorOf(widget)))
+            return true;
+    }
+    return false;
+}
+
+bool PanelInputFilter::reachesControl(const QWindow *window, const QEvent *event) const
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease
+        && type != QEvent::MouseMove)
+        return false;
+    const QPoint position = static_cast<const QMouseEvent *>(event)->position().toPoint();
+    for (const QPointer<QWidget> &control : m_controls) {
+        if (!control || !control->isVisible() || !control->isEnabled() || control->window()->windowHandle() != window)
+            continue;
+        // The window sends a release or a move to the widget that took the press, or to the one
+        // under the pointer; widgets other than the control drop it themselves.
+        if (type == QEvent::MouseButtonRelease || type == QEvent::MouseMove)
+            return true;
+        if (control->rect().contains(control->mapFrom(control->window(), position)))
+            return true;
+    }
+    return false;
+}
+
 bool PanelInputFilter::eventFilter(QObject *receiver, QEvent *event)
 {
     if (!isUserInput(event->type()))
         return false;
     // The panel may be closed; only input for other windows is held back.
-    return !belongsToPanel(receiver);
+    if (belongsToPanel(receiver))
+        return false;
+    if (auto *widget = qobject_cast<QWidget *>(receiver))
+        return !isControl(widget);
+    if (auto *window = qobject_cast<QWindow *>(receiver))
+        return !reachesControl(window, event);
+    return true;
 }
 
 } // namespace qz

@@ -3,6 +3,7 @@
 #include "app/editors/EditorMainWindowHooks.h"
 #include "app/editors/EditorWindowsRegistry.h"
 #include "app/editors/OptionPanelFactory.h"
+#include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/IPTCViewController.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/pipeline/OVKDropBox.h"
@@ -25,6 +26,7 @@
 #include "app/update/VZVersionCheckObject.h"
 #include "app/desktop/WidgetAlertPresenter.h"
 #include "app/slideshow/htmlOutputEditorWinCtrl.h"
+#include "engine/pipeline/RunWorkers.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImageDestination.h"
@@ -88,6 +90,10 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
 ImageWatermarkApp::~ImageWatermarkApp()
 {
     m_quitSignals.reset();
+    // Pictures still decoded or drawn on worker threads (a window's load, an image of a cancelled
+    // run) are done before anything they may reach goes.
+    BackgroundLoad::finishAll();
+    qz::pipeline::finishLeftoverWorkers();
     m_sharingCommand.reset();
     m_listener.reset();
     m_scripts.reset();

@@ -5,6 +5,7 @@
 
 #include "app/metadata/OVKMetaDataAddressBook.h"
 #include "app/desktop/BeginAlertSheet.h"
+#include "app/pipeline/OuputProgressPanelWindow.h"
 #include "app/shell/InputScan.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ShellLog.h"
@@ -228,6 +229,10 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     cancel->setProperty("tag", 1);
     cancel->show();
     cancel->repaint();
+    // The run holds back the user's input but for its stop controls: this button is one of them.
+    auto *panelWindow = dynamic_cast<OuputProgressPanelWindow *>(OuputProgressPanelShared());
+    if (panelWindow)
+        panelWindow->setRunControls({cancel});
     m_mainWin->progressIndicator()->setRange(0, 0);
     m_mainWin->progressIndicator()->show();
     setStatusText(tr("Processing..."));
@@ -253,6 +258,8 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     m_mainWin->progressIndicator()->hide();
     cancel->hide();
     cancel->setProperty("tag", 0);
+    if (panelWindow && panelWindow == dynamic_cast<OuputProgressPanelWindow *>(OuputProgressPanelShared()))
+        panelWindow->setRunControls({});
 
     summarizeRun(*renderer, succeeded, cancelled, wholeList, inputs);
     QZ_LOG(lcShell) << QStringLiteral("existing startProcessing");

@@ -17,13 +17,8 @@
 // which needs imagemagick and libimage-exiftool-perl) in $QZ_BENCH_DIR/pipeline-photos, or in
 // the temporary folder, and keeps them for the next run. The floor needs libjpeg-turbo-progs.
 
-#include "app/metadata/IPTCViewController.h"
-#include "app/metadata/ImageInfoPanel.h"
-#include "app/pipeline/OuputProgressPanelWindow.h"
-#include "app/shell/MainViewController.h"
-#include "app/library/QzlkArrayController.h"
+#include "bench/support/BenchApplication.h"
 #include "bench/support/ProcessMemory.h"
-#include "engine/settings/ApplicationObjects.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/RunMemory.h"
@@ -39,7 +34,6 @@
 #include <QFont>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -65,17 +59,9 @@ bool g_progressive = true;
 int g_fit = 0;
 constexpr int kDefaultCount = 40;
 
-void setFolder(const char *variable, const QString &path)
-{
-    QDir().mkpath(path);
-    qputenv(variable, QFile::encodeName(path));
-}
-
 QString defaultFolder()
 {
-    const QString base = qEnvironmentVariableIsEmpty("QZ_BENCH_DIR") ? QDir::tempPath() + QStringLiteral("/qz-bench-pipeline")
-                                                                     : qEnvironmentVariable("QZ_BENCH_DIR");
-    return base + QStringLiteral("/pipeline-photos");
+    return qz::bench::keptFolder(QStringLiteral("qz-bench-pipeline"), QStringLiteral("pipeline-photos"));
 }
 
 bool makePhotos(const QString &folder, int count)
@@ -191,64 +177,36 @@ Figures runOnce(const QStringList &files, const QString &work, int workers, cons
     });
 }
 
-// The application as it is after start-up, offscreen: the shared progress panel and information
-// panel, the watermark list with the bench's watermark selected, and the main window's controller
-// with the folder scanned into its input list.
+// The application as it is after start-up, with the run's settings and the folder scanned into its
+// input list.
 class Application
 {
 public:
     Application(const QString &folder, const QVariantMap &wtk)
+        : m_application(folder, wtk, [](QuazelGBSettings &s) {
+            s.setImageQuality(kQuality);
+            s.setUseJPEGProgressive(g_progressive);
+            s.setResizingPictures(g_fit > 0);
+            if (g_fit > 0) {
+                s.setResizeType(0);
+                s.setResizingWidth(g_fit);
+                s.setResizingHeight(g_fit);
+            }
+        })
     {
-        QuazelGBSettings *s = QuazelGBSettings::sharedInstance();
-        s->loadPrefs();
-        s->setWatermarkImages(true);
-        s->setRenameExt(QStringLiteral("jpg"));
-        s->setImageQuality(kQuality);
-        s->setUseJPEGProgressive(g_progressive);
-        s->setSavingEmbed(true);
-        s->setResizingPictures(g_fit > 0);
-        if (g_fit > 0) {
-            s->setResizeType(0);
-            s->setResizingWidth(g_fit);
-            s->setResizingHeight(g_fit);
-        }
-        s->setThumbnails(false);
-        s->setCopyCreationDate(false);
-        s->setOutputStructure(0);
-        s->setAutoProcess(false);
-        s->setResetInput(0);
-        s->setFilterFilesOn(false);
-        s->setInputFolderList(QStringList());
-        m_list.addObject(wtk);
-        m_list.setSelectionIndexes({0});
-        m_controller.awakeFromNib();
-        qz::ApplicationObjects::setIptcCtrl(m_controller.iptcPanel());
-        m_controller.openFiles({folder});
-        // The scan ends on the controller's timer.
-        const QDeadlineTimer deadline(600000);
-        while ((m_controller.isScanning() || !m_controller.isScanIdle()) && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(10);
-        }
     }
-    ~Application() { qz::ApplicationObjects::setIptcCtrl(nullptr); }
 
-    qsizetype inputs() const { return m_controller.tableRecords().size(); }
+    qsizetype inputs() const { return m_application.inputs(); }
 
     Figures runOnce(const QString &work, int workers)
     {
         const QString out = work + QStringLiteral("/app-out-%1").arg(workers);
-        QDir(out).removeRecursively();
-        QDir().mkpath(out);
-        QuazelGBSettings::sharedInstance()->setOutputFolder(out);
-        return measure(out, workers, [this] { m_controller.startProcessingNow(); });
+        m_application.useOutputFolder(out);
+        return measure(out, workers, [this] { m_application.run(); });
     }
 
 private:
-    OuputProgressPanelWindow m_progress;
-    ImageInfoPanel m_info;
-    qz::shell::QzlkArrayController m_list;
-    qz::shell::MainViewController m_controller;
+    qz::bench::BenchApplication m_application;
 };
 
 // The DCT scale (K of K/8) at which djpeg decodes a picture whose longer side is `longSide` to
@@ -361,13 +319,7 @@ int main(int argc, char **argv)
     // A private home, so that the run reads no one's preferences and writes no one's history.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qz-bench-home-XXXXXX"));
     const QString root = home.path();
-    setFolder("HOME", root);
-    setFolder("XDG_CONFIG_HOME", root + QStringLiteral("/.config"));
-    setFolder("XDG_DATA_HOME", root + QStringLiteral("/.local/share"));
-    setFolder("XDG_STATE_HOME", root + QStringLiteral("/.local/state"));
-    setFolder("XDG_CACHE_HOME", root + QStringLiteral("/.cache"));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qz::bench::usePrivateHome(home);
     QApplication app(argc, argv);
 
     if (folder.isEmpty()) {

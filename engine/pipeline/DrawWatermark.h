@@ -171,6 +171,10 @@ public:
     // Image 0 of a run's input, decoded at a reduced size where the run shrinks it to half or less
     // (and no thumbnail or face search needs the whole picture); `properties` are the image's own.
     QImage decodeRunImage(const qz::ImageSource &source, const QVariantMap &properties) const;
+    // The bytes a worker holds while it works on that image (its file, the decoded frame, the
+    // output bitmap and copies, the encoder's buffers), counted against the run's decode budget
+    // before the image is decoded.
+    qint64 runImageBytes(const qz::ImageSource &source, const QVariantMap &properties) const;
     // The path with the application container's part ("Library/Containers/<id>/Data/") removed, as
     // the user knows it; every path the run shows or logs passes through it.
     static QString getFixedSandboxPath(const QString &path);
@@ -264,6 +268,8 @@ public:
     // the walk (Stop, with the panel's message), else the record is worked on (Work).
     enum class RecordTurn { Skip, Stop, Work };
     RecordTurn recordTurn(const QVariantMap &record, qint64 startAt, qint64 stopAt, OuputProgressPanel *panel);
+    // The panel's message when a Cancel ends the walk before the current record is worked on.
+    void showCancelledAt(OuputProgressPanel *panel) const;
     // The end of one record: the counter advanced, the record's metadata dropped, and an abort ends
     // the walk (else the next record is no longer the first image).
     void endRunRecord(RunState &run);

@@ -90,10 +90,15 @@ DrawWatermark::RecordTurn DrawWatermark::recordTurn(const QVariantMap &record, q
         panel->processPendingEvents();
     ctTime = currentTime();
     if (panel && panel->canceled()) {
-        panel->setProgressMsg(tr("Cancelled at item %1 of %2").arg(counter).arg(total));
+        showCancelledAt(panel);
         return RecordTurn::Stop;
     }
     return RecordTurn::Work;
+}
+
+void DrawWatermark::showCancelledAt(OuputProgressPanel *panel) const
+{
+    panel->setProgressMsg(tr("Cancelled at item %1 of %2").arg(counter).arg(total));
 }
 
 bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *iptcIn, const QVariantMap &wtk,

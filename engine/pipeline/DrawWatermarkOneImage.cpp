@@ -146,10 +146,23 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     QString openError;
     out.source = qz::ImageSource::createWithFile(path, &openError);
     QImage image;
+    const auto walkEnded = [&run] { return run.walkEnded && run.walkEnded->load(); };
     if (out.source && out.source->count() > 0) {
         if (mMetadata.isEmpty())
             mMetadata = out.source->propertiesAtIndex(0);
+        // A worker decodes once the image's bytes fit beside the other workers' images.
+        if (run.decodeBudget) {
+            out.budget = run.decodeBudget->admit(run.decodeTicket, runImageBytes(*out.source, mMetadata), run.walkEnded);
+            if (!out.budget) {
+                out.outcome = Outcome::Abandoned;
+                return;
+            }
+        }
         image = decodeRunImage(*out.source, mMetadata);
+        if (walkEnded()) {
+            out.outcome = Outcome::Abandoned;
+            return;
+        }
     }
     if (!out.source || (out.source->count() == 0 && image.isNull())) {
         out.outcome = Outcome::Unreadable;
@@ -212,7 +225,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     if (!out.output.isNull())
         out.output = enhanceRunOutput(out.output, bitmap.get(), out.properties, &out.sepia, &out.grey, run);
     bitmap.reset();
-    if (encode && !abortNow && !out.output.isNull() && out.noRoom.isEmpty()) {
+    if (encode && !abortNow && !out.output.isNull() && out.noRoom.isEmpty() && !walkEnded()) {
         auto destination = qz::ImageDestination::createWithData(s.fileFormatUTType());
         if (destination) {
             destination->addImage(out.output, out.properties);

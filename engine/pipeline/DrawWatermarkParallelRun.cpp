@@ -11,13 +11,21 @@
 // reports it as the serial walk does. When a graphic of the watermark cannot be loaded, the first
 // record is worked on here alone, as the serial walk does, so its alert stops the run before
 // anything is written. Cancel and Stop discard what was done ahead: none of it stays on the disk.
+//
+// While the main thread waits for a worker's image it keeps polling the progress panel, as it does
+// between images, so the window repaints, scripting is answered and a Cancel ends the walk at
+// once; an image under way is then dropped, and the walk does not wait for its worker (the pool is
+// kept by RunWorkers until the worker is done). Workers admit an image only when its bytes fit in
+// the process's decode budget (DecodeBudget), so the decoded frames of a run have a ceiling.
 
 #include "engine/pipeline/DrawWatermark.h"
 
+#include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/OutputStaging.h"
 #include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/PipelineUtilities.h"
+#include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "platform/imageio/FramePool.h"
 #include "platform/text/AttributedString.h"
@@ -50,18 +58,28 @@ struct Slot {
     DrawWatermark::PreparedImage prepared;
 };
 
-// The progress panel shows the output in a 128-point square. Once a worker has encoded the output,
-// the record keeps a copy twice that size for it instead of the whole picture, so the frames of the
-// images waiting for their turn go back to the run's pool.
+// The progress panel shows the output in a 128-point square. Once a worker has encoded the output
+// (or found that it is not written), the record keeps a copy twice that size for it instead of the
+// whole picture, so the frames of the images waiting for their turn go back to the run's pool.
 constexpr int kShownOutputSide = 256;
+// The longest the main thread goes without polling the panel while it waits for a worker.
+constexpr unsigned long kPollIntervalMs = 50;
 
 void keepOnlyWhatThePanelShows(DrawWatermark::PreparedImage &prepared)
 {
     QImage &output = prepared.output;
-    if (output.isNull() || prepared.encoded.isEmpty() || std::max(output.width(), output.height()) <= kShownOutputSide)
+    if (output.isNull() || (prepared.encoded.isEmpty() && prepared.noRoom.isEmpty())
+        || std::max(output.width(), output.height()) <= kShownOutputSide)
         return;
     // Drawn without smoothing by the panel: sampled the same way here.
     output = output.scaled(kShownOutputSide, kShownOutputSide, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
+// Drops an image, its pixels before its bytes in the budget.
+void dropPrepared(DrawWatermark::PreparedImage &prepared)
+{
+    DrawWatermark::PreparedImage gone = std::move(prepared);
+    prepared = DrawWatermark::PreparedImage();
 }
 
 } // namespace
@@ -73,6 +91,32 @@ struct WorkerContext {
     std::unique_ptr<DrawWatermark::RunState> run;
     QVariantMap iptc;
 };
+
+namespace {
+
+// What the workers share with the walk. Each piece of work holds it, so a worker still busy when
+// the walk has ended finds it whole.
+struct WalkShared {
+    WalkShared(const QString &outputFolder, int workers)
+        : staging(outputFolder)
+        , frames(workers + 2)
+    {
+    }
+    // Outputs written ahead, by record; those not placed go when the walk ends.
+    OutputStaging staging;
+    // One frame pool for the walk and its workers: a frame for each image a worker decodes and
+    // draws (an image waiting for its turn keeps only its encoded bytes and the panel's copy), and
+    // room for the ones the main thread works on itself. Pools of their own would each keep a
+    // frame mapped while their worker waits.
+    qz::FramePool frames;
+    // Set when the walk ends: what is under way is dropped.
+    std::atomic<bool> discard{false};
+    QMutex contextMutex;
+    std::vector<std::unique_ptr<WorkerContext>> contexts;
+    std::vector<WorkerContext *> idle;
+};
+
+} // namespace
 
 bool DrawWatermark::canWalkInParallel(const RunState &run, int workers) const
 {
@@ -88,23 +132,14 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                                        int workers)
 {
     OuputProgressPanel *panel = run.panel;
-    // Outputs written ahead, by record; they go (those not placed) after the workers.
-    OutputStaging staging(run.outputFolder);
-    outputStaging = &staging;
-    QThreadPool pool;
-    pool.setMaxThreadCount(workers);
-    std::atomic<bool> discard{false};
-    // One frame pool for the run and its workers: a frame for each image a worker decodes and draws
-    // (an image waiting for its turn keeps only its encoded bytes and the panel's copy), and room for
-    // the ones the main thread works on itself. Pools of their own would each keep a frame mapped
-    // while their worker waits.
-    qz::FramePool ownFrames(2);
-    qz::FramePool *frames = qz::FramePool::current() ? qz::FramePool::current() : &ownFrames;
-    frames->setMaxFrames(workers + 2);
+    const auto shared = std::make_shared<WalkShared>(run.outputFolder, workers);
+    outputStaging = &shared->staging;
+    const qz::FramePool::Scope framePoolScope(&shared->frames);
+    auto pool = std::make_unique<QThreadPool>();
+    pool->setMaxThreadCount(workers);
+    DecodeBudget &budget = DecodeBudget::shared();
+    const qz::pipeline::RunWorkerHook hook = qz::pipeline::runWorkerHook();
 
-    std::vector<std::unique_ptr<WorkerContext>> contexts;
-    QMutex contextMutex;
-    std::vector<WorkerContext *> idle;
     const auto makeContexts = [&]() {
         for (int i = 0; i < workers; ++i) {
             auto c = std::make_unique<WorkerContext>();
@@ -131,10 +166,12 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
             c->run->digests.clear();
             c->run->firstImage = false;
             c->run->stopWalk = false;
+            c->run->decodeBudget = &budget;
+            c->run->walkEnded = &shared->discard;
             if (run.templateText)
                 c->run->templateText = std::make_shared<qz::AttributedString>(*run.templateText);
-            idle.push_back(c.get());
-            contexts.push_back(std::move(c));
+            shared->idle.push_back(c.get());
+            shared->contexts.push_back(std::move(c));
         }
     };
 
@@ -150,32 +187,36 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
         auto slot = std::make_shared<Slot>();
         pending[index] = slot;
         const QVariantMap record = list.at(index).toMap();
-        pool.start([&, slot, record, recordCounter, index]() {
+        const quint64 ticket = budget.nextTicket();
+        pool->start([shared, hook, slot, record, recordCounter, index, ticket]() {
+            if (hook)
+                hook(recordCounter);
             bool ok = false;
-            if (!discard.load()) {
+            if (!shared->discard.load()) {
                 WorkerContext *c = nullptr;
                 {
-                    const QMutexLocker lock(&contextMutex);
-                    c = idle.back();
-                    idle.pop_back();
+                    const QMutexLocker lock(&shared->contextMutex);
+                    c = shared->idle.back();
+                    shared->idle.pop_back();
                 }
-                const qz::FramePool::Scope frameScope(frames);
+                const qz::FramePool::Scope frameScope(&shared->frames);
                 DrawWatermark &w = *c->renderer;
                 w.counter = quint64(recordCounter);
                 w.abortNow = false;
+                c->run->decodeTicket = ticket;
                 // A failure of any kind leaves the record to the main thread, which reports it.
                 try {
                     w.prepareImage(record, *c->run, slot->prepared, true);
                     // An image whose mark found no room is not encoded: it is not written.
                     ok = slot->prepared.outcome == PreparedImage::Outcome::Drawn
                          && (!slot->prepared.encoded.isEmpty() || !slot->prepared.noRoom.isEmpty()) && !w.abortNow
-                         && !discard.load();
+                         && !shared->discard.load();
                     // The bytes go to the disk here too; the record's turn only puts them in
                     // place. Without that the turn writes them.
-                    if (ok && !slot->prepared.encoded.isEmpty()) {
-                        staging.stage(index, slot->prepared.encoded);
+                    if (ok && !slot->prepared.encoded.isEmpty())
+                        shared->staging.stage(index, slot->prepared.encoded);
+                    if (ok)
                         keepOnlyWhatThePanelShows(slot->prepared);
-                    }
                 } catch (const std::exception &e) {
                     QZ_LOG(lcPipeline) << QStringLiteral("worker: %1").arg(QString::fromUtf8(e.what()));
                     ok = false;
@@ -183,15 +224,39 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                     ok = false;
                 }
                 if (!ok)
-                    slot->prepared = PreparedImage();
-                const QMutexLocker lock(&contextMutex);
-                idle.push_back(c);
+                    dropPrepared(slot->prepared);
+                // What is left of the image is its encoded bytes and the panel's copy.
+                slot->prepared.budget.release();
+                const QMutexLocker lock(&shared->contextMutex);
+                shared->idle.push_back(c);
             }
             const QMutexLocker lock(&slot->mutex);
             slot->ok = ok;
             slot->done = true;
             slot->finished.wakeAll();
         });
+    };
+
+    // Waits for the record's worker, polling the panel meanwhile as between images. False when a
+    // Cancel came first: the record is not worked on.
+    const auto waitForWorker = [&](Slot &slot) {
+        QMutexLocker lock(&slot.mutex);
+        while (!slot.done) {
+            if (!panel) {
+                slot.finished.wait(&slot.mutex);
+                continue;
+            }
+            if (slot.finished.wait(&slot.mutex, kPollIntervalMs))
+                continue;
+            lock.unlock();
+            panel->processPendingEvents();
+            ctTime = currentTime();
+            const bool canceled = panel->canceled();
+            lock.relock();
+            if (canceled && !slot.done)
+                return false;
+        }
+        return true;
     };
 
     // At most `workers` images are ahead of the one whose turn it is, each in one frame of the
@@ -205,7 +270,7 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
             continue;
         if (turn == RecordTurn::Stop)
             break;
-        if (contexts.empty()) {
+        if (shared->contexts.empty()) {
             // The first image, by the run's own renderer, when a graphic is missing.
             workOnOneImage(record, run);
             if (run.stopWalk)
@@ -227,14 +292,14 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
             slot = found->second;
             pending.erase(found);
         }
-        bool ok = false;
-        if (slot) {
-            QMutexLocker lock(&slot->mutex);
-            while (!slot->done)
-                slot->finished.wait(&slot->mutex);
-            ok = slot->ok && slot->prepared.counter == qint64(counter);
+        if (slot && !waitForWorker(*slot)) {
+            // Cancelled while the image was under way: as at the poll before it, nothing of it
+            // is shown or written.
+            showCancelledAt(panel);
+            break;
         }
-        std::unique_ptr<StagedOutput> staged = staging.take(index);
+        const bool ok = slot && slot->ok && slot->prepared.counter == qint64(counter);
+        std::unique_ptr<StagedOutput> staged = shared->staging.take(index);
         if (ok) {
             slot->prepared.staged = std::move(staged);
             commitPreparedImage(record, run, slot->prepared);
@@ -247,10 +312,15 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
             break;
     }
     // What was done ahead of a Cancel, a Stop or the end is dropped; nothing of it was written.
-    discard.store(true);
-    pool.waitForDone();
+    // A worker still busy finishes against the shared state, which it holds, and writes nothing
+    // ahead any more: the walk does not wait for it.
+    shared->discard.store(true);
+    budget.wakeWaiters();
+    pool->clear();
+    shared->staging.stop();
     pending.clear();
     outputStaging = nullptr;
+    qz::pipeline::keepLeftoverWorkers(std::move(pool));
 }
 
 } // namespace qz

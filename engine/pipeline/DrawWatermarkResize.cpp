@@ -88,19 +88,61 @@ std::unique_ptr<qz::CgContext> DrawWatermark::newBITMAP(const QRectF &rect, int 
     return context;
 }
 
-QImage DrawWatermark::decodeRunImage(const qz::ImageSource &source, const QVariantMap &properties) const
+namespace {
+
+// How a run decodes image 0 of a source: the stored size, the output size (stored terms) and the
+// longer side asked of the decoder (0: the whole image).
+struct RunDecode {
+    quint64 storedWidth = 0;
+    quint64 storedHeight = 0;
+    double outputWidth = 0;
+    double outputHeigh = 0;
+    int minLongSide = 0;
+};
+
+RunDecode runDecode(const DrawWatermarkSettings &s, bool looksForFaces, const QVariantMap &properties)
 {
-    const DrawWatermarkSettings &s = m_settings;
-    const quint64 storedWidth = properties.value(qz::kCGImagePropertyPixelWidth).toULongLong();
-    const quint64 storedHeight = properties.value(qz::kCGImagePropertyPixelHeight).toULongLong();
-    if (!s.resizingPictures() || s.thumbnails() || runLooksForFaces() || storedWidth == 0 || storedHeight == 0)
-        return source.createImageAtIndex(0);
+    RunDecode d;
+    d.storedWidth = properties.value(qz::kCGImagePropertyPixelWidth).toULongLong();
+    d.storedHeight = properties.value(qz::kCGImagePropertyPixelHeight).toULongLong();
+    d.outputWidth = double(d.storedWidth);
+    d.outputHeigh = double(d.storedHeight);
+    if (!s.resizingPictures() || d.storedWidth == 0 || d.storedHeight == 0)
+        return d;
     // The size setupResizing will give the output (an unknown resize type included).
     const OutputSizing::Result size =
-        OutputSizing::outputSize(storedWidth, storedHeight, DrawWatermarkMetaData::orientation(properties), true,
+        OutputSizing::outputSize(d.storedWidth, d.storedHeight, DrawWatermarkMetaData::orientation(properties), true,
                                  s.resizeType(), s.resizingWidth(), s.resizingHeight());
-    // The output's resolution comes from the file's properties, not from the decoded pixels.
-    return OutputBitmap::decodeForOutput(source, 0, storedWidth, storedHeight, size.outputWidth, size.outputHeigh);
+    d.outputWidth = size.outputWidth;
+    d.outputHeigh = size.outputHeigh;
+    // Thumbnails and the face search need the whole picture.
+    if (!s.thumbnails() && !looksForFaces)
+        d.minLongSide =
+            OutputSizing::reducedDecodeLongSide(d.storedWidth, d.storedHeight, d.outputWidth, d.outputHeigh);
+    return d;
+}
+
+} // namespace
+
+QImage DrawWatermark::decodeRunImage(const qz::ImageSource &source, const QVariantMap &properties) const
+{
+    return source.createImageAtIndex(0, runDecode(m_settings, runLooksForFaces(), properties).minLongSide);
+}
+
+qint64 DrawWatermark::runImageBytes(const qz::ImageSource &source, const QVariantMap &properties) const
+{
+    const DrawWatermarkSettings &s = m_settings;
+    const RunDecode d = runDecode(s, runLooksForFaces(), properties);
+    const QSize decoded = source.decodedSize(0, d.minLongSide);
+    const qint64 decodedPixels = qint64(decoded.width()) * decoded.height();
+    const qint64 outputPixels = qint64(d.outputWidth) * qint64(d.outputHeigh);
+    // Four bytes a pixel in each image; a resized output is a bitmap of its own, an output kept at
+    // its size is the decoded frame itself. The sepia and grey copies are images of their own.
+    const int copies = (s.resizingPictures() ? 1 : 0) + (s.sepiaSave() ? 1 : 0) + (s.greyScaleSave() ? 1 : 0);
+    // A progressive file's coefficients while it is decoded, or the encoder's while it encodes
+    // (a progressive or optimised JPEG): about three bytes a pixel, one after the other.
+    const qint64 coefficients = 3 * std::max(decodedPixels, outputPixels);
+    return source.dataSize() + 4 * decodedPixels + 4 * outputPixels * copies + coefficients;
 }
 
 QString DrawWatermark::getFixedSandboxPath(const QString &path)

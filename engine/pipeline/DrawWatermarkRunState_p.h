@@ -2,6 +2,7 @@
 
 // The working state of one batch run, shared by the run's walk and the work on one image.
 
+#include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/StagedOutput.h"
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
 
 
@@ -61,6 +63,12 @@ struct DrawWatermark::RunState {
     // items that could not be drawn (a graphic that did not load on a later image).
     QStringList imageNoRoom;
     QStringList imageUnmarked;
+    // On a worker: the budget an image's bytes are asked of before it is decoded, the image's
+    // place in the order of admission, and the end of the walk (a worker that sees it stops the
+    // image there: nothing of it is used any more).
+    DecodeBudget *decodeBudget = nullptr;
+    quint64 decodeTicket = 0;
+    const std::atomic<bool> *walkEnded = nullptr;
 };
 
 // One image between its preparation and its turn (see DrawWatermark::prepareImage).
@@ -73,7 +81,11 @@ struct DrawWatermark::PreparedImage {
         NoImage,      // the source gave no image
         NoBitmap,     // loaded and named, but no output bitmap could be made
         Drawn,        // drawn (and enhanced); the output may still be null
+        Abandoned,    // a worker stopped at the end of the walk
     };
+    // The image's bytes in the run's decode budget (a worker's image only). First, so that it goes
+    // last, after the images it counts.
+    DecodeBudget::Lease budget;
     Outcome outcome = Outcome::NoPath;
     const DrawWatermark *preparedBy = nullptr;
     qint64 counter = 0;

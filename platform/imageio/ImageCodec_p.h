@@ -45,6 +45,15 @@ public:
     // longer side is still at least minLongSide (DCT scaling, resolution levels, half-size raw);
     // the caller scales the rest of the way. A null image with a message on failure.
     virtual QImage decode(int index, int minLongSide, QString &error) = 0;
+    // The size decode() gives for the same arguments, from the header alone: the stored size
+    // unless the decoder reduces (formats that reduce in steps it cannot tell here answer the
+    // stored size, which is never less).
+    virtual QSize decodedSize(int index, int minLongSide, const ImageInfo &info) const
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(minLongSide)
+        return QSize(info.width, info.height);
+    }
     // What the last decode() reported about damaged data it decoded anyway; empty when nothing.
     virtual QString warning() const { return QString(); }
     // A preview the format holds besides its EXIF thumbnail (the JPEG preview of a raw file, a

@@ -310,6 +310,11 @@ QString ImageSource::path() const
     return d->path;
 }
 
+qint64 ImageSource::dataSize() const
+{
+    return d->data.size();
+}
+
 QString ImageSource::type() const
 {
     return d->type;
@@ -368,6 +373,13 @@ QImage ImageSource::createImageAtIndex(int index) const
 QImage ImageSource::createImageAtIndex(int index, int minLongSide) const
 {
     return d->decode(index, std::max(0, minLongSide));
+}
+
+QSize ImageSource::decodedSize(int index, int minLongSide) const
+{
+    if (!d->infoOk || index < 0 || index >= d->info.imageCount)
+        return QSize();
+    return d->decoder->decodedSize(index, std::max(0, minLongSide), d->info);
 }
 
 QImage ImageSource::createThumbnailAtIndex(int index, const ThumbnailOptions &options) const

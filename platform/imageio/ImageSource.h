@@ -66,6 +66,8 @@ public:
 
     // The file's path; empty for data.
     QString path() const;
+    // The bytes of the file (or data) the source holds in memory.
+    qint64 dataSize() const;
     // The type identifier of the data ("public.jpeg"), empty when unknown; damaged data of a known
     // format still have their type.
     QString type() const;
@@ -95,6 +97,10 @@ public:
     // minLongSide; other formats, and minLongSide 0, give the full image. Not scaled any further:
     // the caller resamples to the size it wants. Null on failure.
     QImage createImageAtIndex(int index, int minLongSide) const;
+    // The pixel size createImageAtIndex(index, minLongSide) gives, from the header alone; never
+    // less than it (a format that reduces in steps only its decoder knows answers the stored
+    // size). Empty when there is no such image.
+    QSize decodedSize(int index, int minLongSide) const;
 
     // A thumbnail (see ThumbnailOptions); null when none can be made. JPEG images are decoded at
     // a reduced size directly; JPEG 2000 at a reduced resolution level; raw files at half size or

@@ -64,6 +64,16 @@ void setUpErrors(ErrorManager &err)
     err.truncated = false;
 }
 
+// The DCT scale, in eighths, of a decode whose longer side must stay at least minLongSide.
+unsigned scaleEighths(unsigned longSide, int minLongSide)
+{
+    for (unsigned n = 1; n < 8; ++n) {
+        if ((longSide * n + 7) / 8 >= unsigned(minLongSide))
+            return n;
+    }
+    return 8;
+}
+
 constexpr J_COLOR_SPACE kRgb32Space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
 class DecodeJob
@@ -159,14 +169,7 @@ public:
         const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
         cinfo.out_color_space = grey ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : kRgb32Space);
         if (minLongSide > 0) {
-            const unsigned longSide = std::max(cinfo.image_width, cinfo.image_height);
-            unsigned num = 8;
-            for (unsigned n = 1; n < 8; ++n) {
-                if ((longSide * n + 7) / 8 >= unsigned(minLongSide)) {
-                    num = n;
-                    break;
-                }
-            }
+            const unsigned num = scaleEighths(std::max(cinfo.image_width, cinfo.image_height), minLongSide);
             cinfo.scale_num = num;
             cinfo.scale_denom = 8;
             if (num < 8) {
@@ -371,6 +374,15 @@ public:
         }
         lastWarning = job.warning;
         return job.image;
+    }
+
+    QSize decodedSize(int index, int minLongSide, const ImageInfo &info) const override
+    {
+        if (index != 0 || minLongSide <= 0)
+            return QSize(info.width, info.height);
+        // As libjpeg sizes a scaled output: each side times the scale, rounded up.
+        const qint64 num = scaleEighths(unsigned(std::max(info.width, info.height)), minLongSide);
+        return QSize(int((info.width * num + 7) / 8), int((info.height * num + 7) / 8));
     }
 
     QString warning() const override { return lastWarning; }

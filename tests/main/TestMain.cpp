@@ -2,6 +2,8 @@
 // platform, no logging rules from the environment and a fresh temporary HOME with its own XDG
 // folders, so that no test reads or writes the developer's files.
 
+#include "tests/support/PrivateHome.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,14 +21,6 @@ using TestApplication = QGuiApplication;
 
 #include <clocale>
 
-namespace {
-void setFolder(const char *variable, const QString &path)
-{
-    QDir().mkpath(path);
-    qputenv(variable, QFile::encodeName(path));
-}
-} // namespace
-
 int main(int argc, char **argv)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qz-test-XXXXXX"));
@@ -36,12 +30,8 @@ int main(int argc, char **argv)
     }
     home.setAutoRemove(qEnvironmentVariableIsEmpty("QZ_KEEP_TEST_HOME"));
     const QString root = home.path();
-    setFolder("HOME", root);
-    setFolder("XDG_CONFIG_HOME", root + QStringLiteral("/.config"));
-    setFolder("XDG_DATA_HOME", root + QStringLiteral("/.local/share"));
-    setFolder("XDG_STATE_HOME", root + QStringLiteral("/.local/state"));
-    setFolder("XDG_CACHE_HOME", root + QStringLiteral("/.cache"));
-    setFolder("XDG_RUNTIME_DIR", root + QStringLiteral("/.runtime"));
+    qz::test::usePrivateHome(root);
+    qz::test::setFolderVariable("XDG_RUNTIME_DIR", root + QStringLiteral("/.runtime"));
     QFile::setPermissions(root + QStringLiteral("/.runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qunsetenv("XDG_PICTURES_DIR");

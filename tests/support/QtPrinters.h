@@ -3,6 +3,7 @@
 // Readable GoogleTest output for Qt value types.
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -17,5 +18,10 @@ inline void PrintTo(const QString &text, std::ostream *os)
 inline void PrintTo(const QVariant &value, std::ostream *os)
 {
     *os << value.typeName() << '(' << value.toString().toStdString() << ')';
+}
+
+inline void PrintTo(const QSize &size, std::ostream *os)
+{
+    *os << size.width() << " x " << size.height();
 }
 QT_END_NAMESPACE

@@ -1,6 +1,6 @@
 // The progress panel: the shared instance, the thumbnail box that narrows and widens the panel,
 // images set while the thumbnail is hidden, and the poll that lets only the panel's Cancel button
-// act while a run holds the main thread.
+// and the run's other stop controls act while a run holds the main thread.
 
 #include "app/pipeline/OuputProgressPanelWindow.h"
 
@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 
@@ -159,6 +160,43 @@ TEST(ProgressPanel, ThePollGivesInputToThePanelOnlyAndStillRunsTimers)
     // After the poll the other window takes input again.
     postClick(start);
     QApplication::processEvents();
+    EXPECT_EQ(starts, 1);
+}
+
+// A stop control of another window (the main window's stop button) takes the clicks aimed at it
+// during the poll, as the window system delivers them to its window; the window's other controls
+// take none.
+TEST(ProgressPanel, ARunControlOfAnotherWindowTakesItsClicksDuringThePoll)
+{
+    OuputProgressPanelWindow panel;
+    QWidget window;
+    auto *stop = new QPushButton(QStringLiteral("Stop"), &window);
+    stop->setGeometry(10, 10, 80, 30);
+    auto *start = new QPushButton(QStringLiteral("Start"), &window);
+    start->setGeometry(100, 10, 80, 30);
+    window.resize(200, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    panel.setRunControls({stop});
+    int stops = 0;
+    int starts = 0;
+    QObject::connect(stop, &QPushButton::clicked, [&] { ++stops; });
+    QObject::connect(start, &QPushButton::clicked, [&] { ++starts; });
+    const auto click = [&window](QWidget *button) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          button->mapTo(&window, button->rect().center()));
+    };
+    QTimer::singleShot(0, [&] {
+        click(start);
+        click(stop);
+    });
+
+    panel.processPendingEvents();
+
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(starts, 0);
+    // After the poll the window takes input again.
+    click(start);
     EXPECT_EQ(starts, 1);
 }
 

@@ -5,16 +5,21 @@
 #include "tests/support/QtPrinters.h"
 
 #include "app/metadata/FileManagerReveal.h"
+#include "app/pipeline/OuputProgressPanelWindow.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/StegoProcessWindow.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
+#include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 #include "engine/metadata/IPTCItem.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/ui/OuputProgressPanel.h"
+#include "tests/support/HeldRunWorker.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NamedCase.h"
+#include "tests/support/SolidJpeg.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -28,6 +33,7 @@
 #include <QTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -63,6 +69,13 @@ public:
     }
     std::function<void()> onPoll;
 };
+
+// A click as the window system delivers it: to the widget's window, at the widget's centre.
+void clickAsTheUser(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, widget->rect().center()));
+}
 
 } // namespace
 
@@ -410,11 +423,11 @@ TEST_F(BatchStart, TheStopButtonDuringARunCancelsItAndTheSummarySaysHowFarItGot)
     selectWatermark(redTextWatermark());
     scanThreeArtistPictures();
     PollingPanel panel;
-    int polls = 0;
     qint64 tagDuringRun = -1;
     QPushButton *stop = controller->mainWin()->cancelScanButton();
+    // Pressed at the first poll after the second picture is written.
     panel.onPoll = [&] {
-        if (++polls != 3)
+        if (tagDuringRun >= 0 || outputs().size() != 2)
             return;
         tagDuringRun = stop->property("tag").toLongLong();
         stop->click();
@@ -528,4 +541,134 @@ TEST_F(BatchStart, TheDuplicateQuestionSendsTheUserToAFileMenuCommandThatShowsTh
     }
     backedUp.sort();
     EXPECT_EQ(backedUp, (QStringList{QStringLiteral("one.jpg"), QStringLiteral("three.jpg"), QStringLiteral("two.jpg")}));
+}
+
+// Cancel stops a run from wherever it is offered: the progress panel's Cancel and the main
+// window's stop button, with the panel shown or hidden ("auto open progress"), clicked as the
+// user clicks; the run ends at its next poll and the summary says how far it got.
+namespace {
+
+struct CancelCase : NamedCase {
+    bool panelShown;
+    bool panelButton;   // the panel's Cancel, else the main window's stop button
+};
+
+} // namespace
+
+class RunCancel : public BatchStart, public ::testing::WithParamInterface<CancelCase>
+{
+};
+
+TEST_P(RunCancel, TheRunEndsAtTheNextPollAndSaysHowFarItGot)
+{
+    constexpr int kInputs = 300;
+    constexpr qsizetype kClickAfter = 20;
+    selectWatermark(redTextWatermark());
+    QStringList names;
+    for (int i = 0; i < kInputs; ++i)
+        names << QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    ASSERT_TRUE(copiesOfOnePicture(dir(QStringLiteral("in")), names));
+    controller->openFiles({dir(QStringLiteral("in"))});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), kInputs);
+    settings()->setAutoOpenProgress(GetParam().panelShown);
+    OuputProgressPanelWindow panel;
+    MainWindow *window = controller->mainWin();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QPushButton *stop = GetParam().panelButton ? panel.cancelButton() : window->cancelScanButton();
+
+    // The user clicks once twenty pictures are written.
+    qsizetype writtenAtClick = -1;
+    bool panelVisibleAtClick = false;
+    QTimer clicker;
+    clicker.setInterval(5);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        const qsizetype written = outputs().size();
+        if (writtenAtClick >= 0 || written < kClickAfter)
+            return;
+        writtenAtClick = written;
+        panelVisibleAtClick = panel.isVisible();
+        clickAsTheUser(stop);
+    });
+    clicker.start();
+    window->processButton()->click();
+    clicker.stop();
+
+    ASSERT_GE(writtenAtClick, kClickAfter) << "the run ended before the click";
+    const qsizetype written = outputs().size();
+    EXPECT_LE(written, writtenAtClick + 1) << "the run went on after the click";
+    EXPECT_EQ(panelVisibleAtClick, GetParam().panelShown);
+    const QString status = controller->theStatusStr();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Cancelled: %1 of %2 written").arg(written).arg(kInputs)))
+        << status.toStdString();
+    EXPECT_TRUE(panel.canceled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunCancel, RunCancel,
+    ::testing::Values(CancelCase{{"MainWindowStopWithThePanelHidden"}, false, false},
+                      CancelCase{{"MainWindowStopWithThePanelShown"}, true, false},
+                      CancelCase{{"PanelCancel"}, true, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A worker held back on a large picture: the main thread, waiting for that picture, keeps taking
+// the run's events, so the main window's stop button ends the run while the worker is still busy,
+// and the window answers at once. The picture under way is dropped, and nothing of it is left
+// once the worker gives it up.
+TEST_F(BatchStart, StopEndsTheRunWhileAWorkerIsStillBusy)
+{
+    constexpr int kInputs = 6;
+    selectWatermark(redTextWatermark());
+    const QString in = dir(QStringLiteral("in"));
+    for (int i = 1; i <= kInputs; ++i)
+        ASSERT_TRUE(writeSolidJpeg(in + QStringLiteral("/big%1.jpg").arg(i), 6000, 4000, QColor(40 * i, 90, 160)));
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), kInputs);
+    settings()->setAutoOpenProgress(false);
+    OuputProgressPanelWindow panel;
+    MainWindow *window = controller->mainWin();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    // The worker of the second picture is held; the user clicks once the first picture is written,
+    // while the run waits for the second: ten ticks of the timer later, ten passes of the event
+    // loop, where the run makes one between two pictures.
+    HeldRunWorker worker(2);
+    qz::pipeline::setRunWorkerCount(4);
+    bool clicked = false;
+    int ticksWhileWaiting = 0;
+    QTimer clicker;
+    clicker.setInterval(5);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (clicked || !worker.held() || !outputs().contains(QStringLiteral("big1.jpg")))
+            return;
+        if (++ticksWhileWaiting < 10)
+            return;
+        clicked = true;
+        clickAsTheUser(window->cancelScanButton());
+    });
+    clicker.start();
+    window->processButton()->click();
+    clicker.stop();
+    const bool heldAtTheEnd = worker.held();
+
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] { answered = true; });
+    EXPECT_TRUE(waitUntil([&answered] { return answered; }, 10000));
+    const bool heldWhileAnswering = worker.held();
+    const int busy = qz::pipeline::leftoverWorkersBusy();
+    worker.letGo();
+    qz::pipeline::finishLeftoverWorkers();
+    qz::pipeline::setRunWorkerCount(0);
+
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(heldAtTheEnd) << "the run waited for the worker";
+    EXPECT_TRUE(heldWhileAnswering);
+    EXPECT_EQ(busy, 1);
+    const QString status = controller->theStatusStr();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Cancelled: 1 of %1 written").arg(kInputs))) << status.toStdString();
+    const QStringList left = QDir(tmp.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QStringLiteral("big1.jpg")});
 }

@@ -24,11 +24,11 @@
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "tests/support/Heartbeat.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/SolidJpeg.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -52,27 +52,6 @@ bool nearColour(QRgb pixel, const QColor &colour)
     return std::abs(qRed(pixel) - colour.red()) <= 6 && std::abs(qGreen(pixel) - colour.green()) <= 6
         && std::abs(qBlue(pixel) - colour.blue()) <= 6;
 }
-
-// The longest gap between the ticks of a 20 ms timer on the main thread.
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            m_longest = std::max(m_longest, m_sinceTick.restart());
-        });
-        m_sinceTick.start();
-        m_timer.start();
-    }
-    qint64 longestGapMs() const { return std::max(m_longest, m_sinceTick.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
-};
 
 struct LargeCase : NamedCase {
     bool resize;

@@ -1,6 +1,7 @@
 // Quitting: the settings are written first, then each edited watermark window is asked about. Ended
 // by a signal, the application program quits the same way without asking: a watermark saved in its
-// editor is on disk when the save returns, and the settings are written at the end.
+// editor is on disk when the save returns, and the settings are written at the end. A picture still
+// decoded on a worker is waited for before the application's objects go.
 
 #include "app/editors/EditedWatermarkWindow.h"
 #include "app/shell/MainViewController.h"
@@ -10,6 +11,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/ScriptedInteraction.h"
+#include "tests/support/SolidJpeg.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -17,6 +19,7 @@
 #include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <csignal>
@@ -270,4 +273,34 @@ TEST_P(QuitFromOutside, ASavedWatermarkIsOnDiskAndTheSignalQuitsWithoutAskingWit
                   .value(QStringLiteral("string_UTF8TEXT")).toString(),
               savedText)
         << "the unsaved change was stored";
+}
+
+// The application quit while the main window decodes a large input picture on a worker (its
+// thumbnail, preview and hidden text): the worker is done before the application object is gone,
+// and the exit is clean. QZ_APP_EXIT_CHILD may name a sanitizer build's child program, so that the
+// exit runs under AddressSanitizer.
+TEST_F(Quit, APictureStillDecodedIsWaitedForBeforeTheApplicationGoes)
+{
+    writePrefsWithPython(R"({"I Understand and Agree": 10})");
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QString picture = pictures.filePath(QStringLiteral("huge.jpg"));
+    ASSERT_TRUE(writeSolidJpeg(picture, 30000, 30000, QColor(70, 130, 180)));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    const QString program = qEnvironmentVariableIsEmpty("QZ_APP_EXIT_CHILD") ? QStringLiteral(QZ_APP_EXIT_CHILD)
+                                                                             : qEnvironmentVariable("QZ_APP_EXIT_CHILD");
+    child.start(program, {picture});
+    ASSERT_TRUE(child.waitForStarted()) << program.toStdString();
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QByteArray out = child.readAllStandardOutput();
+    const QByteArray err = child.readAllStandardError();
+
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains("loads under way after the application: 0")) << out.toStdString();
+    EXPECT_FALSE(err.contains("Sanitizer")) << err.toStdString();
 }

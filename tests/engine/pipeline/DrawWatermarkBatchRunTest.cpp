@@ -71,7 +71,8 @@ TEST_F(BatchRun, FiveInputsGiveFiveOutputsTheHeaderAndTheTotal)
     EXPECT_EQ(m_renderer->counter, 5u);
     EXPECT_EQ(panel.messages.value(0), QStringLiteral("Processing..."));
     EXPECT_EQ(panel.messages.last(), QStringLiteral("Finished processing."));
-    EXPECT_EQ(panel.polls, 5);
+    // A poll before each image, and more while the run waits for a worker's image.
+    EXPECT_GE(panel.polls, 5);
 
     // The text is drawn: the output is no longer plain grey.
     QImage out(output(QStringLiteral("in1.jpg")));

@@ -3,11 +3,16 @@
 // the same output folder as each output's turn comes (nothing written ahead in view), over folders
 // with duplicates, name collisions answered Replace, Don't Replace and Stop, a missing graphic,
 // unreadable files, turned camera pictures, a Cancel, and a file system that refuses to link the
-// outputs written ahead into place.
+// outputs written ahead into place. While the run waits for a worker it keeps polling the panel,
+// so a Cancel ends it without waiting for that worker; the workers hold their images within the
+// decode budget.
 
+#include "tests/support/HeldRunWorker.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "BatchRunSupport.h"
 
+#include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/StagedOutput.h"
@@ -93,6 +98,9 @@ protected:
     void TearDown() override
     {
         qz::pipeline::setRunWorkerCount(0);
+        qz::pipeline::setRunWorkerHook({});
+        qz::pipeline::finishLeftoverWorkers();
+        DecodeBudget::shared().setLimit(0);
         BatchRunTest::TearDown();
     }
 
@@ -275,6 +283,84 @@ TEST_F(ParallelRun, TheCasesReachTheirPoints)
     // Three pictures were written (the fourth record, p3, is the third picture); nothing else,
     // and nothing half written, is left.
     EXPECT_EQ(canceled.files.size(), 3u);
+}
+
+namespace {
+
+// A panel whose user presses Cancel once the run has polled it `pollsBeforeCancel` times while
+// `waiting` holds.
+class PressWhileWaiting final : public HeadlessProgressPanel
+{
+public:
+    PressWhileWaiting() { setOuputProgressPanelShared(this); }
+    ~PressWhileWaiting() override { setOuputProgressPanelShared(nullptr); }
+    void setProgressMsg(const QString &message) override
+    {
+        HeadlessProgressPanel::setProgressMsg(message);
+        messages << message;
+    }
+    void processPendingEvents() override
+    {
+        if (waiting && waiting() && ++pollsWhileWaiting == pollsBeforeCancel)
+            setCanceled(true);
+    }
+    std::function<bool()> waiting;
+    int pollsBeforeCancel = 3;
+    int pollsWhileWaiting = 0;
+    QStringList messages;
+};
+
+} // namespace
+
+// The run waiting for a worker's picture keeps polling the panel; a Cancel pressed then ends it
+// at once: the picture under way is dropped, the run does not wait for its worker, and nothing of
+// the pictures done ahead is left once that worker is done.
+TEST_F(ParallelRun, ACancelWhileAWorkerIsHeldEndsTheRunWithoutWaitingForIt)
+{
+    HeldRunWorker worker(3);
+    qz::pipeline::setRunWorkerCount(4);
+    PressWhileWaiting panel;
+    // The second picture is written: the run's turn is the held one's.
+    panel.waiting = [&] { return worker.held() && panel.messages.contains("Processed item 2 of 6"_s); };
+
+    const bool finished = run(records({"p1.jpg"_s, "p2.jpg"_s, "p3.jpg"_s, "p4.jpg"_s, "p5.jpg"_s, "p6.jpg"_s}),
+                              watermark(false));
+    const bool heldAtTheEnd = worker.held();
+    const int busy = qz::pipeline::leftoverWorkersBusy();
+    worker.letGo();
+    qz::pipeline::finishLeftoverWorkers();
+
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(heldAtTheEnd) << "the run waited for the worker";
+    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(panel.pollsWhileWaiting, panel.pollsBeforeCancel);
+    ASSERT_GE(panel.messages.size(), 2);
+    EXPECT_EQ(panel.messages.at(panel.messages.size() - 2), "Cancelled at item 3 of 6"_s);
+    EXPECT_EQ(panel.messages.last(), "Canceled processing at 2 of 6."_s);
+    EXPECT_EQ(m_renderer->counter, 2u);
+    const QStringList left = QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, (QStringList{"p1.jpg"_s, "p2.jpg"_s}));
+}
+
+// Pictures larger than the whole decode budget still run, one at a time, and give what one worker
+// gives.
+TEST_F(ParallelRun, PicturesLargerThanTheBudgetRunOneAtATime)
+{
+    const Case c{"six pictures", {"p1.jpg"_s, "p2.jpg"_s, "p3.jpg"_s, "p4.jpg"_s, "p5.jpg"_s, "p6.jpg"_s}};
+    const RunResult one = runWith(1, c);
+    DecodeBudget::shared().setLimit(1);
+    DecodeBudget::shared().resetPeak();
+    const RunResult eight = runWith(8, c);
+    const qint64 peak = DecodeBudget::shared().peakHeld();
+
+    EXPECT_TRUE(eight.finished);
+    ASSERT_EQ(eight.files.size(), 6u);
+    for (const auto &[name, bytes] : one.files)
+        EXPECT_TRUE(eight.files.at(name) == bytes) << name.toStdString() << " differs";
+    // One picture of 240 x 160 is at least its frame and its coefficients: seven bytes a pixel.
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 2 * 7 * 240 * 160) << "two pictures were held at once";
+    EXPECT_EQ(DecodeBudget::shared().held(), 0);
 }
 
 // Which runs use the workers: face keywords rewrite the caller's additions image by image, the

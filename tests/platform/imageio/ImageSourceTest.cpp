@@ -3,6 +3,7 @@
 #include "platform/types/TypeIdentifiers.h"
 #include "tests/platform/imageio/ImageTestSupport.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,12 @@ TEST_P(ReadFormat, ReportsPropertiesAndDecodesPixels)
     const QImage image = source->createImageAtIndex(0);
     ASSERT_FALSE(image.isNull()) << qPrintable(source->errorString());
     EXPECT_EQ(image.size(), QSize(kWidth, kHeight));
+    // The size of a decode is known before it, never smaller than the decode gives.
+    EXPECT_EQ(source->decodedSize(0, 0), image.size());
+    const QImage reduced = source->createImageAtIndex(0, 20);
+    const QSize told = source->decodedSize(0, 20);
+    EXPECT_GE(told.width(), reduced.width());
+    EXPECT_GE(told.height(), reduced.height());
     EXPECT_EQ(image.hasAlphaChannel(), c.alpha);
     EXPECT_EQ(image.depth() == 64 || image.format() == QImage::Format_Grayscale16 ? 16 : 8, c.depth);
     if (c.colourModel == QLatin1String("Gray")) {
@@ -125,6 +132,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadCase> &info) {
         return QString::fromLatin1(info.param.name).replace(QLatin1Char('.'), QLatin1Char('_')).toStdString();
     });
+
+// A JPEG decoded at a reduced size: the size is told exactly before the decode, at every scale.
+TEST(ImageSource, TheReducedSizeOfAJpegIsToldBeforeItIsDecoded)
+{
+    const auto source = ImageSource::createWithData(magickSample(QStringLiteral("odd.jpg"), {}, false, 1001, 751));
+    ASSERT_EQ(source->status(), ImageSource::Status::Complete) << qPrintable(source->errorString());
+    for (const int minLongSide : {0, 1, 125, 126, 127, 500, 876, 1000, 1001, 5000}) {
+        SCOPED_TRACE(minLongSide);
+        EXPECT_EQ(source->decodedSize(0, minLongSide), source->createImageAtIndex(0, minLongSide).size());
+    }
+    EXPECT_TRUE(source->decodedSize(1, 0).isEmpty());
+}
 
 TEST(ImageSource, RawFilesAreDevelopedWithTheirColours)
 {

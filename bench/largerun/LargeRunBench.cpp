@@ -1,0 +1,198 @@
+// Runs of very large photographs as the user starts them: 8 copies of a 12000 x 9000 JPEG
+// (108 megapixels with a camera-like grain, written once by the image layer) on 8 workers,
+// started by the main window's controller with the progress and information panels attached,
+// offscreen. It prints, for a whole run, the peak resident memory of the process and the main
+// thread's longest time away from its event loop, and for a second run cancelled a few seconds
+// in, the time from the Cancel to the run's end; then the goals.
+//
+// Run: build/bin/bench_largerun [--workers N] [--cancel-after SECONDS] [--count N]
+// The photograph is made once in $QZ_BENCH_DIR/large-photos, or in the temporary folder, and kept.
+
+#include "bench/support/BenchApplication.h"
+#include "bench/support/ProcessMemory.h"
+#include "engine/pipeline/DecodeBudget.h"
+#include "engine/pipeline/RunMemory.h"
+#include "engine/pipeline/RunWorkers.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/types/TypeIdentifiers.h"
+#include "tests/support/Heartbeat.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+using namespace qz;
+
+namespace {
+
+constexpr int kWidth = 12000;
+constexpr int kHeight = 9000;
+
+// A sky-to-ground gradient with a grain of a few levels, as a camera's sensor leaves it: it
+// compresses and decodes like a photograph, not like a flat colour.
+bool makePhoto(const QString &path)
+{
+    std::printf("making a %d x %d photograph in %s ...\n", kWidth, kHeight, qPrintable(path));
+    std::fflush(stdout);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    quint32 seed = 12345;
+    for (int y = 0; y < kHeight; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const int base = 60 + 150 * y / kHeight;
+        for (int x = 0; x < kWidth; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 28) - 8;
+            const int shade = base + 40 * x / kWidth + grain;
+            row[x] = qRgb(std::clamp(shade + 20, 0, 255), std::clamp(shade, 0, 255), std::clamp(shade - 30, 0, 255));
+        }
+    }
+    auto destination = ImageDestination::createWithData(kUTTypeJPEG);
+    if (!destination)
+        return false;
+    destination->addImage(image, {{kCGImageDestinationLossyCompressionQuality, 0.9}});
+    if (!destination->finalize())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(destination->data()) == destination->data().size();
+}
+
+struct Figures {
+    double seconds = 0;
+    double peakGB = 0;
+    qint64 longestGapMs = 0;
+    int written = 0;
+    double cancelToEndSeconds = -1;
+};
+
+// One run; with cancelAfter > 0 the progress panel's Cancel is clicked that many seconds in (the
+// click waits in the event queue until the main thread takes it, as a user's does).
+Figures measure(qz::bench::BenchApplication &application, const QString &out, double cancelAfter)
+{
+    Figures f;
+    application.useOutputFolder(out);
+    const qint64 before = qz::bench::resetPeakResident();
+    if (before < 0)
+        std::printf("(the peak resident size cannot be reset: the figure is the process's peak)\n");
+    QElapsedTimer clock;
+    std::atomic<qint64> clickedAt{-1};
+    std::thread canceller;
+    QPushButton *cancel = application.progressPanel().cancelButton();
+    clock.start();
+    if (cancelAfter > 0) {
+        canceller = std::thread([&] {
+            QThread::msleep(static_cast<unsigned long>(cancelAfter * 1000));
+            clickedAt = clock.nsecsElapsed();
+            QMetaObject::invokeMethod(cancel, [cancel] { cancel->click(); }, Qt::QueuedConnection);
+        });
+    }
+    {
+        qz::test::Heartbeat heartbeat(10);
+        application.run();
+        f.longestGapMs = heartbeat.longestGapMs();
+    }
+    const qint64 end = clock.nsecsElapsed();
+    if (canceller.joinable())
+        canceller.join();
+    f.seconds = end / 1e9;
+    f.peakGB = qz::bench::statusKilobytes("VmHWM:") / (1024.0 * 1024.0);
+    f.written = int(QDir(out).entryList(QDir::Files).size());
+    if (clickedAt >= 0)
+        f.cancelToEndSeconds = (end - clickedAt) / 1e9;
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qz::pipeline::useOneHeapArena();
+    int workers = 8;
+    int count = 8;
+    double cancelAfter = 5.0;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--workers") && i + 1 < argc)
+            workers = std::max(1, std::atoi(argv[++i]));
+        else if (arg == QLatin1String("--count") && i + 1 < argc)
+            count = std::max(1, std::atoi(argv[++i]));
+        else if (arg == QLatin1String("--cancel-after") && i + 1 < argc)
+            cancelAfter = std::max(0.1, std::atof(argv[++i]));
+        else {
+            std::fprintf(stderr, "usage: bench_largerun [--workers N] [--count N] [--cancel-after SECONDS]\n");
+            return 2;
+        }
+    }
+
+    // A private home, so that the run reads no one's preferences and writes no one's history.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qz-bench-home-XXXXXX"));
+    const QString root = home.path();
+    qz::bench::usePrivateHome(home);
+    QApplication app(argc, argv);
+
+    const QString photos = qz::bench::keptFolder(QStringLiteral("qz-bench-largerun"), QStringLiteral("large-photos"));
+    QDir().mkpath(photos);
+    const QString model = photos + QStringLiteral("/model.jpg.src");
+    if (!QFile::exists(model) && !makePhoto(model)) {
+        std::fprintf(stderr, "the photograph could not be made\n");
+        return 1;
+    }
+    const QString input = root + QStringLiteral("/in");
+    QDir().mkpath(input);
+    for (int i = 1; i <= count; ++i) {
+        if (!QFile::copy(model, input + QStringLiteral("/large-%1.jpg").arg(i))) {
+            std::fprintf(stderr, "the copies could not be made in %s\n", qPrintable(input));
+            return 1;
+        }
+    }
+    qz::pipeline::setRunWorkerCount(workers);
+    const QVariantMap text{{QStringLiteral("watermarkType_iOS"), 1},
+                           {QStringLiteral("string_UTF8TEXT"), QStringLiteral("(c) 2024 Jane Doe, all rights reserved")},
+                           {QStringLiteral("opacity"), 0.8},
+                           {QStringLiteral("location"), 1}};
+    qz::bench::BenchApplication application(
+        input, {{QStringLiteral("Name"), QStringLiteral("Bench")}, {QStringLiteral("WatermarkItems"), QVariantList{text}}},
+        [](QuazelGBSettings &s) {
+            s.setImageQuality(85);
+            s.setResizingPictures(false);
+            s.setAutoOpenProgress(true);
+        });
+    if (application.inputs() != count) {
+        std::fprintf(stderr, "the application's input list has %d of the %d files\n", int(application.inputs()), count);
+        return 1;
+    }
+    std::printf("%d copies of a %d x %d JPEG (%.1f MB), %d workers, decode budget %.2f GB, JPEG quality 85, "
+                "text item\n",
+                count, kWidth, kHeight, QFileInfo(model).size() / 1e6, workers,
+                DecodeBudget::shared().limit() / (1024.0 * 1024 * 1024));
+    std::fflush(stdout);
+
+    const Figures whole = measure(application, root + QStringLiteral("/out"), 0);
+    std::printf("whole run:      %6.1f s  written %d/%d  peak resident %.2f GB  longest main-thread gap %.3f s\n",
+                whole.seconds, whole.written, count, whole.peakGB, whole.longestGapMs / 1000.0);
+    const Figures cancelled = measure(application, root + QStringLiteral("/out-cancelled"), cancelAfter);
+    std::printf("cancelled run:  %6.1f s  written %d/%d  peak resident %.2f GB  longest main-thread gap %.3f s  "
+                "Cancel at %.1f s to the end %.3f s\n",
+                cancelled.seconds, cancelled.written, count, cancelled.peakGB, cancelled.longestGapMs / 1000.0,
+                cancelAfter, cancelled.cancelToEndSeconds);
+    std::printf("Goals: peak resident %.2f GB (at most 2.5); longest main-thread gap %.3f s (under 0.5); "
+                "Cancel to the run's end %.3f s (under 1)\n",
+                std::max(whole.peakGB, cancelled.peakGB), std::max(whole.longestGapMs, cancelled.longestGapMs) / 1000.0,
+                cancelled.cancelToEndSeconds);
+    qz::pipeline::finishLeftoverWorkers();
+    return 0;
+}

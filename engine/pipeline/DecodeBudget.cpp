@@ -1,0 +1,138 @@
+#include "engine/pipeline/DecodeBudget.h"
+
+#include <QMutexLocker>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace qz {
+
+namespace {
+
+constexpr qint64 kMostBytes = qint64(2) << 30;
+// How often a waiter looks at its giveUp flag when nothing wakes it.
+constexpr unsigned long kLookAgainMs = 100;
+
+qint64 physicalMemory()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return qint64(pages) * qint64(pageSize);
+}
+
+} // namespace
+
+DecodeBudget::Lease::Lease(Lease &&other) noexcept
+    : m_budget(std::exchange(other.m_budget, nullptr))
+    , m_bytes(std::exchange(other.m_bytes, 0))
+{
+}
+
+DecodeBudget::Lease &DecodeBudget::Lease::operator=(Lease &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_budget = std::exchange(other.m_budget, nullptr);
+        m_bytes = std::exchange(other.m_bytes, 0);
+    }
+    return *this;
+}
+
+void DecodeBudget::Lease::release()
+{
+    if (DecodeBudget *budget = std::exchange(m_budget, nullptr))
+        budget->give(std::exchange(m_bytes, 0));
+}
+
+DecodeBudget::DecodeBudget(qint64 limit)
+    : m_limit(limit > 0 ? limit : defaultLimit())
+{
+}
+
+DecodeBudget &DecodeBudget::shared()
+{
+    // Never destroyed: a worker of a cancelled run may give its bytes back late.
+    static DecodeBudget *budget = new DecodeBudget;
+    return *budget;
+}
+
+qint64 DecodeBudget::defaultLimit()
+{
+    const qint64 memory = physicalMemory();
+    return memory > 0 ? std::min(kMostBytes, memory / 4) : kMostBytes;
+}
+
+void DecodeBudget::setLimit(qint64 bytes)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_limit = bytes > 0 ? bytes : defaultLimit();
+    m_changed.wakeAll();
+}
+
+qint64 DecodeBudget::limit() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_limit;
+}
+
+qint64 DecodeBudget::held() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_held;
+}
+
+qint64 DecodeBudget::peakHeld() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_peak;
+}
+
+void DecodeBudget::resetPeak()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_peak = m_held;
+}
+
+DecodeBudget::Lease DecodeBudget::admit(quint64 ticket, qint64 bytes, const std::atomic<bool> *giveUp)
+{
+    bytes = std::max<qint64>(bytes, 0);
+    QMutexLocker lock(&m_mutex);
+    m_waiting.insert(ticket);
+    for (;;) {
+        if (giveUp && giveUp->load()) {
+            m_waiting.erase(ticket);
+            // The next waiter may be first now.
+            m_changed.wakeAll();
+            return Lease();
+        }
+        const bool first = *m_waiting.begin() == ticket;
+        if (first && (m_held == 0 || m_held + bytes <= m_limit))
+            break;
+        m_changed.wait(&m_mutex, kLookAgainMs);
+    }
+    m_waiting.erase(ticket);
+    m_held += bytes;
+    m_peak = std::max(m_peak, m_held);
+    // The next waiter may fit beside this one.
+    m_changed.wakeAll();
+    return Lease(this, bytes);
+}
+
+void DecodeBudget::wakeWaiters()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_changed.wakeAll();
+}
+
+void DecodeBudget::give(qint64 bytes)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_held -= bytes;
+    m_changed.wakeAll();
+}
+
+} // namespace qz

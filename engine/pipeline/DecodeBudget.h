@@ -1,0 +1,95 @@
+#pragma once
+
+// The bytes the workers of batch runs may hold in images at once. A worker asks for an image's
+// bytes (its file, its decoded frame, its output bitmap and copies, the encoder's buffers) before
+// it decodes the image, and gives them back once only the encoded output is left of it; when they
+// do not fit beside what the other workers hold, it waits. An image larger than the whole budget
+// is admitted when nothing else is held, so it still runs, alone. Waiters are admitted in the
+// order of their tickets (the order of the inputs), so the image the run waits for next is not
+// overtaken by later ones.
+//
+//     const quint64 ticket = DecodeBudget::shared().nextTicket();   // when the record is handed out
+//     DecodeBudget::Lease lease = DecodeBudget::shared().admit(ticket, bytes, &walkEnded);
+//     if (!lease)
+//         return;                  // the walk ended while this worker waited: nothing decoded
+//     ... decode, draw, encode ...
+//     lease.release();             // (or when the lease goes)
+//
+// One budget serves the process: the images of a cancelled run whose worker is still busy count
+// until that worker is done. Thread-safe.
+
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <set>
+
+namespace qz {
+
+class DecodeBudget
+{
+public:
+    // Bytes held for one image until it is released or the lease goes.
+    class Lease
+    {
+    public:
+        Lease() = default;
+        ~Lease() { release(); }
+        Lease(Lease &&other) noexcept;
+        Lease &operator=(Lease &&other) noexcept;
+        Lease(const Lease &) = delete;
+        Lease &operator=(const Lease &) = delete;
+
+        explicit operator bool() const { return m_budget != nullptr; }
+        qint64 bytes() const { return m_bytes; }
+        void release();
+
+    private:
+        friend class DecodeBudget;
+        Lease(DecodeBudget *budget, qint64 bytes)
+            : m_budget(budget)
+            , m_bytes(bytes)
+        {
+        }
+        DecodeBudget *m_budget = nullptr;
+        qint64 m_bytes = 0;
+    };
+
+    explicit DecodeBudget(qint64 limit = defaultLimit());
+    DecodeBudget(const DecodeBudget &) = delete;
+    DecodeBudget &operator=(const DecodeBudget &) = delete;
+
+    // The budget of every run of the process.
+    static DecodeBudget &shared();
+    // The smaller of 2 GiB and a quarter of the physical memory.
+    static qint64 defaultLimit();
+
+    // A limit of 0 or less returns to the default (for benchmarks and tests).
+    void setLimit(qint64 bytes);
+    qint64 limit() const;
+    // Bytes held now, and the most held at once since the last resetPeak().
+    qint64 held() const;
+    qint64 peakHeld() const;
+    void resetPeak();
+
+    // The place of an image in the order of admission; later calls give later places.
+    quint64 nextTicket() { return ++m_lastTicket; }
+    // Waits until the bytes fit beside what is held (or nothing is held) and no waiter with an
+    // earlier ticket is left; an empty lease when `giveUp` turns true meanwhile.
+    [[nodiscard]] Lease admit(quint64 ticket, qint64 bytes, const std::atomic<bool> *giveUp = nullptr);
+    // Lets the waiters look at their giveUp flags now.
+    void wakeWaiters();
+
+private:
+    void give(qint64 bytes);
+
+    mutable QMutex m_mutex;
+    QWaitCondition m_changed;
+    qint64 m_limit;
+    qint64 m_held = 0;
+    qint64 m_peak = 0;
+    std::set<quint64> m_waiting;
+    std::atomic<quint64> m_lastTicket{0};
+};
+
+} // namespace qz

@@ -1,0 +1,136 @@
+// The decode budget of the run's workers: images are admitted while their bytes fit, an image
+// larger than the budget alone, in the order of their tickets, and a waiter gives up when its
+// walk ends.
+
+#include "engine/pipeline/DecodeBudget.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+using namespace qz;
+
+namespace {
+
+constexpr qint64 kLimit = 1000;
+// Long enough for a waiter that could be admitted to have been.
+constexpr unsigned long kSettleMs = 200;
+constexpr int kAdmittedWithinMs = 20000;
+
+// A worker that asks the budget for an image's bytes and keeps them until told to let go.
+class Waiter
+{
+public:
+    Waiter(DecodeBudget &budget, quint64 ticket, qint64 bytes, const std::atomic<bool> *giveUp = nullptr)
+    {
+        m_thread.reset(QThread::create([this, &budget, ticket, bytes, giveUp] {
+            DecodeBudget::Lease lease = budget.admit(ticket, bytes, giveUp);
+            m_empty = !lease;
+            m_admitted = true;
+            while (!m_letGo)
+                QThread::msleep(5);
+        }));
+        m_thread->start();
+    }
+    ~Waiter() { finish(); }
+
+    bool admitted() const { return m_admitted; }
+    bool gaveUp() const { return m_admitted && m_empty; }
+    bool waitAdmitted() const
+    {
+        for (int waited = 0; waited < kAdmittedWithinMs && !m_admitted; waited += 5)
+            QThread::msleep(5);
+        return m_admitted;
+    }
+    // Gives the bytes back and ends the thread.
+    void finish()
+    {
+        m_letGo = true;
+        if (m_thread)
+            m_thread->wait();
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_admitted{false};
+    std::atomic<bool> m_empty{false};
+    std::atomic<bool> m_letGo{false};
+};
+
+} // namespace
+
+TEST(DecodeBudget, ImagesThatFitRunTogetherAndTheNextWaitsForRoom)
+{
+    DecodeBudget budget(kLimit);
+    Waiter first(budget, 1, 400);
+    Waiter second(budget, 2, 500);
+    ASSERT_TRUE(first.waitAdmitted());
+    ASSERT_TRUE(second.waitAdmitted());
+    EXPECT_EQ(budget.held(), 900);
+
+    Waiter third(budget, 3, 200);
+    QThread::msleep(kSettleMs);
+    EXPECT_FALSE(third.admitted()) << "1100 bytes held of a budget of 1000";
+    first.finish();
+    EXPECT_TRUE(third.waitAdmitted());
+    EXPECT_EQ(budget.held(), 700);
+    EXPECT_EQ(budget.peakHeld(), 900);
+}
+
+TEST(DecodeBudget, AnImageLargerThanTheBudgetRunsAlone)
+{
+    DecodeBudget budget(kLimit);
+    Waiter small(budget, 1, 100);
+    ASSERT_TRUE(small.waitAdmitted());
+    Waiter huge(budget, 2, 5 * kLimit);
+    QThread::msleep(kSettleMs);
+    EXPECT_FALSE(huge.admitted()) << "admitted beside another image";
+    small.finish();
+    ASSERT_TRUE(huge.waitAdmitted());
+
+    Waiter next(budget, 3, 1);
+    QThread::msleep(kSettleMs);
+    EXPECT_FALSE(next.admitted()) << "admitted beside the image larger than the budget";
+    huge.finish();
+    EXPECT_TRUE(next.waitAdmitted());
+}
+
+TEST(DecodeBudget, AnEarlierTicketIsNotOvertakenByALaterOneThatFits)
+{
+    DecodeBudget budget(kLimit);
+    Waiter holder(budget, 1, 600);
+    ASSERT_TRUE(holder.waitAdmitted());
+    Waiter earlier(budget, 2, 600);
+    QThread::msleep(kSettleMs);
+    Waiter later(budget, 3, 100);
+    QThread::msleep(kSettleMs);
+    EXPECT_FALSE(earlier.admitted());
+    EXPECT_FALSE(later.admitted()) << "the later image went ahead of the one the run waits for";
+    holder.finish();
+    EXPECT_TRUE(earlier.waitAdmitted());
+    EXPECT_TRUE(later.waitAdmitted());
+}
+
+TEST(DecodeBudget, AWaiterGivesUpWhenItsWalkEndsAndLetsTheNextOneIn)
+{
+    DecodeBudget budget(kLimit);
+    Waiter holder(budget, 1, 900);
+    ASSERT_TRUE(holder.waitAdmitted());
+    std::atomic<bool> walkEnded{false};
+    Waiter dropped(budget, 2, 500, &walkEnded);
+    QThread::msleep(kSettleMs);
+    Waiter next(budget, 3, 100);
+    QThread::msleep(kSettleMs);
+    EXPECT_FALSE(dropped.admitted());
+    EXPECT_FALSE(next.admitted());
+
+    walkEnded = true;
+    budget.wakeWaiters();
+    ASSERT_TRUE(dropped.waitAdmitted());
+    EXPECT_TRUE(dropped.gaveUp());
+    EXPECT_TRUE(next.waitAdmitted()) << "the next image still waits behind the one that gave up";
+    EXPECT_EQ(budget.held(), 1000);
+}
