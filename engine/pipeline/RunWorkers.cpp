@@ -1,5 +1,6 @@
 #include "engine/pipeline/RunWorkers.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -63,8 +64,13 @@ RunWorkerHook runWorkerHook()
 void keepLeftoverWorkers(std::unique_ptr<QThreadPool> pool)
 {
     dropFinished();
-    if (pool && !pool->waitForDone(0))
+    if (pool && !pool->waitForDone(0)) {
         leftovers().push_back(std::move(pool));
+        // Whatever program ran the run, its workers are done while its application object and
+        // the font database they draw with are still there.
+        qRemovePostRoutine(finishLeftoverWorkers);
+        qAddPostRoutine(finishLeftoverWorkers);
+    }
 }
 
 int leftoverWorkersBusy()

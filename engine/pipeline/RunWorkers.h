@@ -6,7 +6,8 @@
 //
 // A run that ends (a Cancel, a Stop) while a worker is still busy with an image does not wait for
 // it: the worker's pool is kept here until the image is given up, and the application waits for
-// those pools before its objects go (finishLeftoverWorkers).
+// those pools before its objects go (finishLeftoverWorkers); any other program waits for them when
+// its application object goes.
 
 #include <QtGlobal>
 

@@ -342,6 +342,16 @@ TEST_F(ParallelRun, ACancelWhileAWorkerIsHeldEndsTheRunWithoutWaitingForIt)
     EXPECT_EQ(left, (QStringList{"p1.jpg"_s, "p2.jpg"_s}));
 }
 
+// A program other than the application whose run stopped while a worker still draws (a failed
+// write, a full disk) ends cleanly: the worker is done before the font database it draws with goes.
+TEST(LeftoverWorkers, AProgramEndingWhileAnEndedRunsWorkerDrawsEndsCleanly)
+{
+    const ProcessResult result = runProgram(QStringLiteral(QZ_BATCH_RUN_CHILD), {QStringLiteral("--leftover-drawing")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(result.out, QByteArray("ended with 1 pool busy\n"));
+    EXPECT_FALSE(result.err.contains("QFontDatabase")) << result.err.constData();
+}
+
 // Pictures larger than the whole decode budget still run, one at a time, and give what one worker
 // gives.
 TEST_F(ParallelRun, PicturesLargerThanTheBudgetRunOneAtATime)

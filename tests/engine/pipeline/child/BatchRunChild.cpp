@@ -6,6 +6,11 @@
 // given number of workers, then prints the run's account: "counts\t<counts>" and one
 // "<outcome>\t<path>\t<reason>" line per input not plainly written. Exit status 0 when the run
 // reached the end of its list, 1 when it stopped, 2 for wrong arguments.
+//
+//     qz_batch_run_child --leftover-drawing
+//
+// ends while the worker of an ended run (kept by the run's workers) is still drawing text, as a
+// program does whose run stopped at a failed write: the exit is clean.
 
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
@@ -13,11 +18,16 @@
 #include "engine/settings/QuazelGBSettings.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
+#include <QThread>
+#include <QThreadPool>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <cstdio>
+#include <memory>
 
 using namespace qz;
 
@@ -25,6 +35,20 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments == QStringList{QStringLiteral("--leftover-drawing")}) {
+        auto pool = std::make_unique<QThreadPool>();
+        pool->start([] {
+            QThread::msleep(300);
+            QImage picture(200, 50, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Quazel 2024"));
+        });
+        qz::pipeline::keepLeftoverWorkers(std::move(pool));
+        std::printf("ended with %d pool busy\n", qz::pipeline::leftoverWorkersBusy());
+        std::fflush(stdout);
+        return 0;
+    }
     bool numeric = false;
     const int workers = arguments.value(0).toInt(&numeric);
     if (arguments.size() < 3 || !numeric || workers < 1) {
