@@ -28,10 +28,6 @@ public:
     explicit QuitSignals(QObject *parent = nullptr);
     ~QuitSignals() override;
 
-    // Whether the handlers are in place (false, with a log line, when the socket pair could not be
-    // made or a handler not set).
-    bool isWatching() const { return m_notifier != nullptr; }
-
     // The signal's name for a log line ("SIGTERM").
     static QString signalName(int number);
 

@@ -157,25 +157,23 @@ void EditorWindowsRegistry::editWatermarkByUID(const QString &identifier)
 
     const QVariantMap document = arranged.at(index).toMap();
     const QVariantList items = document.value(kWmkDocItems).toList();
+    const QVariantMap first = items.isEmpty() ? QVariantMap() : items.first().toMap();
+    const bool kindless = !items.isEmpty() && !first.contains(kWmkItemWatermarkType);
+    // The light table edits every item, whatever the first one's kind (the light table writes
+    // kinds on its own items): with Alt, a watermark of several items, or one whose first item has
+    // no kind, opens there.
+    if (alternate && (items.size() > 1 || kindless)) {
+        openInLightTable(identifier);
+        return;
+    }
     if (items.size() > 1) {
-        // The light table edits every item, whatever the first one's kind (the light table writes
-        // kinds on its own items): with Alt, a watermark of several items opens there.
-        if (alternate) {
-            openInLightTable(identifier);
-            return;
-        }
         ui::beep();
         QZ_LOG(lcEditors) << QStringLiteral("new editor only support 1st object");
     }
 
     // An empty item list opens in the text editor, which edits no item then.
-    const QVariantMap first = items.isEmpty() ? QVariantMap() : items.first().toMap();
     WMK4Editor *editor = nullptr;
-    if (!items.isEmpty() && !first.contains(kWmkItemWatermarkType)) {
-        if (alternate) {
-            openInLightTable(identifier);
-            return;
-        }
+    if (kindless) {
         editor = editorForKind(first.contains(kWmkItemGraphicsPath) ? WatermarkTypeGraphic : WatermarkTypeText);
     } else if (items.isEmpty()) {
         editor = editorForKind(WatermarkTypeText);

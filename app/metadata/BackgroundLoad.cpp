@@ -31,9 +31,4 @@ bool BackgroundLoad::finished()
     return g_finished.load();
 }
 
-int BackgroundLoad::workUnderWay()
-{
-    return pool().activeThreadCount();
-}
-
 } // namespace qz

@@ -78,8 +78,6 @@ public:
     static void finishAll();
     // Whether finishAll() has run.
     static bool finished();
-    // The workers busy with a load's work now.
-    static int workUnderWay();
 
 private:
     struct State {

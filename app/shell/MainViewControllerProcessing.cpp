@@ -117,7 +117,7 @@ MainViewController::RunRefusal MainViewController::runStartRefusal() const
         return {tr("Error: No watermark selected. Select a watermark in the library or turn watermarking off.")};
     // Hidden text is carried by JPEG files only.
     if (!DrawWatermark::iosInkveilText(watermark).isEmpty()
-        && DrawWatermarkSettings::capture(*m_settings).fileFormatUTType() != kJpegType)
+        && m_settings->fileFormatUTType() != kJpegType)
         return {tr("Nothing processed, Inkveil requires output type of JPEG"), true,
                 tr("Error bad output type, change output file type to JPEG to Process with Inkveil.")};
     return {};

@@ -27,10 +27,9 @@ public:
     NetworkSharingCommand(QAction *action, LocalWatermarkListener *listener, QObject *parent = nullptr);
     ~NetworkSharingCommand() override;
 
+private:
     // Titles the command after the listener's state.
     void updateTitle();
-
-private:
     void toggle();
 
     QPointer<QAction> m_action;

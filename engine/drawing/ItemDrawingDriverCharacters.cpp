@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qz {
 
@@ -105,12 +106,15 @@ void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
     // than the image (repeated: than the room between the offsets). The embossed circle is a
     // picture, which the image drawer keeps whole.
     const bool fit = m_fitsIntoImage && !emboss;
-    const CharacterInk ink(arc);
+    // The letters' outlines are taken only when the fit asks where the ink lies.
+    std::optional<CharacterInk> ink;
     const double wanted = s;
     qz::MarkLayout mark;
     mark.layOutAt = [&](double factor) {
+        if (!ink)
+            ink.emplace(arc);
         s = wanted * factor;
-        return ink.at(s);
+        return ink->at(s);
     };
     mark.places = [&]() -> QList<QPointF> {
         if (repeat) {

@@ -187,7 +187,9 @@ public:
                     const QString &backupFolder, const QVariantMap &metadata, const QVariantMap &fileInfo);
     // The duplicate alert: Replace 1, Stop 0, Don't Replace -1.
     qint64 displayDuplicateWarning(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
-    bool backupDuplicates(const QString &path, const QString &destDir);
+    // Moves the output's earlier file `path` into destDir, out of the output's folder as the run
+    // entered it.
+    bool backupDuplicates(const OutputFolder &folder, const QString &path, const QString &destDir);
     // The path of the output's name in the sub-folder `name` beside it, the sub-folder made; empty
     // with the reason in *error when the folder cannot be made.
     QString inSubFolder(const QString &name, const QString &baseURL, QString *error = nullptr);
@@ -244,8 +246,9 @@ public:
 
     // ---- Hidden text in JPEG outputs (DrawWatermarkHiddenText.cpp) ----------------------------------
     // YES when the output may stand (text added, or none to add); NO with *error telling why the
-    // text could not be embedded.
-    bool EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo, QString *error = nullptr);
+    // text could not be embedded. `folder` is the output's folder as the run entered it.
+    bool EncodeTextInJpegFile(const OutputFolder &folder, const QString &outputPath, const QVariantMap &fileInfo,
+                              QString *error = nullptr);
     // The pass phrase of hidden text when the run has none: the settings' stegoDefaultPassword
     // (its built-in value when the copy holds none). The reading side uses the same one.
     static QString defaultHiddenTextPassPhrase(const DrawWatermarkSettings &settings);

@@ -37,7 +37,8 @@ QString DrawWatermark::defaultHiddenTextPassPhrase(const DrawWatermarkSettings &
         .builtInDefault.toString();
 }
 
-bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVariantMap &fileInfo, QString *error)
+bool DrawWatermark::EncodeTextInJpegFile(const OutputFolder &folder, const QString &outputPath, const QVariantMap &fileInfo,
+                                        QString *error)
 {
     const auto refuse = [error](const QString &why) {
         if (error)
@@ -60,11 +61,9 @@ bool DrawWatermark::EncodeTextInJpegFile(const QString &outputPath, const QVaria
     }
     // The codec reads and writes a private copy of the output, taken through the output's folder.
     const QFileInfo output(outputPath);
-    OutputFolder folder;
     qz::pipeline::HiddenTextOutput work;
     QString unreadable;
-    if (!openOutputFolder(output.absolutePath(), OutputFolder::Mode::Enter, &folder, &unreadable)
-        || !work.open(folder, output.fileName(), &unreadable)) {
+    if (!work.open(folder, output.fileName(), &unreadable)) {
         QZ_LOG(lcPipeline).quote() << "Inkveil failed:" << unreadable;
         return refuse(unreadable);
     }

@@ -77,7 +77,7 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     const QString refused = folderOpen ? folder.refusal(name) : QString();
     if (!abortNow && folderOpen && folder.entry(name) == OutputFolder::Entry::File) {
         answer = rcDuplicateSupress ? rcDuplicate : displayDuplicateWarning(panel, path, static_cast<qint64>(counter));
-        if (answer == qz::pipeline::kDuplicateReplace && !backupDuplicates(path, backupFolder)) {
+        if (answer == qz::pipeline::kDuplicateReplace && !backupDuplicates(folder, path, backupFolder)) {
             // Without a backup the existing file would be lost: keep it, as "Don't Replace" does.
             answer = qz::pipeline::kDuplicateDontReplace;
             backupFailed = true;
@@ -152,7 +152,7 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     if (wmkIOStype == WatermarkTypeHiddenText || !stegoText.isEmpty()) {
         if (type == qz::kUTTypeJPEG) {
             QString refusal;
-            if (!EncodeTextInJpegFile(path, fileInfo, &refusal)) {
+            if (!EncodeTextInJpegFile(folder, path, fileInfo, &refusal)) {
                 // An output without the hidden text it was meant to carry is not left looking
                 // finished: it is removed, this input is named with the reason, and the run goes on.
                 QString kept;
@@ -240,7 +240,7 @@ qint64 DrawWatermark::displayDuplicateWarning(OuputProgressPanel * /*panel*/, co
     return answer;
 }
 
-bool DrawWatermark::backupDuplicates(const QString &path, const QString &destDir)
+bool DrawWatermark::backupDuplicates(const OutputFolder &folder, const QString &path, const QString &destDir)
 {
     if (destDir.isEmpty()) {
         QZ_LOG(lcPipeline).quote() << "backup failed -- unable to create dest. Directory:" << destDir;
@@ -253,11 +253,7 @@ bool DrawWatermark::backupDuplicates(const QString &path, const QString &destDir
     }
     // Moved out of its folder as the run entered it, without following a link.
     QString error;
-    OutputFolder folder;
-    const QFileInfo file(path);
-    const QString backup = openOutputFolder(file.absolutePath(), OutputFolder::Mode::Enter, &folder, &error)
-        ? qz::pipeline::backupFileInto(folder, file.fileName(), destDir, &error)
-        : QString();
+    const QString backup = qz::pipeline::backupFileInto(folder, QFileInfo(path).fileName(), destDir, &error);
     if (backup.isEmpty()) {
         QZ_LOG(lcPipeline) << QStringLiteral("backup failed %1, Destination: %2").arg(error, destDir);
         return false;

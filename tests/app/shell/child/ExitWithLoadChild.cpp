@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
         const QDeadlineTimer deadline(120000);
         QObject::connect(&poll, &QTimer::timeout, &app, [&] {
             qz::shell::MainViewController *controller = app.mvCtrl();
-            began = controller && controller->isLoadingPictures() && qz::BackgroundLoad::workUnderWay() > 0;
+            began = controller && controller->isLoadingPictures() && qz::BackgroundLoad::pool().activeThreadCount() > 0;
             if (began || deadline.hasExpired()) {
                 poll.stop();
                 app.quitRequested();
@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
         poll.start(5);
         app.exec();
     }
-    const int busy = qz::BackgroundLoad::workUnderWay();
+    const int busy = qz::BackgroundLoad::pool().activeThreadCount();
     std::printf("loads under way after the application: %d\n", busy);
     std::fflush(stdout);
     if (!began)
