@@ -142,7 +142,8 @@ void MainViewController::inputImageUpdated()
     warning->show();
     warning->repaint();
 
-    const qint64 count = m_tableRecords.size();
+    // With no input the built-in picture is previewed: the one picture there is.
+    const qint64 count = std::max<qint64>(m_tableRecords.size(), 1);
     if (m_imageIndex >= count || m_imageIndex < 0)
         m_imageIndex = 0;
     QZ_LOG_IF(DebugGeneral | DebugEditorOpenSave, lcShell)
@@ -272,7 +273,8 @@ void MainViewController::previewWatermark(QObject *sender)
         m_previewLoad->cancel();
         return;
     }
-    const qint64 count = m_tableRecords.size();
+    // With no input the built-in picture is previewed: the one picture there is.
+    const qint64 count = std::max<qint64>(m_tableRecords.size(), 1);
     if (count > 0) {
         updatePreview(count, sender);
         return;
@@ -321,7 +323,8 @@ void MainViewController::showPreview(const QString &path, qint64 total, bool res
     if (drawn.isNull())
         return;
 
-    const qint64 count = m_tableRecords.size();
+    // With no input the built-in picture is previewed: the one picture there is.
+    const qint64 count = std::max<qint64>(m_tableRecords.size(), 1);
     const QString title = m_settings->watermarkImages()
         ? tr("Preview of Watermark: %1 (Using Picture: %2 of %3)")
               .arg(watermark.value(QStringLiteral("Name")).toString())
