@@ -142,8 +142,7 @@ void MainViewController::inputImageUpdated()
     warning->show();
     warning->repaint();
 
-    // With no input the built-in picture is previewed: the one picture there is.
-    const qint64 count = std::max<qint64>(m_tableRecords.size(), 1);
+    const qint64 count = m_tableRecords.size();
     if (m_imageIndex >= count || m_imageIndex < 0)
         m_imageIndex = 0;
     QZ_LOG_IF(DebugGeneral | DebugEditorOpenSave, lcShell)
@@ -273,8 +272,7 @@ void MainViewController::previewWatermark(QObject *sender)
         m_previewLoad->cancel();
         return;
     }
-    // With no input the built-in picture is previewed: the one picture there is.
-    const qint64 count = std::max<qint64>(m_tableRecords.size(), 1);
+    const qint64 count = m_tableRecords.size();
     if (count > 0) {
         updatePreview(count, sender);
         return;

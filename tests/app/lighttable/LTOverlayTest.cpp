@@ -5,6 +5,7 @@
 
 #include "app/lighttable/LTHandles.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QTextDocument>
 #include <QUrl>

@@ -9,6 +9,7 @@
 #include "app/lighttable/LTSegmentedControl.h"
 #include "app/lighttable/LTView.h"
 #include "app/metadata/BackgroundLoad.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>

@@ -11,6 +11,7 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/plist/PreferenceStore.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
 #include <QFile>
