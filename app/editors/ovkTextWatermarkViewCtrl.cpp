@@ -211,6 +211,7 @@ QGroupBox *ovkTextWatermarkViewCtrl::buildTextOptions()
     form->addRow(tr("Font:"), fontRow);
 
     m_fontSize = realSpin(0.1, 5000.0, 1);
+    m_fontSize->setObjectName(QStringLiteral("textFontSize"));
     connect(m_fontSize, &QDoubleSpinBox::valueChanged, this, [this](double size) {
         if (!m_refreshingText)
             writeControlValue(QStringLiteral("textFontSize"), size, m_fontSize);
@@ -289,12 +290,14 @@ QGroupBox *ovkTextWatermarkViewCtrl::buildArcOptions()
             [this](bool on) { writeControlValue(QStringLiteral("textArcSizeToFit_iOS"), on, m_arcSizeToFit); });
     form->addRow(m_arcSizeToFit);
     m_arcRadius = realSpin(0.0, 100000.0, 1);
+    m_arcRadius->setObjectName(QStringLiteral("textArcRadius_iOS"));
     connect(m_arcRadius, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         if (!m_refreshingText)
             writeControlValue(QStringLiteral("textArcRadius_iOS"), value, m_arcRadius);
     });
     form->addRow(tr("Radius:"), m_arcRadius);
     m_arcAngle = realSpin(-360.0, 360.0, 0);
+    m_arcAngle->setObjectName(QStringLiteral("textArcAngle0_iOS"));
     m_arcAngle->setSuffix(tr("°"));
     connect(m_arcAngle, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         if (!m_refreshingText)
@@ -302,6 +305,7 @@ QGroupBox *ovkTextWatermarkViewCtrl::buildArcOptions()
     });
     form->addRow(tr("Start angle:"), m_arcAngle);
     m_arcSpacing = realSpin(0.1, 10.0, 2);
+    m_arcSpacing->setObjectName(QStringLiteral("textSpacing_iOS"));
     m_arcSpacing->setSingleStep(0.05);
     connect(m_arcSpacing, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         if (!m_refreshingText)
@@ -320,6 +324,8 @@ QGroupBox *ovkTextWatermarkViewCtrl::buildBannerOptions()
     auto *box = new QGroupBox(tr("Banner"));
     auto *form = new QFormLayout(box);
     m_barPadding = realSpin(0.0, 10000.0, 1);
+    // The same key as the border's padding field: named for the banner.
+    m_barPadding->setObjectName(QStringLiteral("bannerTextboxPadding"));
     connect(m_barPadding, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         if (!m_refreshingText)
             writeControlValue(kWmkItemTextboxPadding, value, m_barPadding);

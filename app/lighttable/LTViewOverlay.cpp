@@ -148,7 +148,9 @@ void LTView::drawLayer(LTLayer *layer, qz::CgContext *context)
             drawLocationInfoInContext(context, item->frame(), values);
         }
     } else {
-        showDetails(QString::asprintf("%d object, no selected objects", int(m_slides.size())), Qt::PlainText);
+        const int items = int(m_slides.size());
+        showDetails(QString::asprintf(items == 1 ? "%d object, no selected objects" : "%d objects, no selected objects", items),
+                    Qt::PlainText);
     }
 
     // 6. The item being edited in place.

@@ -318,7 +318,8 @@ void MainViewController::resetInputMsg()
         break;
     }
     setInputWellToolTip(text);
-    setStatusText(text, QString(), true);
+    // Nothing failed: the input is empty as the reset policy asks.
+    setStatusText(text, QString(), false);
 }
 
 } // namespace qz::shell

@@ -321,7 +321,8 @@ void MainViewController::showPreview(const QString &path, qint64 total, bool res
     if (drawn.isNull())
         return;
 
-    const qint64 count = m_tableRecords.size();
+    // With no input the built-in picture is previewed: the one picture there is.
+    const qint64 count = std::max<qint64>(m_tableRecords.size(), 1);
     const QString title = m_settings->watermarkImages()
         ? tr("Preview of Watermark: %1 (Using Picture: %2 of %3)")
               .arg(watermark.value(QStringLiteral("Name")).toString())

@@ -34,6 +34,8 @@ void MainViewController::updateProcessStatusMessage()
     if (problem.isEmpty() && m_settings->thumbnails())
         problem = folderCheckMsg::okToGenerateThumbnails();
 
+    // Red tells a failure: a check that refuses the run, or an input whose files all fail the
+    // filter. Nothing given yet, or files still being tested, is told in the ordinary colour.
     if (!problem.isEmpty()) {
         m_mainWin->showStatus(problem, problem, true);
     } else if (!m_tableRecords.isEmpty()) {
@@ -42,11 +44,11 @@ void MainViewController::updateProcessStatusMessage()
         setInputWellToolTip(ready);
     } else if (m_scan->queues->operationCount(ScanQueues::FileQueue) == 0) {
         const QString none = tr("No inputs files found … adjust filter or input");
-        m_mainWin->showStatus(none, QString(), true);
+        m_mainWin->showStatus(none, QString(), !m_settings->inputFolderList().isEmpty());
         setInputWellToolTip(none);
     } else {
-        // Files are still being tested: the text stays, in red.
-        m_mainWin->showStatus(theStatusStr(), QString(), true);
+        // Files are still being tested: the text stays, as it was told.
+        m_mainWin->showStatus(theStatusStr(), QString(), m_mainWin->statusIsProblem());
     }
     inputImageUpdated();
 }

@@ -187,8 +187,10 @@ WellLabel::InputSummary WellLabel::summarise(const QStringList &paths)
 
 QString WellLabel::inputSummaryText(const InputSummary &s, qint64 processCount, bool filterOn)
 {
-    const QString processText = filterOn ? tr("with filtering on %1 images to process.").arg(processCount)
-                                         : tr("%1 images to process.").arg(processCount);
+    const bool one = processCount == 1;
+    const QString processText = filterOn ? (one ? tr("with filtering on %1 image to process.") : tr("with filtering on %1 images to process."))
+                                               .arg(processCount)
+                                         : (one ? tr("%1 image to process.") : tr("%1 images to process.")).arg(processCount);
     const QString fileWord = s.files == 1 ? tr("file") : tr("files");
     const QString folderWord = s.folders == 1 ? tr("folder") : tr("folders");
     if (processCount < 0) {

@@ -5,6 +5,7 @@
 
 #include "app/lighttable/LTHandles.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QTextDocument>
 #include <QUrl>
@@ -112,13 +113,26 @@ TEST_F(Overlay, ItemEditedInPlaceHasRedHandles)
 
 TEST_F(Overlay, DetailsWithoutSelectionCountTheItemsAndComeAfterThePass)
 {
-    for (int i = 0; i < 3; ++i)
-        addGraphic(20, 20, 6, 10 * i, 10);
-    canvas->renderCanvas();
-    EXPECT_EQ(sink.count, 0) << "applied only after the drawing pass";
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(sink.last, QStringLiteral("3 object, no selected objects"));
-    EXPECT_EQ(sink.lastFormat, Qt::PlainText);
+    struct Case {
+        int items;   // on the canvas in all
+        const char *details;
+    };
+    const Case cases[] = {
+        {1, "1 object, no selected objects"},
+        {2, "2 objects, no selected objects"},
+        {3, "3 objects, no selected objects"},
+    };
+    int added = 0;
+    for (const Case &c : cases) {
+        for (; added < c.items; ++added)
+            addGraphic(20, 20, 6, 10 * added, 10);
+        const int before = sink.count;
+        canvas->renderCanvas();
+        EXPECT_EQ(sink.count, before) << "applied only after the drawing pass";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(sink.last, QString::fromLatin1(c.details));
+        EXPECT_EQ(sink.lastFormat, Qt::PlainText);
+    }
 }
 
 TEST_F(Overlay, CanvasWithoutSinkDrawsAndSendsNothing)

@@ -8,6 +8,8 @@
 #include "app/lighttable/LTBackingLayer.h"
 #include "app/lighttable/LTSegmentedControl.h"
 #include "app/lighttable/LTView.h"
+#include "app/metadata/BackgroundLoad.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QPointingDevice>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTransform>
 #include <QWheelEvent>
@@ -217,6 +220,32 @@ TEST_F(LTWindowBackground, TheInputIsShownBeforeTheLargerVersionIsMade)
     EXPECT_EQ(window->imageRect(), QRectF(0, 0, shown.width(), shown.height()));
     EXPECT_EQ(shown.pixel(0, 0), QColor(Qt::red).rgb());
     EXPECT_FALSE(window->backgroundLoad()->load()) << "the larger version is still to come";
+}
+
+// The larger version may come before the panel's small one (the panel's workers busy): the small
+// one made afterwards does not replace it.
+TEST_F(LTWindowBackground, ThePanelsSmallVersionMadeAfterTheLargerOneIsNotShown)
+{
+    addInput(QStringLiteral("large.png"), quarters(2400, 1600, Qt::red));
+    // The panel's workers are held until the larger version is shown.
+    QSemaphore held;
+    const int workers = qz::BackgroundLoad::pool().maxThreadCount();
+    for (int i = 0; i < workers; ++i)
+        qz::BackgroundLoad::pool().start([&held] { held.acquire(); });
+    auto release = qScopeGuard([&held, workers] { held.release(workers); });
+
+    LTWindowController *window = openWindow();
+    ASSERT_TRUE(panel->thumbnailLoading()) << "the panel makes its small version on a worker";
+    waitForLoads();
+    ASSERT_EQ(window->imageRect(), QRectF(0, 0, 1440, 960)) << "the larger version is shown";
+
+    QSignalSpy made(panel.get(), &ImageInfoPanel::imageThumbMade);
+    release.dismiss();
+    held.release(workers);
+    ASSERT_TRUE(made.wait(30000)) << "the panel made no small version";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->imageRect(), QRectF(0, 0, 1440, 960)) << "the small version replaced the larger one";
+    EXPECT_EQ(background(window).size(), QSize(1440, 960));
 }
 
 TEST_F(LTWindowBackground, OfTwoQuickChangesOnlyTheSecondImageIsShown)

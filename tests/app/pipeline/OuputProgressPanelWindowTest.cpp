@@ -200,6 +200,57 @@ TEST(ProgressPanel, ARunControlOfAnotherWindowTakesItsClicksDuringThePoll)
     EXPECT_EQ(starts, 1);
 }
 
+// A press on the stop control that the user takes back by releasing it off the control (having
+// moved off, or at once, the window system's moves coming late): the release, wherever it is, goes
+// to the control, which then neither stops the run nor stays pressed, and the window's next click
+// goes where it is aimed.
+TEST(ProgressPanel, APressTakenBackOffTheStopControlIsReleasedDuringThePoll)
+{
+    struct Case {
+        const char *name;
+        bool movedOffFirst;
+    };
+    for (const Case &c : {Case{"moved off, then released", true}, Case{"released off at once", false}}) {
+        SCOPED_TRACE(c.name);
+        OuputProgressPanelWindow panel;
+        QWidget window;
+        auto *stop = new QPushButton(QStringLiteral("Stop"), &window);
+        stop->setGeometry(10, 10, 80, 30);
+        auto *start = new QPushButton(QStringLiteral("Start"), &window);
+        start->setGeometry(100, 10, 80, 30);
+        window.resize(200, 60);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        panel.setRunControls({stop});
+        int stops = 0;
+        int starts = 0;
+        QObject::connect(stop, &QPushButton::clicked, [&] { ++stops; });
+        QObject::connect(start, &QPushButton::clicked, [&] { ++starts; });
+        const QPoint onStop = stop->mapTo(&window, stop->rect().center());
+        const QPoint offStop(onStop.x(), 50);
+        bool pressedDuringThePoll = false;
+        QTimer::singleShot(0, [&] {
+            QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onStop);
+            pressedDuringThePoll = stop->isDown();
+            if (c.movedOffFirst)
+                QTest::mouseMove(window.windowHandle(), offStop);
+            // As the window system delivers it: no move of its own before it.
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(offStop), window.mapToGlobal(QPointF(offStop)),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(window.windowHandle(), &release);
+        });
+
+        panel.processPendingEvents();
+
+        EXPECT_TRUE(pressedDuringThePoll) << "the press on the stop control was not taken";
+        EXPECT_EQ(stops, 0) << "a press taken back stopped the run";
+        EXPECT_FALSE(stop->isDown()) << "the stop control was left pressed";
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, start->mapTo(&window, start->rect().center()));
+        EXPECT_EQ(starts, 1) << "the next click went elsewhere";
+        EXPECT_EQ(stops, 0);
+    }
+}
+
 class ProgressPanelRun : public qz::test::BatchRunTest
 {
 };

@@ -6,6 +6,7 @@
 #include "app/shell/WellLabel.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestFiles.h"
 
@@ -146,18 +147,22 @@ TEST_F(DropWells, InputLabelWordsFollowTheCounts)
         QStringList names;
         qint64 processCount;
         const char *summary;
+        bool filterOn = false;
     };
     const Case cases[] = {
         {{QStringLiteral("f1/")}, -1, "Input: 1 folder"},
         {{QStringLiteral("f1/"), QStringLiteral("f2/")}, 3, "2 folders 3 images to process."},
         {{QStringLiteral("x.png")}, -1, "Input: 1 file"},
-        {{QStringLiteral("x.png"), QStringLiteral("y.tif")}, 1, "2 files 1 images to process."},
+        {{QStringLiteral("x.png"), QStringLiteral("y.tif")}, 1, "2 files 1 image to process."},
+        {{QStringLiteral("x.png"), QStringLiteral("y.tif")}, 1, "2 files with filtering on 1 image to process.", true},
+        {{QStringLiteral("x.png")}, 1, "1 file 1 image to process."},
+        {{QStringLiteral("x.png"), QStringLiteral("y.tif")}, 2000, "2 files 2000 images to process."},
     };
     for (const Case &c : cases) {
         QStringList paths;
         for (const QString &name : c.names)
             paths << (name.endsWith(QLatin1Char('/')) ? folder(name.chopped(1)) : file(name));
-        EXPECT_EQ(WellLabel::inputSummaryText(WellLabel::summarise(paths), c.processCount, false), QString::fromUtf8(c.summary));
+        EXPECT_EQ(WellLabel::inputSummaryText(WellLabel::summarise(paths), c.processCount, c.filterOn), QString::fromUtf8(c.summary));
     }
 }
 

@@ -167,19 +167,22 @@ TEST_F(EditorOpening, ValuesTypedKeyByKeyAreStoredAsTypedAndDrawnByTheRun)
     // The border and background fields are in their own window.
     panel->borderAndBackgroundDetails(qobject_cast<QWidget *>(panel->borderButton()));
 
-    const auto typeInto = [&](const QString &key, const QString &text) {
-        auto *field = panel->window()->findChild<QDoubleSpinBox *>(key);
+    // Types into the field of that object name (in the panel's window, else the border window)
+    // the item value of key.
+    const auto typeIntoField = [&](const QString &name, const QString &key, const QString &text) {
+        auto *field = panel->window()->findChild<QDoubleSpinBox *>(name);
         if (!field)
-            field = panel->borderAndFrame()->findChild<QDoubleSpinBox *>(key);
-        ASSERT_NE(field, nullptr) << key.toStdString();
+            field = panel->borderAndFrame()->findChild<QDoubleSpinBox *>(name);
+        ASSERT_NE(field, nullptr) << name.toStdString();
+        ASSERT_TRUE(field->isVisible()) << name.toStdString();
         // The user clicks into the field's window (the border window is a tool window of the editor).
         field->window()->activateWindow();
         ASSERT_TRUE(waitUntil([field] { return QApplication::activeWindow() == field->window(); }, 5000))
-            << key.toStdString();
+            << name.toStdString();
         QCoreApplication::processEvents();
         field->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
-        ASSERT_TRUE(field->hasFocus()) << key.toStdString();
+        ASSERT_TRUE(field->hasFocus()) << name.toStdString();
         // The user selects what the field shows: the first key replaces it.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         for (const QChar typed : text) {
@@ -187,13 +190,38 @@ TEST_F(EditorOpening, ValuesTypedKeyByKeyAreStoredAsTypedAndDrawnByTheRun)
             QCoreApplication::processEvents();
         }
         EXPECT_EQ(field->cleanText().toStdString(), text.toStdString())
-            << key.toStdString() << ": the field keeps what was typed";
-        EXPECT_EQ(panel->selectedWMKObject()->value(key).toDouble(), text.toDouble())
-            << key.toStdString() << " typed " << text.toStdString();
+            << name.toStdString() << ": the field keeps what was typed";
+        // A field that follows each key writes the item as it goes; the others when they are left.
+        if (field->keyboardTracking()) {
+            EXPECT_EQ(panel->selectedWMKObject()->value(key).toDouble(), text.toDouble())
+                << key.toStdString() << " typed " << text.toStdString();
+        }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(panel->selectedWMKObject()->value(key).toDouble(), text.toDouble())
             << key.toStdString() << " typed " << text.toStdString() << ", then Tab";
     };
+    const auto typeInto = [&](const QString &key, const QString &text) { typeIntoField(key, key, text); };
+
+    // The text panel's own fields, each shown for its kind of text.
+    struct TextField {
+        qint64 kind;
+        const char *name;
+        const char *key;
+        const char *text;
+    };
+    const TextField textFields[] = {
+        {WatermarkTypeText, "textFontSize", "textFontSize", "12.5"},
+        {WatermarkTypeArcText, "textArcRadius_iOS", "textArcRadius_iOS", "240.5"},
+        {WatermarkTypeArcText, "textArcAngle0_iOS", "textArcAngle0_iOS", "-35"},
+        {WatermarkTypeArcText, "textSpacing_iOS", "textSpacing_iOS", "1.25"},
+        {WatermarkTypeBannerText, "bannerTextboxPadding", "textboxPadding", "7.5"},
+    };
+    for (const TextField &f : textFields) {
+        panel->changeToType(f.kind);
+        typeIntoField(QString::fromLatin1(f.name), QString::fromLatin1(f.key), QString::fromLatin1(f.text));
+    }
+    panel->changeToType(WatermarkTypeText);
+
     for (const char *key : {"opacity", "frameThickness", "cornerRadius", "textboxPadding"}) {
         for (const char *text : {"0.75", "0.6", "0.35", "1", "0"})
             typeInto(QString::fromLatin1(key), QString::fromLatin1(text));

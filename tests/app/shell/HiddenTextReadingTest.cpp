@@ -316,3 +316,26 @@ TEST_F(HiddenTextReading, NothingIsReadUnlessThePanelIsShownAndAHeicIsNoBadPath)
     EXPECT_EQ(comment(), QStringLiteral("none or wrong password."));
     EXPECT_FALSE(log.contains(QStringLiteral("bad path"))) << qPrintable(log.lines().join(u'\n'));
 }
+
+// Moving to another picture while the information panel is hidden reads no hidden text; showing
+// the panel reads the picture it shows, once.
+TEST_F(HiddenTextReading, MovingToAnotherPictureWithThePanelHiddenReadsNothingUntilItIsShown)
+{
+    panel->hide();
+    qz::setHiddenTextCodec({&EmbedText, &countedRecoverText, &AnalyzeImageForMaxMsgLength});
+    const QString first = hiddenTextPicture(QStringLiteral("first.jpg"), defaultPassPhrase(), QStringLiteral("first text"));
+    const QString second = hiddenTextPicture(QStringLiteral("second.jpg"), defaultPassPhrase(), QStringLiteral("second text"));
+    g_hiddenTextReads = 0;
+    useInput(first);
+    controller->handleLoadedImage({{QStringLiteral("path"), second}});
+    controller->setImageIndex(1);
+    controller->inputImageUpdated();
+    settle();
+    EXPECT_EQ(g_hiddenTextReads, 0) << "read for a panel no one sees";
+
+    controller->getInfoAction(nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    settle();
+    EXPECT_EQ(g_hiddenTextReads, 1);
+    EXPECT_EQ(comment(), QStringLiteral("second text"));
+}

@@ -305,7 +305,7 @@ TEST_P(LaunchPolicy, ClearsOrRescansTheRememberedInput)
     if (c.cleared) {
         EXPECT_TRUE(controller->tableRecords().isEmpty());
         EXPECT_TRUE(settings()->inputFolderList().isEmpty());
-        EXPECT_TRUE(controller->mainWin()->statusIsProblem());
+        EXPECT_FALSE(controller->mainWin()->statusIsProblem()) << "nothing failed: the input was cleared as asked";
         EXPECT_EQ(controller->theStatusStr(), c.policy == 1
                                                   ? QStringLiteral("No input set yet, cleared input files on startup.")
                                                   : QStringLiteral("No input set yet, cleared input files on startup or "
@@ -355,7 +355,7 @@ TEST_F(InputList, ClearingTheInputCancelsTheScanAndForgetsEverything)
     EXPECT_TRUE(settings()->inputFolderList().isEmpty());
     EXPECT_EQ(reloads, before + 1);
     EXPECT_EQ(controller->theStatusStr(), QStringLiteral("No input set yet!"));
-    EXPECT_TRUE(controller->mainWin()->statusIsProblem());
+    EXPECT_FALSE(controller->mainWin()->statusIsProblem()) << "nothing failed: the input was cleared as asked";
 
     // The same folder is scanned again afterwards.
     controller->openFiles({in});

@@ -14,11 +14,13 @@
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -270,4 +272,54 @@ class LaunchedApplication : public qz::test::LaunchedApplicationFixture
 TEST_F(LaunchedApplication, TheLaunchFindsNoMediaBrowser)
 {
     EXPECT_TRUE(log().contains("iMediaBrowser path: (none)")) << log().constData();
+}
+
+// The first window, before the user has done anything, tells nothing in the colour of a failure:
+// nothing has failed yet, whatever the reset policy says about the remembered input. A failure
+// told afterwards is red.
+TEST_F(Launch, TheStatusLineIsRedOnlyOnceSomethingFails)
+{
+    struct Case {
+        const char *name;
+        qint16 resetPolicy;
+        bool inputRemembered;
+        const char *status;
+    };
+    const Case cases[] = {
+        {"input cleared on start", 1, true, "No input set yet, cleared input files on startup."},
+        {"no input remembered", 0, false, "No inputs files found … adjust filter or input"},
+        {"input cleared after runs, none remembered", 2, false, "No inputs files found … adjust filter or input"},
+    };
+    const QColor ordinary = QApplication::palette().color(QPalette::WindowText);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(prefsPath());
+        relaunch();
+        settings()->loadPrefs();
+        settings()->setResetInput(c.resetPolicy);
+        if (c.inputRemembered) {
+            const QString photos = homePath() + QStringLiteral("/photos");
+            ASSERT_TRUE(QDir().mkpath(photos));
+            settings()->setInputFolderList({photos});
+        }
+        ScriptedInteraction user;
+        user.queueAnswers({0});
+        MainViewController controller;
+        controller.awakeFromNib();
+        controller.applicationWillFinishLaunching();
+        controller.applicationDidFinishLaunching();
+
+        EXPECT_EQ(controller.theStatusStr(), QString::fromUtf8(c.status));
+        EXPECT_FALSE(controller.mainWin()->statusIsProblem());
+        EXPECT_EQ(controller.mainWin()->statusPrompt()->palette().color(QPalette::WindowText), ordinary);
+
+        // The output folder chosen cannot be written to.
+        settings()->setOutputFolder(homePath() + QStringLiteral("/no/such/folder"));
+        EXPECT_EQ(controller.theStatusStr(),
+                  QStringLiteral("Output folder not valid, either folder need reselected or is not writeable."));
+        EXPECT_TRUE(controller.mainWin()->statusIsProblem());
+        EXPECT_EQ(controller.mainWin()->statusPrompt()->palette().color(QPalette::WindowText), QColor(Qt::red));
+        controller.stopObserving();
+        controller.mainWin()->hide();
+    }
 }

@@ -11,6 +11,7 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/plist/PreferenceStore.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
 #include <QFile>
@@ -143,6 +144,39 @@ TEST_F(MainPreview, TitleTellsWhenWatermarkingIsOff)
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(panel()->windowTitle(), QStringLiteral("Preview - watermarking turned off, Picture: 1 of 2"));
     EXPECT_EQ(redPixels(controller->getExistingPreviewImage()), 0);
+}
+
+// The title counts the pictures the preview chooses from: with no input the built-in sample is
+// the one picture there is.
+TEST_F(MainPreview, TitleCountsThePicturesItChoosesFrom)
+{
+    struct Case {
+        const char *name;
+        int inputs;
+        bool watermarking;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"the built-in sample", 0, true, "Preview of Watermark: Red (Using Picture: 1 of 1)"},
+        {"the built-in sample, watermarking off", 0, false, "Preview - watermarking turned off, Picture: 1 of 1"},
+        {"the first of three inputs", 3, true, "Preview of Watermark: Red (Using Picture: 1 of 3)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->cancelClearInputOperation(0);
+        settings()->setWatermarkImages(c.watermarking);
+        QStringList inputs;
+        for (int i = 0; i < c.inputs; ++i)
+            inputs << picture(320 + 10 * i, 240);
+        useInput(inputs);
+        controller->previewWatermark(controller->mainWin());
+        settle();
+        ASSERT_NE(panel(), nullptr);
+        EXPECT_EQ(panel()->windowTitle(), QString::fromUtf8(c.title));
+        controller->closePreview();
+        for (QMessageBox *sheet : controller->mainWin()->findChildren<QMessageBox *>())
+            sheet->close();
+    }
 }
 
 TEST_F(MainPreview, TogglingClosesThePanelAndItsFrameComesBack)

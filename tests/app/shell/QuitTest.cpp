@@ -302,5 +302,49 @@ TEST_F(Quit, APictureStillDecodedIsWaitedForBeforeTheApplicationGoes)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << err.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains("loads under way after the application: 0")) << out.toStdString();
+    EXPECT_TRUE(out.contains("a load started after the end: never ran, not loading")) << out.toStdString();
     EXPECT_FALSE(err.contains("Sanitizer")) << err.toStdString();
+}
+
+// ---- A quit that hangs --------------------------------------------------------------------------
+
+// A program whose quit path hangs (held as a question left open would hold it): the first quit
+// signal asks it to quit once, and a second one takes the signal's own action and ends it.
+class SecondQuitSignal : public ::testing::TestWithParam<SignalCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, SecondQuitSignal, ::testing::ValuesIn(kSignals));
+
+TEST_P(SecondQuitSignal, EndsAProgramWhoseQuitHangs)
+{
+    const SignalCase &c = GetParam();
+    QProcess child;
+    child.start(QStringLiteral(QZ_QUIT_SIGNAL_CHILD), {});
+    ASSERT_TRUE(child.waitForStarted()) << child.errorString().toStdString();
+    QByteArray out;
+    const auto printed = [&](const QByteArray &line) {
+        return waitUntil([&] {
+            child.waitForReadyRead(50);
+            out += child.readAllStandardOutput();
+            return out.contains(line);
+        }, 10000);
+    };
+    ASSERT_TRUE(printed("watching\n")) << out.toStdString();
+
+    ASSERT_EQ(::kill(pid_t(child.processId()), c.number), 0);
+    ASSERT_TRUE(printed("quit asked: " + QByteArray(c.name) + "\n")) << out.toStdString();
+    ASSERT_EQ(::kill(pid_t(child.processId()), c.number), 0);
+    const bool ended = child.waitForFinished(10000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    out += child.readAllStandardOutput();
+
+    ASSERT_TRUE(ended) << "a second " << c.name << " left the program whose quit hangs running\n" << out.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    // Ended by a signal, the process's exit code is the signal's number.
+    EXPECT_EQ(child.exitCode(), c.number);
+    EXPECT_EQ(out.count("quit asked"), 1) << "the second signal was taken as a request to quit\n" << out.toStdString();
 }

@@ -59,7 +59,7 @@ TEST_F(StatusLine, UsableOutputFolderWithoutInputAsksForInput)
     settings()->setOutputFolder(folder(QStringLiteral("out")));
     EXPECT_EQ(controller->theStatusStr(), QStringLiteral("No inputs files found … adjust filter or input"));
     EXPECT_TRUE(controller->mainWin()->statusPrompt()->toolTip().isEmpty());
-    EXPECT_TRUE(controller->mainWin()->statusIsProblem());
+    EXPECT_FALSE(controller->mainWin()->statusIsProblem()) << "no input given yet: nothing failed";
 }
 
 TEST_F(StatusLine, OutputFolderSetToAPlainFileRevertsToThePreviousFolder)

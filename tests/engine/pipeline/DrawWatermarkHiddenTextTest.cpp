@@ -132,6 +132,9 @@ TEST_F(HiddenTextOutputs, ARefusedTextFailsThatOutputAndTheRunGoesOn)
         {"text longer than the image holds", QString(40, QLatin1Char('x')), QString(), true,
          QStringLiteral("Text is too long (max 27)."),
          QStringLiteral("hidden text failed: the text of 40 bytes does not fit into this image (27 at most)")},
+        {"one byte more than the image holds", QString(28, QLatin1Char('x')), QString(), true,
+         QStringLiteral("Text is too long (max 27)."),
+         QStringLiteral("hidden text failed: the text of 28 bytes does not fit into this image (27 at most)")},
         {"no codec installed", QStringLiteral("nowhere to go"), QString(), false, QStringLiteral("Inkveil failed"),
          QStringLiteral("hidden text failed: the hidden-text codec is not available")},
         // Too low for a row of blocks above the last: the codec answers less than -1, which is
@@ -208,6 +211,13 @@ TEST_F(HiddenTextOutputs, CapacityCountsTheBytesThatAreEmbedded)
         EXPECT_FALSE(QFileInfo::exists(file));
     }
     {
+        // Exactly what the image holds.
+        auto renderer = hiddenTextRun(QString(27, QLatin1Char('x')));
+        ASSERT_FALSE(renderer->writeImage(writingPicture(8), file, nullptr, QString(), {}, {})) << history().toStdString();
+        EXPECT_EQ(recovered(defaultPassPhrase(), file), QByteArray(27, 'x'));
+        ASSERT_TRUE(QFile::remove(file));
+    }
+    {
         auto renderer = hiddenTextRun(QStringLiteral("twelve bytes"));
         renderer->rcDuplicateSupress = true;
         renderer->rcDuplicate = qz::pipeline::kDuplicateReplace;
@@ -216,14 +226,35 @@ TEST_F(HiddenTextOutputs, CapacityCountsTheBytesThatAreEmbedded)
     }
 }
 
+// The text goes into the output of that exact name, whatever the name: another file beside it
+// that differs in case only is left alone, and a name the codec's own work files could have
+// ("encoded.jpg", "output.jpg") is no different.
 TEST_F(HiddenTextOutputs, TheTextGoesIntoTheExactOutputPath)
 {
-    ASSERT_TRUE(qz::test::writeFile(output(QStringLiteral("x.jpg")), "an original beside the output"));
-    auto renderer = hiddenTextRun(QStringLiteral("upper case"));
-    const QString file = output(QStringLiteral("x.JPG"));
-    ASSERT_FALSE(renderer->writeImage(writingPicture(9, 640, 480), file, nullptr, QString(), {}, {}));
-    EXPECT_EQ(recovered(defaultPassPhrase(), file), QByteArray("upper case"));
-    EXPECT_EQ(qz::test::readFile(output(QStringLiteral("x.jpg"))), "an original beside the output");
+    struct Output {
+        const char *name;
+        const char *beside;   // a file already in the folder, which stays as it is; empty: none
+    };
+    const Output outputs[] = {
+        {"x.JPG", "x.jpg"},
+        {"encoded.jpg", ""},
+        {"output.jpg", "encoded.jpg"},
+    };
+    for (const Output &o : outputs) {
+        SCOPED_TRACE(o.name);
+        const QString beside = *o.beside ? output(QString::fromLatin1(o.beside)) : QString();
+        if (!beside.isEmpty())
+            ASSERT_TRUE(qz::test::writeFile(beside, "an original beside the output"));
+        auto renderer = hiddenTextRun(QStringLiteral("into %1").arg(QLatin1String(o.name)));
+        const QString file = output(QString::fromLatin1(o.name));
+        ASSERT_FALSE(renderer->writeImage(writingPicture(9, 640, 480), file, nullptr, QString(), {}, {})) << history().toStdString();
+        EXPECT_EQ(recovered(defaultPassPhrase(), file), QStringLiteral("into %1").arg(QLatin1String(o.name)).toUtf8());
+        if (!beside.isEmpty()) {
+            EXPECT_EQ(qz::test::readFile(beside), "an original beside the output");
+            ASSERT_TRUE(QFile::remove(beside));
+        }
+        ASSERT_TRUE(QFile::remove(file));
+    }
 }
 
 TEST_F(HiddenTextOutputs, EmbeddedWhicheverItemWasLookedAtLast)

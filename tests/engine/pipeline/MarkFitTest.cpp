@@ -240,6 +240,12 @@ std::map<std::string, Mark> marks()
         [](int w, int h) { return turnedBoxLayout(w, h, QSizeF(900, 100), 0, 4, QPointF(), 0); });
     add("vectorPushedPastTheEdge", vectorItem(QSizeF(200, 100), {{"location", 5}, {"offsetX", -150}}), QImage(), {},
         [](int w, int h) { return turnedBoxLayout(w, h, QSizeF(200, 100), 0, 5, QPointF(-150, 0), 0); });
+    // Repeated with outward offsets (its pattern starts past the image's edges), each copy wider
+    // than the smaller images: the room of a copy is the image, not the image grown by the offsets.
+    add("textRepeatedWiderThanTheImageWithOutwardOffsets",
+        textItem(QStringLiteral("© 2024 Quazel Pro · All Rights Reserved"),
+                 {{"locationUnits", 1}, {"textFontSize", 30.0}, {"repeat", true}, {"tileGap_iOS", 10.0},
+                  {"offsetX", -60}, {"offsetY", -60}}));
     // The watermarks the application installs, the camera model a long one.
     for (ItemWithGraphic &shipped : shippedItems())
         add("shipped " + shipped.name, shipped.item, shipped.graphic);
@@ -360,7 +366,7 @@ std::vector<std::string> markNames()
             "shipped Sample Logo item 1", "shipped camera model", "shipped copyright top", "shipped copyright centred",
             "shipped photo info", "textRepeatedTurnedInside", "graphicRepeatedTurnedInside", "smallTextPushedPastTheEdge",
             "textTurnedWithPadding", "emptyFramedText", "vectorTurnedAtACorner", "vectorWiderThanTheImage",
-            "vectorPushedPastTheEdge"};
+            "vectorPushedPastTheEdge", "textRepeatedWiderThanTheImageWithOutwardOffsets"};
 }
 
 INSTANTIATE_TEST_SUITE_P(
