@@ -40,6 +40,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -102,6 +103,10 @@ public:
     bool preloadSelectedWatermarkItem(const QVariantMap &item);
     // Logs, writes the history and shows the modal "Graphics missing from watermark!" alert.
     void missingGraphicAlert(const QString &path, const QString &name);
+    // Its two halves: the history's text (and the log line), and the beep with the alert, which
+    // a run on workers shows at the image's turn on the main thread.
+    void noteMissingGraphic(const QString &path, const QString &name);
+    void showMissingGraphicAlert(const QString &path, const QString &name);
     // A graphic path under "/Applications" that names a resource of another copy of the
     // application, moved into this installation's resources when a file of that name is there.
     static QString repairApplicationsPath(const QString &path);
@@ -175,6 +180,10 @@ public:
     // output bitmap and copies, the encoder's buffers), counted against the run's decode budget
     // before the image is decoded.
     qint64 runImageBytes(const qz::ImageSource &source, const QVariantMap &properties) const;
+    // The same from its parts: the file's bytes, the decoded size, what the decoder holds while
+    // it decodes (ImageSource::decodeCost), the output's pixels and the images of that size
+    // besides the decoded frame (a resized output, the sepia and grey copies).
+    static qint64 runDecodeBytes(qint64 fileBytes, QSize decoded, qint64 decodeCost, qint64 outputPixels, int copies);
     // The path with the application container's part ("Library/Containers/<id>/Data/") removed, as
     // the user knows it; every path the run shows or logs passes through it.
     static QString getFixedSandboxPath(const QString &path);
@@ -199,11 +208,21 @@ public:
     // Answers YES when the run must stop.
     bool writeThumbnails(const QString &fileName, const QString &baseLocation, const QImage &srcImage,
                          const QString &wtk, const QVariantMap &fileInfo);
+    // The same with the thumbnail made already (by makeThumbnail; null when it could not be made).
+    bool writeMadeThumbnail(const QString &fileName, const QString &baseLocation, const QImage &thumbnail,
+                            const QString &wtk, const QVariantMap &fileInfo);
+    // The thumbnail of the decoded picture as writeThumbnails writes it: upright, fitted into the
+    // thumbnail box; null (logged, naming the output `fileName`) when none can be made. Reads the
+    // image's fields (stored size, metadata, colour space), so a worker makes it right after it
+    // decoded the picture.
+    QImage makeThumbnail(const QImage &srcImage, const QString &fileName);
     qint64 displayInputThumbnailConflict(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
     qint64 displayDuplicateThumbnailWarning(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
     // A thumbnail that is not written: the log line, the history's failure line, and the input
     // named failed with the reason; the run goes on.
     void noteThumbnailFailed(const QString &path, const QString &reason);
+    bool writeThumbnailMadeBy(const QString &fileName, const QString &baseLocation, const std::function<QImage()> &make,
+                              const QString &wtk, const QVariantMap &fileInfo);
 
     // ---- Watermark pre-pass and output TIFF metadata (DrawWatermarkPrePass.cpp) ---------------------
     void lookForAndProcessIOSMetaData(QVariantMap *iptcAdditions, const QVariantList &objectList);
@@ -315,18 +334,16 @@ public:
     void loadMetaDataForRun(RunState &run);
     void applyRunTags(const QVariantMap &workingRecord, RunState &run);
     bool isRunMetaDataItem(const QVariantMap &item);
-    bool writeRunThumbnail(const QString &fileName, const QString &baseFolder, const QImage &source,
+    bool writeRunThumbnail(const QString &fileName, const QString &baseFolder, const QImage &thumbnail,
                            const QVariantMap &record, RunState &run);
     // The record loop with the per-image work on a pool of workers (DrawWatermarkParallelRun.cpp):
-    // each record is decoded, resized, drawn, encoded and written ahead into the output folder by
-    // a worker with a renderer of its own, and everything whose order matters (history lines,
-    // digests, names, alerts, outputs moved into place, counters) is done here in input order, so
-    // the result is the serial walk's. Whether this run can use it with `workers` workers: not with
-    // face keywords, the enhancement step or thumbnails (face folder structures alone can).
-    bool canWalkInParallel(const RunState &run, int workers) const;
+    // each record is decoded, resized, drawn (faces, enhancement and thumbnail included), encoded
+    // and written ahead into the output folder by a worker with a renderer of its own, and
+    // everything whose order matters (history lines, digests, names, alerts, outputs moved into
+    // place, counters) is done here in input order, so the result is the one-at-a-time walk's.
     void walkListInParallel(const QVariantList &list, qint64 startAt, qint64 stopAt, RunState &run, int workers);
-    // One image in two halves, the same for both walks (DrawWatermarkOneImage.cpp). The first
-    // (on the main thread or on a worker) loads, names, resizes, hashes, draws and enhances it,
+    // One image in two halves (DrawWatermarkOneImage.cpp). The first (on a worker; on the
+    // calling thread for workOnOneImage) loads, names, resizes, hashes, draws and enhances it,
     // and with `encode` encodes the output; it keeps its history lines and reports nothing. The
     // second (on the main thread, at the record's turn) writes those lines, checks the digest,
     // reports a failure, writes the outputs and counts. workOnOneImage is the two in a row.
@@ -336,6 +353,9 @@ public:
     // The encoded output of the image whose turn it is: the next writeImage writes these bytes
     // instead of encoding the image again; empty when it encodes.
     QByteArray preEncodedOutput;
+    // Why encoding that output ahead failed: the next writeImage reports it instead of encoding
+    // the image again; empty when nothing failed.
+    QString preEncodeFailure;
     // Those bytes already written into the output folder by a worker: the next writeImage puts
     // the file in place instead of writing them; none when it writes them.
     std::unique_ptr<StagedOutput> preStagedOutput;

@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace qz {
 
 namespace {
@@ -263,22 +265,9 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     const qz::FramePool::Scope framePoolScope(&framePool);
     // The codecs' large blocks are used again from image to image too.
     const qz::pipeline::RunMemoryScope runMemory;
-    // With more than one core the per-image work runs on workers (DrawWatermarkParallelRun.cpp).
-    const int workers = qz::pipeline::runWorkerCount();
-    const bool parallel = canWalkInParallel(run, workers);
-    if (parallel)
-        walkListInParallel(list, startAt, stopAt, run, workers);
-    for (const QVariant &entry : parallel ? QVariantList() : list) {
-        const QVariantMap record = entry.toMap();
-        const RecordTurn turn = recordTurn(record, startAt, stopAt, panel);
-        if (turn == RecordTurn::Skip)
-            continue;
-        if (turn == RecordTurn::Stop)
-            break;
-        workOnOneImage(record, run);
-        if (run.stopWalk)
-            break;
-    }
+    // The per-image work runs on workers, one per core (DrawWatermarkParallelRun.cpp); the main
+    // thread keeps the window answering and does what must be done in input order.
+    walkListInParallel(list, startAt, stopAt, run, std::max(1, qz::pipeline::runWorkerCount()));
 
     // J. End of the run.
     account.dropInput();

@@ -308,25 +308,40 @@ bool DrawWatermark::prepareItem(const QVariantMap &item)
     return true;
 }
 
-void DrawWatermark::missingGraphicAlert(const QString &path, const QString &name)
-{
-    QZ_LOG(lcPipeline) << QStringLiteral("Missing Graphic: Failed to load '%1'\nWM:%2").arg(path, name);
-    qz::ui::beep();
+namespace {
 
+QString missingGraphicText(const QString &path, const QString &name)
+{
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString graphicName = slash >= 0 ? path.mid(slash + 1) : path;
     const QString folder = slash > 0 ? path.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
-    const QString text =
-        tr("Watermark named: %1\n\nGraphic named:\n\t%2\n\nGraphic missing at location:\n\t%3\n\nSolutions:\n"
-           "1. Use watermark editor to replace graphic or\n2. Place graphic at previous location or\n"
-           "3. Delete and create watermark anew.")
-            .arg(name, graphicName, folder);
-    wkmLogging::addToLog(text, logfile);
+    return tr("Watermark named: %1\n\nGraphic named:\n\t%2\n\nGraphic missing at location:\n\t%3\n\nSolutions:\n"
+              "1. Use watermark editor to replace graphic or\n2. Place graphic at previous location or\n"
+              "3. Delete and create watermark anew.")
+        .arg(name, graphicName, folder);
+}
 
+} // namespace
+
+void DrawWatermark::missingGraphicAlert(const QString &path, const QString &name)
+{
+    noteMissingGraphic(path, name);
+    showMissingGraphicAlert(path, name);
+}
+
+void DrawWatermark::noteMissingGraphic(const QString &path, const QString &name)
+{
+    QZ_LOG(lcPipeline) << QStringLiteral("Missing Graphic: Failed to load '%1'\nWM:%2").arg(path, name);
+    wkmLogging::addToLog(missingGraphicText(path, name), logfile);
+}
+
+void DrawWatermark::showMissingGraphicAlert(const QString &path, const QString &name)
+{
+    qz::ui::beep();
     qz::ui::AlertRequest request;
     request.style = qz::ui::AlertStyle::Critical;
     request.message = tr("Graphics missing from watermark!");
-    request.informativeText = text;
+    request.informativeText = missingGraphicText(path, name);
     request.buttons = QStringList{tr("OK")};
     qz::ui::runAlert(request);
 }

@@ -185,6 +185,9 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
         << QStringLiteral("workOnCurrentList:\n%1 kCGImagePropertyOrientation %2 (1=landscape, 8= rotate 90%")
                .arg(QFileInfo(path).fileName()).arg(fileOrientation);
     findRunFaces(image, name, out.working, run);
+    // The additions as this image's face keywords left them, for the run's caller.
+    if (runLooksForFaces() && run.iptc)
+        out.additions = *run.iptc;
     out.properties = makeOutputTIFFMetaData(s, run.iptc);
     outputFileName = runOutputName(out.working, run);
     QZ_LOG_IF(qz::DebugOutput, lcPipeline)
@@ -194,12 +197,12 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     orientation = fileOrientation;
     const QRectF rect = setupResizing(QRectF(0, 0, 0, 0), s.resizingPictures(), s.resizeType(), s.resizingWidth(),
                                       s.resizingHeight());
-    // Without a thumbnail to make, the decoded pixels become the output bitmap without a copy.
-    std::unique_ptr<qz::CgContext> bitmap =
-        newBITMAP(rect, colorModel, s.thumbnails() ? image : std::exchange(image, QImage()));
-    orientation = 1;
+    // The thumbnail is made here, where the picture was decoded; the decoded pixels then become
+    // the output bitmap without a copy.
     if (s.thumbnails())
-        out.thumbnailSource = image;
+        out.thumbnail = makeThumbnail(image, outputFileName);
+    std::unique_ptr<qz::CgContext> bitmap = newBITMAP(rect, colorModel, std::exchange(image, QImage()));
+    orientation = 1;
     if (!bitmap) {
         out.digestAt = out.lines.size();
         keepFields(Outcome::NoBitmap);
@@ -219,6 +222,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
         loadMetaDataForRun(run);   // the hidden text's tags still need this image's groups
     out.noRoom = std::exchange(run.imageNoRoom, QStringList());
     out.unmarked = std::exchange(run.imageUnmarked, QStringList());
+    out.missingGraphic = std::exchange(run.missingGraphicAlert, QString());
 
     // H.6 to H.9: the output image and its copies.
     out.output = bitmap->makeImage();
@@ -226,11 +230,16 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
         out.output = enhanceRunOutput(out.output, bitmap.get(), out.properties, &out.sepia, &out.grey, run);
     bitmap.reset();
     if (encode && !abortNow && !out.output.isNull() && out.noRoom.isEmpty() && !walkEnded()) {
-        auto destination = qz::ImageDestination::createWithData(s.fileFormatUTType());
+        QString destinationError;
+        auto destination = qz::ImageDestination::createWithData(s.fileFormatUTType(), &destinationError);
         if (destination) {
             destination->addImage(out.output, out.properties);
             if (destination->finalize())
                 out.encoded = destination->data();
+            else
+                out.encodeFailure = destination->errorString();
+        } else {
+            out.encodeFailure = destinationError;
         }
     }
     keepFields(Outcome::Drawn);
@@ -263,6 +272,17 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         account.noteFailure(p.failure, p.failureDetail);
         QZ_LOG(lcPipeline).quote() << "Bad input:" << path << RunAccount::reasonText(p.failure) + QStringLiteral(": ")
                                           + p.failureDetail;
+        qz::ui::beep();
+        endRunRecord(run);
+        return;
+    }
+    // The caller's additions as this image's face keywords left them, as if drawn here.
+    if (p.additions && run.iptc)
+        *run.iptc = *p.additions;
+    if (p.outcome == Outcome::Failed) {
+        wkmLogging::addToLog(tr("\t\tError: %1\n").arg(p.failureDetail), logfile);
+        account.noteFailure(p.failure, p.failureDetail);
+        QZ_LOG(lcPipeline).quote() << "Cannot process" << path << p.failureDetail;
         qz::ui::beep();
         endRunRecord(run);
         return;
@@ -310,6 +330,11 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
             loadMetaDataForRun(run);
         for (const QString &note : std::as_const(p.unmarked))
             account.noteUnmarked(note);
+        // The alert of a graphic missing on the first image, when a worker drew it.
+        if (!p.missingGraphic.isEmpty()) {
+            showMissingGraphicAlert(p.missingGraphic, run.watermarkName);
+            abortNow = true;
+        }
         if (abortNow || (panel && panel->canceled())) {
             // A graphic missing on the first image stops the run before it is written.
             if (abortNow && !p.unmarked.isEmpty())
@@ -327,10 +352,12 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         } else {
             // I: writing.
             preEncodedOutput = std::exchange(p.encoded, QByteArray());
+            preEncodeFailure = std::exchange(p.encodeFailure, QString());
             preStagedOutput = std::move(p.staged);
             writeRunOutputs(std::exchange(p.output, QImage()), std::exchange(p.sepia, QImage()),
                             std::exchange(p.grey, QImage()), record, p.working, p.properties, run);
             preEncodedOutput.clear();
+            preEncodeFailure.clear();
             preStagedOutput.reset();
             if (abortNow || (panel && panel->canceled())) {
                 account.dropInput();
@@ -340,10 +367,10 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         }
     }
 
-    // G.12: the thumbnail, from the loaded source image.
+    // G.12: the thumbnail, made from the loaded source image.
     if (s.thumbnails()) {
         const QString base = s.thumbnailsSeparateFolder() ? run.thumbnailFolder : run.outputFolder;
-        if (writeRunThumbnail(outputFileName, base, p.thumbnailSource, record, run)) {
+        if (writeRunThumbnail(outputFileName, base, p.thumbnail, record, run)) {
             QZ_LOG(lcPipeline) << QStringLiteral("error writting thumbnail: %1").arg(base);
             account.dropInput();
             run.stopWalk = true;

@@ -1,16 +1,17 @@
-// The batch run's record loop on every core. The observable run stays the one-image-at-a-time
-// walk. Before the walk the watermark's graphics are loaded into the run's cache, and each worker
-// gets a renderer, drawers, a graphic cache and a run state of its own made from the run's (same
-// settings snapshot, same watermark state); every record, the first included, is then decoded,
-// resized, hashed, drawn and encoded ahead by a worker, which also writes the encoded output into
-// a file of the output folder that no other program sees and flushes it (OutputStaging). A
-// worker shows and counts nothing: its history lines are kept, and when the record's turn comes
-// the main thread writes them, checks the digest, puts the output in place with the duplicate
-// alert and its backup, and counts, in input order. A record a worker could not take the plain
-// way (unreadable, no bitmap, a failed encoding) is worked on again here by workOnOneImage, which
-// reports it as the serial walk does. When a graphic of the watermark cannot be loaded, the first
-// record is worked on here alone, as the serial walk does, so its alert stops the run before
-// anything is written. Cancel and Stop discard what was done ahead: none of it stays on the disk.
+// The batch run's record loop on workers. The observable run stays the one-image-at-a-time walk.
+// Before the walk the watermark's graphics are loaded into the run's cache, and each worker gets
+// a renderer, drawers, a graphic cache and a run state of its own made from the run's (same
+// settings snapshot, same watermark state); every record is then decoded, resized, hashed, drawn,
+// enhanced, searched for faces, made into a thumbnail and encoded ahead by a worker, which also
+// writes the encoded output into a file of the output folder that no other program sees and
+// flushes it (OutputStaging). A worker shows and counts nothing: its history lines are kept, and
+// when the record's turn comes the main thread writes them, checks the digest, shows the alerts,
+// puts the output in place with the duplicate alert and its backup, writes the thumbnail and
+// counts, in input order. A record a worker could not read, draw or encode is reported at its turn
+// with the worker's reason; the main thread never decodes a picture. When a graphic of the
+// watermark cannot be loaded, the first record is worked on alone, so its alert (shown at its
+// turn) stops the run before anything is written. Cancel and Stop discard what was done ahead:
+// none of it stays on the disk. A run with one worker works the same way, one record at a time.
 //
 // While the main thread waits for a worker's image it keeps polling the progress panel, as it does
 // between images, so the window repaints, scripting is answered and a Cancel ends the walk at
@@ -118,16 +119,6 @@ struct WalkShared {
 
 } // namespace
 
-bool DrawWatermark::canWalkInParallel(const RunState &run, int workers) const
-{
-    // Face keywords rewrite the caller's IPTC additions image by image (the caller is left with
-    // those of the last image), and thumbnails read the decoded source: those runs keep the
-    // serial walk, as runs with automatic enhancement do. The face folder structures alone use
-    // the workers: their face step writes only the record's working copy, and the additions then
-    // keep the run's own keywords, which every worker has a copy of.
-    return workers > 1 && !run.enhancement && !faceAndSmiles && !m_settings.thumbnails();
-}
-
 void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt, qint64 stopAt, RunState &run,
                                        int workers)
 {
@@ -168,6 +159,7 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
             c->run->stopWalk = false;
             c->run->decodeBudget = &budget;
             c->run->walkEnded = &shared->discard;
+            c->run->onWorker = true;
             if (run.templateText)
                 c->run->templateText = std::make_shared<qz::AttributedString>(*run.templateText);
             shared->idle.push_back(c.get());
@@ -177,18 +169,20 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
 
     // The watermark's graphics go into the run's cache before the walk, and every worker starts
     // from it: the first image is worked on with the others. When a graphic cannot be loaded, the
-    // first image is worked on here, alone, and stops the run with its alert before anything is
-    // written.
-    if (!m_settings.watermarkImages() || loadRunGraphics(run))
-        makeContexts();
+    // first image is worked on alone, and stops the run with its alert before anything is written.
+    const bool graphicMissing = m_settings.watermarkImages() && !loadRunGraphics(run);
+    makeContexts();
 
     std::map<qsizetype, std::shared_ptr<Slot>> pending;
+    // The first record worked on is the run's first image (the one whose missing graphic alerts).
+    bool firstSubmitted = false;
     const auto submit = [&](qsizetype index, qint64 recordCounter) {
         auto slot = std::make_shared<Slot>();
         pending[index] = slot;
         const QVariantMap record = list.at(index).toMap();
         const quint64 ticket = budget.nextTicket();
-        pool->start([shared, hook, slot, record, recordCounter, index, ticket]() {
+        const bool firstImage = run.firstImage && !std::exchange(firstSubmitted, true);
+        pool->start([shared, hook, slot, record, recordCounter, index, ticket, firstImage]() {
             if (hook)
                 hook(recordCounter);
             bool ok = false;
@@ -204,13 +198,13 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                 w.counter = quint64(recordCounter);
                 w.abortNow = false;
                 c->run->decodeTicket = ticket;
-                // A failure of any kind leaves the record to the main thread, which reports it.
+                c->run->firstImage = firstImage;
+                // Whatever the worker found (an unreadable file, no bitmap, a failed encoding) is
+                // reported at the record's turn with the worker's reason.
+                QString failure;
                 try {
                     w.prepareImage(record, *c->run, slot->prepared, true);
-                    // An image whose mark found no room is not encoded: it is not written.
-                    ok = slot->prepared.outcome == PreparedImage::Outcome::Drawn
-                         && (!slot->prepared.encoded.isEmpty() || !slot->prepared.noRoom.isEmpty()) && !w.abortNow
-                         && !shared->discard.load();
+                    ok = slot->prepared.outcome != PreparedImage::Outcome::Abandoned && !shared->discard.load();
                     // The bytes go to the disk here too; the record's turn only puts them in
                     // place. Without that the turn writes them.
                     if (ok && !slot->prepared.encoded.isEmpty())
@@ -218,13 +212,22 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                     if (ok)
                         keepOnlyWhatThePanelShows(slot->prepared);
                 } catch (const std::exception &e) {
-                    QZ_LOG(lcPipeline) << QStringLiteral("worker: %1").arg(QString::fromUtf8(e.what()));
-                    ok = false;
+                    failure = QString::fromUtf8(e.what());
                 } catch (...) {
-                    ok = false;
+                    failure = QStringLiteral("the work on the picture failed");
                 }
-                if (!ok)
+                if (!failure.isEmpty()) {
+                    QZ_LOG(lcPipeline) << QStringLiteral("worker: %1").arg(failure);
                     dropPrepared(slot->prepared);
+                    slot->prepared.outcome = PreparedImage::Outcome::Failed;
+                    slot->prepared.preparedBy = &w;
+                    slot->prepared.counter = recordCounter;
+                    slot->prepared.failure = RunAccount::Reason::CannotProcess;
+                    slot->prepared.failureDetail = failure;
+                    ok = !shared->discard.load();
+                } else if (!ok) {
+                    dropPrepared(slot->prepared);
+                }
                 // What is left of the image is its encoded bytes and the panel's copy.
                 slot->prepared.budget.release();
                 const QMutexLocker lock(&shared->contextMutex);
@@ -270,16 +273,9 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
             continue;
         if (turn == RecordTurn::Stop)
             break;
-        if (shared->contexts.empty()) {
-            // The first image, by the run's own renderer, when a graphic is missing.
-            workOnOneImage(record, run);
-            if (run.stopWalk)
-                break;
-            makeContexts();
-            continue;
-        }
-        // The records ahead, each with the counter it will have when its turn comes.
-        const qsizetype last = std::min(list.size() - 1, index + window);
+        // The records ahead, each with the counter it will have when its turn comes; none ahead
+        // of the first image while a graphic is missing.
+        const qsizetype last = std::min(list.size() - 1, graphicMissing && run.firstImage ? index : index + window);
         for (qsizetype ahead = std::max(index, submittedUpTo + 1); ahead <= last; ++ahead) {
             const qint64 aheadCounter = qint64(counter) + (ahead - index);
             if (aheadCounter > stopAt)
@@ -298,14 +294,24 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
             showCancelledAt(panel);
             break;
         }
-        const bool ok = slot && slot->ok && slot->prepared.counter == qint64(counter);
-        std::unique_ptr<StagedOutput> staged = shared->staging.take(index);
-        if (ok) {
-            slot->prepared.staged = std::move(staged);
+        if (!slot || !slot->ok || slot->prepared.counter != qint64(counter)) {
+            // Not taken ahead as its turn finds it (another counter): taken again by a worker now.
+            static_cast<void>(shared->staging.take(index));   // what was written ahead of it goes
+            submit(index, qint64(counter));
+            slot = pending.at(index);
+            pending.erase(index);
+            if (!waitForWorker(*slot)) {
+                showCancelledAt(panel);
+                break;
+            }
+        }
+        if (slot->ok && slot->prepared.counter == qint64(counter)) {
+            slot->prepared.staged = shared->staging.take(index);
             commitPreparedImage(record, run, slot->prepared);
         } else {
-            staged.reset();
-            workOnOneImage(record, run);
+            // The walk ended under the worker (it never does while the walk waits for it).
+            static_cast<void>(shared->staging.take(index));
+            break;
         }
         slot.reset();
         if (run.stopWalk)

@@ -133,16 +133,25 @@ qint64 DrawWatermark::runImageBytes(const qz::ImageSource &source, const QVarian
 {
     const DrawWatermarkSettings &s = m_settings;
     const RunDecode d = runDecode(s, runLooksForFaces(), properties);
-    const QSize decoded = source.decodedSize(0, d.minLongSide);
-    const qint64 decodedPixels = qint64(decoded.width()) * decoded.height();
-    const qint64 outputPixels = qint64(d.outputWidth) * qint64(d.outputHeigh);
-    // Four bytes a pixel in each image; a resized output is a bitmap of its own, an output kept at
-    // its size is the decoded frame itself. The sepia and grey copies are images of their own.
-    const int copies = (s.resizingPictures() ? 1 : 0) + (s.sepiaSave() ? 1 : 0) + (s.greyScaleSave() ? 1 : 0);
-    // A progressive file's coefficients while it is decoded, or the encoder's while it encodes
-    // (a progressive or optimised JPEG): about three bytes a pixel, one after the other.
-    const qint64 coefficients = 3 * std::max(decodedPixels, outputPixels);
-    return source.dataSize() + 4 * decodedPixels + 4 * outputPixels * copies + coefficients;
+    return runDecodeBytes(source.dataSize(), source.decodedSize(0, d.minLongSide), source.decodeCost(0, d.minLongSide),
+                          qint64(d.outputWidth) * qint64(d.outputHeigh),
+                          (s.resizingPictures() ? 1 : 0) + (s.sepiaSave() ? 1 : 0) + (s.greyScaleSave() ? 1 : 0));
+}
+
+qint64 DrawWatermark::runDecodeBytes(qint64 fileBytes, QSize decoded, qint64 decodeCost, qint64 outputPixels,
+                                     int copies)
+{
+    const qint64 frame = 4 * qint64(decoded.width()) * decoded.height();
+    // While it decodes, what the decoder holds (its frame, the whole image's coefficients of a
+    // progressive JPEG whatever the reduced size, a JPEG 2000's samples of every component);
+    // then the frame, and the encoder's coefficients while it encodes the output (a progressive
+    // or optimised JPEG, about three bytes a pixel), one after the other.
+    const qint64 decoding = std::max(decodeCost, frame);
+    const qint64 encoding = frame + 3 * outputPixels;
+    // Four bytes a pixel in each image besides: a resized output is a bitmap of its own, an output
+    // kept at its size is the decoded frame itself. The sepia and grey copies are images of
+    // their own.
+    return fileBytes + std::max(decoding, encoding) + 4 * outputPixels * copies;
 }
 
 QString DrawWatermark::getFixedSandboxPath(const QString &path)

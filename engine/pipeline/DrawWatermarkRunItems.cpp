@@ -100,7 +100,13 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
             if (run.firstImage && !abortNow) {
                 QZ_LOG(lcPipeline) << QStringLiteral("Failed to load watermark keys: %1")
                                           .arg(run.wtk.keys().join(QStringLiteral(", ")));
-                missingGraphicAlert(graphicPath, run.watermarkName);
+                // A worker leaves the alert to the image's turn on the main thread.
+                if (run.onWorker) {
+                    noteMissingGraphic(graphicPath, run.watermarkName);
+                    run.missingGraphicAlert = graphicPath;
+                } else {
+                    missingGraphicAlert(graphicPath, run.watermarkName);
+                }
                 abortNow = true;
             }
             continue;

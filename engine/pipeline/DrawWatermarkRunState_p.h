@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 
 namespace qz {
@@ -69,6 +70,10 @@ struct DrawWatermark::RunState {
     DecodeBudget *decodeBudget = nullptr;
     quint64 decodeTicket = 0;
     const std::atomic<bool> *walkEnded = nullptr;
+    // Set on a worker: what needs the main thread waits for the image's turn there. The graphic
+    // whose missing-graphic alert that turn shows (the first image's; empty for none).
+    bool onWorker = false;
+    QString missingGraphicAlert;
 };
 
 // One image between its preparation and its turn (see DrawWatermark::prepareImage).
@@ -82,6 +87,7 @@ struct DrawWatermark::PreparedImage {
         NoBitmap,     // loaded and named, but no output bitmap could be made
         Drawn,        // drawn (and enhanced); the output may still be null
         Abandoned,    // a worker stopped at the end of the walk
+        Failed,       // the work on it ended in an exception (failureDetail says which)
     };
     // The image's bytes in the run's decode budget (a worker's image only). First, so that it goes
     // last, after the images it counts.
@@ -110,8 +116,14 @@ struct DrawWatermark::PreparedImage {
     QImage output;
     QImage sepia;
     QImage grey;
-    QImage thumbnailSource;    // the decoded image, when the run makes thumbnails
+    QImage thumbnail;          // made from the decoded image, when the run makes thumbnails
+    // The caller's IPTC additions as this image's face keywords left them (runs that look for
+    // faces); the turn gives them to the caller, as a walk on the main thread leaves them.
+    std::optional<QVariantMap> additions;
+    // The graphic whose alert the turn shows (see RunState::missingGraphicAlert).
+    QString missingGraphic;
     QByteArray encoded;        // the output encoded ahead; empty when writing encodes it
+    QString encodeFailure;     // why encoding it ahead failed; the turn reports it, not encoding again
     // Those bytes written ahead into the output folder; none when the turn writes them.
     std::unique_ptr<StagedOutput> staged;
     // Why the image could not be read (Unreadable, NoImage), in plain words.

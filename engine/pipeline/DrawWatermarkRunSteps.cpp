@@ -103,10 +103,10 @@ QImage DrawWatermark::enhanceRunOutput(const QImage &output, qz::CgContext *bitm
     return enhanceOutputImage(output, bitmap, properties, sepia, grey);
 }
 
-bool DrawWatermark::writeRunThumbnail(const QString &fileName, const QString &baseFolder, const QImage &source,
+bool DrawWatermark::writeRunThumbnail(const QString &fileName, const QString &baseFolder, const QImage &thumbnail,
                                       const QVariantMap &record, RunState &run)
 {
-    return writeThumbnails(fileName, baseFolder, source, run.watermarkName, record);
+    return writeMadeThumbnail(fileName, baseFolder, thumbnail, run.watermarkName, record);
 }
 
 } // namespace qz

@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <functional>
+
 namespace qz {
 
 namespace {
@@ -52,6 +54,69 @@ bool sidesExchanged(int orientation)
 
 bool DrawWatermark::writeThumbnails(const QString &fileName, const QString &baseLocation, const QImage &srcImage,
                                     const QString &wtk, const QVariantMap &fileInfo)
+{
+    return writeThumbnailMadeBy(fileName, baseLocation, [&] { return makeThumbnail(srcImage, fileName); }, wtk, fileInfo);
+}
+
+bool DrawWatermark::writeMadeThumbnail(const QString &fileName, const QString &baseLocation, const QImage &thumbnail,
+                                       const QString &wtk, const QVariantMap &fileInfo)
+{
+    return writeThumbnailMadeBy(fileName, baseLocation, [&] { return thumbnail; }, wtk, fileInfo);
+}
+
+QImage DrawWatermark::makeThumbnail(const QImage &srcImage, const QString &fileName)
+{
+    const DrawWatermarkSettings &s = m_settings;
+    // The size: the upright picture fitted into the box, never enlarged, its width raised to a
+    // multiple of 4 (the picture is stretched over the added columns).
+    const int sourceOrientation = DrawWatermarkMetaData::orientation(mMetadata);
+    double storedWidth = double(width);
+    double storedHeight = double(height);
+    if (storedWidth < 1 || storedHeight < 1) {
+        storedWidth = srcImage.width();
+        storedHeight = srcImage.height();
+    }
+    const bool exchanged = sidesExchanged(sourceOrientation);
+    const double uprightWidth = exchanged ? storedHeight : storedWidth;
+    const double uprightHeight = exchanged ? storedWidth : storedHeight;
+    const double scale = DrawWatermarkEffects::scaleFactorWidth(uprightWidth, uprightHeight, double(s.thumbnailsWidth()),
+                                                                double(s.thumbnailsHeight()));
+    float w = float(uprightWidth * scale);
+    const float h = float(uprightHeight * scale);
+    const int whole = int(w);
+    if (whole % 4 != 0)
+        w += float(4 - whole % 4);
+    const int thumbWidth = int(w);
+    const int thumbHeight = int(h);
+
+    // A bitmap needs a pixel in each direction (a picture far wider than high can give none); the
+    // picture drawn into it can still fail (memory), which is told apart.
+    if (thumbWidth < 1 || thumbHeight < 1) {
+        QZ_LOG(lcPipeline) << QStringLiteral("Error: File: '%1'  thumbnails CGBitmapContextCreate(%2 x%3) failed.")
+                                  .arg(fileName)
+                                  .arg(double(w), 0, 'f', 1)
+                                  .arg(double(h), 0, 'f', 6);
+        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("thumbnailImageRef nil");
+        return QImage();
+    }
+    QColorSpace space = OutputBitmap::bitmapColorSpace(srcColorSpace, compSize, globalColorSpace);
+    const int scaledWidth = exchanged ? thumbHeight : thumbWidth;
+    const int scaledHeight = exchanged ? thumbWidth : thumbHeight;
+    QImage thumbnail = OutputBitmap::scaledUpright(srcImage, scaledWidth, scaledHeight, sourceOrientation, space);
+    if (thumbnail.isNull()) {
+        space = globalColorSpace.isValid() ? globalColorSpace : OutputBitmap::deviceRGB();
+        thumbnail = OutputBitmap::scaledUpright(srcImage, scaledWidth, scaledHeight, sourceOrientation, space);
+    }
+    if (thumbnail.isNull()) {
+        QZ_LOG(lcPipeline) << QStringLiteral("Error: thumbnails CGBitmapContextCreateImage failed.");
+        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("thumbnailImageRef nil");
+    }
+    return thumbnail;
+}
+
+bool DrawWatermark::writeThumbnailMadeBy(const QString &fileName, const QString &baseLocation,
+                                         const std::function<QImage()> &make, const QString &wtk,
+                                         const QVariantMap &fileInfo)
 {
     const DrawWatermarkSettings &s = m_settings;
     const auto naming = DrawWatermarkMetaData::OutputNamingSettings::fromSettings(s);
@@ -111,51 +176,10 @@ bool DrawWatermark::writeThumbnails(const QString &fileName, const QString &base
         return false;
     }
 
-    // The size: the upright picture fitted into the box, never enlarged, its width raised to a
-    // multiple of 4 (the picture is stretched over the added columns).
-    const int sourceOrientation = DrawWatermarkMetaData::orientation(mMetadata);
-    double storedWidth = double(width);
-    double storedHeight = double(height);
-    if (storedWidth < 1 || storedHeight < 1) {
-        storedWidth = srcImage.width();
-        storedHeight = srcImage.height();
-    }
-    const bool exchanged = sidesExchanged(sourceOrientation);
-    const double uprightWidth = exchanged ? storedHeight : storedWidth;
-    const double uprightHeight = exchanged ? storedWidth : storedHeight;
-    const double scale = DrawWatermarkEffects::scaleFactorWidth(uprightWidth, uprightHeight, double(s.thumbnailsWidth()),
-                                                                double(s.thumbnailsHeight()));
-    float w = float(uprightWidth * scale);
-    const float h = float(uprightHeight * scale);
-    const int whole = int(w);
-    if (whole % 4 != 0)
-        w += float(4 - whole % 4);
-    const int thumbWidth = int(w);
-    const int thumbHeight = int(h);
-
-    // A bitmap needs a pixel in each direction (a picture far wider than high can give none); the
-    // picture drawn into it can still fail (memory), which is told apart.
-    if (thumbWidth < 1 || thumbHeight < 1) {
-        QZ_LOG(lcPipeline) << QStringLiteral("Error: File: '%1'  thumbnails CGBitmapContextCreate(%2 x%3) failed.")
-                                  .arg(fileName)
-                                  .arg(double(w), 0, 'f', 1)
-                                  .arg(double(h), 0, 'f', 6);
-        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("thumbnailImageRef nil");
+    // Made from the decoded picture now, or handed over made (a run's worker made it).
+    const QImage thumbnail = make();
+    if (thumbnail.isNull())
         return false;
-    }
-    QColorSpace space = OutputBitmap::bitmapColorSpace(srcColorSpace, compSize, globalColorSpace);
-    const int scaledWidth = exchanged ? thumbHeight : thumbWidth;
-    const int scaledHeight = exchanged ? thumbWidth : thumbHeight;
-    QImage thumbnail = OutputBitmap::scaledUpright(srcImage, scaledWidth, scaledHeight, sourceOrientation, space);
-    if (thumbnail.isNull()) {
-        space = globalColorSpace.isValid() ? globalColorSpace : OutputBitmap::deviceRGB();
-        thumbnail = OutputBitmap::scaledUpright(srcImage, scaledWidth, scaledHeight, sourceOrientation, space);
-    }
-    if (thumbnail.isNull()) {
-        QZ_LOG(lcPipeline) << QStringLiteral("Error: thumbnails CGBitmapContextCreateImage failed.");
-        QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("thumbnailImageRef nil");
-        return false;
-    }
 
     QVariantMap properties;
     properties.insert(qz::kCGImagePropertyOrientation, 1);

@@ -56,6 +56,7 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
 {
     // The bytes encoded ahead belong to this call's image only, whatever this call does.
     const QByteArray encoded = std::exchange(preEncodedOutput, QByteArray());
+    const QString encodeFailure = std::exchange(preEncodeFailure, QString());
     std::unique_ptr<StagedOutput> staged = std::move(preStagedOutput);
     qint64 answer = qz::pipeline::kDuplicateReplace;
     bool backupFailed = false;
@@ -116,6 +117,9 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     } else if (!folderOpen || !refused.isEmpty()) {
         error = tr("%1 could not be written: %2").arg(path, folderOpen ? refused : error);
         bytes.clear();
+    } else if (bytes.isEmpty() && !encodeFailure.isEmpty()) {
+        // A worker's encoding failed: that is the reason, the image is not encoded again.
+        error = encodeFailure;
     } else if (bytes.isEmpty()) {
         // Not encoded ahead by a worker: encoded here.
         const std::unique_ptr<qz::ImageDestination> destination = qz::ImageDestination::createWithData(type, &error);

@@ -2,7 +2,8 @@
 
 // The workers of batch runs. How many images a run works on at once: the machine's core count.
 // There is no setting; the override is for benchmarks and tests that compare a one-worker run
-// with a parallel one. A run with one worker is the serial walk.
+// with a parallel one. A run with one worker works on one image at a time, on that worker: the
+// main thread never decodes a picture of a run.
 //
 // A run that ends (a Cancel, a Stop) while a worker is still busy with an image does not wait for
 // it: the worker's pool is kept here until the image is given up, and the application waits for

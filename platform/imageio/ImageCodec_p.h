@@ -54,6 +54,15 @@ public:
         Q_UNUSED(minLongSide)
         return QSize(info.width, info.height);
     }
+    // The bytes decode() holds at once for the same arguments, from the header alone: the frame
+    // it returns and the buffers of its library (coefficients, sample planes, rows), never less
+    // than they take. The decode of a picture whose cost is past kMaxDecodedBytes is refused
+    // before anything is allocated. By default the frame at the decoded size and depth.
+    virtual qint64 decodeCost(int index, int minLongSide, const ImageInfo &info) const
+    {
+        const QSize size = decodedSize(index, minLongSide, info);
+        return qint64(size.width()) * size.height() * (info.depth > 8 ? 8 : 4);
+    }
     // What the last decode() reported about damaged data it decoded anyway; empty when nothing.
     virtual QString warning() const { return QString(); }
     // A preview the format holds besides its EXIF thumbnail (the JPEG preview of a raw file, a

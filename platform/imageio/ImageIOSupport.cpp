@@ -73,6 +73,36 @@ bool decodedSizeAllowed(qint64 width, qint64 height, int bytesPerPixel, QString 
     return true;
 }
 
+bool decodeCostAllowed(qint64 width, qint64 height, qint64 bytes, const QString &what, QString &error)
+{
+    if (width <= 0 || height <= 0) {
+        error = QStringLiteral("the image has no pixels (%1 x %2)").arg(width).arg(height);
+        return false;
+    }
+    if (width > kMaxSide || height > kMaxSide) {
+        error = QStringLiteral("the image is too large to decode (%1 x %2%3)").arg(width).arg(height).arg(what);
+        return false;
+    }
+    if (bytes > kMaxDecodedBytes) {
+        // In whole megabytes, rounded up: a picture just past the limit does not read as at it.
+        error = QStringLiteral("the image is too large to decode (%1 x %2%3): it needs %4 MB of memory, more than %5 MB")
+                    .arg(width)
+                    .arg(height)
+                    .arg(what)
+                    .arg((bytes + (qint64(1) << 20) - 1) >> 20)
+                    .arg(kMaxDecodedBytes >> 20);
+        return false;
+    }
+    return true;
+}
+
+qint64 frameBytes(qint64 width, qint64 height, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 line = (width * depth + 31) / 32 * 4;
+    return line * height;
+}
+
 QImage orientedImage(const QImage &image, int orientation)
 {
     if (image.isNull() || orientation <= 1 || orientation > 8)

@@ -25,6 +25,15 @@ constexpr int kMaxSide = 65535;
 // True when an image of that size and depth may be decoded; otherwise false with a message.
 bool decodedSizeAllowed(qint64 width, qint64 height, int bytesPerPixel, QString &error);
 
+// True when a decode of a picture of that size that holds `bytes` at once (its frame and the
+// decoder's own buffers) stays within kMaxDecodedBytes; otherwise false with the refusal, which
+// names the picture's size, `what` (", progressive", ", 16 components"; may be empty) and the
+// memory it would need.
+bool decodeCostAllowed(qint64 width, qint64 height, qint64 bytes, const QString &what, QString &error);
+
+// The bytes of a QImage frame of that size and format, its rows padded as QImage pads them.
+qint64 frameBytes(qint64 width, qint64 height, QImage::Format format);
+
 // The image scaled down (never up) so that its longer side is at most maxPixelSize; 0 keeps it.
 QImage scaledToMaxPixelSize(const QImage &image, int maxPixelSize);
 

@@ -382,6 +382,13 @@ QSize ImageSource::decodedSize(int index, int minLongSide) const
     return d->decoder->decodedSize(index, std::max(0, minLongSide), d->info);
 }
 
+qint64 ImageSource::decodeCost(int index, int minLongSide) const
+{
+    if (!d->infoOk || index < 0 || index >= d->info.imageCount)
+        return 0;
+    return d->decoder->decodeCost(index, std::max(0, minLongSide), d->info);
+}
+
 QImage ImageSource::createThumbnailAtIndex(int index, const ThumbnailOptions &options) const
 {
     if (!d->infoOk || index < 0 || index >= d->info.imageCount) {

@@ -102,6 +102,14 @@ public:
     // size). Empty when there is no such image.
     QSize decodedSize(int index, int minLongSide) const;
 
+    // The bytes createImageAtIndex(index, minLongSide) holds at once while it decodes, from the
+    // header alone: the frame it returns and what its decoder keeps besides (a progressive JPEG's
+    // coefficients of the whole image at any output size, a JPEG 2000's 32-bit samples of every
+    // component, a reader's rows), never less than that. A decode whose cost is past the limit of
+    // one decode (one gigabyte) is refused, naming the picture's size, before anything is
+    // allocated; thumbnails made by decoding keep to the same limit. 0 when there is no such image.
+    qint64 decodeCost(int index, int minLongSide) const;
+
     // A thumbnail (see ThumbnailOptions); null when none can be made. JPEG images are decoded at
     // a reduced size directly; JPEG 2000 at a reduced resolution level; raw files at half size or
     // from their embedded preview.

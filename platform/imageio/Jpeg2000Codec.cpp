@@ -7,6 +7,7 @@
 #include "platform/imageio/ImageIOSupport_p.h"
 
 #include <QColorSpace>
+#include <QList>
 #include <QtEndian>
 
 #include <openjpeg.h>
@@ -147,6 +148,66 @@ bool isJp2File(const QByteArray &data)
     return startsWith(data, signature, 12);
 }
 
+// What a decode holds, from the header: OpenJPEG keeps every component's samples as 32-bit
+// integers at the resolution decoded (and, when the picture has more than one tile, a tile's
+// samples besides while it decodes it) with a row of code-blocks of each component to decode
+// them through, then the frame is made from them.
+struct Jpeg2000Layout {
+    struct Component {
+        qint64 width = 0;    // at full resolution
+        qint64 height = 0;
+    };
+    qint64 width = 0;
+    qint64 height = 0;
+    QList<Component> components;
+    int levels = 1;           // resolution levels of the first tile component
+    qint64 tileWidth = 0;     // 0 with a single tile
+    qint64 tileHeight = 0;
+    QImage::Format frameFormat = QImage::Format_RGB32;
+
+    static constexpr qint64 kCodeBlockSide = 64;
+
+    static qint64 reduced(qint64 side, int reduce) { return (side + (qint64(1) << reduce) - 1) >> reduce; }
+
+    // The resolution levels a decode drops so that the longer side stays at least minLongSide.
+    int reduction(int minLongSide) const
+    {
+        int reduce = 0;
+        if (minLongSide <= 0)
+            return 0;
+        const qint64 longSide = std::max(width, height);
+        while (reduce + 1 < levels && (longSide >> (reduce + 1)) >= minLongSide)
+            ++reduce;
+        return reduce;
+    }
+
+    qint64 cost(int reduce) const
+    {
+        qint64 samples = 0;
+        qint64 tileSamples = 0;
+        for (const Component &c : components) {
+            samples += reduced(c.width, reduce) * (reduced(c.height, reduce) + kCodeBlockSide);
+            if (tileWidth > 0)
+                tileSamples += reduced(std::min(tileWidth, c.width), reduce) * reduced(std::min(tileHeight, c.height), reduce);
+        }
+        const qint64 frame = components.isEmpty()
+            ? 0
+            : frameBytes(reduced(components.first().width, reduce), reduced(components.first().height, reduce), frameFormat);
+        return 4 * (samples + tileSamples) + frame;
+    }
+};
+
+// The frame a decoded image becomes (see toQImage).
+QImage::Format jpeg2000FrameFormat(const opj_image_t *img)
+{
+    const int n = int(img->numcomps);
+    const bool colour = n >= 3 && img->color_space != OPJ_CLRSPC_GRAY;
+    const bool alpha = n > (colour ? 3 : 1);
+    const bool deep = n > 0 && img->comps[0].prec > 8;
+    return deep ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
+                : (alpha ? QImage::Format_ARGB32 : (colour ? QImage::Format_RGB32 : QImage::Format_Grayscale8));
+}
+
 class Jpeg2000Decoder : public ImageDecoder
 {
 public:
@@ -186,34 +247,39 @@ public:
         opj_image_t *img = image.get();
         const qint64 width = qint64(img->x1) - img->x0;
         const qint64 height = qint64(img->y1) - img->y0;
-        if (img->numcomps < 1 || img->numcomps > 16 || !decodedSizeAllowed(width, height, 4 * 4, error))
+        if (img->numcomps < 1 || img->numcomps > 16) {
+            error = QStringLiteral("the JPEG 2000 components are not supported");
             return QImage();
+        }
         for (OPJ_UINT32 c = 0; c < img->numcomps; ++c) {
             if (img->comps[c].prec < 1 || img->comps[c].prec > 16 || img->comps[c].dx == 0 || img->comps[c].dy == 0) {
                 error = QStringLiteral("the JPEG 2000 components are not supported");
                 return QImage();
             }
         }
-        if (minLongSide > 0) {
-            opj_codestream_info_v2_t *cinfo = opj_get_cstr_info(codec.get());
-            const int levels = cinfo ? int(cinfo->m_default_tile_info.tccp_info
-                                               ? cinfo->m_default_tile_info.tccp_info[0].numresolutions
-                                               : 1)
-                                     : 1;
-            if (cinfo)
-                opj_destroy_cstr_info(&cinfo);
-            const qint64 longSide = std::max(width, height);
-            int reduce = 0;
-            while (reduce + 1 < levels && (longSide >> (reduce + 1)) >= minLongSide)
-                ++reduce;
-            if (reduce > 0)
-                opj_set_decoded_resolution_factor(codec.get(), OPJ_UINT32(reduce));
-        }
-        if (!opj_decode(codec.get(), stream.get(), img) || !opj_end_decompress(codec.get(), stream.get())) {
-            error = QStringLiteral("the JPEG 2000 data are damaged (%1)").arg(messages);
+        const int reduce = layout.reduction(minLongSide);
+        if (!decodeCostAllowed(width, height, layout.cost(reduce),
+                               QStringLiteral(", %1 components").arg(img->numcomps), error))
             return QImage();
-        }
-        return toQImage(img, error);
+        if (reduce > 0)
+            opj_set_decoded_resolution_factor(codec.get(), OPJ_UINT32(reduce));
+        QImage out;
+        if (!opj_decode(codec.get(), stream.get(), img) || !opj_end_decompress(codec.get(), stream.get()))
+            error = QStringLiteral("the JPEG 2000 data are damaged (%1)").arg(messages);
+        else
+            out = toQImage(img, error);
+        // The decoded samples go now, not with the source.
+        image.reset();
+        codec.reset();
+        stream.reset();
+        return out;
+    }
+
+    qint64 decodeCost(int index, int minLongSide, const ImageInfo &info) const override
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(info)
+        return layout.cost(layout.reduction(minLongSide));
     }
 
 private:
@@ -249,7 +315,33 @@ private:
         stream = std::move(s);
         codec = std::move(c);
         image = std::move(img);
+        readLayout();
         return true;
+    }
+
+    void readLayout()
+    {
+        const opj_image_t *img = image.get();
+        layout = Jpeg2000Layout();
+        layout.width = qint64(img->x1) - img->x0;
+        layout.height = qint64(img->y1) - img->y0;
+        for (OPJ_UINT32 c = 0; c < img->numcomps; ++c) {
+            const qint64 dx = std::max<OPJ_UINT32>(img->comps[c].dx, 1);
+            const qint64 dy = std::max<OPJ_UINT32>(img->comps[c].dy, 1);
+            layout.components.append({(qint64(img->x1) + dx - 1) / dx - (qint64(img->x0) + dx - 1) / dx,
+                                      (qint64(img->y1) + dy - 1) / dy - (qint64(img->y0) + dy - 1) / dy});
+        }
+        layout.frameFormat = jpeg2000FrameFormat(img);
+        opj_codestream_info_v2_t *cinfo = opj_get_cstr_info(codec.get());
+        if (cinfo) {
+            if (cinfo->m_default_tile_info.tccp_info)
+                layout.levels = std::max<int>(1, int(cinfo->m_default_tile_info.tccp_info[0].numresolutions));
+            if (qint64(cinfo->tw) * cinfo->th > 1) {
+                layout.tileWidth = cinfo->tdx;
+                layout.tileHeight = cinfo->tdy;
+            }
+            opj_destroy_cstr_info(&cinfo);
+        }
     }
 
     static QImage toQImage(const opj_image_t *img, QString &error)
@@ -274,9 +366,7 @@ private:
             }
         }
         const bool deep = comps[0].prec > 8;
-        QImage out(width, height,
-                   deep ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
-                        : (alpha ? QImage::Format_ARGB32 : (colour ? QImage::Format_RGB32 : QImage::Format_Grayscale8)));
+        QImage out(width, height, jpeg2000FrameFormat(img));
         if (out.isNull()) {
             error = QStringLiteral("not enough memory for a %1 x %2 image").arg(width).arg(height);
             return QImage();
@@ -330,6 +420,7 @@ private:
     Stream stream;
     Codec codec;
     Image image;
+    Jpeg2000Layout layout;
     QString messages;
 };
 

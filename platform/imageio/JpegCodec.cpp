@@ -76,6 +76,50 @@ unsigned scaleEighths(unsigned longSide, int minLongSide)
 
 constexpr J_COLOR_SPACE kRgb32Space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
+// What a decode holds besides its frame, from the header: a progressive file keeps the
+// coefficients of its whole image (two bytes each, every component's blocks padded to its
+// sampling factors, as libjpeg allocates them) until the last scan, at any output scale; every
+// decode keeps a few row groups of samples per component.
+struct JpegLayout {
+    bool progressive = false;
+    bool grey = false;
+    bool cmyk = false;
+    qint64 coefficientBytes = 0;   // the whole image's, whether or not the decode keeps them
+    qint64 rowBytes = 0;           // libjpeg's row buffers at full scale
+
+    static JpegLayout of(const jpeg_decompress_struct &cinfo)
+    {
+        JpegLayout layout;
+        layout.progressive = cinfo.progressive_mode;
+        layout.grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+        layout.cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+        const auto roundUp = [](qint64 value, qint64 step) { return step > 0 ? (value + step - 1) / step * step : value; };
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            const jpeg_component_info &comp = cinfo.comp_info[c];
+            const qint64 blocksWide = roundUp(comp.width_in_blocks, comp.h_samp_factor);
+            const qint64 blocksHigh = roundUp(comp.height_in_blocks, comp.v_samp_factor);
+            layout.coefficientBytes += blocksWide * blocksHigh * DCTSIZE2 * qint64(sizeof(JCOEF));
+            // The main buffer's row groups (with context rows) and the upsampler's, one byte a
+            // sample, generously counted.
+            layout.rowBytes += blocksWide * DCTSIZE * qint64(cinfo.max_v_samp_factor) * DCTSIZE * 4;
+        }
+        return layout;
+    }
+
+    // The frame a decode at that output size returns.
+    qint64 frame(qint64 width, qint64 height) const
+    {
+        return frameBytes(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    }
+    // What libjpeg holds besides it: the coefficients of a progressive file, the row buffers and
+    // the row a CMYK picture is converted from.
+    qint64 library(qint64 width) const
+    {
+        return (progressive ? coefficientBytes : 0) + rowBytes + (cmyk ? width * 4 : 0);
+    }
+    qint64 cost(qint64 width, qint64 height) const { return frame(width, height) + library(width); }
+};
+
 class DecodeJob
 {
 public:
@@ -111,8 +155,9 @@ public:
         jpeg_create_decompress(&cinfo);
         // libjpeg's own memory (a progressive or buffered decode holds the coefficients of the
         // whole image, about twice its pixel count in bytes whatever the output scale) stays
-        // within the limit the decoded pixels keep to; past it the decode ends with
-        // JERR_NO_BACKING_STORE before the coefficients are allocated.
+        // within the limit of one decode, and once the output size is known within what the frame
+        // leaves of it (admitDecode); past it the decode ends with JERR_NO_BACKING_STORE before
+        // the coefficients are allocated.
         cinfo.mem->max_memory_to_use = long(kMaxDecodedBytes);
         jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
                      static_cast<unsigned long>(data.size()));
@@ -161,6 +206,7 @@ public:
         info.formatRecord = QStringLiteral("{JFIF}");
 
         if (headerOnly) {
+            layout = JpegLayout::of(cinfo);
             jpeg_destroy_decompress(&cinfo);
             return true;
         }
@@ -181,7 +227,7 @@ public:
         jpeg_calc_output_dimensions(&cinfo);
         const int width = int(cinfo.output_width);
         const int height = int(cinfo.output_height);
-        if (!decodedSizeAllowed(width, height, 4, error)) {
+        if (!admitDecode()) {
             jpeg_destroy_decompress(&cinfo);
             return false;
         }
@@ -259,9 +305,24 @@ public:
         return true;
     }
 
+    // Whether what the decode at the output size holds stays within the limit of one decode;
+    // libjpeg's own memory is then kept to what the frame leaves of it, so a file that asks more
+    // of it than its header says still ends with JERR_NO_BACKING_STORE before it is allocated.
+    bool admitDecode()
+    {
+        const JpegLayout now = JpegLayout::of(cinfo);
+        const qint64 frame = now.frame(cinfo.output_width, cinfo.output_height);
+        if (!decodeCostAllowed(cinfo.image_width, cinfo.image_height, frame + now.library(cinfo.output_width),
+                               now.progressive ? QStringLiteral(", progressive") : QString(), error))
+            return false;
+        cinfo.mem->max_memory_to_use = long(kMaxDecodedBytes - frame);
+        return true;
+    }
+
     const QByteArray &data;
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
+    JpegLayout layout;   // set by a header-only run
     ImageInfo info;
     QImage image;
     QString error;
@@ -357,6 +418,7 @@ public:
             return false;
         }
         info = job.info;
+        layout = job.layout;
         return true;
     }
 
@@ -385,10 +447,17 @@ public:
         return QSize(int((info.width * num + 7) / 8), int((info.height * num + 7) / 8));
     }
 
+    qint64 decodeCost(int index, int minLongSide, const ImageInfo &info) const override
+    {
+        const QSize size = decodedSize(index, minLongSide, info);
+        return layout.cost(size.width(), size.height());
+    }
+
     QString warning() const override { return lastWarning; }
 
 private:
     QByteArray data;
+    JpegLayout layout;
     QString lastWarning;
 };
 

@@ -257,6 +257,23 @@ bool gifFirstImageComplete(const QByteArray &data)
     return false;
 }
 
+// What a decode through Qt's readers holds at once: the frame in the format the reader reports
+// (an unknown one counted at 16 bits a channel) and the rows its library decodes through; a CMYK
+// TIFF is converted row by row into an RGB frame.
+qint64 qtDecodeCost(FileFormat format, bool separated, QImage::Format frameFormat, const ImageInfo &info)
+{
+    const qint64 width = info.width;
+    const qint64 height = info.height;
+    if (format == FileFormat::Tiff && separated)
+        return frameBytes(width, height, QImage::Format_RGB32) + width * 8 * 2;
+    const QImage::Format counted = frameFormat == QImage::Format_Invalid ? QImage::Format_RGBA64 : frameFormat;
+    const qint64 frame = frameBytes(width, height, counted);
+    // The rows the library decodes into before they reach the frame: a few of them, at most 16
+    // bits a sample and four samples a pixel.
+    const qint64 rows = 4 * width * 8;
+    return frame + rows;
+}
+
 class QtDecoder : public ImageDecoder
 {
 public:
@@ -327,7 +344,15 @@ public:
             return false;
         }
         iccProfile = info.iccProfile;
+        frameFormat = pixelFormat;
         return true;
+    }
+
+    qint64 decodeCost(int index, int minLongSide, const ImageInfo &info) const override
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(minLongSide)
+        return qtDecodeCost(format, separated, frameFormat, info);
     }
 
     QImage decode(int index, int minLongSide, QString &error) override
@@ -348,8 +373,14 @@ public:
         QImageReader reader(&buffer, qtFormatName(format));
         reader.setAutoTransform(false);
         const QSize size = reader.size();
-        if (size.isValid() && !decodedSizeAllowed(size.width(), size.height(), 8, error))
-            return QImage();
+        if (size.isValid()) {
+            ImageInfo sized;
+            sized.width = size.width();
+            sized.height = size.height();
+            if (!decodeCostAllowed(size.width(), size.height(), qtDecodeCost(format, false, reader.imageFormat(), sized),
+                                   QString(), error))
+                return QImage();
+        }
         if (index > 0 && !reader.jumpToImage(index)) {
             error = QStringLiteral("the file has no image %1").arg(index);
             return QImage();
@@ -367,6 +398,7 @@ private:
     FileFormat format;
     bool separated = false;
     QByteArray iccProfile;
+    QImage::Format frameFormat = QImage::Format_Invalid;
 };
 
 } // namespace

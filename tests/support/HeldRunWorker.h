@@ -23,6 +23,7 @@ public:
             if (record != counter)
                 return;
             state->held = true;
+            state->wasHeld = true;
             static_cast<void>(state->letGo.tryAcquire(1, limitMs));   // a run that waits is the failure seen
             state->held = false;
         });
@@ -38,12 +39,15 @@ public:
 
     // Whether the worker is held now.
     bool held() const { return m_state->held; }
+    // Whether a worker took the record at all (a record worked on by the main thread is not).
+    bool wasHeld() const { return m_state->wasHeld; }
     void letGo() { m_state->letGo.release(); }
 
 private:
     struct State {
         QSemaphore letGo;
         std::atomic<bool> held{false};
+        std::atomic<bool> wasHeld{false};
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };

@@ -97,8 +97,8 @@ TEST_F(FaceStep, AnImageWithoutFacesGetsNoEmptyKeyword)
     EXPECT_TRUE(keywordsOf(output("none.jpg"_s)).isEmpty());
 }
 
-// Face keywords keep the one-at-a-time walk, so the caller's additions end with the keywords of
-// the last image; face folders alone may use every core and sort the same way.
+// On one worker and on several, face folders sort the same way and the caller's additions end
+// with the keywords of the last image, as when the images are drawn one after the other.
 TEST_F(FaceStep, OnSeveralWorkersFoldersMatchAndTheAdditionsEndWithTheLastImagesKeywords)
 {
     struct Case {

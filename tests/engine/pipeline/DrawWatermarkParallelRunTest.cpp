@@ -1,13 +1,17 @@
-// A run on eight workers does what the one-at-a-time walk does: the same output files byte for
-// byte, the same history (times aside), the same alerts and beeps, panel messages and counter, and
-// the same output folder as each output's turn comes (nothing written ahead in view), over folders
-// with duplicates, name collisions answered Replace, Don't Replace and Stop, a missing graphic,
-// unreadable files, turned camera pictures, a Cancel, and a file system that refuses to link the
-// outputs written ahead into place. While the run waits for a worker it keeps polling the panel,
-// so a Cancel ends it without waiting for that worker; the workers hold their images within the
-// decode budget.
+// A run on eight workers does what a run on one worker, one image at a time, does: the same
+// output files byte for byte, the same history (times aside), the same alerts and beeps, panel
+// messages and counter, and the same output folder as each output's turn comes (nothing written
+// ahead in view), over folders with duplicates, name collisions answered Replace, Don't Replace
+// and Stop, a missing graphic, unreadable files, turned camera pictures, a Cancel, and a file
+// system that refuses to link the outputs written ahead into place. While the run waits for a
+// worker it keeps polling the panel, so a Cancel ends it without waiting for that worker; the
+// workers hold their images within the decode budget, counted by what their decoders hold. Every
+// run draws on workers, and a picture a worker could not read is not read again.
 
+#include "tests/support/DeclaredPictures.h"
+#include "tests/support/Heartbeat.h"
 #include "tests/support/HeldRunWorker.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "BatchRunSupport.h"
@@ -16,13 +20,16 @@
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/StagedOutput.h"
+#include "platform/imageio/ImageSource.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QRegularExpression>
 
 #include <map>
 
 #include <cerrno>
+#include <ctime>
 
 using namespace qz;
 
@@ -373,41 +380,202 @@ TEST_F(ParallelRun, PicturesLargerThanTheBudgetRunOneAtATime)
     EXPECT_EQ(DecodeBudget::shared().held(), 0);
 }
 
-// Which runs use the workers: face keywords rewrite the caller's additions image by image, the
-// enhancement step and thumbnails keep the serial walk too; face folder structures alone sort on
-// the workers (their outcome matches the serial walk, tests/engine/pipeline/DrawWatermarkFacesTest.cpp).
-TEST(ParallelRunChoice, FaceKeywordsEnhancementAndThumbnailsKeepTheSerialWalk)
+namespace {
+
+// A panel whose polls turn the event loop, as the window's does.
+class AnsweringPanel final : public HeadlessProgressPanel
 {
-    struct Choice {
-        const char *name;
-        int workers;
-        int outputStructure;
-        bool faceKeywords;
-        bool enhancement;
-        bool thumbnails;
-        bool parallel;
+public:
+    AnsweringPanel() { setOuputProgressPanelShared(this); }
+    ~AnsweringPanel() override { setOuputProgressPanelShared(nullptr); }
+    void processPendingEvents() override { QCoreApplication::processEvents(); }
+};
+
+// The processor time the calling thread has used.
+qint64 threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+struct WalkCase : NamedCase {
+    int workers;
+    bool thumbnails = false;
+    bool enhancement = false;
+    bool faceKeywords = false;
+};
+
+} // namespace
+
+// Every run decodes and draws its pictures on workers, with thumbnails, the enhancement step and
+// face keywords too, and on a machine of one core: while a worker is held on a picture the main
+// thread keeps turning its event loop, and the run still gives every output.
+TEST_F(ParallelRun, EveryRunDrawsOnWorkersWhileTheWindowKeepsAnswering)
+{
+    const WalkCase cases[] = {
+        {{"thumbnails"}, 8, true},
+        {{"automatic enhancement"}, 8, false, true},
+        {{"face keywords"}, 8, false, false, true},
+        {{"thumbnails on one worker"}, 1, true},
     };
-    const Choice choices[] = {
-        {"a plain run", 8, 0, false, false, false, true},
-        {"one core", 1, 0, false, false, false, false},
-        {"face folders alone", 8, 12, false, false, false, true},
-        {"face keywords", 8, 0, true, false, false, false},
-        {"face keywords into face folders", 8, 14, true, false, false, false},
-        {"automatic enhancement", 8, 0, false, true, false, false},
-        {"thumbnails", 8, 0, false, false, true, false},
-    };
-    for (const Choice &c : choices) {
+    const QString thumbnails = m_dir.filePath("thumbs"_s);
+    ASSERT_TRUE(QDir().mkpath(thumbnails));
+    for (const WalkCase &c : cases) {
         SCOPED_TRACE(c.name);
-        DrawWatermarkSettings settings = DrawWatermarkSettings::capture(*QuazelGBSettings::sharedInstance());
-        settings.setValue(DrawWatermarkSettings::Key::outputStructure, c.outputStructure);
-        settings.setValue(DrawWatermarkSettings::Key::thumbnails, c.thumbnails);
-        DrawWatermark renderer(settings);
-        // The pre-pass takes the face-keyword switch from the watermark's metadata item.
-        QVariantMap additions;
-        renderer.lookForAndProcessIOSMetaData(
-            &additions, {QVariantMap{{"faceAndSmilesKeywords"_s, c.faceKeywords}, {"keywordsTag_iOS"_s, "own"_s}}});
-        DrawWatermark::RunState run;
-        run.enhancement = c.enhancement;
-        EXPECT_EQ(renderer.canWalkInParallel(run, c.workers), c.parallel);
+        ASSERT_TRUE(qz::test::removeTestFolder(outputFolder()));
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+        set(Key::thumbnails, c.thumbnails);
+        set(Key::thumbnailsSeparateFolder, true);
+        set(Key::thumbnailsFolder, thumbnails);
+        set(Key::autoVibrance, c.enhancement);
+        set(Key::autoToneCurve, c.enhancement);
+        QVariantMap wtk = watermark(false);
+        if (c.faceKeywords) {
+            QVariantList items = wtk.value("WatermarkItems"_s).toList();
+            items << QVariantMap{{"watermarkType_iOS"_s, 9}, {"faceAndSmilesKeywords"_s, true}};
+            wtk.insert("WatermarkItems"_s, items);
+        }
+        qz::pipeline::setRunWorkerCount(c.workers);
+        // Held for two seconds: a main thread that draws the picture itself is away that long.
+        HeldRunWorker worker(2, 2000);
+        AnsweringPanel panel;
+        Heartbeat heartbeat;
+        const bool finished = run(records({"p1.jpg"_s, "p2.jpg"_s, "p3.jpg"_s, "p4.jpg"_s}), wtk);
+        const qint64 longest = heartbeat.longestGapMs();
+
+        EXPECT_TRUE(finished);
+        EXPECT_TRUE(worker.wasHeld()) << "the second picture was not drawn on a worker";
+        EXPECT_LT(longest, 1000) << "the main thread was away from its event loop for " << longest << " ms";
+        EXPECT_EQ(outputs().join(u' ').toStdString(), "p1.jpg p2.jpg p3.jpg p4.jpg");
+        if (c.thumbnails) {
+            EXPECT_EQ(QDir(thumbnails).entryList(QDir::Files).size(), 4);
+        }
+        ASSERT_TRUE(qz::test::removeTestFolder(thumbnails));
+        ASSERT_TRUE(QDir().mkpath(thumbnails));
     }
+}
+
+namespace {
+
+// A progressive JPEG whose last scan comes again `repeats` times (the decoder works through each
+// once more) and which then ends in a marker of a kind of JPEG no decoder reads: reading it takes
+// long, then fails.
+QByteArray slowDamagedJpeg(const QByteArray &progressive, int repeats)
+{
+    const qsizetype end = progressive.lastIndexOf(QByteArrayLiteral("\xff\xd9"));
+    const qsizetype lastScan = progressive.lastIndexOf(QByteArrayLiteral("\xff\xda"));
+    if (end < 0 || lastScan < 0)
+        return QByteArray();
+    QByteArray out = progressive.left(end);
+    const QByteArray scan = progressive.mid(lastScan, end - lastScan);
+    for (int i = 0; i < repeats; ++i)
+        out += scan;
+    return out + QByteArrayLiteral("\xff\xc8\x00\x04\x00\x00\xff\xd9");
+}
+
+} // namespace
+
+// A picture a worker could not read is reported failed at its turn with the worker's reason; the
+// main thread does not read it again (it would spend the decoder's time on it once more).
+TEST_F(ParallelRun, APictureAWorkerCouldNotReadIsReportedWithItsReasonNotReadAgain)
+{
+    ASSERT_TRUE(convert({"-seed"_s, "9"_s, "-size"_s, "2400x2400"_s, "plasma:fractal"_s, "-interlace"_s, "JPEG"_s,
+                         "-quality"_s, "95"_s, input("big.jpg"_s)}));
+    const QByteArray damaged = slowDamagedJpeg(readFile(input("big.jpg"_s)), 25);
+    ASSERT_FALSE(damaged.isEmpty());
+    ASSERT_TRUE(writeFile(input("damaged.jpg"_s), damaged));
+    // What reading it takes, and what the decoder says.
+    const qint64 startedAt = threadCpuMs();
+    const auto source = ImageSource::createWithFile(input("damaged.jpg"_s));
+    ASSERT_TRUE(source);
+    EXPECT_TRUE(source->createImageAtIndex(0).isNull());
+    const qint64 decodeMs = threadCpuMs() - startedAt;
+    const QString reason = source->errorString();
+    ASSERT_TRUE(reason.contains("the JPEG data are damaged"_s)) << reason.toStdString();
+    ASSERT_GT(decodeMs, 300) << "the picture is read too fast to tell";
+
+    for (const int workers : {1, 8}) {
+        SCOPED_TRACE(workers);
+        ASSERT_TRUE(qz::test::removeTestFolder(outputFolder()));
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+        ASSERT_TRUE(writeFile(wkmLogging::logFileName(), QByteArray()));
+        qz::pipeline::setRunWorkerCount(workers);
+        ScriptedProgressPanel panel;
+        const qint64 before = threadCpuMs();
+        // The run goes to its end: the record is counted, as failed.
+        EXPECT_TRUE(run(records({"p1.jpg"_s, "damaged.jpg"_s, "p2.jpg"_s}), watermark(false)));
+        const qint64 mainMs = threadCpuMs() - before;
+
+        EXPECT_EQ(outputs().join(u' ').toStdString(), "p1.jpg p2.jpg");
+        EXPECT_TRUE(history().contains(input("damaged.jpg"_s) + "\t"_s) && history().contains(reason))
+            << history().toStdString();
+        EXPECT_LT(mainMs, decodeMs / 2) << "the main thread used " << mainMs << " ms; reading the picture takes "
+                                        << decodeMs << " ms";
+    }
+}
+
+// The run's budget admits a picture by what its decoder holds: a progressive picture shrunk to a
+// small output still holds the coefficients of its whole image while it decodes, a JPEG 2000 the
+// samples of every component, so two such pictures that do not fit the budget together are never
+// admitted together, however small their outputs.
+TEST_F(ParallelRun, TheBudgetAdmitsAPictureByWhatItsDecoderHolds)
+{
+    struct BudgetCase : NamedCase {
+        QByteArray file;
+        qint64 decoderHolds;   // at least, whatever the size it is decoded at
+    };
+    ASSERT_TRUE(convert({"-size"_s, "16x16"_s, "xc:#4682b4"_s, "-interlace"_s, "JPEG"_s, "-sampling-factor"_s, "1x1"_s,
+                         input("small.jpg"_s)}));
+    ASSERT_TRUE(requireTool("opj_compress"_s, "libopenjp2-tools"_s));
+    ASSERT_TRUE(writeFile(m_dir.filePath("samples.raw"_s), QByteArray(16 * 16 * 16, char(90))));
+    ASSERT_TRUE(runTool("opj_compress"_s, "libopenjp2-tools"_s,
+                        {"-i"_s, m_dir.filePath("samples.raw"_s), "-o"_s, m_dir.filePath("small.j2k"_s), "-n"_s, "1"_s,
+                         "-F"_s, "16,16,16,8,u"_s}));
+    const BudgetCase cases[] = {
+        // Three components of 500 x 500 blocks of 64 coefficients, two bytes each.
+        {{"progressive 4:4:4 JPEG of 4000 x 4000"}, jpegNamingSize(readFile(input("small.jpg"_s)), 4000, 4000),
+         qint64(3) * 500 * 500 * 64 * 2},
+        // Sixteen components of four bytes a sample.
+        {{"JPEG 2000 of 16 components, 2000 x 2000"}, j2kNamingSize(readFile(m_dir.filePath("small.j2k"_s)), 2000, 2000),
+         qint64(16) * 2000 * 2000 * 4},
+    };
+    set(Key::resizingPictures, true);
+    set(Key::resizeType, 0);
+    set(Key::resizingWidth, 200);
+    set(Key::resizingHeight, 200);
+    for (const BudgetCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.isEmpty());
+        for (const QString &name : {"h1.jpg"_s, "h2.jpg"_s, "h3.jpg"_s})
+            ASSERT_TRUE(writeFile(input(name), c.file));
+        ASSERT_TRUE(qz::test::removeTestFolder(outputFolder()));
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+        DecodeBudget::shared().setLimit(c.decoderHolds + c.decoderHolds / 2);
+        DecodeBudget::shared().resetPeak();
+        qz::pipeline::setRunWorkerCount(8);
+        ScriptedProgressPanel panel;
+        static_cast<void>(run(records({"h1.jpg"_s, "h2.jpg"_s, "h3.jpg"_s}), watermark(false)));   // the data are a small picture's
+        const qint64 peak = DecodeBudget::shared().peakHeld();
+        DecodeBudget::shared().setLimit(0);
+
+        EXPECT_GE(peak, c.decoderHolds) << "admitted by less than its decoder holds";
+        EXPECT_LT(peak, 2 * c.decoderHolds) << "two pictures were admitted together";
+        EXPECT_EQ(DecodeBudget::shared().held(), 0);
+    }
+}
+
+// A picture past the limit of one decode is refused by name in a run: the run goes on and names it.
+TEST_F(ParallelRun, APicturePastTheDecodeLimitIsRefusedByName)
+{
+    ASSERT_TRUE(convert({"-size"_s, "16x16"_s, "xc:#4682b4"_s, "-interlace"_s, "JPEG"_s, "-sampling-factor"_s, "1x1"_s,
+                         input("small.jpg"_s)}));
+    // 1014 MB of coefficients beside a frame of 676 MB.
+    ASSERT_TRUE(writeFile(input("huge.jpg"_s), jpegNamingSize(readFile(input("small.jpg"_s)), 13000, 13000)));
+    ScriptedProgressPanel panel;
+    EXPECT_TRUE(run(records({"p1.jpg"_s, "huge.jpg"_s, "p2.jpg"_s}), watermark(false)));
+    EXPECT_EQ(outputs().join(u' ').toStdString(), "p1.jpg p2.jpg");
+    const QString log = history();
+    EXPECT_TRUE(log.contains(input("huge.jpg"_s) + "\t"_s)) << log.toStdString();
+    EXPECT_TRUE(log.contains("too large to decode (13000 x 13000, progressive)"_s)) << log.toStdString();
 }

@@ -1,14 +1,22 @@
 // A decode keeps to the layer's memory limit whatever the file asks of the decoder: a progressive
-// JPEG holds the coefficients of its whole image while it decodes, at any output scale, so a
-// small file that names a huge picture is refused by name before they are allocated, by every
-// entry point a run or a panel uses.
+// JPEG holds the coefficients of its whole image while it decodes, at any output scale, a JPEG
+// 2000 the 32-bit samples of every component, so a small file that names a huge picture is
+// refused by name before they are allocated, by every entry point a run or a panel uses. What a
+// source says a decode costs is what its decoder holds.
 
+#include "ImageTestSupport.h"
+
+#include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/types/TypeIdentifiers.h"
+#include "tests/support/DeclaredPictures.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <functional>
 
@@ -69,3 +77,160 @@ TEST_P(ProgressiveJpegMemory, HugePictureIsRefusedByNameWithinTheLimit)
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, ProgressiveJpegMemory, ::testing::ValuesIn(kEntryPoints),
                          [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+constexpr qint64 kMiB = qint64(1) << 20;
+
+// A 16 x 16 JPEG of one colour, encoded by this layer: progressive or not, 4:4:4 or 4:2:0, grey.
+QByteArray smallJpeg(bool progressive, bool fullChroma, bool grey = false)
+{
+    QImage image(16, 16, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    image.fill(QColor(70, 130, 180));
+    QVariantMap properties{{kCGImagePropertyJFIFDictionary, QVariantMap{{kCGImagePropertyJFIFIsProgressive, progressive}}},
+                           {kQzImageDestinationJPEGFullChroma, fullChroma}};
+    return encode(image, kUTTypeJPEG, properties);
+}
+
+// A 16 x 16 progressive CMYK JPEG made by ImageMagick; empty (with a failure naming the package)
+// without it.
+QByteArray smallCmykJpeg()
+{
+    if (!requireTool(QStringLiteral("convert"), QStringLiteral("imagemagick")))
+        return QByteArray();
+    const QString path = tempPath(QStringLiteral("cmyk-progressive.jpg"));
+    return magick({QStringLiteral("-size"), QStringLiteral("16x16"), QStringLiteral("xc:#4080c0"),
+                   QStringLiteral("-colorspace"), QStringLiteral("CMYK"), QStringLiteral("-interlace"),
+                   QStringLiteral("JPEG"), path},
+                  path);
+}
+
+// A JPEG 2000 codestream of `components` 8-bit components of one level each, made by OpenJPEG's
+// encoder from raw samples; `levels` resolution levels. Empty (with a failure naming the package)
+// without it.
+QByteArray j2kWithComponents(int side, int components, int levels)
+{
+    if (!requireTool(QStringLiteral("opj_compress"), QStringLiteral("libopenjp2-tools")))
+        return QByteArray();
+    const QString raw = tempPath(QStringLiteral("samples-%1-%2.raw").arg(side).arg(components));
+    QByteArray samples(qsizetype(side) * side * components, char(90));
+    if (!writeFile(raw, samples))
+        return QByteArray();
+    samples.clear();
+    const QString out = tempPath(QStringLiteral("samples-%1-%2-%3.j2k").arg(side).arg(components).arg(levels));
+    QFile::remove(out);
+    if (!runTool(QStringLiteral("opj_compress"), QStringLiteral("libopenjp2-tools"),
+                 {QStringLiteral("-i"), raw, QStringLiteral("-o"), out, QStringLiteral("-n"), QString::number(levels),
+                  QStringLiteral("-F"), QStringLiteral("%1,%1,%2,8,u").arg(side).arg(components)}))
+        return QByteArray();
+    QFile::remove(raw);
+    return readFile(out);
+}
+
+// A PNG of 16 bits a channel, written by Qt.
+QByteArray deepPng(int side, bool grey)
+{
+    QImage image(side, side, grey ? QImage::Format_Grayscale16 : QImage::Format_RGBX64);
+    image.fill(QColor(70, 130, 180));
+    return imageFileBytes(image, "PNG");
+}
+
+struct CostCase : NamedCase {
+    std::function<QByteArray()> file;
+    int minLongSide;
+};
+
+} // namespace
+
+// The cost a source reports for a decode is what its decoder holds at its peak (the frame and the
+// library's buffers): never less, and not far more. The pictures are a few hundred megabytes, so
+// what they hold stands out of what the process does besides.
+TEST(DecodeCost, IsWhatTheDecoderHolds)
+{
+    const CostCase cases[] = {
+        {{"progressive 4:4:4 JPEG, whole"}, [] { return jpegNamingSize(smallJpeg(true, true), 5000, 5000); }, 0},
+        // The coefficients of the whole picture, whatever the reduced size.
+        {{"progressive 4:2:0 JPEG, a quarter of its size"},
+         [] { return jpegNamingSize(smallJpeg(true, false), 8000, 8000); }, 2000},
+        {{"baseline JPEG, whole"}, [] { return jpegNamingSize(smallJpeg(false, false), 6000, 6000); }, 0},
+        {{"grey progressive JPEG, whole"}, [] { return jpegNamingSize(smallJpeg(true, false, true), 7000, 7000); }, 0},
+        {{"CMYK progressive JPEG, whole"}, [] { return jpegNamingSize(smallCmykJpeg(), 5000, 5000); }, 0},
+        {{"JPEG 2000 of 16 components"}, [] { return j2kWithComponents(1400, 16, 6); }, 0},
+        {{"JPEG 2000 of 3 components, half its size"}, [] { return j2kWithComponents(4000, 3, 6); }, 2000},
+        {{"PNG of 16 bits a channel"}, [] { return deepPng(4000, false); }, 0},
+        {{"grey PNG of 16 bits"}, [] { return deepPng(8000, true); }, 0},
+    };
+    constexpr qint64 kSlack = 12 * kMiB;
+    for (const CostCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = c.file();
+        ASSERT_FALSE(file.isEmpty());
+        auto source = ImageSource::createWithData(file);
+        ASSERT_EQ(source->count(), 1) << source->errorString().toStdString();
+        const qint64 cost = source->decodeCost(0, c.minLongSide);
+
+        ASSERT_TRUE(resetPeakResidentSize());
+        const qint64 before = statusKiB("VmRSS");
+        QImage image = source->createImageAtIndex(0, c.minLongSide);
+        const qint64 held = (statusKiB("VmHWM") - before) * 1024;
+        ASSERT_FALSE(image.isNull()) << source->errorString().toStdString();
+        image = QImage();
+        if (kFreedMemoryIsKept)
+            continue;
+        EXPECT_GE(cost + kSlack, held) << "MiB reported " << cost / kMiB << ", held " << held / kMiB;
+        EXPECT_LE(cost, held + held / 4 + kSlack) << "MiB reported " << cost / kMiB << ", held " << held / kMiB;
+    }
+}
+
+namespace {
+
+struct HugeCase : NamedCase {
+    std::function<QByteArray()> file;
+    const char *refusal;
+    // The size asked of the decoder (0: the whole picture); a reduced decode of these pictures
+    // may fit.
+    int minLongSide;
+};
+
+} // namespace
+
+// Small files whose pictures need more than one decode may hold are refused by name, before the
+// decoder holds any of it, whether the frame alone would fit or not.
+TEST(DecodeCost, PicturesPastTheLimitAreRefusedByNameBeforeTheyAreHeld)
+{
+    const HugeCase cases[] = {
+        // 16 x 4 bytes a pixel: 2.3 GB of samples for a frame of 144 MB.
+        {{"JPEG 2000 of 16 components, 6000 x 6000"},
+         [] { return j2kNamingSize(j2kWithComponents(16, 16, 1), 6000, 6000); },
+         "too large to decode (6000 x 6000, 16 components): it needs 2359 MB", 0},
+        {{"JPEG 2000 of 16 components, 6000 x 6000, for a thumbnail"},
+         [] { return j2kNamingSize(j2kWithComponents(16, 16, 1), 6000, 6000); },
+         "too large to decode (6000 x 6000, 16 components)", 256},
+        // 1014 MB of coefficients beside a frame of 676 MB.
+        {{"progressive 4:4:4 JPEG, 13000 x 13000"}, [] { return jpegNamingSize(smallJpeg(true, true), 13000, 13000); },
+         "too large to decode (13000 x 13000, progressive): it needs 1613 MB", 0},
+        {{"progressive CMYK JPEG, 11000 x 11000"}, [] { return jpegNamingSize(smallCmykJpeg(), 11000, 11000); },
+         "too large to decode (11000 x 11000, progressive)", 0},
+        {{"grey progressive JPEG, 22000 x 22000"},
+         [] { return jpegNamingSize(smallJpeg(true, false, true), 22000, 22000); },
+         "too large to decode (22000 x 22000, progressive)", 0},
+    };
+    for (const HugeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = c.file();
+        ASSERT_FALSE(file.isEmpty());
+        auto source = ImageSource::createWithData(file);
+        ASSERT_EQ(source->count(), 1) << source->errorString().toStdString();
+        EXPECT_GT(source->decodeCost(0, c.minLongSide), qint64(1) << 30);
+
+        ASSERT_TRUE(resetPeakResidentSize());
+        const qint64 before = statusKiB("VmRSS");
+        const QImage image = source->createImageAtIndex(0, c.minLongSide);
+        const qint64 held = (statusKiB("VmHWM") - before) * 1024;
+        EXPECT_TRUE(image.isNull());
+        EXPECT_TRUE(source->errorString().contains(QString::fromUtf8(c.refusal))) << source->errorString().toStdString();
+        if (!kFreedMemoryIsKept) {
+            EXPECT_LT(held, 64 * kMiB) << "bytes held before the refusal";
+        }
+    }
+}

@@ -1,0 +1,270 @@
+// Small files whose pictures are large for their decoder, as input and in a run: a JPEG 2000 of
+// 16 components, progressive JPEGs of 18000 x 18000 and 13000 x 13000 (4:4:4), a PNG of 16 bits a
+// channel, a grey and a CMYK JPEG. For each it prints the peak resident memory of the process
+// while the picture is made into a thumbnail (512 pixels), the information panel's picture (1024)
+// and a preview (the whole picture, as a preview that draws it whole asks it), each on its own,
+// then while a run of 8 copies on 8 workers fits them into 1000 pixels; what was refused is
+// named with the decoder's reason. Then the goal: no figure past 2.5 GB.
+//
+// Run: build/bin/bench_decodememory [--workers N]
+// The pictures are made once in $QZ_BENCH_DIR/decode-memory, or in the temporary folder, and
+// kept (the PNG is written whole, a minute or so; the others are a few kilobytes each). The JPEG
+// 2000 needs opj_compress (libopenjp2-tools), the CMYK JPEG convert (imagemagick).
+
+#include "bench/support/BenchApplication.h"
+#include "bench/support/ProcessMemory.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/RunMemory.h"
+#include "engine/pipeline/RunWorkers.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/types/TypeIdentifiers.h"
+#include "tests/support/DeclaredPictures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace qz;
+
+namespace {
+
+constexpr double kGoalGB = 2.5;
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool tool(const QString &program, const QString &package, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted()) {
+        std::fprintf(stderr, "%s is missing (Debian package %s)\n", qPrintable(program), qPrintable(package));
+        return false;
+    }
+    process.waitForFinished(-1);
+    if (process.exitCode() != 0)
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A 16 x 16 JPEG of one colour by the image layer: progressive or not, 4:4:4 or 4:2:0, grey.
+QByteArray smallJpeg(bool fullChroma, bool grey)
+{
+    QImage image(16, 16, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    image.fill(QColor(70, 130, 180));
+    auto destination = ImageDestination::createWithData(kUTTypeJPEG);
+    if (!destination)
+        return QByteArray();
+    destination->addImage(image, {{kCGImagePropertyJFIFDictionary, QVariantMap{{kCGImagePropertyJFIFIsProgressive, true}}},
+                                  {kQzImageDestinationJPEGFullChroma, fullChroma}});
+    return destination->finalize() ? destination->data() : QByteArray();
+}
+
+struct Picture {
+    const char *name;
+    const char *file;
+    std::function<bool(const QString &folder, const QString &path)> make;
+};
+
+const Picture kPictures[] = {
+    {"JPEG 2000 6000 x 6000, 16 components", "j2k-16.j2k",
+     [](const QString &folder, const QString &path) {
+         const QString raw = folder + QStringLiteral("/samples.raw");
+         return writeBytes(raw, QByteArray(16 * 16 * 16, char(90)))
+             && tool(QStringLiteral("opj_compress"), QStringLiteral("libopenjp2-tools"),
+                     {QStringLiteral("-i"), raw, QStringLiteral("-o"), path + QStringLiteral(".small.j2k"),
+                      QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-F"), QStringLiteral("16,16,16,8,u")})
+             && writeBytes(path, test::j2kNamingSize(readBytes(path + QStringLiteral(".small.j2k")), 6000, 6000));
+     }},
+    {"progressive JPEG 18000 x 18000", "progressive-18000.jpg",
+     [](const QString &, const QString &path) {
+         return writeBytes(path, test::jpegNamingSize(smallJpeg(false, false), 18000, 18000));
+     }},
+    {"progressive 4:4:4 JPEG 13000 x 13000", "progressive444-13000.jpg",
+     [](const QString &, const QString &path) {
+         return writeBytes(path, test::jpegNamingSize(smallJpeg(true, false), 13000, 13000));
+     }},
+    {"PNG 11500 x 11500, 16 bits a channel", "deep-11500.png",
+     [](const QString &, const QString &path) {
+         std::printf("writing %s (once) ...\n", qPrintable(path));
+         std::fflush(stdout);
+         QImage image(11500, 11500, QImage::Format_RGBX64);
+         if (image.isNull())
+             return false;
+         image.fill(QColor(70, 130, 180));
+         QImageWriter writer(path, "png");
+         writer.setCompression(9);
+         return writer.write(image);
+     }},
+    {"grey JPEG 22000 x 22000", "grey-22000.jpg",
+     [](const QString &, const QString &path) {
+         return writeBytes(path, test::jpegNamingSize(smallJpeg(false, true), 22000, 22000));
+     }},
+    {"CMYK JPEG 11000 x 11000", "cmyk-11000.jpg",
+     [](const QString &, const QString &path) {
+         const QString small = path + QStringLiteral(".small.jpg");
+         return tool(QStringLiteral("convert"), QStringLiteral("imagemagick"),
+                     {QStringLiteral("-size"), QStringLiteral("16x16"), QStringLiteral("xc:#4080c0"),
+                      QStringLiteral("-colorspace"), QStringLiteral("CMYK"), QStringLiteral("-interlace"),
+                      QStringLiteral("JPEG"), small})
+             && writeBytes(path, test::jpegNamingSize(readBytes(small), 11000, 11000));
+     }},
+};
+
+struct Figure {
+    double peakGB = -1;
+    QString refused;
+};
+
+// The peak resident size of the process (not its growth: the goal is the process's) while `step`
+// runs, after the peak was set back to the present size.
+Figure measure(const std::function<QString()> &step)
+{
+    Figure f;
+    if (qz::bench::resetPeakResident() < 0)
+        return f;
+    f.refused = step();
+    f.peakGB = qz::bench::statusKilobytes("VmHWM:") / 1024.0 / 1024.0;
+    return f;
+}
+
+QString thumbnailOf(const QString &path, int side)
+{
+    const auto source = ImageSource::createWithFile(path);
+    if (!source)
+        return QStringLiteral("cannot be read");
+    ImageSource::ThumbnailOptions options;
+    options.maxPixelSize = side;
+    options.createFromImageIfAbsent = true;
+    options.withTransform = true;
+    return source->createThumbnailAtIndex(0, options).isNull() ? source->errorString() : QString();
+}
+
+QString wholeOf(const QString &path)
+{
+    const auto source = ImageSource::createWithFile(path);
+    if (!source)
+        return QStringLiteral("cannot be read");
+    return source->createImageAtIndex(0).isNull() ? source->errorString() : QString();
+}
+
+// A run of 8 copies, fitted into 1000 pixels, with a text mark; what the history says of them
+// when they were not written.
+QString runOf(const QString &path, const QString &work, int workers)
+{
+    const QString in = work + QStringLiteral("/in");
+    const QString out = work + QStringLiteral("/out");
+    QDir(in).removeRecursively();
+    QDir(out).removeRecursively();
+    QDir().mkpath(in);
+    QDir().mkpath(out);
+    QVariantList list;
+    for (int i = 1; i <= 8; ++i) {
+        const QString copy = in + QStringLiteral("/copy%1.%2").arg(i).arg(QFileInfo(path).suffix());
+        QFile::link(path, copy);
+        list << QVariantMap{{QStringLiteral("path"), copy}};
+    }
+    DrawWatermarkSettings settings = DrawWatermarkSettings::capture(*QuazelGBSettings::sharedInstance());
+    using Key = DrawWatermarkSettings::Key;
+    settings.setValue(Key::outputFolder, out);
+    settings.setValue(Key::watermarkImages, true);
+    settings.setValue(Key::renameExt, QStringLiteral("jpg"));
+    settings.setValue(Key::resizingPictures, true);
+    settings.setValue(Key::resizeType, 0);
+    settings.setValue(Key::resizingWidth, 1000.0);
+    settings.setValue(Key::resizingHeight, 1000.0);
+    settings.setValue(Key::thumbnails, false);
+    settings.setValue(Key::copyCreationDate, false);
+    settings.setValue(Key::outputStructure, 0);
+    const QVariantMap text{{QStringLiteral("watermarkType_iOS"), 1},
+                           {QStringLiteral("string_UTF8TEXT"), QStringLiteral("Quazel")},
+                           {QStringLiteral("opacity"), 1.0},
+                           {QStringLiteral("location"), 4}};
+    const QVariantMap wtk{{QStringLiteral("Name"), QStringLiteral("Bench")}, {QStringLiteral("WatermarkItems"), QVariantList{text}}};
+    qz::pipeline::setRunWorkerCount(workers);
+    QVariantMap iptc;
+    DrawWatermark renderer(settings);
+    renderer.workOnCurrentList(list, &iptc, wtk, 1, list.size());
+    qz::pipeline::setRunWorkerCount(0);
+    const int written = int(QDir(out).entryList(QDir::Files).size());
+    return written == 8 ? QString() : QStringLiteral("%1 of 8 written").arg(written);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qz::pipeline::useOneHeapArena();
+    int workers = 8;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--workers") && i + 1 < argc) {
+            workers = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: bench_decodememory [--workers N]\n");
+            return 2;
+        }
+    }
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qz-bench-home-XXXXXX"));
+    qz::bench::usePrivateHome(home);
+    QApplication app(argc, argv);
+    const QString folder = qz::bench::keptFolder(QStringLiteral("qz-bench"), QStringLiteral("decode-memory"));
+    QDir().mkpath(folder);
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/qz-bench-decode-XXXXXX"));
+
+    double worst = 0;
+    bool measured = true;
+    std::printf("%-40s %10s %10s %10s %10s\n", "picture (peak GB of the process)", "thumbnail", "panel", "preview",
+                "run");
+    for (const Picture &picture : kPictures) {
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(picture.file);
+        if (!QFileInfo::exists(path) && !picture.make(folder, path)) {
+            std::printf("%-40s not made (see above)\n", picture.name);
+            measured = false;
+            continue;
+        }
+        const Figure figures[] = {
+            measure([&] { return thumbnailOf(path, 512); }),
+            measure([&] { return thumbnailOf(path, 1024); }),
+            measure([&] { return wholeOf(path); }),
+            measure([&] { return runOf(path, work.path(), workers); }),
+        };
+        std::printf("%-40s", picture.name);
+        QStringList refusals;
+        for (const Figure &f : figures) {
+            std::printf(" %9.2f%s", f.peakGB, f.refused.isEmpty() ? " " : "*");
+            worst = std::max(worst, f.peakGB);
+            measured = measured && f.peakGB >= 0;
+            if (!f.refused.isEmpty() && !refusals.contains(f.refused))
+                refusals << f.refused;
+        }
+        std::printf("\n");
+        for (const QString &refusal : std::as_const(refusals))
+            std::printf("    * %s\n", qPrintable(refusal));
+        std::fflush(stdout);
+    }
+    std::printf("Goals: peak %.2f GB (at most %.1f)%s\n", worst, kGoalGB, measured ? "" : ", not every figure measured");
+    return measured && worst <= kGoalGB ? 0 : 1;
+}
