@@ -200,6 +200,10 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     orientation = 1;
     if (s.thumbnails())
         out.thumbnailSource = image;
+    if (walkEnded()) {
+        out.outcome = Outcome::Abandoned;
+        return;
+    }
     if (!bitmap) {
         out.digestAt = out.lines.size();
         keepFields(Outcome::NoBitmap);
@@ -219,6 +223,10 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
         loadMetaDataForRun(run);   // the hidden text's tags still need this image's groups
     out.noRoom = std::exchange(run.imageNoRoom, QStringList());
     out.unmarked = std::exchange(run.imageUnmarked, QStringList());
+    if (walkEnded()) {
+        out.outcome = Outcome::Abandoned;
+        return;
+    }
 
     // H.6 to H.9: the output image and its copies.
     out.output = bitmap->makeImage();
