@@ -136,6 +136,7 @@ public:
         // The last run: the parent ends the program during it.
         useOutputFolder(QStringLiteral("quit"));
         m_quitBeat = std::make_unique<test::Heartbeat>(10);
+        m_lastRun.start();
         QTimer::singleShot(0, &m_app, [] {
             std::printf("%s\n", kSigtermRunLine);
             std::fflush(stdout);
@@ -145,6 +146,8 @@ public:
 
     // The main thread's longest gap since the last run began.
     qint64 quitGapMs() const { return m_quitBeat ? m_quitBeat->longestGapMs() : -1; }
+    // Started when the last run began; invalid before it.
+    QElapsedTimer lastRunClock() const { return m_lastRun; }
 
 private:
     void step(const QString &name, const std::function<bool()> &work)
@@ -222,12 +225,15 @@ private:
         return clickedAt >= 0;
     }
 
+    // The next run writes into a new folder. The window reloads its pictures when the folder
+    // changes: the run starts once they are shown, as a user's does.
     void useOutputFolder(const QString &name)
     {
         const QString folder = m_outputs + QLatin1Char('/') + name;
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         QuazelGBSettings::sharedInstance()->setOutputFolder(folder);
+        static_cast<void>(settled(*m_app.mvCtrl()));   // a window that never settles shows in the figures
     }
 
     int written(const QString &name) const
@@ -241,6 +247,7 @@ private:
     double m_cancelAfter;
     qint64 m_sessionGapMs = 0;
     std::unique_ptr<test::Heartbeat> m_quitBeat;
+    QElapsedTimer m_lastRun;
 };
 
 } // namespace
@@ -248,6 +255,7 @@ private:
 int runWindowSession(int &argc, char **argv, const QString &photos, const QString &outputs, double cancelAfter)
 {
     qint64 quitGap = -1;
+    QElapsedTimer lastRun;
     {
         shell::ImageWatermarkApp app(argc, argv);
         ui::setAlerts(std::make_unique<PrintedAlerts>());
@@ -264,7 +272,11 @@ int runWindowSession(int &argc, char **argv, const QString &photos, const QStrin
         });
         app.exec();
         quitGap = session.quitGapMs();
+        lastRun = session.lastRunClock();
+        std::printf("event loop left %.3f s into the last run\n", lastRun.isValid() ? lastRun.nsecsElapsed() / 1e9 : -1.0);
+        std::fflush(stdout);
     }
+    std::printf("application gone %.3f s into the last run\n", lastRun.isValid() ? lastRun.nsecsElapsed() / 1e9 : -1.0);
     std::printf("after SIGTERM: longest main-thread gap %.3f s\n", quitGap / 1000.0);
     std::printf("session peak resident %.2f GB\n", statusKilobytes("VmHWM:") / (1024.0 * 1024.0));
     std::fflush(stdout);

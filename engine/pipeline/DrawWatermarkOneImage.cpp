@@ -213,6 +213,10 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     // H.1: the digest of the resized pixels, before any item is drawn.
     out.digest = bitmapDigest(bitmap->bitmap());
     out.digestAt = out.lines.size();
+    if (walkEnded()) {
+        out.outcome = Outcome::Abandoned;
+        return;
+    }
 
     // H.2 to H.5: the items.
     run.imageNoRoom.clear();
