@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qz {
 class QuazelFiltering;
@@ -156,11 +157,21 @@ public:
     bool applicationShouldTerminate();
     static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
     // Runs the quit decision and, when it allows quitting, emits quitApproved. Answers whether it did.
+    // During a run it answers false: the run is cancelled first (see quitAfterRun).
     bool terminate();
     // The quit path when the program is ended from outside (a signal, named by the cause): the
     // settings and the IPTC/XMP list are written as by every quit, but no question is asked; the
-    // unsaved changes of edited windows are logged and left unsaved. Emits quitApproved.
+    // unsaved changes of edited windows are logged and left unsaved. Emits quitApproved. During a
+    // run, the run is cancelled first.
     void terminateUnasked(const QString &cause);
+    // A quit asked for while a run goes on: the run is cancelled as its Cancel control cancels it
+    // (the outputs under way are dropped, the written ones stay) and the quit follows from the
+    // event loop once the run has returned. `cause` names an unasked quit (a signal); empty, the
+    // quit asks as usual. An unasked quit is never turned back into one that asks. Answers false,
+    // doing nothing, when no run goes on.
+    bool quitAfterRun(const QString &cause);
+    // Whether a quit waits for the run to end.
+    bool isQuitAfterRun() const { return m_quitAfterRun.has_value(); }
     void cleanupSANDBOXScope();
     // The application's input bookmarks (input path to bookmark data); null while there are none.
     void setInputBookmarks(QMap<QString, QByteArray> *bookmarks) { m_inputBookmarks = bookmarks; }
@@ -405,6 +416,9 @@ private:
 
     // The batch run (MainViewControllerProcessing*.cpp): set for the whole of a run.
     bool m_processing = false;
+    // A quit that came during the run: the cause of an unasked one, empty for one that asks.
+    std::optional<QString> m_quitAfterRun;
+    void quitNowThatTheRunEnded();
     StegoProcessWindow *m_stegoProcessWin = nullptr;
     BatchRunner m_batchRunner;
     std::unique_ptr<RunAccount> m_lastRunAccount;

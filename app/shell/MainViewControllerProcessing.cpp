@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 
@@ -162,6 +163,8 @@ void MainViewController::runRecords(qint64 first, qint64 last)
         logIgnoredRequest();
         return;
     }
+    // A quit that comes during the run follows it; the guard goes after the flag's.
+    const auto quitLater = qScopeGuard([this] { quitNowThatTheRunEnded(); });
     FlagGuard processing(m_processing);
     const bool wholeList = last < 0;
 
@@ -217,6 +220,10 @@ void MainViewController::runRecords(qint64 first, qint64 last)
         if (IPTCItemsListController *panel = ApplicationObjects::iptcCtrl())
             iptc = IPTCItem::buildITPCembedData(panel->IPTCItemsList());
     }
+
+    // A quit came while the scan was waited for or a question was open: no run starts.
+    if (m_quitAfterRun)
+        return;
 
     const qint64 total = m_tableRecords.size();
     if (wholeList) {

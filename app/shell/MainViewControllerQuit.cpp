@@ -6,6 +6,7 @@
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "platform/ui/OuputProgressPanel.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QApplication>
@@ -161,8 +162,46 @@ bool MainViewController::applicationShouldTerminate()
     return quit;
 }
 
+bool MainViewController::quitAfterRun(const QString &cause)
+{
+    if (!m_processing)
+        return false;
+    const bool first = !m_quitAfterRun;
+    if (first || !cause.isEmpty())
+        m_quitAfterRun = cause;
+    if (first) {
+        QZ_LOG(lcShell) << QStringLiteral("Quitting during a run: the run is cancelled first");
+        // What the Cancel control does to the run; the window is not set up for the next one (that
+        // would load the current picture again, which the quit would then wait for).
+        if (OuputProgressPanel *panel = OuputProgressPanelShared())
+            panel->setCanceled(true);
+    }
+    return true;
+}
+
+void MainViewController::quitNowThatTheRunEnded()
+{
+    if (!m_quitAfterRun)
+        return;
+    // From the event loop: the run's caller has returned by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_processing || !m_quitAfterRun)
+                return;   // a later run takes the quit along when it ends
+            const QString cause = *std::exchange(m_quitAfterRun, std::nullopt);
+            if (cause.isEmpty())
+                terminate();
+            else
+                terminateUnasked(cause);
+        },
+        Qt::QueuedConnection);
+}
+
 bool MainViewController::terminate()
 {
+    if (quitAfterRun(QString()))
+        return false;
     if (!applicationShouldTerminate())
         return false;
     emit quitApproved();
@@ -171,6 +210,8 @@ bool MainViewController::terminate()
 
 void MainViewController::terminateUnasked(const QString &cause)
 {
+    if (quitAfterRun(cause))
+        return;
     QZ_LOG(lcShell) << QStringLiteral("Quitting on %1: the settings are written, no question is asked").arg(cause);
     // No one is there to answer: an edited window's changes are left unsaved, and its mark is
     // taken off so that neither the quit nor the closing windows ask about it.

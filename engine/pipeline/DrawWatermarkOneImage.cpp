@@ -203,6 +203,10 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
         out.thumbnail = makeThumbnail(image, outputFileName);
     std::unique_ptr<qz::CgContext> bitmap = newBITMAP(rect, colorModel, std::exchange(image, QImage()));
     orientation = 1;
+    if (walkEnded()) {
+        out.outcome = Outcome::Abandoned;
+        return;
+    }
     if (!bitmap) {
         out.digestAt = out.lines.size();
         keepFields(Outcome::NoBitmap);
@@ -212,6 +216,10 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     // H.1: the digest of the resized pixels, before any item is drawn.
     out.digest = bitmapDigest(bitmap->bitmap());
     out.digestAt = out.lines.size();
+    if (walkEnded()) {
+        out.outcome = Outcome::Abandoned;
+        return;
+    }
 
     // H.2 to H.5: the items.
     run.imageNoRoom.clear();
@@ -223,6 +231,10 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     out.noRoom = std::exchange(run.imageNoRoom, QStringList());
     out.unmarked = std::exchange(run.imageUnmarked, QStringList());
     out.missingGraphic = std::exchange(run.missingGraphicAlert, QString());
+    if (walkEnded()) {
+        out.outcome = Outcome::Abandoned;
+        return;
+    }
 
     // H.6 to H.9: the output image and its copies.
     out.output = bitmap->makeImage();

@@ -16,8 +16,9 @@
 // While the main thread waits for a worker's image it keeps polling the progress panel, as it does
 // between images, so the window repaints, scripting is answered and a Cancel ends the walk at
 // once; an image under way is then dropped, and the walk does not wait for its worker (the pool is
-// kept by RunWorkers until the worker is done). Workers admit an image only when its bytes fit in
-// the process's decode budget (DecodeBudget), so the decoded frames of a run have a ceiling.
+// kept by RunWorkers until the worker is done; its decode or encode is given up, DecodeCancel).
+// Workers admit an image only when its bytes fit in the process's decode budget (DecodeBudget), so
+// the decoded frames of a run have a ceiling.
 
 #include "engine/pipeline/DrawWatermark.h"
 
@@ -28,6 +29,7 @@
 #include "engine/pipeline/PipelineUtilities.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/wkmLogging.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/FramePool.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/OuputProgressPanel.h"
@@ -194,6 +196,9 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                     shared->idle.pop_back();
                 }
                 const qz::FramePool::Scope frameScope(&shared->frames);
+                // Once the walk has ended, the decode or encode under way stops where it is and
+                // gives its bytes back.
+                const qz::DecodeCancel::Scope cancelScope(&shared->discard);
                 DrawWatermark &w = *c->renderer;
                 w.counter = quint64(recordCounter);
                 w.abortNow = false;

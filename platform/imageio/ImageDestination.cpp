@@ -1,5 +1,7 @@
 #include "platform/imageio/ImageDestination.h"
 
+#include "platform/imageio/DecodeCancel.h"
+
 #include "platform/core/DebugLog.h"
 #include "platform/imageio/Exiv2Metadata_p.h"
 #include "platform/imageio/ImageCodec_p.h"
@@ -247,7 +249,9 @@ bool ImageDestination::finalize()
     }
     if (!ok) {
         d->data.clear();
-        QZ_LOG(lcImageIO) << "image destination" << d->type << d->path << "failed:" << d->error;
+        // An encoding given up was asked to stop: no failure to tell.
+        if (!DecodeCancel::requested())
+            QZ_LOG(lcImageIO) << "image destination" << d->type << d->path << "failed:" << d->error;
         return false;
     }
     if (!d->toFile)

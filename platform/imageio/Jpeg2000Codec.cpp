@@ -2,6 +2,7 @@
 // callbacks and return values; it never jumps out of our code.
 
 #include "platform/imageio/ColorManagement_p.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
@@ -26,6 +27,9 @@ struct MemoryStream {
 
 OPJ_SIZE_T readStream(void *buffer, OPJ_SIZE_T bytes, void *user)
 {
+    // OpenJPEG reads each tile's data before it decodes the tile: a cancelled decode ends there.
+    if (DecodeCancel::requested())
+        return OPJ_SIZE_T(-1);
     auto *s = static_cast<MemoryStream *>(user);
     const qint64 left = qint64(s->input->size()) - s->position;
     if (left <= 0)
@@ -242,8 +246,11 @@ public:
         codec.reset();
         stream.reset();
         messages.clear();
-        if (!open(error))
+        if (!open(error)) {
+            if (DecodeCancel::requested())
+                error = DecodeCancel::givenUpText();
             return QImage();
+        }
         opj_image_t *img = image.get();
         const qint64 width = qint64(img->x1) - img->x0;
         const qint64 height = qint64(img->y1) - img->y0;
@@ -265,7 +272,8 @@ public:
             opj_set_decoded_resolution_factor(codec.get(), OPJ_UINT32(reduce));
         QImage out;
         if (!opj_decode(codec.get(), stream.get(), img) || !opj_end_decompress(codec.get(), stream.get()))
-            error = QStringLiteral("the JPEG 2000 data are damaged (%1)").arg(messages);
+            error = DecodeCancel::requested() ? DecodeCancel::givenUpText()
+                                              : QStringLiteral("the JPEG 2000 data are damaged (%1)").arg(messages);
         else
             out = toQImage(img, error);
         // The decoded samples go now, not with the source.

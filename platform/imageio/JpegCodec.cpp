@@ -7,6 +7,7 @@
 // function and the library, so the jump never skips a destructor.
 
 #include "platform/imageio/ColorManagement_p.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/FramePool.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageCodec_p.h"
@@ -33,6 +34,7 @@ struct ErrorManager {
     char message[JMSG_LENGTH_MAX];
     char firstWarning[JMSG_LENGTH_MAX];
     bool truncated;
+    bool givenUp;   // the thread's job was cancelled (DecodeCancel)
 };
 
 extern "C" void qzJpegErrorExit(j_common_ptr cinfo)
@@ -62,6 +64,26 @@ void setUpErrors(ErrorManager &err)
     err.message[0] = 0;
     err.firstWarning[0] = 0;
     err.truncated = false;
+    err.givenUp = false;
+}
+
+// libjpeg calls its progress monitor every few rows, and for every row of coefficients while the
+// scans of a progressive file are read: a job the thread no longer wants ends there, through the
+// same jump as an error.
+extern "C" void qzJpegProgress(j_common_ptr cinfo)
+{
+    if (!DecodeCancel::requested())
+        return;
+    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+    err->givenUp = true;
+    std::longjmp(err->jump, 1);
+}
+
+void giveUpWhenCancelled(j_common_ptr cinfo, jpeg_progress_mgr &progress)
+{
+    progress = {};
+    progress.progress_monitor = qzJpegProgress;
+    cinfo->progress = &progress;
 }
 
 // The DCT scale, in eighths, of a decode whose longer side must stay at least minLongSide.
@@ -139,7 +161,9 @@ public:
             const unsigned height = cinfo.image_height;
             const bool progressive = cinfo.progressive_mode;
             jpeg_destroy_decompress(&cinfo);
-            if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY) {
+            if (err.givenUp) {
+                error = DecodeCancel::givenUpText();
+            } else if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY) {
                 // Past the memory limit below: libjpeg asked for more than it may have.
                 error = QStringLiteral("the image is too large to decode (%1 x %2%3): it needs more than %4 MB of memory")
                             .arg(width)
@@ -153,6 +177,7 @@ public:
             return false;
         }
         jpeg_create_decompress(&cinfo);
+        giveUpWhenCancelled(reinterpret_cast<j_common_ptr>(&cinfo), progress);
         // libjpeg's own memory (a progressive or buffered decode holds the coefficients of the
         // whole image, about twice its pixel count in bytes whatever the output scale) stays
         // within the limit of one decode, and once the output size is known within what the frame
@@ -323,6 +348,7 @@ public:
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     JpegLayout layout;   // set by a header-only run
+    jpeg_progress_mgr progress{};
     ImageInfo info;
     QImage image;
     QString error;
@@ -347,11 +373,18 @@ public:
     bool run()
     {
         if (setjmp(err.jump)) {
+            // The memory destination has moved its bytes into a larger buffer (and freed the one
+            // `buffer` names) each time it grew, and says where they are only at its end: asked
+            // here, so that the buffer freed afterwards is the current one.
+            if (cinfo.dest)
+                (*cinfo.dest->term_destination)(&cinfo);
             jpeg_destroy_compress(&cinfo);
-            error = QStringLiteral("the JPEG encoder failed (%1)").arg(QString::fromLocal8Bit(err.message));
+            error = err.givenUp ? QStringLiteral("the encoding was given up")
+                                : QStringLiteral("the JPEG encoder failed (%1)").arg(QString::fromLocal8Bit(err.message));
             return false;
         }
         jpeg_create_compress(&cinfo);
+        giveUpWhenCancelled(reinterpret_cast<j_common_ptr>(&cinfo), progress);
         jpeg_mem_dest(&cinfo, &buffer, &size);
         const bool grey = image.format() == QImage::Format_Grayscale8;
         const bool rgb888 = image.format() == QImage::Format_RGB888;
@@ -397,6 +430,7 @@ public:
     QByteArray profile;
     jpeg_compress_struct cinfo{};
     ErrorManager err{};
+    jpeg_progress_mgr progress{};
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
     QString error;

@@ -2,6 +2,7 @@
 // report (PNG chunks, BMP and TIFF resolution, TIFF colour model) read from the data directly.
 
 #include "platform/imageio/ColorManagement_p.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 #include "platform/imageio/ImagePropertyKeys.h"
@@ -14,6 +15,9 @@
 #include <QtEndian>
 
 #include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace qz::imageio {
 namespace {
@@ -274,6 +278,38 @@ qint64 qtDecodeCost(FileFormat format, bool separated, QImage::Format frameForma
     return frame + rows;
 }
 
+// The data as a device of its own, not a QBuffer (whose memory Qt's TIFF reader maps and reads
+// without asking): the readers take the data as they decode (PNG rows, TIFF strips), and a read
+// once the thread's decode is cancelled fails, which ends the decode there.
+class GiveUpDevice final : public QIODevice
+{
+public:
+    explicit GiveUpDevice(const QByteArray &data)
+        : m_data(data)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_data.size(); }
+
+protected:
+    qint64 readData(char *out, qint64 most) override
+    {
+        if (DecodeCancel::requested()) {
+            setErrorString(DecodeCancel::givenUpText());
+            return -1;
+        }
+        const qint64 n = std::min(most, qint64(m_data.size()) - pos());
+        if (n <= 0)
+            return 0;
+        std::memcpy(out, m_data.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray &m_data;
+};
+
 class QtDecoder : public ImageDecoder
 {
 public:
@@ -368,9 +404,8 @@ public:
             error = QStringLiteral("the image data end before the image does");
             return QImage();
         }
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, qtFormatName(format));
+        GiveUpDevice device(data);
+        QImageReader reader(&device, qtFormatName(format));
         reader.setAutoTransform(false);
         const QSize size = reader.size();
         if (size.isValid()) {
@@ -386,8 +421,10 @@ public:
             return QImage();
         }
         QImage image = reader.read();
-        if (image.isNull()) {
-            error = QStringLiteral("the image data cannot be decoded (%1)").arg(reader.errorString());
+        if (image.isNull() || DecodeCancel::requested()) {
+            error = DecodeCancel::requested()
+                        ? DecodeCancel::givenUpText()
+                        : QStringLiteral("the image data cannot be decoded (%1)").arg(reader.errorString());
             return QImage();
         }
         return image;

@@ -1,6 +1,7 @@
 // Camera raw files through LibRaw: full development with the camera's white balance into sRGB,
 // half-size development for thumbnails, and the camera's own JPEG preview.
 
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageIOSupport_p.h"
@@ -23,6 +24,13 @@ int orientationFromFlip(int flip)
 QString librawMessage(int code)
 {
     return QString::fromUtf8(libraw_strerror(code));
+}
+
+// LibRaw asks between the steps of a development whether to go on: not once the thread's decode
+// is cancelled.
+int giveUpWhenCancelled(void *, enum LibRaw_progress, int, int)
+{
+    return DecodeCancel::requested() ? 1 : 0;
 }
 
 class RawDecoder : public ImageDecoder
@@ -80,11 +88,14 @@ public:
                 return QImage();
             if (minLongSide > 0 && std::max(sizes.width, sizes.height) / 2 >= minLongSide)
                 params.half_size = 1;
+            raw->set_progress_handler(giveUpWhenCancelled, nullptr);
             int rc = raw->unpack();
             if (rc == LIBRAW_SUCCESS)
                 rc = raw->dcraw_process();
             if (rc != LIBRAW_SUCCESS) {
-                error = QStringLiteral("the raw image cannot be developed (%1)").arg(librawMessage(rc));
+                error = rc == LIBRAW_CANCELLED_BY_CALLBACK
+                            ? DecodeCancel::givenUpText()
+                            : QStringLiteral("the raw image cannot be developed (%1)").arg(librawMessage(rc));
                 return QImage();
             }
             int code = 0;

@@ -1,5 +1,6 @@
 #include "platform/imageio/TiffSupport_p.h"
 
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ColorManagement_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
@@ -204,6 +205,10 @@ QImage decodeTiffCmyk(const QByteArray &data, int index, const QByteArray &iccPr
     std::vector<uchar> packed(samples == 4 ? 0 : size_t(width) * 4 * (bits / 8));
     const PixelConverter converter(bits == 16 ? PixelConverter::Input::Cmyk16 : PixelConverter::Input::Cmyk8, iccProfile);
     for (uint32_t y = 0; y < height; ++y) {
+        if (DecodeCancel::requested()) {
+            error = DecodeCancel::givenUpText();
+            return QImage();
+        }
         if (TIFFReadScanline(tif.get(), line.data(), y, 0) < 0) {
             error = file.error.isEmpty() ? QStringLiteral("the TIFF image data are damaged") : file.error;
             return QImage();

@@ -1,20 +1,27 @@
 // Quitting: the settings are written first, then each edited watermark window is asked about. Ended
 // by a signal, the application program quits the same way without asking: a watermark saved in its
-// editor is on disk when the save returns, and the settings are written at the end. A picture still
-// decoded on a worker is waited for before the application's objects go.
+// editor is on disk when the save returns, and the settings are written at the end. A signal during
+// a run cancels the run first, as its Cancel does: the outputs written stay, nothing partial is
+// left, and the program quits with its settings written. A picture still decoded on a worker is
+// waited for before the application's objects go.
 
 #include "app/editors/EditedWatermarkWindow.h"
 #include "app/shell/MainViewController.h"
 #include "engine/settings/ApplicationObjects.h"
+#include "platform/imageio/ImageSource.h"
+#include "tests/app/shell/InputRunSupport.h"
 #include "tests/app/shell/LaunchedApplication.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/ScriptedInteraction.h"
+#include "tests/support/ScriptedProgressPanel.h"
 #include "tests/support/SolidJpeg.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/VirtualDisplay.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPoint>
@@ -273,6 +280,159 @@ TEST_P(QuitFromOutside, ASavedWatermarkIsOnDiskAndTheSignalQuitsWithoutAskingWit
                   .value(QStringLiteral("string_UTF8TEXT")).toString(),
               savedText)
         << "the unsaved change was stored";
+}
+
+// ---- Quit during a run ------------------------------------------------------------------------------
+
+namespace {
+
+struct RunQuitCase : NamedCase
+{
+    bool bySignal;
+};
+
+const RunQuitCase kRunQuits[] = {
+    {{"Quit"}, false},
+    {{"SIGTERM"}, true},
+};
+
+} // namespace
+
+class QuitDuringARun : public InputRunFixture, public ::testing::WithParamInterface<RunQuitCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitDuringARun, ::testing::ValuesIn(kRunQuits));
+
+// Quit, or a signal, while a run polls its panel: the run is cancelled as its Cancel does, and the
+// quit comes once the run has returned (Quit asking about an edited window as ever, a signal not).
+TEST_P(QuitDuringARun, TheRunIsCancelledAndTheQuitFollowsItsEnd)
+{
+    const RunQuitCase &c = GetParam();
+    selectWatermark(redTextWatermark());
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    ScriptedProgressPanel panel;
+    StandInEditor edited(QStringLiteral("Edited Mark"));
+    user.queueAnswers({1});   // Don't Save
+    int approved = 0;
+    QObject::connect(controller.get(), &MainViewController::quitApproved, controller.get(), [&] { ++approved; });
+    bool cancelledInRun = false;
+    int approvedInRun = -1;
+    qsizetype alertsInRun = -1;
+    controller->setBatchRunner([&](DrawWatermark &, const QVariantList &, QVariantMap *, const QVariantMap &, qint64,
+                                   qint64) {
+        if (c.bySignal)
+            controller->terminateUnasked(QStringLiteral("SIGTERM"));
+        else
+            controller->terminate();
+        cancelledInRun = panel.canceled();
+        approvedInRun = approved;
+        alertsInRun = user.alerts().size();
+        return false;
+    });
+
+    controller->startProcessing();
+
+    EXPECT_TRUE(cancelledInRun) << "the run was not cancelled";
+    EXPECT_EQ(approvedInRun, 0) << "the program quit inside the run";
+    EXPECT_EQ(alertsInRun, 0) << "a question was asked inside the run";
+    EXPECT_TRUE(waitUntil([&] { return approved == 1; }, 10000)) << "no quit after the run";
+    EXPECT_EQ(user.alerts().size(), c.bySignal ? 0 : 1);
+}
+
+// ---- Ended from outside during a run -------------------------------------------------------------
+
+namespace {
+
+// A run long enough to be under way when the signal comes, whatever the machine: pictures of one
+// colour each, written without being drawn.
+constexpr int kRunPictures = 800;
+constexpr QSize kRunPictureSize(3000, 2000);
+// Far longer than the quit of a cancelled run takes, far shorter than the whole run.
+constexpr int kQuitWithinMs = 20000;
+
+// Why the output is not a whole picture; empty when it is.
+QString incompleteness(const QString &path)
+{
+    const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(path);
+    if (!source || source->count() == 0)
+        return QStringLiteral("not a picture");
+    // A reduced decode still reads every byte of the data.
+    if (source->createImageAtIndex(0, 64).isNull())
+        return source->errorString();
+    return source->warningString();
+}
+
+} // namespace
+
+class QuitDuringRun : public LaunchedApplicationFixture, public ::testing::WithParamInterface<SignalCase>
+{
+protected:
+    void script(const QStringList &arguments)
+    {
+        RunOptions options;
+        options.environment = applicationEnvironment();
+        options.timeoutMs = 30000;
+        const ProcessResult result = runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), arguments, options);
+        ASSERT_EQ(result.exitCode, 0) << arguments.join(u' ').toStdString() << ": " << result.err.constData();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitDuringRun, ::testing::ValuesIn(kSignals));
+
+TEST_P(QuitDuringRun, TheRunIsCancelledItsWholeOutputsStayAndTheSettingsAreWritten)
+{
+    const SignalCase &c = GetParam();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString pictures = work.filePath(QStringLiteral("in"));
+    const QString outputs = work.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(pictures) && QDir().mkpath(outputs));
+    for (int i = 0; i < kRunPictures; ++i) {
+        ASSERT_TRUE(writeFile(QStringLiteral("%1/p%2.jpg").arg(pictures).arg(i, 4, 10, QLatin1Char('0')),
+                              solidJpeg(kRunPictureSize.width(), kRunPictureSize.height(),
+                                        QColor::fromHsv(i % 360, 90 + i % 100, 120 + i % 120))));
+    }
+    script({QStringLiteral("set"), QStringLiteral("Output Path"), outputs});
+    script({QStringLiteral("set"), QStringLiteral("watermark Name"), QStringLiteral("Sample Copyright")});
+    // A setting that only the quit path writes.
+    script({QStringLiteral("set"), QStringLiteral("rename Prefix"), QStringLiteral("Signal-")});
+    script({QStringLiteral("set"), QStringLiteral("Input Path"), pictures});
+    RunOptions options;
+    options.environment = applicationEnvironment();
+    ASSERT_TRUE(waitUntil([&] {
+        return runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), {QStringLiteral("get"), QStringLiteral("input count")}, options)
+                   .out.trimmed() == QByteArray::number(kRunPictures);
+    }, 120000)) << "the input folder was not scanned\n" << log().constData();
+    script({QStringLiteral("start Processing")});
+
+    const auto written = [&] { return QDir(outputs).entryList(QDir::Files); };
+    ASSERT_TRUE(waitUntil([&] { return !written().isEmpty(); }, 120000)) << "the run wrote nothing\n" << log().constData();
+    ASSERT_EQ(::kill(pid_t(first.processId()), c.number), 0);
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    const bool ended = first.waitForFinished(kQuitWithinMs);
+    const qint64 endedAfter = sinceSignal.elapsed();
+    if (!ended)
+        first.waitForFinished(600000);   // what the run does meanwhile is part of the failure
+
+    EXPECT_TRUE(ended) << "still running " << endedAfter << " ms after " << c.name;
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << log().constData();
+    EXPECT_EQ(first.exitCode(), 0);
+    const QString said = QString::fromUtf8(log());
+    EXPECT_TRUE(said.contains(QStringLiteral("Quitting on %1").arg(QLatin1String(c.name)))) << log().constData();
+    const QStringList outputsLeft = written();
+    EXPECT_LT(outputsLeft.size(), kRunPictures) << "the run went on to its end after " << c.name;
+    for (const QString &name : outputsLeft) {
+        const QString why = incompleteness(QDir(outputs).filePath(name));
+        EXPECT_TRUE(why.isEmpty()) << name.toStdString() << ": " << why.toStdString();
+    }
+    // Nothing staged is left, named or hidden.
+    EXPECT_EQ(QDir(outputs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), outputsLeft);
+    EXPECT_TRUE(readPrefsWithPython().toJson().contains("Signal-")) << "the settings were not written at the end";
 }
 
 // The application quit while the main window decodes a large input picture on a worker (its

@@ -4,14 +4,16 @@
 // ahead in view), over folders with duplicates, name collisions answered Replace, Don't Replace
 // and Stop, a missing graphic, unreadable files, turned camera pictures, a Cancel, and a file
 // system that refuses to link the outputs written ahead into place. While the run waits for a
-// worker it keeps polling the panel, so a Cancel ends it without waiting for that worker; the
-// workers hold their images within the decode budget, counted by what their decoders hold. Every
-// run draws on workers, and a picture a worker could not read is not read again.
+// worker it keeps polling the panel, so a Cancel ends it without waiting for that worker, whose
+// decode is given up; the workers hold their images within the decode budget, counted by what
+// their decoders hold. Every run draws on workers, and a picture a worker could not read is not
+// read again.
 
 #include "tests/support/DeclaredPictures.h"
 #include "tests/support/Heartbeat.h"
 #include "tests/support/HeldRunWorker.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/ManyScanJpeg.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "BatchRunSupport.h"
@@ -24,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <map>
@@ -347,6 +350,31 @@ TEST_F(ParallelRun, ACancelWhileAWorkerIsHeldEndsTheRunWithoutWaitingForIt)
     EXPECT_EQ(m_renderer->counter, 2u);
     const QStringList left = QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, (QStringList{"p1.jpg"_s, "p2.jpg"_s}));
+}
+
+// A run cancelled while a worker decodes a slow picture (a minute and more of scans): the decode
+// is given up where it is and its bytes go back to the budget, so the next run, whose picture
+// cannot be admitted beside them, is not kept waiting for the cancelled one.
+TEST_F(ParallelRun, ACancelledRunsSlowDecodeStopsSoTheNextRunIsNotKeptWaiting)
+{
+    ASSERT_TRUE(writeFile(input("slow.jpg"_s), manyScanJpeg(4096, 4096, 30000)));
+    qz::pipeline::setRunWorkerCount(2);
+    // One picture at a time.
+    DecodeBudget::shared().setLimit(1);
+    PressWhileWaiting panel;
+    // Pressed while the slow picture is being decoded: its bytes are held.
+    panel.waiting = [] { return DecodeBudget::shared().held() > 0; };
+
+    EXPECT_FALSE(run(records({"slow.jpg"_s}), watermark(false)));
+    QElapsedTimer sinceCancel;
+    sinceCancel.start();
+    const bool next = run(records({"p1.jpg"_s}), watermark(false));
+    const qint64 nextTookMs = sinceCancel.elapsed();
+
+    EXPECT_TRUE(next);
+    EXPECT_EQ(outputs(), QStringList{"p1.jpg"_s});
+    // The whole decode takes many times this.
+    EXPECT_LT(nextTookMs, 15000) << "the next run waited for the cancelled run's decode";
 }
 
 // A program other than the application whose run stopped while a worker still draws (a failed

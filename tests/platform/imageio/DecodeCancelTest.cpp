@@ -1,0 +1,158 @@
+// A decode the thread no longer wants is given up: a slow one stops where it is once its flag is
+// set from another thread, and every decoder with a place to look gives up a decode whose flag is
+// already set, by name, while the same file decodes whole without the flag. The JPEG encoder
+// gives up too, midway.
+
+#include "platform/imageio/DecodeCancel.h"
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/types/TypeIdentifiers.h"
+#include "tests/platform/imageio/ImageTestSupport.h"
+#include "tests/support/ManyScanJpeg.h"
+#include "tests/support/NamedCase.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace qz;
+using namespace qz::test;
+
+namespace {
+
+// A picture whose whole decode takes libjpeg-turbo a minute or more on one core.
+constexpr int kSlowSide = 4096;
+constexpr int kSlowScans = 30000;
+// When the flag is set, well into the decode.
+constexpr unsigned long kSetAfterMs = 300;
+
+QImage quadrants(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x < width / 2 ? 200 : 30, y < height / 2 ? 180 : 60, (x + y) % 256));
+    }
+    return image;
+}
+
+struct FormatCase : NamedCase {
+    std::function<QByteArray()> file;
+    int minLongSide = 0;   // the decode's least longer side; 0: whole
+    QString typeHint;      // what the file's name would say
+};
+
+const FormatCase kFormats[] = {
+    {{"JPEG"}, [] { return encode(quadrants(640, 480), kUTTypeJPEG); }},
+    {{"progressive JPEG, reduced decode"}, [] { return manyScanJpeg(640, 480, 20); }, 100},
+    {{"PNG"}, [] { return encode(quadrants(640, 480), kUTTypePNG); }},
+    {{"TIFF"}, [] { return encode(quadrants(640, 480), kUTTypeTIFF); }},
+    {{"JPEG 2000"}, [] { return encode(quadrants(640, 480), kUTTypeJPEG2000); }},
+    {{"camera raw (DNG)"}, [] { return linearDng(64, 48); }, 0, QStringLiteral("com.adobe.raw-image")},
+};
+
+class GivenUpDecode : public ::testing::TestWithParam<FormatCase>
+{
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Formats, GivenUpDecode, ::testing::ValuesIn(kFormats));
+
+TEST_P(GivenUpDecode, AFlagSetBeforeTheDecodeGivesItUpByNameAndTheFileStillDecodesWithout)
+{
+    const QByteArray file = GetParam().file();
+    ASSERT_FALSE(file.isEmpty());
+    const auto source = ImageSource::createWithData(file, GetParam().typeHint);
+    ASSERT_TRUE(source);
+    ASSERT_EQ(source->count(), 1) << source->errorString().toStdString();
+    const int reduced = GetParam().minLongSide;
+
+    std::atomic<bool> wanted{false};
+    {
+        const DecodeCancel::Scope scope(&wanted);
+        const QImage whole = source->createImageAtIndex(0, reduced);
+        EXPECT_FALSE(whole.isNull()) << source->errorString().toStdString();
+    }
+    std::atomic<bool> cancelled{true};
+    const DecodeCancel::Scope scope(&cancelled);
+    EXPECT_TRUE(source->createImageAtIndex(0, reduced).isNull());
+    EXPECT_EQ(source->errorString(), DecodeCancel::givenUpText());
+}
+
+// The flag of a slow decode is set from another thread while it goes on: the decode stops there,
+// long before its end.
+TEST(DecodeCancel, ASlowProgressiveDecodeStopsOnceItsFlagIsSet)
+{
+    const auto source = ImageSource::createWithData(manyScanJpeg(kSlowSide, kSlowSide, kSlowScans));
+    ASSERT_TRUE(source);
+    ASSERT_EQ(source->count(), 1) << source->errorString().toStdString();
+    std::atomic<bool> cancelled{false};
+    std::thread canceller([&] {
+        QThread::msleep(kSetAfterMs);
+        cancelled = true;
+    });
+    QImage image;
+    {
+        const DecodeCancel::Scope scope(&cancelled);
+        image = source->createImageAtIndex(0);
+    }
+    canceller.join();
+    EXPECT_TRUE(image.isNull()) << "the decode went on to its end";
+    EXPECT_EQ(source->errorString(), DecodeCancel::givenUpText());
+}
+
+// A thread without a scope, or whose scope has ended, never gives a decode up.
+TEST(DecodeCancel, OnlyTheThreadInTheScopeGivesUp)
+{
+    const QByteArray file = encode(quadrants(320, 240), kUTTypeJPEG);
+    std::atomic<bool> cancelled{true};
+    const DecodeCancel::Scope scope(&cancelled);
+    QImage elsewhere;
+    std::thread other([&] { elsewhere = ImageSource::createWithData(file)->createImageAtIndex(0); });
+    other.join();
+    EXPECT_FALSE(elsewhere.isNull());
+    {
+        const DecodeCancel::Scope inner(nullptr);
+        EXPECT_FALSE(ImageSource::createWithData(file)->createImageAtIndex(0).isNull());
+    }
+    EXPECT_TRUE(ImageSource::createWithData(file)->createImageAtIndex(0).isNull());
+}
+
+// An encoding given up midway, its output already grown past the encoder's first buffer: it fails
+// by name and leaves the memory sound.
+TEST(DecodeCancel, AJpegEncodingGivenUpMidwayFailsByName)
+{
+    // Grain, so that the encoded bytes outgrow the first buffer within the first rows.
+    QImage grain(6000, 4000, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < grain.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(grain.scanLine(y));
+        for (int x = 0; x < grain.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = seed | 0xff000000u;
+        }
+    }
+    auto destination = ImageDestination::createWithData(kUTTypeJPEG);
+    ASSERT_TRUE(destination);
+    destination->addImage(grain, {});
+    std::atomic<bool> cancelled{false};
+    std::thread canceller([&] {
+        QThread::msleep(kSetAfterMs / 3);
+        cancelled = true;
+    });
+    bool finished = false;
+    {
+        const DecodeCancel::Scope scope(&cancelled);
+        finished = destination->finalize();
+    }
+    canceller.join();
+    EXPECT_FALSE(finished) << "the encoding went on to its end";
+    EXPECT_EQ(destination->errorString(), QStringLiteral("the encoding was given up"));
+}
