@@ -115,7 +115,7 @@ const Picture kPictures[] = {
              return false;
          image.fill(QColor(70, 130, 180));
          QImageWriter writer(path, "png");
-         writer.setCompression(9);
+         writer.setCompression(1);
          return writer.write(image);
      }},
     {"grey JPEG 22000 x 22000", "grey-22000.jpg",

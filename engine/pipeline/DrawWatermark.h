@@ -180,10 +180,12 @@ public:
     // output bitmap and copies, the encoder's buffers), counted against the run's decode budget
     // before the image is decoded.
     qint64 runImageBytes(const qz::ImageSource &source, const QVariantMap &properties) const;
-    // The same from its parts: the file's bytes, the decoded size, what the decoder holds while
-    // it decodes (ImageSource::decodeCost), the output's pixels and the images of that size
-    // besides the decoded frame (a resized output, the sepia and grey copies).
-    static qint64 runDecodeBytes(qint64 fileBytes, QSize decoded, qint64 decodeCost, qint64 outputPixels, int copies);
+    // The same from its parts: the file's bytes, the decoded size and the bytes of a pixel of its
+    // frame, what the decoder holds while it decodes (ImageSource::decodeCost), the output's
+    // pixels and the images of that size besides the decoded frame (a resized output, the sepia
+    // and grey copies).
+    static qint64 runDecodeBytes(qint64 fileBytes, QSize decoded, int frameBytesPerPixel, qint64 decodeCost,
+                                 qint64 outputPixels, int copies);
     // The path with the application container's part ("Library/Containers/<id>/Data/") removed, as
     // the user knows it; every path the run shows or logs passes through it.
     static QString getFixedSandboxPath(const QString &path);

@@ -133,15 +133,22 @@ qint64 DrawWatermark::runImageBytes(const qz::ImageSource &source, const QVarian
 {
     const DrawWatermarkSettings &s = m_settings;
     const RunDecode d = runDecode(s, runLooksForFaces(), properties);
-    return runDecodeBytes(source.dataSize(), source.decodedSize(0, d.minLongSide), source.decodeCost(0, d.minLongSide),
-                          qint64(d.outputWidth) * qint64(d.outputHeigh),
-                          (s.resizingPictures() ? 1 : 0) + (s.sepiaSave() ? 1 : 0) + (s.greyScaleSave() ? 1 : 0));
+    // A frame of 16 bits a channel is twice as large, and the output bitmap is made from a copy of
+    // it (the smooth scaling converts it whole first), so an output kept at its size is a bitmap
+    // of its own then too.
+    const bool deep = properties.value(qz::kCGImagePropertyDepth).toInt() > 8;
+    const QSize decoded = source.decodedSize(0, d.minLongSide);
+    const qint64 conversion = deep ? 8 * qint64(decoded.width()) * decoded.height() : 0;
+    return conversion
+        + runDecodeBytes(source.dataSize(), decoded, deep ? 8 : 4, source.decodeCost(0, d.minLongSide),
+                         qint64(d.outputWidth) * qint64(d.outputHeigh),
+                         (s.resizingPictures() || deep ? 1 : 0) + (s.sepiaSave() ? 1 : 0) + (s.greyScaleSave() ? 1 : 0));
 }
 
-qint64 DrawWatermark::runDecodeBytes(qint64 fileBytes, QSize decoded, qint64 decodeCost, qint64 outputPixels,
-                                     int copies)
+qint64 DrawWatermark::runDecodeBytes(qint64 fileBytes, QSize decoded, int frameBytesPerPixel, qint64 decodeCost,
+                                     qint64 outputPixels, int copies)
 {
-    const qint64 frame = 4 * qint64(decoded.width()) * decoded.height();
+    const qint64 frame = frameBytesPerPixel * qint64(decoded.width()) * decoded.height();
     // While it decodes, what the decoder holds (its frame, the whole image's coefficients of a
     // progressive JPEG whatever the reduced size, a JPEG 2000's samples of every component);
     // then the frame, and the encoder's coefficients while it encodes the output (a progressive
