@@ -218,7 +218,7 @@ void DrawerControllerWmk::updateThumbnail(const QVariantMap &watermark)
     m_thumbnailLoad->start<QImage>(
         [request, renderer = thumbnailRenderer(), shown](PreviewWorker &worker) mutable {
             request.source = worker.load(request.path, request.resize, request.resizeWidth, request.resizeHeight);
-            if (request.source.image.isNull() || worker.dropped())
+            if (worker.dropped())
                 return QImage();
             try {
                 return fittedForShowing(renderer(worker.renderer(), worker.filter(), request), shown);
