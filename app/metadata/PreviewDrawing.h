@@ -12,9 +12,11 @@
 //
 //   m_preview.draw(request, [this](DrawnPreview drawn) { view->setImage(drawn.image); });
 //
-//   m_preview.start<QList<QImage>>([request](PreviewWorker &worker) {      // worker thread
-//       DrawWatermark::PreviewSource loaded = worker.load(path, true, 300, 200);
-//       ... worker.renderer().copyPreviewImageForSrcImage(...) ...
+//   m_preview.start<QList<QImage>>([path](PreviewWorker &worker) {         // worker thread
+//       bool resize = true;
+//       double width = 300, height = 200;   // made smaller when the whole picture does not fit
+//       DrawWatermark::PreviewSource loaded = worker.load(path, resize, width, height);
+//       ... worker.renderer().copyPreviewImageForSrcImage(..., resize, 0, width, height) ...
 //   }, [this](QList<QImage> cells) { ... });                              // main thread
 //
 // start(), draw(), cancel() and isDrawing() are called on the main thread.
