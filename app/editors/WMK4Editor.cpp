@@ -1,4 +1,4 @@
-#include "app/metadata/BackgroundLoad.h"
+#include "app/metadata/PreviewDrawing.h"
 #include "app/editors/WMK4Editor.h"
 
 #include "app/editors/EditorImage.h"
@@ -64,7 +64,7 @@ void makeOpaqueWhenClear(const QString &colorName, QVariantMap &item)
 WMK4Editor::WMK4Editor(EditorOptionPanel *panel, QObject *parent)
     : QObject(parent)
     , m_panel(panel)
-    , m_imageLoad(std::make_unique<BackgroundLoad>())
+    , m_imageLoad(std::make_unique<PreviewDrawing>())
 {
     buildWindow();
     liveEditors().append(this);

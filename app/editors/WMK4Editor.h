@@ -31,7 +31,7 @@
 #include <optional>
 
 namespace qz {
-class BackgroundLoad;
+class PreviewDrawing;
 class DrawWatermark;
 }
 
@@ -166,8 +166,9 @@ protected:
         double resizeWidth = 0;
         double resizeHeight = 0;
     };
-    // Renders the document onto the cached source image; a null image when nothing came back.
-    virtual QImage renderPreview(DrawWatermark &renderer, const PreviewRender &request);
+    // Called on the main thread when a preview of the document was drawn (on a worker, onto the
+    // picture decoded for the editor) and is shown; the drawn image is null when nothing came back.
+    virtual void previewDrawn(const PreviewRender &request);
     // The document a set-up given none edits: the base asks newTextSettings for a banner text
     // reading "sample text" with an empty name.
     virtual std::optional<QVariantMap> newDocumentForSetup();
@@ -207,7 +208,7 @@ private:
     EditedWatermark m_watermark;
     // The decode of the preview's picture; it outlives the window, whose last focus change still
     // asks for a preview.
-    std::unique_ptr<BackgroundLoad> m_imageLoad;
+    std::unique_ptr<PreviewDrawing> m_imageLoad;
     std::unique_ptr<QWidget> m_window;
     EditorImage *m_imageView = nullptr;
     QWidget *m_previewArea = nullptr;

@@ -1,7 +1,7 @@
 // The preview of an editor: the document rendered onto the main window's current image.
 
 #include "app/editors/EditorImage.h"
-#include "app/metadata/BackgroundLoad.h"
+#include "app/metadata/PreviewDrawing.h"
 #include "app/editors/EditorMainWindowHooks.h"
 #include "app/editors/EditorsLog.h"
 #include "app/editors/WMK4Editor.h"
@@ -10,6 +10,8 @@
 #include "engine/settings/QuazelGBSettings.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <memory>
 
@@ -17,12 +19,24 @@ namespace qz::editors {
 
 namespace {
 
-// The filter that supplies the date and time formats of the file records: made on first use and
-// shared by every editor for the life of the process.
-QuazelFiltering *editorFilter()
+// What the worker of an editor's preview hands back.
+struct EditorPreview {
+    // The picture decoded for the editor (when it was not decoded before), its metadata and file
+    // record; kept for the next edits.
+    bool decoded = false;
+    QImage source;
+    QVariantMap metadata;
+    QVariantMap fileInfo;
+    // Whether the document was drawn, and the drawing fitted into the screen.
+    bool drawn = false;
+    QImage shown;
+};
+
+// The room an editor's window has for its preview.
+QSize shownSize()
 {
-    static const std::unique_ptr<QuazelFiltering> filter = std::make_unique<QuazelFiltering>();
-    return filter.get();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableSize() * screen->devicePixelRatio() : QSize();
 }
 
 qint64 hookValue(const std::function<qint64()> &hook)
@@ -63,19 +77,13 @@ void WMK4Editor::refreshSyncImage()
     loadImage(m_previewImagePath);
 }
 
-QImage WMK4Editor::renderPreview(DrawWatermark &renderer, const PreviewRender &request)
+void WMK4Editor::previewDrawn(const PreviewRender &)
 {
-    QImage watermarked;
-    renderer.copyPreviewImageForSrcImage(m_cachedSrcImage, m_cachedMetadata, m_cachedFileInfo, request.fileName,
-                                         request.document, nullptr, quint64(std::max<qint64>(request.imageNumber, 0)),
-                                         quint64(std::max<qint64>(request.imageCount, 0)), QStringLiteral("public.jpeg"),
-                                         &watermarked, request.resize, 0, request.resizeWidth, request.resizeHeight);
-    return watermarked;
 }
 
 bool WMK4Editor::isLoadingImage() const
 {
-    return m_imageLoad->isLoading();
+    return m_imageLoad->isDrawing();
 }
 
 void WMK4Editor::loadImage(const QString &path)
@@ -88,13 +96,6 @@ void WMK4Editor::loadImage(const QString &path)
         QZ_LOG(lcEditors) << QStringLiteral("image file missing: %1").arg(path);
         return;
     }
-    QuazelFiltering *filter = editorFilter();
-    DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
-    if (!renderer) {
-        QZ_LOG(lcEditors) << QStringLiteral("Error myWMDrawing nil");
-        return;
-    }
-
     const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
     const EditorMainWindowHooks &main = editorMainWindowHooks();
     PreviewRender request;
@@ -111,56 +112,90 @@ void WMK4Editor::loadImage(const QString &path)
         ? QStringLiteral("%1\n%2x%3").arg(path).arg(request.resizeWidth).arg(request.resizeHeight)
         : path;
 
-    if (m_cachedImagePath == path && m_cachedDecodeKey == decodeKey) {
+    // The picture, decoded once for the editor and kept for its edits; the document drawn on it.
+    // Both on a worker with a renderer of its own (the drawing at the output's size, then fitted
+    // into the screen); only shown here. A later change drops a drawing under way.
+    const bool cached = m_cachedImagePath == path && m_cachedDecodeKey == decodeKey;
+    EditorPreview given;
+    if (cached) {
         QZ_LOG_IF(DebugEditors, lcEditors) << QStringLiteral("using cached");
-        // A decode of another picture still on its way would replace this one.
-        m_imageLoad->cancel();
+        if (m_cachedWMKHash == digest) {
+            QZ_LOG_IF(DebugEditors, lcEditors) << QStringLiteral("watermark not changed");
+            return;
+        }
+        m_cachedWMKHash = digest;
+        if (m_cachedSrcImage.isNull() || m_cachedFileInfo.isEmpty()) {
+            // A decode of another picture still on its way would replace this one.
+            m_imageLoad->cancel();
+            m_cachedSrcImage = QImage();
+            m_cachedMetadata.clear();
+            return;
+        }
+        given.source = m_cachedSrcImage;
+        given.metadata = m_cachedMetadata;
+        given.fileInfo = m_cachedFileInfo;
     } else {
         QZ_LOG_IF(DebugEditors, lcEditors) << QStringLiteral("needs caching");
-        // Even at a reduced size a large picture takes seconds: decoded on a worker, drawn here
-        // with the document of the moment it arrives.
-        const bool resize = request.resize;
-        const double width = request.resizeWidth;
-        const double height = request.resizeHeight;
-        m_imageLoad->start<DrawWatermark::PreviewSource>(
-            [path, resize, width, height] { return DrawWatermark::loadPreviewSource(path, resize, width, height); },
-            [this, path, decodeKey, filter](DrawWatermark::PreviewSource loaded) {
-                DrawWatermark *shared = DrawWatermark::sharedDrawWatermark();
-                if (!shared)
-                    return;
-                m_cachedImagePath = path;
+        // What was drawn before is of another picture now.
+        m_cachedWMKHash.clear();
+    }
+    const QSize shown = shownSize();
+    m_imageLoad->start<EditorPreview>(
+        [request, given, shown](PreviewWorker &worker) {
+            EditorPreview out = given;
+            DrawWatermark &renderer = worker.renderer();
+            bool resize = request.resize;
+            double width = request.resizeWidth;
+            double height = request.resizeHeight;
+            if (out.source.isNull()) {
+                DrawWatermark::PreviewSource loaded = worker.load(request.path, resize, width, height);
+                if (worker.dropped())
+                    return out;
+                out.decoded = true;
+                out.source = std::move(loaded.image);
+                out.metadata = std::move(loaded.metadata);
+                if (!out.source.isNull()) {
+                    renderer.mMetadata = out.metadata;
+                    out.fileInfo = renderer.loadFileInfoForPath(request.path, &worker.filter());
+                    renderer.mMetadata.clear();
+                }
+                if (out.source.isNull() || out.fileInfo.isEmpty())
+                    return out;
+            } else {
+                // The output bitmap and the picture's copy in the drawing's format.
+                const qint64 pixels = qint64(out.source.width()) * out.source.height();
+                if (!worker.admit(8 * pixels))
+                    return out;
+            }
+            QImage watermarked;
+            renderer.copyPreviewImageForSrcImage(
+                out.source, out.metadata, out.fileInfo, request.fileName, request.document, nullptr,
+                quint64(std::max<qint64>(request.imageNumber, 0)), quint64(std::max<qint64>(request.imageCount, 0)),
+                QStringLiteral("public.jpeg"), &watermarked, resize, 0, width, height);
+            out.drawn = !worker.dropped();
+            out.shown = fittedForShowing(watermarked, shown);
+            return out;
+        },
+        [this, request, decodeKey, digest](EditorPreview preview) {
+            if (preview.decoded) {
+                m_cachedImagePath = request.path;
                 m_cachedDecodeKey = decodeKey;
-                m_cachedSrcImage = std::move(loaded.image);
-                shared->mMetadata = std::move(loaded.metadata);
-                m_cachedMetadata = shared->mMetadata;
-                m_cachedFileInfo = m_cachedSrcImage.isNull() ? QVariantMap() : shared->loadFileInfoForPath(path, filter);
-                shared->mMetadata.clear();
-                m_cachedWMKHash.clear();
-                loadImage(path);
-            });
-        return;
-    }
-
-    if (m_cachedWMKHash == digest) {
-        QZ_LOG_IF(DebugEditors, lcEditors) << QStringLiteral("watermark not changed");
-        return;
-    }
-    m_cachedWMKHash = digest;
-    if (m_cachedSrcImage.isNull())
-        return;
-    if (m_cachedFileInfo.isEmpty()) {
-        m_cachedSrcImage = QImage();
-        m_cachedMetadata.clear();
-        return;
-    }
-    // The renderer reads a copy of the settings: take it now, with watermarking as just set.
-    renderer->takeSettingsSnapshot();
-    const QImage watermarked = renderPreview(*renderer, request);
-    if (watermarked.isNull()) {
-        QZ_LOG(lcEditors) << QStringLiteral("loadImage (WMK4Editor): Error no image returned");
-        return;
-    }
-    m_imageView->setImage(watermarked);
+                m_cachedWMKHash = digest;
+                // A picture whose file record cannot be made is not kept.
+                const bool usable = !preview.source.isNull() && !preview.fileInfo.isEmpty();
+                m_cachedSrcImage = usable ? preview.source : QImage();
+                m_cachedMetadata = usable ? preview.metadata : QVariantMap();
+                m_cachedFileInfo = usable ? preview.fileInfo : QVariantMap();
+            }
+            if (!preview.drawn)
+                return;
+            previewDrawn(request);
+            if (preview.shown.isNull()) {
+                QZ_LOG(lcEditors) << QStringLiteral("loadImage (WMK4Editor): Error no image returned");
+                return;
+            }
+            m_imageView->setImage(preview.shown);
+        });
 }
 
 } // namespace qz::editors

@@ -3,7 +3,7 @@
 
 #include "app/library/DrawerControllerWmk.h"
 
-#include "app/metadata/BackgroundLoad.h"
+#include "app/metadata/PreviewDrawing.h"
 
 #include "app/editors/WMK4EditorBorder.h"
 #include "app/editors/WMK4EditorGraphic.h"
@@ -86,7 +86,7 @@ DrawerControllerWmk::DrawerControllerWmk(QMainWindow *parentWindow, QDockWidget 
     : QObject(parent)
     , m_parentWindow(parentWindow)
     , m_drawerDock(drawerDock)
-    , m_thumbnailLoad(std::make_unique<BackgroundLoad>())
+    , m_thumbnailLoad(std::make_unique<PreviewDrawing>())
 {
     m_arrayCtrl = new QzlkArrayController(this);
     // The width is stored when the application quits, before the preferences are last written.

@@ -39,7 +39,7 @@
 #include "engine/pipeline/DrawWatermark.h"
 
 namespace qz {
-class BackgroundLoad;
+class PreviewDrawing;
 }
 
 class QAction;
@@ -115,10 +115,11 @@ public:
         double resizeWidth = 0;
         double resizeHeight = 0;
     };
-    // Draws the watermark on the request's decoded picture with the drawer's own renderer and
-    // filter and answers the image (null when it could not be drawn). Called on the main thread
-    // once the picture has been decoded on a worker; the latest request wins. Installed by the single-image preview;
-    // until then the drawer logs and shows no thumbnail.
+    // Draws the watermark on the request's decoded picture with the renderer and filter given and
+    // answers the image at the output's size (null when it could not be drawn). Called on a worker,
+    // with the worker's own renderer, once the picture has been decoded there; the latest request
+    // wins. Installed by the single-image preview; until then the drawer logs and shows no
+    // thumbnail.
     using ThumbnailRenderer = std::function<QImage(DrawWatermark &renderer, QuazelFiltering &filter,
                                                    const ThumbnailRequest &request)>;
     static void setThumbnailRenderer(ThumbnailRenderer renderer);
@@ -269,13 +270,12 @@ private:
     void askAboutEmbeddedIPTC(const QVariantMap &watermark);
     void updateSummary(const QVariantMap &watermark);
     void updateThumbnail(const QVariantMap &watermark);
-    void drawThumbnail(const ThumbnailRequest &request);
     QString currentImagePath() const;
 
     QPointer<QMainWindow> m_parentWindow;
     QPointer<QDockWidget> m_drawerDock;
     // The decode of the picture the thumbnail is drawn on; it outlives every other member.
-    std::unique_ptr<BackgroundLoad> m_thumbnailLoad;
+    std::unique_ptr<PreviewDrawing> m_thumbnailLoad;
     QzlkArrayController *m_arrayCtrl = nullptr;
     QWidget *m_rightDrawerView = nullptr;
     QLineEdit *m_searchField = nullptr;

@@ -5,7 +5,7 @@
 
 #include "app/desktop/BeginAlertSheet.h"
 #include "app/library/DrawerThumbView.h"
-#include "app/metadata/BackgroundLoad.h"
+#include "app/metadata/PreviewDrawing.h"
 #include "app/library/QzlkArrayController.h"
 #include "app/library/LibraryLog.h"
 #include "engine/metadata/IPTCItem.h"
@@ -20,8 +20,6 @@
 
 #include <QDir>
 #include <QLineEdit>
-#include <QMutexLocker>
-#include <QRecursiveMutex>
 #include <QTextBrowser>
 
 #include <exception>
@@ -44,26 +42,6 @@ DrawerControllerWmk::LoadIPTCListHandler &loadIPTCListHandler()
 {
     static DrawerControllerWmk::LoadIPTCListHandler handler;
     return handler;
-}
-
-// The drawer's own renderer and input filter, made on first use and kept for the process.
-DrawWatermark &drawerRenderer()
-{
-    static const std::unique_ptr<DrawWatermark> renderer = std::make_unique<DrawWatermark>();
-    return *renderer;
-}
-
-QuazelFiltering &drawerFilter()
-{
-    static const std::unique_ptr<QuazelFiltering> filter = std::make_unique<QuazelFiltering>();
-    return *filter;
-}
-
-// The lock held while the thumbnail is made.
-QRecursiveMutex &thumbnailLock()
-{
-    static QRecursiveMutex lock;
-    return lock;
 }
 
 // The IPTC panel's current items as dictionaries; none without a panel.
@@ -196,7 +174,7 @@ QString DrawerControllerWmk::currentImagePath() const
 
 bool DrawerControllerWmk::isLoadingThumbnail() const
 {
-    return m_thumbnailLoad->isLoading();
+    return m_thumbnailLoad->isDrawing();
 }
 
 void DrawerControllerWmk::updateThumbnail(const QVariantMap &watermark)
@@ -234,29 +212,26 @@ void DrawerControllerWmk::updateThumbnail(const QVariantMap &watermark)
     request.resize = settings->resizingPictures();
     request.resizeWidth = settings->resizingWidth();
     request.resizeHeight = settings->resizingHeight();
-    // Decoded on a worker (at a reduced size when the output is resized), drawn here.
-    m_thumbnailLoad->start<DrawWatermark::PreviewSource>(
-        [path, resize = request.resize, width = request.resizeWidth, height = request.resizeHeight] {
-            return DrawWatermark::loadPreviewSource(path, resize, width, height);
+    // Decoded and drawn on a worker with a renderer of its own (at a reduced size when the output
+    // is resized), fitted into the view there; only shown here.
+    const QSize shown = m_previewView->size() * m_previewView->devicePixelRatioF();
+    m_thumbnailLoad->start<QImage>(
+        [request, renderer = thumbnailRenderer(), shown](PreviewWorker &worker) mutable {
+            request.source = worker.load(request.path, request.resize, request.resizeWidth, request.resizeHeight);
+            if (worker.dropped())
+                return QImage();
+            try {
+                return fittedForShowing(renderer(worker.renderer(), worker.filter(), request), shown);
+            } catch (const std::exception &exception) {
+                QZ_LOG(lcLibrary) << QStringLiteral("selection changed exception: %1")
+                                         .arg(QString::fromLocal8Bit(exception.what()));
+            }
+            return QImage();
         },
-        [this, request](DrawWatermark::PreviewSource loaded) mutable {
-            request.source = std::move(loaded);
-            drawThumbnail(request);
+        [this](QImage thumbnail) {
+            if (m_previewView)
+                m_previewView->setImage(thumbnail);
         });
-}
-
-void DrawerControllerWmk::drawThumbnail(const ThumbnailRequest &request)
-{
-    if (!m_previewView || !thumbnailRenderer())
-        return;
-    QMutexLocker locker(&thumbnailLock());
-    try {
-        DrawWatermark &renderer = drawerRenderer();
-        renderer.takeSettingsSnapshot();
-        m_previewView->setImage(thumbnailRenderer()(renderer, drawerFilter(), request));
-    } catch (const std::exception &exception) {
-        QZ_LOG(lcLibrary) << QStringLiteral("selection changed exception: %1").arg(QString::fromLocal8Bit(exception.what()));
-    }
 }
 
 void DrawerControllerWmk::splitViewDidResizeSubviews()

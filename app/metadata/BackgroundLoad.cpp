@@ -1,11 +1,27 @@
 #include "app/metadata/BackgroundLoad.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <atomic>
+#include <vector>
 
 namespace qz {
 
 namespace {
 std::atomic<bool> g_finished{false};
+
+// The flags of the starts whose work may still run.
+struct Flags {
+    QMutex mutex;
+    std::vector<std::weak_ptr<std::atomic<bool>>> live;
+};
+
+Flags &flags()
+{
+    static Flags *made = new Flags;   // not destroyed at exit: workers may still hold flags
+    return *made;
+}
 } // namespace
 
 QThreadPool &BackgroundLoad::pool()
@@ -19,9 +35,26 @@ QThreadPool &BackgroundLoad::pool()
     return *workers;
 }
 
+std::shared_ptr<std::atomic<bool>> BackgroundLoad::watchedFlag()
+{
+    auto flag = std::make_shared<std::atomic<bool>>(g_finished.load());
+    Flags &all = flags();
+    const QMutexLocker lock(&all.mutex);
+    std::erase_if(all.live, [](const std::weak_ptr<std::atomic<bool>> &entry) { return entry.expired(); });
+    all.live.push_back(flag);
+    return flag;
+}
+
 void BackgroundLoad::finishAll()
 {
     g_finished.store(true);
+    {
+        Flags &all = flags();
+        const QMutexLocker lock(&all.mutex);
+        for (const std::weak_ptr<std::atomic<bool>> &entry : all.live)
+            if (const std::shared_ptr<std::atomic<bool>> flag = entry.lock())
+                flag->store(true);
+    }
     pool().clear();
     pool().waitForDone();
 }

@@ -34,17 +34,30 @@ public:
     template <typename Result>
     void start(std::function<Result()> work, std::function<void(Result)> deliver)
     {
+        startWatched<Result>([work = std::move(work)](const std::atomic<bool> &) { return work(); },
+                             std::move(deliver));
+    }
+
+    // The same, for work that looks whether it is still wanted: the flag it gets turns true when
+    // the load is superseded or cancelled, or the application ends, so that a long piece of work
+    // (waiting for memory, drawing) stops early; its result is dropped anyway.
+    template <typename Result>
+    void startWatched(std::function<Result(const std::atomic<bool> &dropped)> work, std::function<void(Result)> deliver)
+    {
         const quint64 ticket = ++m_state->ticket;
+        dropCurrent();
         if (finished()) {
             m_state->loading = false;
             return;   // the application is ending
         }
         m_state->loading = true;
         const std::shared_ptr<State> state = m_state;
-        pool().start([state, ticket, work = std::move(work), deliver = std::move(deliver)] {
+        const std::shared_ptr<std::atomic<bool>> dropped = watchedFlag();
+        m_state->current = dropped;
+        pool().start([state, ticket, dropped, work = std::move(work), deliver = std::move(deliver)] {
             if (state->ticket.load() != ticket)
                 return;   // superseded before it began
-            Result result = work();
+            Result result = work(*dropped);
             QCoreApplication *application = QCoreApplication::instance();
             if (!application || state->ticket.load() != ticket)
                 return;
@@ -65,6 +78,7 @@ public:
     void cancel()
     {
         ++m_state->ticket;
+        dropCurrent();
         m_state->loading = false;
     }
 
@@ -83,7 +97,16 @@ private:
     struct State {
         std::atomic<quint64> ticket{0};
         bool loading = false;   // main thread only
+        std::shared_ptr<std::atomic<bool>> current;   // the flag of the latest start (main thread)
     };
+    void dropCurrent()
+    {
+        if (m_state->current)
+            m_state->current->store(true);
+        m_state->current.reset();
+    }
+    // A new flag of a start, which finishAll() sets too.
+    static std::shared_ptr<std::atomic<bool>> watchedFlag();
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 

@@ -3,7 +3,7 @@
 
 #include "app/sharing/ExportCtrlObject.h"
 
-#include "app/metadata/BackgroundLoad.h"
+#include "app/metadata/PreviewDrawing.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/sharing/FloatingPreviewPanel.h"
@@ -39,7 +39,7 @@ constexpr PreviewButton kPreviewButtons[] = {{"E-Mail", 25}, {"Save...", 75}, {"
 
 ExportCtrlObject::ExportCtrlObject(QObject *parent)
     : QObject(parent)
-    , m_pictureLoad(std::make_unique<BackgroundLoad>())
+    , m_pictureLoad(std::make_unique<PreviewDrawing>())
 {
 }
 
@@ -116,16 +116,21 @@ void ExportCtrlObject::closePreviewAttachedWindow()
     panel->deleteLater();
 }
 
-QRect ExportCtrlObject::previewContentRect(const QImage &image) const
+QRect ExportCtrlObject::previewArea() const
 {
     QRect area;
     if (m_window)
         area = m_window->frameGeometry();
     else if (const QScreen *screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
-    area = area.adjusted(kHostInset, kHostInset, -kHostInset, -kHostInset);
-    return QRect(0, 0, std::max(0, std::min(area.width(), image.width())),
-                 std::max(0, std::min(area.height(), image.height())));
+    return area.adjusted(kHostInset, kHostInset, -kHostInset, -kHostInset);
+}
+
+QRect ExportCtrlObject::previewContentRect(const QSize &drawn) const
+{
+    const QRect area = previewArea();
+    return QRect(0, 0, std::max(0, std::min(area.width(), drawn.width())),
+                 std::max(0, std::min(area.height(), drawn.height())));
 }
 
 QString ExportCtrlObject::previewTitle(const QVariantMap &watermark, const QString &path) const
@@ -139,7 +144,7 @@ QString ExportCtrlObject::previewTitle(const QVariantMap &watermark, const QStri
 
 bool ExportCtrlObject::isLoadingPreview() const
 {
-    return m_pictureLoad->isLoading();
+    return m_pictureLoad->isDrawing();
 }
 
 void ExportCtrlObject::previewStart()
@@ -152,59 +157,49 @@ void ExportCtrlObject::previewStart()
             m_savePanel->reject();
         return;
     }
-    if (m_loadingNormalPreview && m_pictureLoad->isLoading()) {
+    if (m_loadingNormalPreview && m_pictureLoad->isDrawing()) {
         // The panel asked for a moment ago is called off before it appears.
         m_pictureLoad->cancel();
         m_loadingNormalPreview = false;
         return;
     }
 
-    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
-    const bool resize = settings->resizingPictures();
-    const double width = settings->resizingWidth();
-    const double height = settings->resizingHeight();
-
     // A hidden normal preview, or the blend-mode preview, leaves the slot first.
     closePreviewAttachedWindow();
 
-    // Decoded on a worker (at a reduced size when the preview is resized); drawn here when it is
-    // ready, with the watermark and the list of that moment.
-    const QString path = currentImagePath();
+    // Decoded (at a reduced size when the preview is resized) and drawn on a worker with the
+    // watermark and the list of this moment, fitted into the room the panel has; shown here.
+    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
+    PreviewRequest request;
+    request.path = currentImagePath();
+    request.watermark = editedWatermark();
+    request.iptc = GetIPTCDict();
+    request.outputFormat = settings->fileFormatUTType();
+    request.total = quint64(currentBGList().size());
+    request.resize = settings->resizingPictures();
+    request.resizeWidth = settings->resizingWidth();
+    request.resizeHeight = settings->resizingHeight();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    request.shownSize = previewArea().size() * (screen ? screen->devicePixelRatio() : 1.0);
     m_loadingNormalPreview = true;
-    m_pictureLoad->start<DrawWatermark::PreviewSource>(
-        [path, resize, width, height] { return DrawWatermark::loadPreviewSource(path, resize, width, height); },
-        [this, path, resize, width, height](DrawWatermark::PreviewSource loaded) {
-            m_loadingNormalPreview = false;
-            showPreview(path, resize, width, height, std::move(loaded));
-        });
+    m_pictureLoad->draw(request, [this, path = request.path, watermark = request.watermark](DrawnPreview drawn) {
+        m_loadingNormalPreview = false;
+        showPreview(path, watermark, drawn);
+    });
 }
 
-void ExportCtrlObject::showPreview(const QString &path, bool resize, double width, double height,
-                                   DrawWatermark::PreviewSource loaded)
+void ExportCtrlObject::showPreview(const QString &path, const QVariantMap &watermark, const DrawnPreview &drawn)
 {
     const auto &names = previewPanelNames();
-    const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
-    const qint64 total = currentBGList().size();
-    const QVariantMap watermark = editedWatermark();
-    QImage image;
-    DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
-    if (renderer && !loaded.image.isNull()) {
-        QuazelFiltering filter;
-        std::optional<QVariantMap> iptc = GetIPTCDict();
-        renderer->takeSettingsSnapshot();
-        renderer->copyPreviewImageForLoadedSource(std::move(loaded), path, watermark, &filter,
-                                                  iptc ? &*iptc : nullptr, quint64(total),
-                                                  settings->fileFormatUTType(), &image, resize, width, height);
-    }
-    if (image.isNull()) {
+    if (drawn.image.isNull()) {
         QZ_LOG(lcSharing) << QStringLiteral("failed to open preview-- bad image file: %1").arg(path);
         return;
     }
     // Whatever took the slot meanwhile (the blend-mode preview) makes way.
     closePreviewAttachedWindow();
 
-    FloatingPreviewPanel *panel = makePreviewWindowWith(image, previewContentRect(image), names[PreviewFrameName],
-                                                        previewTitle(watermark, path));
+    FloatingPreviewPanel *panel = makePreviewWindowWith(drawn.image, previewContentRect(drawn.drawnSize),
+                                                        names[PreviewFrameName], previewTitle(watermark, path));
     m_previewAttachedWindow = panel;
     for (const PreviewButton &button : kPreviewButtons)
         addTextButton(panel->imageView(), [this](QAbstractButton *sender) { actionFromPreview(sender); },

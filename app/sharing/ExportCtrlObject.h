@@ -49,7 +49,8 @@ class QuazelGBSettings;
 }
 
 namespace qz {
-class BackgroundLoad;
+class PreviewDrawing;
+struct DrawnPreview;
 }
 
 namespace qz::shell {
@@ -191,14 +192,15 @@ private:
     // The content rectangle a new blend-mode preview starts with.
     QRect blendModeContentRect() const;
     QVariantMap editedWatermark() const;
-    QRect previewContentRect(const QImage &image) const;
+    // Where the normal preview may lie: the host window, or the screen, less the margin.
+    QRect previewArea() const;
+    // The content of the normal preview of an output of the size.
+    QRect previewContentRect(const QSize &drawn) const;
     QString previewTitle(const QVariantMap &watermark, const QString &path) const;
-    // Draws the decoded picture and opens the normal preview panel with it.
-    void showPreview(const QString &path, bool resize, double width, double height,
-                     DrawWatermark::PreviewSource loaded);
-    // Draws one cell per blend mode into the panel from the decoded picture.
-    void fillBlendModeCells(BlendModeGridPanel *panel, const QString &path, QSize cell,
-                            DrawWatermark::PreviewSource loaded);
+    // Opens the normal preview panel with the picture drawn on a worker.
+    void showPreview(const QString &path, const QVariantMap &watermark, const DrawnPreview &drawn);
+    // Puts the cells drawn on a worker, one per blend mode, into the panel.
+    void fillBlendModeCells(BlendModeGridPanel *panel, const QList<QImage> &cells);
 
     QuazelGBSettings *m_qzl3Settings = nullptr;
     QPointer<QWidget> m_window;
@@ -206,8 +208,8 @@ private:
     PreviewMainWindow *m_mainWindow = nullptr;
     QPointer<FloatingPreviewPanel> m_previewAttachedWindow;
     QPointer<QFileDialog> m_savePanel;
-    // The decode of the picture a preview or the blend-mode cells are drawn from.
-    std::unique_ptr<BackgroundLoad> m_pictureLoad;
+    // The drawing of the preview or of the blend-mode cells.
+    std::unique_ptr<PreviewDrawing> m_pictureLoad;
     bool m_loadingNormalPreview = false;
 };
 

@@ -3,10 +3,10 @@
 // Each cell renders a copy of the edited watermark in which the selected items take the cell's
 // mode; the editor's items, the watermark list and the settings are never touched, so opening the
 // preview saves nothing and changes no item. The background is decoded once, on a worker and at
-// the size of a cell, and every cell is rendered from it when it arrives, resized to the cell, as
-// a preview of that file would render it.
+// the size of a cell, and every cell is rendered from it there, resized to the cell, as a preview
+// of that file would render it; the cells are put in the panel when all are drawn.
 
-#include "app/metadata/BackgroundLoad.h"
+#include "app/metadata/PreviewDrawing.h"
 #include "app/sharing/BlendModeGridPanel.h"
 #include "app/sharing/ExportCtrlObject.h"
 #include "app/sharing/LightTableEditorHost.h"
@@ -121,59 +121,66 @@ void ExportCtrlObject::previewBlendModes()
     // After the saved frame applied: the cells follow the size the user left.
     const QSize cell = panel->cellSize();
 
-    // The background, decoded once on a worker at the size of a cell; the cells are drawn when it
-    // arrives.
+    // The background, decoded once on a worker at the size of a cell, and the cells drawn there
+    // with the watermark being edited and its selection of this moment (without a light-table
+    // window the run's watermark, nothing selected).
     const QString path = currentImagePath();
-    m_loadingNormalPreview = false;
-    QPointer<BlendModeGridPanel> target(panel);
-    m_pictureLoad->start<DrawWatermark::PreviewSource>(
-        [path, cell] { return DrawWatermark::loadPreviewSource(path, true, cell.width(), cell.height()); },
-        [this, target, path, cell](DrawWatermark::PreviewSource loaded) {
-            if (target && target == m_previewAttachedWindow)
-                fillBlendModeCells(target, path, cell, std::move(loaded));
-        });
-}
-
-void ExportCtrlObject::fillBlendModeCells(BlendModeGridPanel *panel, const QString &path, QSize cell,
-                                          DrawWatermark::PreviewSource loaded)
-{
-    DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
-    if (!renderer)
-        return;
     const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
-    QuazelFiltering filter;
-    const qint64 total = currentBGList().size();
+    const QString outputFormat = settings->fileFormatUTType();
+    const quint64 total = quint64(currentBGList().size());
     const std::optional<QVariantMap> iptc = GetIPTCDict();
-    const QList<BlendModeEntry> entries = blendModeEntries(m_blendMode);
-
-    // The watermark being edited and its selection; without a light-table window the run's
-    // watermark, nothing selected.
     const QVariantMap watermark = editedWatermark();
     const auto *selection = dynamic_cast<const LightTableSelection *>(m_window.data());
     const QList<qint64> selected = selection ? selection->selectedItemIndexes() : QList<qint64>();
+    QList<QVariantMap> cellMarks;
+    for (const BlendModeEntry &entry : blendModeEntries(m_blendMode))
+        cellMarks.append(withBlendMode(watermark, selected, entry.mode));
+    m_loadingNormalPreview = false;
+    QPointer<BlendModeGridPanel> target(panel);
+    m_pictureLoad->start<QList<QImage>>(
+        [path, cell, outputFormat, total, iptc, cellMarks](PreviewWorker &worker) {
+            QList<QImage> cells;
+            bool resize = true;
+            double width = cell.width();
+            double height = cell.height();
+            const DrawWatermark::PreviewSource loaded = worker.load(path, resize, width, height);
+            DrawWatermark &renderer = worker.renderer();
+            renderer.mMetadata = loaded.metadata;
+            const QVariantMap record =
+                loaded.image.isNull() ? QVariantMap() : renderer.loadFileInfoForPath(path, &worker.filter());
+            const QVariantMap metadata = renderer.mMetadata;
+            renderer.mMetadata.clear();
+            if (loaded.image.isNull() || record.isEmpty()) {
+                if (!worker.dropped())
+                    QZ_LOG(lcSharing) << QStringLiteral("previewBlendModes: the image %1 cannot be read").arg(path);
+                return cells;
+            }
+            const QString name = QFileInfo(path).completeBaseName();
+            for (const QVariantMap &mark : cellMarks) {
+                if (worker.dropped())
+                    return QList<QImage>();
+                QImage image;
+                std::optional<QVariantMap> additions = iptc;
+                renderer.copyPreviewImageForSrcImage(loaded.image, metadata, record, name, mark,
+                                                     additions ? &*additions : nullptr, 1, total, outputFormat, &image,
+                                                     resize, 0, width, height);
+                renderer.mMetadata.clear();
+                cells.append(image);
+            }
+            return cells;
+        },
+        [this, target](QList<QImage> cells) {
+            if (target && target == m_previewAttachedWindow)
+                fillBlendModeCells(target, cells);
+        });
+}
 
-    renderer->takeSettingsSnapshot();
-    const QImage source = loaded.image;
-    renderer->mMetadata = loaded.metadata;
-    const QVariantMap record = source.isNull() ? QVariantMap() : renderer->loadFileInfoForPath(path, &filter);
-    const QVariantMap metadata = renderer->mMetadata;
-    renderer->mMetadata.clear();
-    const QString name = QFileInfo(path).completeBaseName();
-    if (source.isNull() || record.isEmpty())
-        QZ_LOG(lcSharing) << QStringLiteral("previewBlendModes: the image %1 cannot be read").arg(path);
-
+void ExportCtrlObject::fillBlendModeCells(BlendModeGridPanel *panel, const QList<QImage> &cells)
+{
+    const QList<BlendModeEntry> entries = blendModeEntries(m_blendMode);
     int position = 0;
     for (const BlendModeEntry &entry : entries) {
-        QImage image;
-        if (!source.isNull() && !record.isEmpty()) {
-            std::optional<QVariantMap> additions = iptc;
-            renderer->copyPreviewImageForSrcImage(source, metadata, record, name,
-                                                  withBlendMode(watermark, selected, entry.mode),
-                                                  additions ? &*additions : nullptr, 1, quint64(total),
-                                                  settings->fileFormatUTType(), &image, true, 0, cell.width(),
-                                                  cell.height());
-            renderer->mMetadata.clear();
-        }
+        const QImage image = position < cells.size() ? cells.at(position) : QImage();
         // A render that gave nothing leaves its cell empty; the next mode takes the next place.
         if (!image.isNull())
             panel->addCell(position, entry.title, image,

@@ -1,6 +1,7 @@
 #include "app/shell/MainViewController.h"
 #include "app/desktop/URLHandlerCommand.h"
 #include "app/metadata/BackgroundLoad.h"
+#include "app/metadata/PreviewDrawing.h"
 
 #include "app/library/DropboxSession.h"
 #include "app/shell/FolderChoice.h"
@@ -41,7 +42,7 @@ MainViewController::MainViewController(QObject *parent)
     , m_mainWin(std::make_unique<MainWindow>())
 {
     m_thumbnailLoad = std::make_unique<BackgroundLoad>();
-    m_previewLoad = std::make_unique<BackgroundLoad>();
+    m_previewLoad = std::make_unique<PreviewDrawing>();
     m_hiddenTextLoad = std::make_unique<BackgroundLoad>();
     connect(m_mainWin.get(), &MainWindow::toolbarTagTriggered, this, [this](int tag) { selectTab(tag); });
     connect(m_mainWin->mainTabs(), &QTabWidget::currentChanged, this, &MainViewController::tabViewDidSelectTabViewItem);

@@ -59,6 +59,8 @@ class QWidget;
 
 namespace qz {
 class BackgroundLoad;
+class PreviewDrawing;
+struct DrawnPreview;
 class ImageInfoPanel;
 }
 
@@ -377,9 +379,8 @@ private:
     void setUpPreview();
     void tearDownPreview();
     void dropPreviewPanel();
-    // Draws the decoded current image with the current watermark and shows it in the panel.
-    void showPreview(const QString &path, qint64 total, bool resize, double width, double height, QImage image,
-                     const QVariantMap &metadata);
+    // Shows the current image drawn with the watermark (on a worker) in the panel.
+    void showPreview(const QVariantMap &watermark, const DrawnPreview &drawn);
     void setUpHiddenTextReading();
     void tearDownHiddenTextReading();
     void setUpIptcPanel();
@@ -432,7 +433,7 @@ private:
     QPointer<FloatingPreviewPanel> m_previewAttachedWindow;
     // The pictures decoded for the views on worker threads.
     std::unique_ptr<BackgroundLoad> m_thumbnailLoad;
-    std::unique_ptr<BackgroundLoad> m_previewLoad;
+    std::unique_ptr<PreviewDrawing> m_previewLoad;
     std::unique_ptr<BackgroundLoad> m_hiddenTextLoad;
     // The panel moved to a picture while hidden: its hidden text is read once the panel is shown.
     bool m_hiddenTextUnread = false;

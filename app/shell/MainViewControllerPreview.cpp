@@ -4,6 +4,7 @@
 
 #include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/ImageInfoPanel.h"
+#include "app/metadata/PreviewDrawing.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/metadata/UprightThumbnail.h"
 #include "app/desktop/BeginAlertSheet.h"
@@ -48,6 +49,14 @@ constexpr int kScreenInset = 16;
 const QString &previewFrameName()
 {
     return previewPanelNames()[PreviewFrameName];
+}
+
+// Where the preview panel may lie: the screen less its margin.
+QRect screenFrame()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().adjusted(kScreenInset, kScreenInset, -kScreenInset, -kScreenInset)
+                  : QRect();
 }
 
 } // namespace
@@ -267,7 +276,7 @@ void MainViewController::previewWatermark(QObject *sender)
             return;
         }
         dropPreviewPanel();
-    } else if (m_previewLoad->isLoading()) {
+    } else if (m_previewLoad->isDrawing()) {
         // The panel asked for a moment ago is called off before it appears.
         m_previewLoad->cancel();
         return;
@@ -292,35 +301,28 @@ void MainViewController::updatePreview(qint64 total, QObject *)
         QZ_LOG(lcShell) << QStringLiteral("no input images set yet - can't create preview");
         return;
     }
-    // Decoded on a worker, drawn here when it is ready with the watermark of that moment.
-    const bool resize = m_settings->resizingPictures();
-    const double width = m_settings->resizingWidth();
-    const double height = m_settings->resizingHeight();
-    m_previewLoad->start<DrawWatermark::PreviewSource>(
-        [path, resize, width, height] { return DrawWatermark::loadPreviewSource(path, resize, width, height); },
-        [this, path, total, resize, width, height](DrawWatermark::PreviewSource loaded) {
-            showPreview(path, total, resize, width, height, std::move(loaded.image), loaded.metadata);
-        });
+    // Decoded and drawn on a worker with the watermark of this moment, fitted into the screen
+    // there; only shown here.
+    PreviewRequest request;
+    request.path = path;
+    request.watermark = QuazelGBSettings::currentSettings();
+    request.iptc = ExportCtrlObject::GetIPTCDict();
+    request.outputFormat = m_settings->fileFormatUTType();
+    request.total = quint64(std::max<qint64>(total, 1));
+    request.resize = m_settings->resizingPictures();
+    request.resizeWidth = m_settings->resizingWidth();
+    request.resizeHeight = m_settings->resizingHeight();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        request.shownSize = screenFrame().size() * screen->devicePixelRatio();
+    m_previewLoad->draw(request, [this, watermark = request.watermark](DrawnPreview drawn) {
+        showPreview(watermark, drawn);
+    });
 }
 
-void MainViewController::showPreview(const QString &path, qint64 total, bool resize, double width, double height,
-                                     QImage image, const QVariantMap &metadata)
+void MainViewController::showPreview(const QVariantMap &watermark, const DrawnPreview &drawn)
 {
-    if (image.isNull())
+    if (drawn.image.isNull())
         return;
-    const QVariantMap watermark = QuazelGBSettings::currentSettings();
-    DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
-    if (!renderer)
-        return;
-    renderer->takeSettingsSnapshot();
-    std::optional<QVariantMap> iptc = ExportCtrlObject::GetIPTCDict();
-    QImage drawn;
-    renderer->copyPreviewImageForLoadedSource({std::move(image), metadata}, path, watermark, m_filtering.get(),
-                                              iptc ? &*iptc : nullptr, quint64(std::max<qint64>(total, 1)),
-                                              m_settings->fileFormatUTType(), &drawn, resize, width, height);
-    if (drawn.isNull())
-        return;
-
     // With no input the built-in picture is previewed: the one picture there is.
     const qint64 count = std::max<qint64>(m_tableRecords.size(), 1);
     const QString title = m_settings->watermarkImages()
@@ -332,15 +334,14 @@ void MainViewController::showPreview(const QString &path, qint64 total, bool res
 
     if (m_previewAttachedWindow) {
         m_previewAttachedWindow->setWindowTitle(title);
-        m_previewAttachedWindow->imageView()->setImage(drawn);
+        m_previewAttachedWindow->imageView()->setImage(drawn.image);
         return;
     }
-    QRect frame;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        frame = screen->availableGeometry().adjusted(kScreenInset, kScreenInset, -kScreenInset, -kScreenInset);
-    frame.setWidth(std::min(frame.width(), drawn.width()));
-    frame.setHeight(std::min(frame.height(), drawn.height()));
-    m_previewAttachedWindow = ExportCtrlObject::makePreviewWindowWith(drawn, frame, previewFrameName(), title);
+    // As large as the output, within the screen.
+    QRect frame = screenFrame();
+    frame.setWidth(std::min(frame.width(), drawn.drawnSize.width()));
+    frame.setHeight(std::min(frame.height(), drawn.drawnSize.height()));
+    m_previewAttachedWindow = ExportCtrlObject::makePreviewWindowWith(drawn.image, frame, previewFrameName(), title);
     // No sharing-service picker on this system: the panel gets no Share button.
 }
 
@@ -375,7 +376,7 @@ void MainViewController::dropPreviewPanel()
 
 bool MainViewController::isLoadingPictures() const
 {
-    return m_thumbnailLoad->isLoading() || m_previewLoad->isLoading() || m_hiddenTextLoad->isLoading();
+    return m_thumbnailLoad->isLoading() || m_previewLoad->isDrawing() || m_hiddenTextLoad->isLoading();
 }
 
 QImage MainViewController::getExistingPreviewImage() const

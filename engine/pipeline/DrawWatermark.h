@@ -260,6 +260,12 @@ public:
         QVariantMap metadata;
     };
     static PreviewSource loadPreviewSource(const QString &path, bool resize, double resizeWidth, double resizeHeight);
+    // The same, decoded only when `admit` agrees to the bytes the decode and the drawing of the
+    // preview will hold (asked once the file is open, before it is decoded); a refusal answers the
+    // metadata without an image.
+    using PreviewAdmission = std::function<bool(qint64 bytes)>;
+    static PreviewSource loadPreviewSource(const QString &path, bool resize, double resizeWidth, double resizeHeight,
+                                           const PreviewAdmission &admit);
     QByteArray copyPreviewImageForLoadedSource(PreviewSource loaded, const QString &path, const QVariantMap &watermark,
                                                qz::QuazelFiltering *filter, QVariantMap *iptc, quint64 total,
                                                const QString &outputFormat, QImage *cgImageReturned, bool resize,

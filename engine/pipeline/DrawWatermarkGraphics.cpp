@@ -14,6 +14,7 @@
 #include "engine/settings/RGBAColorString.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/wmkResourcePaths.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/text/AttributedString.h"
@@ -343,6 +344,14 @@ void DrawWatermark::showMissingGraphicAlert(const QString &path, const QString &
     request.message = tr("Graphics missing from watermark!");
     request.informativeText = missingGraphicText(path, name);
     request.buttons = QStringList{tr("OK")};
+    // A preview drawn on a worker tells it too: the alert is the main thread's to show, and the
+    // drawing does not wait for it.
+    if (!qz::onMainThread() && QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [request] { static_cast<void>(qz::ui::runAlert(request)); },
+            Qt::QueuedConnection);
+        return;
+    }
     qz::ui::runAlert(request);
 }
 

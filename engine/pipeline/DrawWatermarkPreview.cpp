@@ -15,6 +15,7 @@
 #include "engine/pipeline/LoadOperation.h"
 #include "engine/pipeline/OutputBitmap.h"
 #include "engine/pipeline/OutputSizing.h"
+#include "engine/pipeline/PreviewDrawHook.h"
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/DocumentKeys.h"
@@ -27,6 +28,8 @@
 #include "platform/ui/UserInteraction.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace qz {
 
@@ -79,6 +82,12 @@ QVariantMap DrawWatermark::loadFileInfoForPath(const QString &path, qz::QuazelFi
 DrawWatermark::PreviewSource DrawWatermark::loadPreviewSource(const QString &path, bool resize, double resizeWidth,
                                                               double resizeHeight)
 {
+    return loadPreviewSource(path, resize, resizeWidth, resizeHeight, {});
+}
+
+DrawWatermark::PreviewSource DrawWatermark::loadPreviewSource(const QString &path, bool resize, double resizeWidth,
+                                                              double resizeHeight, const PreviewAdmission &admit)
+{
     if (path.isEmpty()) {
         QZ_LOG(lcPipeline) << QStringLiteral("%1: CFURLCreateWithFileSystemPath failed: %2")
                                   .arg(QStringLiteral("DrawWatermark"), path);
@@ -97,11 +106,27 @@ DrawWatermark::PreviewSource DrawWatermark::loadPreviewSource(const QString &pat
         return loaded;   // no picture in the file: nothing to say
     const quint64 storedWidth = loaded.metadata.value(qz::kCGImagePropertyPixelWidth).toULongLong();
     const quint64 storedHeight = loaded.metadata.value(qz::kCGImagePropertyPixelHeight).toULongLong();
-    if (resize && storedWidth > 0 && storedHeight > 0) {
-        // The size setupResizing will give the preview, which fits the image into the box.
-        const OutputSizing::Result size =
-            OutputSizing::outputSize(storedWidth, storedHeight, DrawWatermarkMetaData::orientation(loaded.metadata),
-                                     true, 0, resizeWidth, resizeHeight);
+    const bool reduced = resize && storedWidth > 0 && storedHeight > 0;
+    // The size setupResizing will give the preview, which fits the image into the box.
+    const OutputSizing::Result size = reduced
+        ? OutputSizing::outputSize(storedWidth, storedHeight, DrawWatermarkMetaData::orientation(loaded.metadata), true,
+                                   0, resizeWidth, resizeHeight)
+        : OutputSizing::Result{double(storedWidth), double(storedHeight), {}};
+    const int minLongSide =
+        reduced ? OutputSizing::reducedDecodeLongSide(storedWidth, storedHeight, size.outputWidth, size.outputHeigh) : 0;
+    const QSize decoded = source->decodedSize(0, minLongSide);
+    // A decode the image layer refuses holds nothing: it fails below with its own words.
+    if (admit && qz::ImageSource::decodedSizeAllowed(decoded.width(), decoded.height(), 4)) {
+        const qint64 decodedPixels = qint64(decoded.width()) * decoded.height();
+        const qint64 outputPixels = qint64(size.outputWidth) * qint64(size.outputHeigh);
+        // Four bytes a pixel: the decoded frame and its copy turned upright in the drawing's
+        // format, the drawn bitmap; a progressive file's coefficients while it is decoded.
+        const qint64 bytes = source->dataSize() + 8 * decodedPixels + 4 * outputPixels
+                           + 3 * std::max(decodedPixels, outputPixels);
+        if (!admit(bytes))
+            return loaded;
+    }
+    if (reduced) {
         loaded.image = OutputBitmap::decodeForOutput(*source, 0, storedWidth, storedHeight, size.outputWidth,
                                                      size.outputHeigh);
     } else {
@@ -201,6 +226,8 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(const QImage &srcImage, co
     QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("MakePreview file  Name: %1, Output: %2").arg(srcFileName, outputFileName);
 
     // 9. to 11. The bitmap, upright and resized, with the items drawn into it.
+    if (const qz::pipeline::PreviewDrawHook hook = qz::pipeline::previewDrawHook())
+        hook();
     const QRectF rect = setupResizing(QRectF(0, 0, 0, 0), resize, resizeType, resizeWidth, resizeHeight);
     std::unique_ptr<qz::CgContext> bitmap = newBITMAP(rect, colorModel, srcImage);
     QImage image;

@@ -62,10 +62,10 @@ public:
     RecordingPanel *panel;
 
 protected:
-    QImage renderPreview(DrawWatermark &renderer, const PreviewRender &request) override
+    void previewDrawn(const PreviewRender &request) override
     {
         renders.append({request.path, request.fileName});
-        return WMK4Editor::renderPreview(renderer, request);
+        WMK4Editor::previewDrawn(request);
     }
 };
 

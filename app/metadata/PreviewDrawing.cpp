@@ -1,0 +1,114 @@
+#include "app/metadata/PreviewDrawing.h"
+
+#include "app/metadata/AppMetadataLog.h"
+#include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/ImageSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace qz {
+
+PreviewWorker::PreviewWorker(const DrawWatermarkSettings &settings, std::shared_ptr<QuazelFiltering> filter,
+                             const std::atomic<bool> &dropped)
+    : m_renderer(std::make_unique<DrawWatermark>(settings))
+    , m_filter(std::move(filter))
+    , m_dropped(dropped)
+{
+}
+
+PreviewWorker::~PreviewWorker()
+{
+    // The renderer's pictures go before their bytes are given back.
+    m_renderer.reset();
+    m_leases.clear();
+}
+
+bool PreviewWorker::admit(qint64 bytes)
+{
+    if (dropped())
+        return false;
+    DecodeBudget &budget = DecodeBudget::shared();
+    DecodeBudget::Lease lease = budget.admit(budget.nextTicket(), bytes, &m_dropped);
+    if (!lease)
+        return false;
+    m_leases.push_back(std::move(lease));
+    return true;
+}
+
+DrawWatermark::PreviewSource PreviewWorker::load(const QString &path, bool &resize, double &width, double &height)
+{
+    if (dropped())
+        return {};
+    const qint64 limit = DecodeBudget::shared().limit();
+    qint64 needed = 0;
+    const auto admitWithin = [this, limit, &needed](qint64 bytes) {
+        needed = bytes;
+        return bytes <= limit && admit(bytes);
+    };
+    DrawWatermark::PreviewSource loaded = DrawWatermark::loadPreviewSource(path, resize, width, height, admitWithin);
+    // The long side made smaller by the square root of what is too much, with room to spare for
+    // the parts that do not shrink with it; again while the decode's steps leave it too large.
+    // A picture the run could not decode whole either has no preview.
+    const qint64 storedWidth = loaded.metadata.value(kCGImagePropertyPixelWidth).toLongLong();
+    const qint64 storedHeight = loaded.metadata.value(kCGImagePropertyPixelHeight).toLongLong();
+    const double stored = double(std::max(storedWidth, storedHeight));
+    const bool decodable = ImageSource::decodedSizeAllowed(storedWidth, storedHeight, 4);
+    for (int attempt = 0; decodable && attempt < 4 && loaded.image.isNull() && needed > limit && !dropped();
+         ++attempt) {
+        const double side = std::floor((resize ? std::max(width, height) : stored)
+                                       * std::sqrt(0.8 * double(limit) / double(needed)));
+        if (side < 1)
+            break;
+        if (attempt == 0)
+            QZ_LOG(lcAppMetadata) << QStringLiteral("Preview of %1 drawn smaller: the whole picture does not fit in "
+                                                    "the memory set aside for pictures")
+                                         .arg(path);
+        resize = true;
+        width = side;
+        height = side;
+        loaded = DrawWatermark::loadPreviewSource(path, resize, width, height, admitWithin);
+    }
+    if (dropped())
+        return {};
+    return loaded;
+}
+
+QImage fittedForShowing(const QImage &drawn, const QSize &box)
+{
+    const QSize room = box.expandedTo(QSize(kLeastShownSide, kLeastShownSide));
+    if (drawn.isNull() || (drawn.width() <= room.width() && drawn.height() <= room.height()))
+        return drawn;
+    return drawn.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+DrawnPreview PreviewDrawing::drawPreview(PreviewWorker &worker, const PreviewRequest &request)
+{
+    DrawnPreview result;
+    bool resize = request.resize;
+    double width = request.resizeWidth;
+    double height = request.resizeHeight;
+    DrawWatermark::PreviewSource loaded = worker.load(request.path, resize, width, height);
+    if (loaded.image.isNull() || worker.dropped())
+        return result;
+    QImage drawn;
+    QVariantMap additions = request.iptc.value_or(QVariantMap());
+    worker.renderer().copyPreviewImageForLoadedSource(std::move(loaded), request.path, request.watermark,
+                                                      &worker.filter(), request.iptc ? &additions : nullptr,
+                                                      request.total, request.outputFormat, &drawn, resize, width,
+                                                      height);
+    if (drawn.isNull() || worker.dropped())
+        return result;
+    result.drawnSize = drawn.size();
+    result.image = fittedForShowing(drawn, request.shownSize);
+    return result;
+}
+
+void PreviewDrawing::draw(PreviewRequest request, std::function<void(DrawnPreview)> show)
+{
+    start<DrawnPreview>([request = std::move(request)](PreviewWorker &worker) { return drawPreview(worker, request); },
+                        std::move(show));
+}
+
+} // namespace qz

@@ -1,0 +1,448 @@
+// Every window's preview of the watermark on the current input is drawn on a worker: while the
+// drawing is held there the main thread keeps turning, and once it is let go the window shows the
+// picture the single-image preview draws (the mark on the output's own size), fitted where it is
+// shown. A preview asked for again drops the one under way: of three requests in a row only the
+// last is shown.
+
+#include "tests/app/shell/InputRunSupport.h"
+
+#include "app/editors/EditorImage.h"
+#include "app/editors/EditorMainWindowHooks.h"
+#include "app/editors/EditorWindowsRegistry.h"
+#include "app/library/DrawerControllerWmk.h"
+#include "app/library/DrawerThumbView.h"
+#include "app/library/QzlkArrayController.h"
+#include "app/metadata/QZLThumbView.h"
+#include "app/pipeline/PreviewRenderers.h"
+#include "app/sharing/BlendModeGridPanel.h"
+#include "app/sharing/ExportCtrlObject.h"
+#include "app/sharing/FloatingPreviewPanel.h"
+#include "app/shell/MainViewEditorHooks.h"
+#include "app/shell/MainWindow.h"
+#include "engine/pipeline/DecodeBudget.h"
+#include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/QuazelFiltering.h"
+#include "engine/settings/QuazelGBSettings.h"
+#include "tests/support/Heartbeat.h"
+#include "tests/support/HeldPreviewDraw.h"
+#include "tests/support/NamedCase.h"
+#include "tests/support/PictureDifference.h"
+#include "tests/support/SolidJpeg.h"
+
+#include <QMessageBox>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+using namespace qz;
+using namespace qz::test;
+
+namespace {
+
+// The longest the main thread may be away from its event loop while a preview is drawn.
+constexpr qint64 kLongestStallMs = 1000;
+const QColor kColours[] = {QColor(70, 130, 180), QColor(40, 160, 60), QColor(200, 200, 40), QColor(120, 60, 160)};
+
+bool nearColour(QRgb pixel, const QColor &colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) <= 8 && std::abs(qGreen(pixel) - colour.green()) <= 8
+        && std::abs(qBlue(pixel) - colour.blue()) <= 8;
+}
+
+// The picture the preview of a window drew before it moved to a worker: the shared renderer with
+// a snapshot of the settings, the watermark drawn on the output's own size.
+QImage drawnTheOldWay(const QString &path, const QVariantMap &watermark, const std::optional<QVariantMap> &iptc,
+                      quint64 total, const QString &outputFormat, bool resize, double width, double height)
+{
+    DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
+    renderer->takeSettingsSnapshot();
+    QuazelFiltering filter;
+    QVariantMap additions = iptc.value_or(QVariantMap());
+    QImage image;
+    static_cast<void>(renderer->copyPreviewImageForPath(path, watermark, &filter, iptc ? &additions : nullptr, total,
+                                                        outputFormat, &image, resize, width, height));
+    return image;
+}
+
+// The old picture made the size of the one shown, for a comparison.
+double differenceFromShown(const QImage &shown, const QImage &old)
+{
+    if (old.isNull())
+        return 1.0;
+    const QImage same = old.size() == shown.size()
+        ? old
+        : old.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return meanAbsoluteDifference(shown, same);
+}
+
+} // namespace
+
+class PreviewOffMainThread;
+
+namespace {
+
+struct ViewCase : NamedCase {
+    // Opens the view on the current input, which asks for its preview.
+    std::function<void(PreviewOffMainThread &)> open;
+    // Whether the view's preview is still on its way.
+    std::function<bool(PreviewOffMainThread &)> busy;
+    // The picture the view shows; null until there is one.
+    std::function<QImage(PreviewOffMainThread &)> shown;
+    // The picture of the same preview drawn the old way, at the output's size.
+    std::function<QImage(PreviewOffMainThread &)> old;
+};
+
+} // namespace
+
+// The main window with the red text watermark selected and pictures of a few colours as input,
+// the first one current.
+class PreviewOffMainThread : public InputRunFixture, public ::testing::WithParamInterface<ViewCase>
+{
+public:
+    void SetUp() override
+    {
+        InputRunFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        selectWatermark(redTextWatermark());
+        settings()->setResizingPictures(false);
+        shell::ExportCtrlObject::setDefaultMainWindow(controller.get());
+        m_savedHooks = qz::editors::setEditorMainWindowHooks(qz::shell::editorHooksFor(controller.get()));
+        for (int i = 0; i < 4; ++i) {
+            const QString path = dir(QStringLiteral("in")) + QStringLiteral("/picture%1.jpg").arg(i);
+            ASSERT_TRUE(writeSolidJpeg(path, 400, 300, kColours[i]));
+            controller->handleLoadedImage({{QStringLiteral("path"), path}});
+            paths.append(path);
+        }
+        controller->inputImageUpdated();
+        ASSERT_TRUE(waitUntil([this] { return !controller->isLoadingPictures(); }));
+        controller->mainWin()->show();
+    }
+    void TearDown() override
+    {
+        drawer.reset();
+        editors.reset();
+        sharing.reset();
+        shell::DrawerControllerWmk::setThumbnailRenderer({});
+        qz::editors::setEditorMainWindowHooks(std::move(m_savedHooks));
+        shell::ExportCtrlObject::setDefaultMainWindow(nullptr);
+        for (QMessageBox *sheet : controller->mainWin()->findChildren<QMessageBox *>())
+            sheet->close();
+        InputRunFixture::TearDown();
+    }
+
+    QVariantMap watermark() const { return QuazelGBSettings::currentSettings(); }
+    QString format() { return settings()->fileFormatUTType(); }
+    quint64 count() const { return quint64(controller->tableRecords().size()); }
+
+    using InputRunFixture::controller;
+    using InputRunFixture::redTextWatermark;
+    QStringList paths;
+    std::unique_ptr<shell::ExportCtrlObject> sharing;
+    std::unique_ptr<qz::editors::EditorWindowsRegistry> editors;
+    std::unique_ptr<shell::DrawerControllerWmk> drawer;
+
+private:
+    qz::editors::EditorMainWindowHooks m_savedHooks;
+};
+
+namespace {
+
+// ---- The main window's preview panel ----
+
+void openMainPreview(PreviewOffMainThread &t)
+{
+    t.controller->previewWatermark();
+}
+
+bool mainPreviewBusy(PreviewOffMainThread &t)
+{
+    return t.controller->isLoadingPictures();
+}
+
+QImage mainPreview(PreviewOffMainThread &t)
+{
+    return t.controller->getExistingPreviewImage();
+}
+
+QImage mainPreviewTheOldWay(PreviewOffMainThread &t)
+{
+    return drawnTheOldWay(t.controller->currentImagePath(), t.watermark(), shell::ExportCtrlObject::GetIPTCDict(),
+                          t.count(), t.format(), false, 0, 0);
+}
+
+// ---- The library drawer's thumbnail ----
+
+void openLibraryDrawer(PreviewOffMainThread &t)
+{
+    shell::DrawerControllerWmk::setThumbnailRenderer([](DrawWatermark &renderer, qz::QuazelFiltering &filter,
+                                                         const shell::DrawerControllerWmk::ThumbnailRequest &request) {
+        return qz::renderLoadedPreviewImage(renderer, filter, request.source, request.path, request.watermark,
+                                            request.iptc, request.outputFormat, request.resize, request.resizeWidth,
+                                            request.resizeHeight);
+    });
+    MainWindow *window = t.controller->mainWin();
+    t.drawer = std::make_unique<shell::DrawerControllerWmk>(window, window->drawerDock());
+    shell::DrawerControllerWmk::MainWindowHooks hooks;
+    qz::shell::MainViewController *c = t.controller.get();
+    hooks.currentImagePath = [c] { return c->currentImagePath(); };
+    t.drawer->setMainWindowHooks(hooks);
+    t.drawer->awakeFromNib();
+    waitUntil([&t] { return t.drawer->hasLoaded(); });
+    window->resize(1300, 800);
+    if (!t.drawer->isDrawerOpen())
+        t.drawer->toggleUpperRightDrawer();
+    QCoreApplication::processEvents();
+    shell::QzlkArrayController *list = t.drawer->myWatermarksArrayCtrl();
+    const QVariantList documents = list->arrangedObjects();
+    for (qsizetype row = 0; row < documents.size(); ++row)
+        if (documents.at(row).toMap().value(QStringLiteral("ID")).toString() == QStringLiteral("Red-ID"))
+            list->setSelectionIndexes({row});
+}
+
+bool libraryThumbnailBusy(PreviewOffMainThread &t)
+{
+    return t.drawer && t.drawer->isLoadingThumbnail();
+}
+
+QImage libraryThumbnail(PreviewOffMainThread &t)
+{
+    return t.drawer ? t.drawer->wmkPreviewView()->image() : QImage();
+}
+
+QImage libraryThumbnailTheOldWay(PreviewOffMainThread &t)
+{
+    return drawnTheOldWay(t.controller->currentImagePath(), PreviewOffMainThread::redTextWatermark(), std::nullopt, 1,
+                          t.format(), false, 0, 0);
+}
+
+// ---- The editor's preview ----
+
+void openEditor(PreviewOffMainThread &t)
+{
+    t.editors = std::make_unique<qz::editors::EditorWindowsRegistry>();
+    t.editors->editWatermarkByUID(QStringLiteral("Red-ID"));
+}
+
+bool editorBusy(PreviewOffMainThread &t)
+{
+    qz::editors::WMK4Editor *editor = t.editors ? t.editors->wmkEditor() : nullptr;
+    return editor && editor->isLoadingImage();
+}
+
+QImage editorPreview(PreviewOffMainThread &t)
+{
+    qz::editors::WMK4Editor *editor = t.editors ? t.editors->wmkEditor() : nullptr;
+    return editor ? editor->imageView()->image() : QImage();
+}
+
+QImage editorPreviewTheOldWay(PreviewOffMainThread &t)
+{
+    return drawnTheOldWay(t.controller->currentImagePath(), t.editors->wmkEditor()->currentSettings(), std::nullopt,
+                          t.count(), QStringLiteral("public.jpeg"), false, 0, 0);
+}
+
+// ---- The sharing preview and its blend-mode cells ----
+
+void openSharingPreview(PreviewOffMainThread &t)
+{
+    t.sharing = std::make_unique<shell::ExportCtrlObject>();
+    t.sharing->previewStart();
+}
+
+bool sharingBusy(PreviewOffMainThread &t)
+{
+    return t.sharing && t.sharing->isLoadingPreview();
+}
+
+QImage sharingPreview(PreviewOffMainThread &t)
+{
+    shell::FloatingPreviewPanel *panel = t.sharing ? t.sharing->previewAttachedWindow() : nullptr;
+    return panel ? panel->imageView()->image() : QImage();
+}
+
+QImage sharingPreviewTheOldWay(PreviewOffMainThread &t)
+{
+    return drawnTheOldWay(t.controller->currentImagePath(), t.watermark(), shell::ExportCtrlObject::GetIPTCDict(),
+                          t.count(), t.format(), false, 0, 0);
+}
+
+void openBlendModes(PreviewOffMainThread &t)
+{
+    t.sharing = std::make_unique<shell::ExportCtrlObject>();
+    t.sharing->setBlendMode(shell::ExportCtrlObject::newBlendModeMenu());
+    t.sharing->previewBlendModes();
+}
+
+shell::BlendModeGridPanel *blendModeGrid(PreviewOffMainThread &t)
+{
+    return t.sharing ? qobject_cast<shell::BlendModeGridPanel *>(t.sharing->previewAttachedWindow()) : nullptr;
+}
+
+QImage firstBlendModeCell(PreviewOffMainThread &t)
+{
+    shell::BlendModeGridPanel *grid = blendModeGrid(t);
+    if (!grid || grid->cells().isEmpty())
+        return QImage();
+    auto *view = qobject_cast<QZLThumbView *>(grid->cells().first().imageView);
+    return view ? view->image() : QImage();
+}
+
+QImage blendModeCellTheOldWay(PreviewOffMainThread &t)
+{
+    // Without a light-table window nothing is selected: every cell is the watermark as it is,
+    // fitted into the cell.
+    const QSize cell = blendModeGrid(t)->cellSize();
+    return drawnTheOldWay(t.controller->currentImagePath(), t.watermark(), shell::ExportCtrlObject::GetIPTCDict(),
+                          t.count(), t.format(), true, cell.width(), cell.height());
+}
+
+} // namespace
+
+TEST_P(PreviewOffMainThread, TheMainThreadOnlyShowsWhatAWorkerDrew)
+{
+    QImage shown;
+    {
+        HeldPreviewDraw hold;
+        Heartbeat heartbeat;
+        GetParam().open(*this);
+        const bool held = waitUntil([&] { return hold.held(); }, 20000);
+        // The drawing stays held a while; the window goes on meanwhile.
+        QTest::qWait(500);
+        const qint64 longest = heartbeat.longestGapMs();
+        EXPECT_FALSE(hold.drewOnMainThread()) << "the preview was drawn on the main thread";
+        EXPECT_LT(longest, kLongestStallMs)
+            << "the main thread was away from its event loop for " << longest << " ms while the preview was drawn";
+        ASSERT_TRUE(held) << "the preview's drawing was never seen held on a worker";
+        EXPECT_TRUE(GetParam().shown(*this).isNull()) << "a picture was shown before it was drawn";
+        hold.letGo();
+        ASSERT_TRUE(waitUntil([&] { return !GetParam().busy(*this) && !GetParam().shown(*this).isNull(); }))
+            << "the preview never came once let go";
+        shown = GetParam().shown(*this);
+    }
+    EXPECT_TRUE(nearColour(shown.pixel(5, 5), kColours[0])) << std::hex << shown.pixel(5, 5);
+    const QImage old = GetParam().old(*this);
+    ASSERT_FALSE(old.isNull());
+    EXPECT_LT(differenceFromShown(shown, old), 0.01) << "shown " << shown.width() << " x " << shown.height()
+                                                     << ", drawn the old way " << old.width() << " x " << old.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreviewOffMainThread, PreviewOffMainThread,
+    ::testing::Values(
+        ViewCase{{"MainPreview"}, &openMainPreview, &mainPreviewBusy, &mainPreview, &mainPreviewTheOldWay},
+        ViewCase{{"LibraryDrawerThumbnail"}, &openLibraryDrawer, &libraryThumbnailBusy, &libraryThumbnail,
+                 &libraryThumbnailTheOldWay},
+        ViewCase{{"EditorPreview"}, &openEditor, &editorBusy, &editorPreview, &editorPreviewTheOldWay},
+        ViewCase{{"SharingPreview"}, &openSharingPreview, &sharingBusy, &sharingPreview, &sharingPreviewTheOldWay},
+        ViewCase{{"BlendModeGrid"}, &openBlendModes, &sharingBusy, &firstBlendModeCell, &blendModeCellTheOldWay}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Three pictures asked for in a row while the first is drawn: the main window's preview panel
+// shows one drawing, the last, without waiting for the first, whose drawing is dropped when it
+// ends.
+using StalePreview = PreviewOffMainThread;
+
+TEST_F(StalePreview, OfThreeRequestsInARowOnlyTheLastIsShown)
+{
+    controller->previewWatermark();
+    ASSERT_TRUE(waitUntil([this] { return !controller->isLoadingPictures() && !mainPreview(*this).isNull(); }));
+    ASSERT_TRUE(nearColour(mainPreview(*this).pixel(5, 5), kColours[0]));
+
+    // Every picture the panel shows from now on.
+    QList<QImage> seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        const QImage now = mainPreview(*this);
+        if ((seen.isEmpty() && !nearColour(now.pixel(5, 5), kColours[0]))
+            || (!seen.isEmpty() && seen.last().cacheKey() != now.cacheKey()))
+            seen.append(now);
+    });
+    watch.start();
+
+    // Only the first drawing is held.
+    HeldPreviewDraw hold(20000, 1);
+    controller->nextImputImage(nullptr);
+    ASSERT_TRUE(waitUntil([&] { return hold.held(); }, 20000)) << "the first drawing was never seen held on a worker";
+    controller->nextImputImage(nullptr);
+    controller->nextImputImage(nullptr);
+    const bool lastShown = waitUntil([&] { return !seen.isEmpty(); }, 15000);
+    EXPECT_TRUE(hold.held()) << "the first drawing ended before the last was shown";
+    hold.letGo();
+    ASSERT_TRUE(lastShown) << "the last request waited behind the first one's drawing";
+    ASSERT_TRUE(waitUntil([this] { return !controller->isLoadingPictures(); }));
+    QTest::qWait(300);
+    watch.stop();
+
+    ASSERT_EQ(seen.size(), 1) << "pictures shown after the three requests: " << seen.size();
+    EXPECT_TRUE(nearColour(seen.first().pixel(5, 5), kColours[3])) << std::hex << seen.first().pixel(5, 5);
+}
+
+// The decode budget of the process with a limit of the test's own, back to the default at the end.
+class BudgetLimit
+{
+public:
+    explicit BudgetLimit(qint64 bytes) { DecodeBudget::shared().setLimit(bytes); }
+    ~BudgetLimit() { DecodeBudget::shared().setLimit(0); }
+    BudgetLimit(const BudgetLimit &) = delete;
+    BudgetLimit &operator=(const BudgetLimit &) = delete;
+};
+
+// A preview counts in the decode budget beside the images of a run: it waits while its bytes do
+// not fit (the main thread turning meanwhile), and one that needs more than the whole budget is
+// drawn from a smaller decode instead of passing it.
+using PreviewMemory = PreviewOffMainThread;
+
+TEST_F(PreviewMemory, APreviewWaitsUntilItsBytesFitBesideTheRunsImages)
+{
+    constexpr qint64 kLimit = qint64(64) << 20;
+    const BudgetLimit limit(kLimit);
+    DecodeBudget &budget = DecodeBudget::shared();
+    // A run's image holds all but a little of the budget.
+    DecodeBudget::Lease runImage = budget.admit(budget.nextTicket(), kLimit - 1024);
+    ASSERT_TRUE(runImage);
+    budget.resetPeak();
+
+    HeldPreviewDraw counted;
+    counted.letGo();
+    Heartbeat heartbeat;
+    controller->previewWatermark();
+    QTest::qWait(800);
+    EXPECT_EQ(counted.begun(), 0) << "the preview was drawn while its bytes did not fit";
+    EXPECT_TRUE(mainPreview(*this).isNull());
+    EXPECT_TRUE(controller->isLoadingPictures()) << "the preview gave up instead of waiting";
+
+    runImage.release();
+    ASSERT_TRUE(waitUntil([this] { return !controller->isLoadingPictures() && !mainPreview(*this).isNull(); }));
+    EXPECT_LT(heartbeat.longestGapMs(), kLongestStallMs);
+    EXPECT_EQ(mainPreview(*this).size(), QSize(400, 300));
+    EXPECT_LE(budget.peakHeld(), kLimit);
+    EXPECT_EQ(budget.held(), 0) << "the preview kept its bytes after it was shown";
+}
+
+TEST_F(PreviewMemory, APreviewLargerThanTheWholeBudgetIsDrawnFromASmallerDecode)
+{
+    const QString path = dir(QStringLiteral("in")) + QStringLiteral("/large.jpg");
+    ASSERT_TRUE(writeSolidJpeg(path, 2400, 1600, kColours[1]));
+    controller->handleLoadedImage({{QStringLiteral("path"), path}});
+    controller->previousImputImage(nullptr);   // the last one, the large picture
+    ASSERT_TRUE(waitUntil([this] { return !controller->isLoadingPictures(); }));
+    ASSERT_EQ(controller->currentImagePath(), path);
+
+    // Far less than the 2400 x 1600 picture's decode and drawing.
+    constexpr qint64 kLimit = qint64(8) << 20;
+    const BudgetLimit limit(kLimit);
+    DecodeBudget::shared().resetPeak();
+    controller->previewWatermark();
+    ASSERT_TRUE(waitUntil([this] { return !controller->isLoadingPictures() && !mainPreview(*this).isNull(); }));
+    const QImage shown = mainPreview(*this);
+    EXPECT_LE(DecodeBudget::shared().peakHeld(), kLimit);
+    EXPECT_LT(shown.width(), 2400);
+    EXPECT_GT(shown.width(), 200) << "a preview as small as a thumbnail";
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 1.5, 0.02);
+    EXPECT_TRUE(nearColour(shown.pixel(5, 5), kColours[1])) << std::hex << shown.pixel(5, 5);
+}
