@@ -29,8 +29,8 @@ QMessageBox::Icon iconOf(ui::AlertStyle style)
     return QMessageBox::Warning;
 }
 
-// The first button accepts, the last of two or more rejects (Escape), one in the middle is the
-// destructive choice ("Don't Save"), so that the style lays them out as the platform expects.
+// The first button accepts, the last of two or more rejects, one in the middle is the destructive
+// choice ("Don't Save"), so that the style lays them out as the platform expects.
 QMessageBox::ButtonRole roleOf(qsizetype index, qsizetype count)
 {
     if (index == 0)
@@ -38,6 +38,14 @@ QMessageBox::ButtonRole roleOf(qsizetype index, qsizetype count)
     if (index == count - 1)
         return QMessageBox::RejectRole;
     return QMessageBox::DestructiveRole;
+}
+
+// The button Escape and closing the box answer: the request's, else the last one.
+qsizetype escapeIndexOf(const ui::AlertRequest &request, qsizetype count)
+{
+    if (request.escapeButton >= 0 && request.escapeButton < count)
+        return request.escapeButton;
+    return count - 1;
 }
 
 } // namespace
@@ -81,7 +89,8 @@ ui::AlertAnswer WidgetAlertPresenter::runAlert(const ui::AlertRequest &request)
                                      roleOf(i, titles.size())));
     const qsizetype defaultIndex = qBound<qsizetype>(0, qsizetype(request.defaultButton), titles.size() - 1);
     box.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(defaultIndex)));
-    box.setEscapeButton(buttons.size() > 1 ? buttons.last() : buttons.first());
+    const qsizetype escapeIndex = escapeIndexOf(request, buttons.size());
+    box.setEscapeButton(buttons.at(escapeIndex));
 
     if (parent) {
         box.setWindowModality(Qt::WindowModal);
@@ -95,7 +104,7 @@ ui::AlertAnswer WidgetAlertPresenter::runAlert(const ui::AlertRequest &request)
 
     m_suppressionChecked = suppression && suppression->isChecked();
     const qsizetype pressed = buttons.indexOf(box.clickedButton());
-    const int answer = int(pressed >= 0 ? pressed : buttons.size() - 1);
+    const int answer = int(pressed >= 0 ? pressed : escapeIndex);
     QZ_LOG_IF(DebugGeneral, lcDesktop) << QStringLiteral("Alert: %1 -> %2").arg(request.message, titles.at(answer));
     return answer;
 }

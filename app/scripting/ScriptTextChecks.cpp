@@ -82,4 +82,11 @@ std::optional<QString> namePartRefusal(const char *term, const QString &text, bo
     return QStringLiteral("\"%1\" takes no %2, not %3").arg(QLatin1String(term), takesNo, quoted(text));
 }
 
+std::optional<QString> pathRefusal(const char *term, const QString &text)
+{
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return std::nullopt;
+    return QStringLiteral("\"%1\" takes no control characters in a path, not %2").arg(QLatin1String(term), quoted(text));
+}
+
 } // namespace qz::scripting

@@ -24,4 +24,9 @@ std::optional<QString> outputFormatRefusal(const char *term, const QString &form
 // the name, and the default suffix starts with one); none when it does (the empty text included).
 std::optional<QString> namePartRefusal(const char *term, const QString &text, bool leadingDotAllowed);
 
+// Why the command with the term does not take the text as a path: a control character (a line
+// break, a tab, an escape: a path that logs and shows as two, or as what it is not); none when it
+// does.
+std::optional<QString> pathRefusal(const char *term, const QString &text);
+
 } // namespace qz::scripting

@@ -3,6 +3,7 @@
 #include "app/metadata/FileManagerReveal.h"
 #include "app/settings/wmkImportExport.h"
 #include "app/library/QzlkArrayController.h"
+#include "app/scripting/ScriptTextChecks.h"
 #include "app/scripting/ScriptingLog.h"
 #include "engine/settings/DocumentKeys.h"
 #include "platform/core/PathSanitizer.h"
@@ -71,6 +72,12 @@ QString exportCommand::expandedFolder(const QString &folder)
 std::optional<int> exportCommand::performDefaultImplementation()
 {
     const QString given = directParameter().isEmpty() ? rootPath() : directParameter();
+    // Refused before it is logged: a line break would make the log line read as two.
+    if (const std::optional<QString> refusal = scripting::pathRefusal("export", given)) {
+        QZ_LOG(lcScripting) << *refusal;
+        setScriptErrorString(*refusal);
+        return std::nullopt;
+    }
     QZ_LOG(lcScripting) << QStringLiteral("exporting watermarks to %1").arg(given);
     const QString folder = expandedFolder(given);
     // A relative folder would be made wherever the application happens to run.

@@ -44,6 +44,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/types.h>
+
 namespace qz {
 
 class AttributedString;
@@ -199,8 +201,9 @@ public:
     // The duplicate alert: Replace 1, Stop 0, Don't Replace -1.
     qint64 displayDuplicateWarning(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
     // Moves the output's earlier file `path` into destDir, out of the output's folder as the run
-    // entered it.
-    bool backupDuplicates(const OutputFolder &folder, const QString &path, const QString &destDir);
+    // entered it, on a worker while the panel is polled.
+    bool backupDuplicates(const OutputFolder &folder, const QString &path, const QString &destDir,
+                          OuputProgressPanel *panel = nullptr);
     // The path of the output's name in the sub-folder `name` beside it, the sub-folder made; empty
     // with the reason in *error when the folder cannot be made.
     QString inSubFolder(const QString &name, const QString &baseURL, QString *error = nullptr);
@@ -375,8 +378,10 @@ public:
     // Writes an output's bytes (an output, a copy, a thumbnail, an output with its hidden text) at
     // `name` of its folder: the file written ahead put in place, or the bytes written there now.
     // False with the reason in `error`.
+    // A file replaced hands its permissions on (`permissions`, when it was moved away first).
     bool writeOutputFile(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
-                         std::unique_ptr<StagedOutput> staged, QString *error);
+                         std::unique_ptr<StagedOutput> staged, QString *error,
+                         std::optional<mode_t> permissions = std::nullopt);
 
     // ---- Output folders (DrawWatermarkOutputFolders.cpp) --------------------------------------------
     // The output folder of the run (set at its start): the folders below it are entered without

@@ -11,6 +11,10 @@
 #include "platform/ui/UserInteraction.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qz {
 
@@ -36,13 +40,20 @@ bool DrawWatermark::mayWriteIn(const QString &unprotectedFolder)
     qz::ui::AlertRequest request;
     request.style = qz::ui::AlertStyle::Warning;
     request.message = tr("Other users can change files in this folder");
+    // Why, in the folder's own terms: its owner, or what its mode lets others do.
+    struct stat folder {};
+    const bool otherOwner = ::stat(QFile::encodeName(unprotectedFolder).constData(), &folder) == 0
+        && folder.st_uid != ::geteuid() && folder.st_uid != 0;
+    const QString why = otherOwner ? tr("belongs to another user, who can rename or remove anything in it")
+                                   : tr("can be written by other users and has no sticky bit");
     request.informativeText =
-        tr("The folder \"%1\" can be written by other users and has no sticky bit: while the run goes on they can "
-           "replace its outputs and thumbnails, for example by links that lead to your own files.\n\nWrite into it "
-           "anyway?")
-            .arg(PipelineUtilities::fixedSandboxPath(unprotectedFolder));
+        tr("The folder \"%1\" %2: while the run goes on they can replace its outputs and thumbnails, for example by "
+           "links that lead to your own files.\n\nWrite into it anyway?")
+            .arg(PipelineUtilities::fixedSandboxPath(unprotectedFolder), why);
     request.buttons = QStringList{tr("Stop"), tr("Continue")};
     request.defaultButton = 0;
+    // Escape, or closing the box, is no consent: it stops, as the default does.
+    request.escapeButton = 0;
     if (qz::ui::runAlert(request) == 1) {
         unprotectedFoldersAllowed = true;
         QZ_LOG(lcPipeline).quote() << "writing into a folder other users may change, as the user chose:" << unprotectedFolder;

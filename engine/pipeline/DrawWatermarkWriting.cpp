@@ -21,11 +21,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <utility>
 
 namespace qz {
 
 namespace {
+
+// The longest the window goes without answering while a backup is made.
+constexpr int kBackupPollMs = 50;
 
 QString tr(const char *text)
 {
@@ -76,9 +82,23 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     if (folderOpen && !abortNow && !mayWriteIn(folder.unprotectedFolder()))
         abortNow = true;
     const QString refused = folderOpen ? folder.refusal(name) : QString();
+    // A file another user owns, or one the user cannot remove, is neither asked about, backed up
+    // nor replaced: it stays, named.
+    const QString notReplaced =
+        !abortNow && folderOpen && folder.entry(name) == OutputFolder::Entry::File ? folder.replaceRefusal(name) : QString();
+    if (!notReplaced.isEmpty()) {
+        QZ_LOG(lcPipeline) << notReplaced;
+        wkmLogging::addToLog(tr("\tNot replaced:\t%1\t%2\n").arg(PipelineUtilities::fixedSandboxPath(path), notReplaced),
+                             logfile);
+        account.noteKeptBecause(notReplaced);
+        return abortNow;
+    }
+    // The permissions of the file an output replaces, which its backup takes away with it.
+    std::optional<mode_t> replacedPermissions;
     if (!abortNow && folderOpen && folder.entry(name) == OutputFolder::Entry::File) {
         answer = rcDuplicateSupress ? rcDuplicate : displayDuplicateWarning(panel, path, static_cast<qint64>(counter));
-        if (answer == qz::pipeline::kDuplicateReplace && !backupDuplicates(folder, path, backupFolder)) {
+        replacedPermissions = folder.permissions(name);
+        if (answer == qz::pipeline::kDuplicateReplace && !backupDuplicates(folder, path, backupFolder, panel)) {
             // Without a backup the existing file would be lost: keep it, as "Don't Replace" does.
             answer = qz::pipeline::kDuplicateDontReplace;
             backupFailed = true;
@@ -135,7 +155,7 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
     }
     if (!bytes.isEmpty()) {
         QString reason;
-        written = writeOutputFile(folder, name, bytes, std::move(staged), &reason);
+        written = writeOutputFile(folder, name, bytes, std::move(staged), &reason, replacedPermissions);
         if (!written)
             error = tr("%1 could not be written: %2").arg(path, reason);
     }
@@ -180,10 +200,13 @@ bool DrawWatermark::writeImage(const QImage &image, const QString &urlFile, Oupu
 }
 
 bool DrawWatermark::writeOutputFile(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
-                                    std::unique_ptr<StagedOutput> staged, QString *error)
+                                    std::unique_ptr<StagedOutput> staged, QString *error,
+                                    std::optional<mode_t> permissions)
 {
     if (staged) {
         QString placeError;
+        if (permissions)
+            staged->keepPermissions(*permissions);
         if (staged->place(folder, name, &placeError))
             return true;   // written and flushed ahead by a worker
         if (staged->failure() == StagedOutput::Failure::Changed || staged->failure() == StagedOutput::Failure::NotAFile) {
@@ -205,9 +228,9 @@ bool DrawWatermark::writeOutputFile(const OutputFolder &folder, const QString &n
     if (outputStaging && outputStaging->stopped())
         static_cast<void>(outputStaging->stop());   // only waits: the room is back already
     StagedOutput::Failure failure = StagedOutput::Failure::None;
-    bool written = StagedOutput::write(folder, name, bytes, &failure, error);
+    bool written = StagedOutput::write(folder, name, bytes, permissions, &failure, error);
     if (!written && failure == StagedOutput::Failure::NoRoom && outputStaging && outputStaging->stop())
-        written = StagedOutput::write(folder, name, bytes, &failure, error);
+        written = StagedOutput::write(folder, name, bytes, permissions, &failure, error);
     return written;
 }
 
@@ -244,7 +267,8 @@ qint64 DrawWatermark::displayDuplicateWarning(OuputProgressPanel * /*panel*/, co
     return answer;
 }
 
-bool DrawWatermark::backupDuplicates(const OutputFolder &folder, const QString &path, const QString &destDir)
+bool DrawWatermark::backupDuplicates(const OutputFolder &folder, const QString &path, const QString &destDir,
+                                    OuputProgressPanel *panel)
 {
     if (destDir.isEmpty()) {
         QZ_LOG(lcPipeline).quote() << "backup failed -- unable to create dest. Directory:" << destDir;
@@ -255,9 +279,24 @@ bool DrawWatermark::backupDuplicates(const OutputFolder &folder, const QString &
         qz::ui::beep();
         return false;
     }
-    // Moved out of its folder as the run entered it, without following a link.
-    QString error;
-    const QString backup = qz::pipeline::backupFileInto(folder, QFileInfo(path).fileName(), destDir, &error);
+    // Moved out of its folder as the run entered it, without following a link. A copy to another
+    // file system takes as long as the file is large: it is made on a worker while the window goes
+    // on answering, and a Cancel meanwhile ends it with the file left where it was.
+    const QString name = QFileInfo(path).fileName();
+    std::atomic<bool> stop{false};
+    auto moved = std::async(std::launch::async, [&folder, &name, &destDir, &stop] {
+        QString reason;
+        const QString backup = qz::pipeline::backupFileInto(folder, name, destDir, &stop, &reason);
+        return std::make_pair(backup, reason);
+    });
+    while (moved.wait_for(std::chrono::milliseconds(kBackupPollMs)) != std::future_status::ready) {
+        if (!panel)
+            continue;
+        panel->processPendingEvents();
+        if (panel->canceled())
+            stop.store(true);
+    }
+    const auto [backup, error] = moved.get();
     if (backup.isEmpty()) {
         QZ_LOG(lcPipeline) << QStringLiteral("backup failed %1, Destination: %2").arg(error, destDir);
         return false;

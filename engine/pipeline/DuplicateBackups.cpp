@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,10 +29,77 @@ QString systemError(int code)
 
 enum class Moved { Done, Taken, Failed };
 
+// Called before each block of a copy across file systems (setBackupCopyHook).
+std::mutex g_hookMutex;
+BackupCopyHook g_copyHook;
+
+void callCopyHook()
+{
+    BackupCopyHook hook;
+    {
+        const std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_copyHook;
+    }
+    if (hook)
+        hook();
+}
+
+// Writes the bytes [offset, end) of `in` at the same place of `out`; an error number, 0 when done.
+int copyRange(int in, int out, off_t offset, off_t end, const std::atomic<bool> *stop)
+{
+    char block[1 << 16];
+    while (offset < end) {
+        callCopyHook();
+        if (stop && stop->load())
+            return ECANCELED;
+        const ssize_t got = ::pread(in, block, size_t(std::min<off_t>(end - offset, off_t(sizeof block))), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;   // the file got shorter meanwhile: what is there is copied
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::pwrite(out, block + done, size_t(got - done), offset + done);
+            if (put < 0 && errno != EINTR)
+                return errno;
+            if (put > 0)
+                done += put;
+        }
+        offset += got;
+    }
+    return 0;
+}
+
+// The data of `in` copied into `out` with its holes kept as holes: only the stretches the file
+// system holds data for are read and written, and the size is set at the end. A file system that
+// cannot tell holes answers the whole file as data.
+int copySparse(int in, int out, off_t size, const std::atomic<bool> *stop)
+{
+    off_t offset = 0;
+    while (offset < size) {
+        const off_t data = ::lseek(in, offset, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO)
+                break;   // only a hole is left
+            if (errno == EINVAL)
+                return copyRange(in, out, offset, size, stop);   // no hole finding here
+            return errno;
+        }
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0)
+            hole = size;
+        if (const int code = copyRange(in, out, data, std::min(hole, size), stop); code != 0)
+            return code;
+        offset = hole;
+    }
+    return ::ftruncate(out, size) == 0 ? 0 : errno;
+}
+
 // A copy of the file `name` of `from` made as `destination` of `to`, flushed to the disk; false
-// with the reason, and nothing left behind, when that fails.
+// with the reason, and nothing left behind, when that fails or `stop` is set meanwhile.
 bool copyInto(const OutputFolder &from, const QByteArray &name, const OutputFolder &to, const QByteArray &destination,
-              bool *taken, QString *error)
+              const std::atomic<bool> *stop, bool *taken, QString *error)
 {
     const int in = ::openat(from.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
@@ -49,33 +118,14 @@ bool copyInto(const OutputFolder &from, const QByteArray &name, const OutputFold
         ::close(in);
         return false;
     }
-    char block[1 << 16];
-    int code = 0;
-    for (;;) {
-        const ssize_t got = ::read(in, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            code = got < 0 ? errno : 0;
-            break;
-        }
-        for (ssize_t done = 0; done < got && code == 0;) {
-            const ssize_t put = ::write(out, block + done, size_t(got - done));
-            if (put < 0 && errno != EINTR)
-                code = errno;
-            else if (put > 0)
-                done += put;
-        }
-        if (code != 0)
-            break;
-    }
+    int code = copySparse(in, out, st.st_size, stop);
     if (code == 0 && ::fsync(out) != 0)
         code = errno;
     ::close(in);
     ::close(out);
     if (code != 0) {
         ::unlinkat(to.fd(), destination.constData(), 0);
-        *error = systemError(code);
+        *error = code == ECANCELED ? QStringLiteral("the backup was cancelled") : systemError(code);
         return false;
     }
     return true;
@@ -84,7 +134,7 @@ bool copyInto(const OutputFolder &from, const QByteArray &name, const OutputFold
 // Moves the file by the folders' descriptors without replacing anything: renamed where both lie on
 // one file system, else copied and the original removed.
 Moved moveInto(const OutputFolder &from, const QString &name, const OutputFolder &to, const QString &destination,
-               QString *error)
+               const std::atomic<bool> *stop, QString *error)
 {
     const QByteArray source = QFile::encodeName(name);
     const QByteArray target = QFile::encodeName(destination);
@@ -106,7 +156,7 @@ Moved moveInto(const OutputFolder &from, const QString &name, const OutputFolder
         return Moved::Failed;
     }
     bool taken = false;
-    if (!copyInto(from, source, to, target, &taken, error))
+    if (!copyInto(from, source, to, target, stop, &taken, error))
         return taken ? Moved::Taken : Moved::Failed;
     if (::unlinkat(from.fd(), source.constData(), 0) != 0) {
         *error = systemError(errno);
@@ -126,6 +176,12 @@ QString numberedName(const QFileInfo &file, int number)
     return name;
 }
 } // namespace
+
+void setBackupCopyHook(BackupCopyHook hook)
+{
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_copyHook = std::move(hook);
+}
 
 QString backupStamp(const QDateTime &time)
 {
@@ -154,6 +210,12 @@ QString backupFileInto(const QString &file, const QString &folder, QString *erro
 
 QString backupFileInto(const OutputFolder &from, const QString &name, const QString &folder, QString *error)
 {
+    return backupFileInto(from, name, folder, nullptr, error);
+}
+
+QString backupFileInto(const OutputFolder &from, const QString &name, const QString &folder,
+                       const std::atomic<bool> *stop, QString *error)
+{
     if (from.entry(name) != OutputFolder::Entry::File) {
         *error = QStringLiteral("no file at %1").arg(from.filePath(name));
         return {};
@@ -166,7 +228,7 @@ QString backupFileInto(const OutputFolder &from, const QString &name, const QStr
     const QFileInfo source(name);
     QString destination = name;
     for (int number = 2; number <= kMostNumberedNames; ++number) {
-        switch (moveInto(from, name, target, destination, error)) {
+        switch (moveInto(from, name, target, destination, stop, error)) {
         case Moved::Done:
             return target.filePath(destination);
         case Moved::Failed:

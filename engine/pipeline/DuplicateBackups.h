@@ -8,6 +8,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 namespace qz {
 class OutputFolder;
 }
@@ -28,10 +31,21 @@ QString uniqueRunBackupFolder(const QString &root, const QDateTime &start);
 
 // Moves the file `name` of an output's folder into folder (created with its parents when missing)
 // under its own name, or under "name 2.ext", "name 3.ext" ... when that is taken: by the output
-// folder's descriptor, never what a link there names. Answers the backup's path, or an empty text
-// and the reason in *error; the file then stays where it is.
+// folder's descriptor, never what a link there names. Renamed on one file system; across file
+// systems copied with its holes kept (a sparse file takes no more room than it did), then
+// removed. Answers the backup's path, or an empty text and the reason in *error; the file then
+// stays where it is. Slow on a large file of another file system: a caller on the main thread
+// runs it on a worker. Setting `stop` from another thread ends a copy under way, with the file
+// left where it was.
+QString backupFileInto(const OutputFolder &from, const QString &name, const QString &folder,
+                       const std::atomic<bool> *stop, QString *error);
 QString backupFileInto(const OutputFolder &from, const QString &name, const QString &folder, QString *error);
 // The same for the file at a path, its folder opened as named.
 QString backupFileInto(const QString &file, const QString &folder, QString *error);
+
+// For tests: called on the thread that copies a backup across file systems, before each block it
+// reads. Set between runs; an empty function (the default) does nothing.
+using BackupCopyHook = std::function<void()>;
+void setBackupCopyHook(BackupCopyHook hook);
 
 } // namespace qz::pipeline

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -29,21 +30,26 @@ QByteArray encoded(const QString &name)
     return QFile::encodeName(name);
 }
 
-// Whether other users may change what is in a folder while the run writes there: they may write
-// in it (its owner, when that is neither this user nor root; its group, when that is not this
-// user's; everyone) and no sticky bit keeps them to their own files.
+// Whether other users may change what is in a folder while the run writes there: it belongs to
+// another user than this one and root (its owner may rename or remove anything in it, whatever its
+// mode), or others may write in it (its group, when that is not this user's; everyone) and no
+// sticky bit keeps them to their own files.
 bool othersMayChange(const struct stat &folder)
 {
-    const bool otherOwner = folder.st_uid != ::geteuid() && folder.st_uid != 0;
+    if (folder.st_uid != ::geteuid() && folder.st_uid != 0)
+        return true;
     const bool othersWrite =
         (folder.st_mode & S_IWOTH) != 0 || ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != ::getegid());
-    return (otherOwner || othersWrite) && (folder.st_mode & S_ISVTX) == 0;
+    return othersWrite && (folder.st_mode & S_ISVTX) == 0;
 }
 
 QString linkText(const QString &path)
 {
     return QStringLiteral("'%1' is a link: nothing is written through a link").arg(path);
 }
+
+// The links met on the way to a folder before the way counts as a loop (the kernel's own limit).
+constexpr int kMostLinks = 40;
 
 } // namespace
 
@@ -130,13 +136,18 @@ bool OutputFolder::open(const QString &base, const QString &folder, Mode mode, Q
 
 bool OutputFolder::enterBase(const QString &base, Mode mode, QString *error)
 {
-    // The base as the user named it, with the folders above it.
-    if (mode == Mode::Create && !QFileInfo(base).isDir())
-        static_cast<void>(QDir().mkpath(base));   // the open below says why when it failed
-    m_fd = ::open(encoded(base).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // The base as the user named it, from the root down: a link on the way is followed unless it
+    // belongs to another user and lies in a folder others may change (a link they may have put
+    // there in place of the user's folder).
+    m_fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0) {
         if (error)
             *error = QStringLiteral("the folder '%1' cannot be opened: %2").arg(base, systemError(errno));
+        return false;
+    }
+    if (!walk(base.split(QLatin1Char('/'), Qt::SkipEmptyParts), QStringLiteral("/"), mode, LinkRule::TheUsersChoice,
+              error)) {
+        close();
         return false;
     }
     noteProtection(base);
@@ -145,34 +156,91 @@ bool OutputFolder::enterBase(const QString &base, Mode mode, QString *error)
 
 bool OutputFolder::enter(const QString &name, const QString &path, Mode mode, QString *error)
 {
-    const QByteArray native = encoded(name);
-    int made = 0;
-    if (mode == Mode::Create && ::mkdirat(m_fd, native.constData(), 0777) != 0 && errno != EEXIST)
-        made = errno;
-    const int next = ::openat(m_fd, native.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int opened = errno;
-    struct stat st {};
-    const bool there = next >= 0 ? ::fstat(next, &st) == 0
-                                 : ::fstatat(m_fd, native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (next < 0 || !there || !S_ISDIR(st.st_mode)) {
-        if (next >= 0)
-            ::close(next);
-        QString reason;
-        if (there && S_ISLNK(st.st_mode))
-            reason = QStringLiteral("the folder ") + linkText(path);
-        else if (there && !S_ISDIR(st.st_mode))
-            reason = QStringLiteral("the folder '%1' cannot be made: a file of that name is in the way").arg(path);
-        else
-            reason = QStringLiteral("the folder '%1' cannot be %2: %3")
-                         .arg(path, made != 0 ? QStringLiteral("made") : QStringLiteral("opened"),
-                              systemError(made != 0 ? made : opened));
+    // A link is followed only where no other user could have put it: the user's own (or root's),
+    // in a folder no other user may change.
+    if (!walk(QStringList{name}, QFileInfo(path).path(), mode, LinkRule::NoOtherUsers, error))
+        return false;
+    noteProtection(path);
+    return true;
+}
+
+bool OutputFolder::walk(QStringList names, QString path, Mode mode, LinkRule rule, QString *error)
+{
+    const auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
         return false;
+    };
+    int links = 0;
+    while (!names.isEmpty()) {
+        const QString name = names.takeFirst();
+        if (name == QLatin1String("."))
+            continue;
+        const QString here = name == QLatin1String("..") ? QFileInfo(path).path() : joined(path, name);
+        const QByteArray native = encoded(name);
+        int made = 0;
+        if (mode == Mode::Create && name != QLatin1String("..") && ::mkdirat(m_fd, native.constData(), 0777) != 0
+            && errno != EEXIST)
+            made = errno;
+        // The name itself, a link not followed: what it is decides what happens next.
+        const int next = ::openat(m_fd, native.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0)
+            return fail(QStringLiteral("the folder '%1' cannot be %2: %3")
+                            .arg(here, made != 0 ? QStringLiteral("made") : QStringLiteral("opened"),
+                                 systemError(made != 0 ? made : errno)));
+        struct stat st {};
+        if (::fstat(next, &st) != 0) {
+            const int code = errno;
+            ::close(next);
+            return fail(QStringLiteral("the folder '%1' cannot be opened: %2").arg(here, systemError(code)));
+        }
+        if (S_ISDIR(st.st_mode)) {
+            ::close(m_fd);
+            m_fd = next;
+            path = here;
+            continue;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            ::close(next);
+            if (mode == Mode::Enter && rule == LinkRule::TheUsersChoice)
+                return fail(QStringLiteral("the folder '%1' cannot be opened: %2").arg(here, systemError(ENOTDIR)));
+            return fail(QStringLiteral("the folder '%1' cannot be made: a file of that name is in the way").arg(here));
+        }
+        // A link: its owner and the folder it lies in say whether another user could have put it
+        // there. What it names is read from the very link looked at.
+        // Where everyone may write and the sticky bit is set, a link of another user than the
+        // folder's owner is such a link too, as the kernel's protected links have it.
+        struct stat folder {};
+        const bool own = st.st_uid == ::geteuid() || st.st_uid == 0;
+        const bool known = ::fstat(m_fd, &folder) == 0;
+        const bool changeable = !known || othersMayChange(folder);
+        const bool planted = !known
+            || ((folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0 && st.st_uid != folder.st_uid);
+        const bool followed =
+            rule == LinkRule::TheUsersChoice ? own || (!changeable && !planted) : own && !changeable;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = followed ? ::readlinkat(next, "", target.data(), size_t(target.size())) : -1;
+        const int code = errno;
+        ::close(next);
+        if (!followed)
+            return fail(QStringLiteral("the folder ") + linkText(here));
+        if (length <= 0 || length >= target.size())
+            return fail(QStringLiteral("the folder '%1' cannot be opened: %2")
+                            .arg(here, systemError(length < 0 ? code : ENAMETOOLONG)));
+        if (++links > kMostLinks)
+            return fail(QStringLiteral("the folder '%1' cannot be opened: %2").arg(here, systemError(ELOOP)));
+        target.truncate(length);
+        const QString named = QFile::decodeName(target);
+        names = named.split(QLatin1Char('/'), Qt::SkipEmptyParts) + names;
+        if (named.startsWith(QLatin1Char('/'))) {
+            const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (root < 0)
+                return fail(QStringLiteral("the folder '%1' cannot be opened: %2").arg(here, systemError(errno)));
+            ::close(m_fd);
+            m_fd = root;
+            path = QStringLiteral("/");
+        }
     }
-    ::close(m_fd);
-    m_fd = next;
-    noteProtection(path);
     return true;
 }
 
@@ -203,6 +271,29 @@ QString OutputFolder::refusal(const QString &name) const
     default:
         return QString();
     }
+}
+
+std::optional<mode_t> OutputFolder::permissions(const QString &name) const
+{
+    struct stat st {};
+    if (m_fd < 0 || ::fstatat(m_fd, encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return st.st_mode & 07777;
+}
+
+QString OutputFolder::replaceRefusal(const QString &name) const
+{
+    struct stat st {};
+    if (m_fd < 0 || ::fstatat(m_fd, encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return QString();
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("'%1' belongs to another user: it is neither backed up nor replaced").arg(filePath(name));
+    // Removing a name takes writing in its folder (the sticky bit aside, which spares the user's
+    // own files).
+    if (::faccessat(m_fd, ".", W_OK | X_OK, 0) != 0)
+        return QStringLiteral("'%1' cannot be removed from its folder (%2): it is neither backed up nor replaced")
+            .arg(filePath(name), systemError(errno));
+    return QString();
 }
 
 std::optional<QByteArray> OutputFolder::readFile(const QString &name, QString *error) const

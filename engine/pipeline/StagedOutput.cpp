@@ -295,6 +295,10 @@ bool StagedOutput::place(const OutputFolder &folder, const QString &fileName, QS
         return fail(Failure::NotAFile, 0, refused, error);
     const int dirFd = folder.fd();
     const QByteArray name = QFile::encodeName(fileName);
+    // Set before the file gets its name, so it is never seen with other permissions.
+    if (m_permissions && ::fchmod(m_fd, *m_permissions) != 0)
+        QZ_LOG(lcPipeline) << QStringLiteral("the permissions of the replaced file cannot be kept: %1")
+                                  .arg(systemError(errno));
 
     int code = 0;
     bool placed = linkInto(dirFd, name, &code);
@@ -348,7 +352,14 @@ void StagedOutput::discard()
 bool StagedOutput::write(const OutputFolder &folder, const QString &name, const QByteArray &bytes, Failure *failure,
                          QString *error)
 {
+    return write(folder, name, bytes, std::nullopt, failure, error);
+}
+
+bool StagedOutput::write(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
+                         std::optional<mode_t> permissions, Failure *failure, QString *error)
+{
     StagedOutput file;
+    file.m_permissions = permissions;
     bool written = file.stage(folder, bytes, error) && file.place(folder, name, error);
     if (!written && file.failure() == Failure::LinkRefused)
         written = file.stageNamed(folder, bytes, error) && file.place(folder, name, error);

@@ -22,6 +22,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 #include <sys/types.h>
 
 namespace qz {
@@ -61,6 +63,9 @@ public:
     // until discard().
     [[nodiscard]] bool place(const OutputFolder &folder, const QString &name, QString *error = nullptr);
     [[nodiscard]] bool place(const QString &path, QString *error = nullptr);
+    // The permissions the file gets when it is placed, those of a file it replaces that was moved
+    // away before (a backup); a file still there when it is placed hands on its own.
+    void keepPermissions(mode_t permissions) { m_permissions = permissions; }
     // Removes the staged file now.
     void discard();
     Failure failure() const { return m_failure; }
@@ -69,6 +74,9 @@ public:
     // folder and placed, named where the file system refuses to link an unnamed file.
     [[nodiscard]] static bool write(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
                                     Failure *failure = nullptr, QString *error = nullptr);
+    // The same with the permissions of a replaced file moved away before (keepPermissions()).
+    [[nodiscard]] static bool write(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
+                                    std::optional<mode_t> permissions, Failure *failure, QString *error);
     [[nodiscard]] static bool write(const QString &path, const QByteArray &bytes, Failure *failure = nullptr,
                                     QString *error = nullptr);
 
@@ -104,6 +112,7 @@ private:
     ino_t m_inode = 0;
     qint64 m_reserved = 0;   // bytes taken from the test file system's room
     Failure m_failure = Failure::None;
+    std::optional<mode_t> m_permissions;
 };
 
 } // namespace qz

@@ -2,6 +2,9 @@
 
 #include "platform/core/SecretRedaction_p.h"
 
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringView>
 #include <QUrl>
@@ -216,6 +219,65 @@ QString redactStatements(const QString &text)
     });
 }
 
+// "key = value" with blanks about the "=" and the value bare to the next blank, as configuration
+// dumps and prose print it ("access_token = abc expires_in = 3600"); a quoted value goes whole.
+QString redactSpacedAssignments(const QString &text)
+{
+    static const QRegularExpression assignment(QStringLiteral(
+        "(?:^|(?<=[\\s{;(,]))([A-Za-z_][\\w.-]*)(?:[ \\t]+=[ \\t]*|[ \\t]*=[ \\t]+)"
+        "(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'|[^\\s;,&=\"'}]+)"));
+    return blankMatches(text, assignment, 2, [](const QRegularExpressionMatch &m) {
+        const QString value = m.captured(2);
+        if (!isSecretKey(m.captured(1)) || value == kBlank || value == QLatin1String("\"***\"")
+            || value == QLatin1String("'***'"))
+            return QString();
+        if (value.startsWith(QLatin1Char('"')))
+            return QStringLiteral("\"***\"");
+        return value.startsWith(QLatin1Char('\'')) ? QStringLiteral("'***'") : kBlank;
+    });
+}
+
+// Percent-encoded text inside a value ("redirect=https%3A%2F%2Fhost%2Fcb%3Fcode%3D..."): each run
+// of it is read decoded, and where that holds a secret the run is written again from the blanked
+// text, encoded as before.
+QString redactEncodedRuns(const QString &text)
+{
+    // Whole runs only, each looked through once: a long text without escapes costs no more.
+    static const QRegularExpression run(QStringLiteral(
+        "(?<![^\\s\"'<>=&;,()\\[\\]{}])(?=[^\\s\"'<>=&;,()\\[\\]{}]*?%[0-9A-Fa-f]{2})[^\\s\"'<>=&;,()\\[\\]{}]++"));
+    return blankMatches(text, run, 0, [](const QRegularExpressionMatch &m) {
+        const QString encoded = m.captured(0);
+        const QString decoded = QUrl::fromPercentEncoding(encoded.toUtf8());
+        // Decoding makes the text shorter each time, so a run encoded twice is read twice at most.
+        if (decoded == encoded)
+            return QString();
+        const QString blanked = redactSecrets(decoded);
+        if (blanked == decoded)
+            return QString();
+        return QString::fromLatin1(QUrl::toPercentEncoding(blanked, QByteArrayLiteral("*")));
+    });
+}
+
+// A JSON Web Token wherever it stands, whatever names it: three or five dotted parts in base64url,
+// the first a JSON header with an "alg".
+QString redactJsonWebTokens(const QString &text)
+{
+    static const QRegularExpression token(QStringLiteral(
+        "(?<![A-Za-z0-9_-])(eyJ[A-Za-z0-9_-]+)\\.[A-Za-z0-9_-]*\\.[A-Za-z0-9_-]*(?:\\.[A-Za-z0-9_-]*\\.[A-Za-z0-9_-]*)?"
+        "(?![A-Za-z0-9_-])"));
+    return blankMatches(text, token, 0, [](const QRegularExpressionMatch &m) {
+        QByteArray part = m.captured(1).toLatin1();
+        while (part.size() % 4 != 0)
+            part.append('=');   // a token leaves its padding out
+        const QByteArray::FromBase64Result header = QByteArray::fromBase64Encoding(
+            part, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!header)
+            return QString();
+        const QJsonDocument json = QJsonDocument::fromJson(*header);
+        return json.isObject() && json.object().contains(QLatin1String("alg")) ? kBlank : QString();
+    });
+}
+
 // Qt's debug print of a map or hash: ("key", value) pairs, the value bare ("abc", 3) or in its
 // QVariant ("QVariant(QString, \"abc\")"); a nested map or list under a secret key goes whole.
 QString redactQtDebugPairs(const QString &text)
@@ -286,9 +348,12 @@ QString redactSecrets(const QString &text)
     out = redactUrlPaths(out);
     out = redactPairs(out);
     out = redactStatements(out);
+    out = redactSpacedAssignments(out);
     out = redactSingleQuotedMembers(out);
     out = redactQtDebugPairs(out);
-    return redactJsonMembers(out);
+    out = redactJsonMembers(out);
+    out = redactEncodedRuns(out);
+    return redactJsonWebTokens(out);
 }
 
 } // namespace qz

@@ -9,7 +9,10 @@
 //   - header lines ("Authorization: ...", indented or not), and an Authorization value or a
 //     "Bearer" credential wherever it appears;
 //   - form and query pairs, their keys percent-decoded before they are judged ("access%5Ftoken");
-//   - the password of a URL's user information ("https://user:pass@host").
+//   - "key = value" with blanks about the "=", the value bare or quoted;
+//   - the password of a URL's user information ("https://user:pass@host");
+//   - percent-encoded text inside a value (an encoded URL whose query holds a code), read decoded;
+//   - a JSON Web Token wherever it stands, whatever names it.
 // Each value becomes "***". Blank before cutting a text short: a cut can part a secret's name from
 // its value.
 //

@@ -20,6 +20,7 @@ struct AlertRequest {
     QString informativeText;   // the smaller text below it
     QStringList buttons;       // left to right as read; an empty list means one "OK" button
     int defaultButton = 0;     // index into buttons answered by Return (and by a headless run)
+    int escapeButton = -1;     // index answered by Escape and by closing the box; -1: the last button
     bool asSheet = false;      // attached to the front window where the application has one
     QString suppressionTitle;  // title of a checkbox below the text ("Apply to All..."); empty: none
 };

@@ -138,6 +138,33 @@ TEST_F(ScriptingExport, AFolderThatCannotBeMadeIsTheScriptsError)
     EXPECT_TRUE(user.alerts().isEmpty());
 }
 
+// A folder path with a control character in it is refused by name before anything is made or
+// logged with it: it would show and log as two lines, or as another path.
+TEST_F(ScriptingExport, APathWithAControlCharacterIsRefused)
+{
+    storeWatermarks({textWatermark(QStringLiteral("a"), QStringLiteral("1"))});
+    struct Case : NamedCase {
+        QString folder;
+        const char *shown;   // as the refusal quotes it
+    };
+    const Case cases[] = {
+        {{"a line break"}, homePath() + QStringLiteral("/ctl-out\nfake log line"), "\\n"},
+        {{"a carriage return"}, homePath() + QStringLiteral("/ctl-out\rback"), "\\r"},
+        {{"an escape"}, homePath() + QStringLiteral("/ctl-out\x1b[2Jx"), "\\u001b"},
+        {{"a tab in a folder from ~/"}, QStringLiteral("~/ctl-out\tx"), "\\t"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult run = client({QStringLiteral("export"), c.folder});
+        EXPECT_EQ(run.exitCode, 1) << run.out.constData();
+        EXPECT_TRUE(run.err.startsWith("quazel-script: ")) << run.err.constData();
+        EXPECT_TRUE(run.err.contains("takes no control characters")) << run.err.constData();
+        EXPECT_TRUE(run.err.contains(c.shown)) << run.err.constData();
+    }
+    EXPECT_EQ(QDir(homePath()).entryList({QStringLiteral("ctl-out*")}, QDir::AllEntries), QStringList());
+    EXPECT_TRUE(user.alerts().isEmpty());
+}
+
 TEST_F(ScriptingExport, APartlyFailedExportSaysHowManyWereNotWritten)
 {
     storeWatermarks({textWatermark(QStringLiteral("one"), QStringLiteral("1")),

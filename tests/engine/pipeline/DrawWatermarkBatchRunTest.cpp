@@ -189,7 +189,7 @@ TEST_F(BatchRun, ThumbnailsNamedLikeTheOutputsStopTheRunWithAnAlert)
 }
 
 // A folder the run writes into that other users may change (they may write in it and it has no
-// sticky bit) is asked about once, naming the folder and the risk, before anything is written
+// sticky bit, or it belongs to another user, whatever its mode) is asked about once, naming the folder and the risk, before anything is written
 // there; Stop ends the run with nothing written.
 TEST_F(BatchRun, AFolderOtherUsersMayChangeIsAskedAboutOnce)
 {
@@ -198,28 +198,33 @@ TEST_F(BatchRun, AFolderOtherUsersMayChangeIsAskedAboutOnce)
     constexpr int kStop = 0;
     constexpr int kContinue = 1;
     constexpr gid_t kOtherGroup = 4242;
+    constexpr uid_t kOtherUser = 4242;
     struct Case {
         const char *name;
         mode_t mode;            // of the output folder
         bool otherGroup;        // the output folder belongs to a group of other users
         mode_t landscapeMode;   // a "Landscape" folder there beforehand (0: none, the outputs go flat)
+        bool otherUsersLandscape;   // that folder belongs to another user
         bool thumbnails;        // beside the outputs
         bool asks;
         int answer;
     };
     const Case cases[] = {
-        {"everyone may write, no sticky bit: Stop", 0777, false, 0, false, true, kStop},
-        {"everyone may write, no sticky bit: Continue, with thumbnails", 0777, false, 0, true, true, kContinue},
-        {"everyone may write, with the sticky bit", 01777, false, 0, true, false, kContinue},
-        {"a group of other users may write", 0775, true, 0, false, true, kStop},
-        {"only the user may write", 0755, false, 0, true, false, kContinue},
-        {"a structure folder everyone may write", 0755, false, 0777, false, true, kContinue},
+        {"everyone may write, no sticky bit: Stop", 0777, false, 0, false, false, true, kStop},
+        {"everyone may write, no sticky bit: Continue, with thumbnails", 0777, false, 0, false, true, true, kContinue},
+        {"everyone may write, with the sticky bit", 01777, false, 0, false, true, false, kContinue},
+        {"a group of other users may write", 0775, true, 0, false, false, true, kStop},
+        {"only the user may write", 0755, false, 0, false, true, false, kContinue},
+        {"a structure folder everyone may write", 0755, false, 0777, false, false, true, kContinue},
+        {"another user's structure folder with the sticky bit, in a shared folder", 01777, false, 01777, true, false,
+         true, kStop},
+        {"another user's structure folder only its owner may write", 0755, false, 0755, true, false, true, kContinue},
     };
     const QString question = QStringLiteral("Other users can change files in this folder");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.otherGroup && ::geteuid() != 0) {
-            std::cerr << "left out: \"" << c.name << "\" (giving a folder to another group needs root; CI runs as root)\n";
+        if ((c.otherGroup || c.otherUsersLandscape) && ::geteuid() != 0) {
+            std::cerr << "left out: \"" << c.name << "\" (giving a folder to another user or group needs root; CI runs as root)\n";
             continue;
         }
         ASSERT_TRUE(removeTestFolder(outputFolder()));
@@ -232,6 +237,9 @@ TEST_F(BatchRun, AFolderOtherUsersMayChangeIsAskedAboutOnce)
         if (c.landscapeMode != 0) {
             ASSERT_TRUE(QDir().mkpath(landscape));
             ASSERT_EQ(::chmod(QFile::encodeName(landscape).constData(), c.landscapeMode), 0);
+            if (c.otherUsersLandscape) {
+                ASSERT_EQ(::chown(QFile::encodeName(landscape).constData(), kOtherUser, kOtherGroup), 0);
+            }
         }
         set(Key::outputStructure, c.landscapeMode != 0 ? 1 : 0);
         set(Key::thumbnails, c.thumbnails);
@@ -257,7 +265,8 @@ TEST_F(BatchRun, AFolderOtherUsersMayChangeIsAskedAboutOnce)
             EXPECT_EQ(asked.buttons, (QStringList{"Stop"_s, "Continue"_s}));
             EXPECT_EQ(asked.defaultButton, 0);
             EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("\"%1\"").arg(folder))) << qPrintable(asked.informativeText);
-            EXPECT_TRUE(asked.informativeText.contains("can be written by other users and has no sticky bit"_s))
+            EXPECT_TRUE(asked.informativeText.contains(c.otherUsersLandscape ? "belongs to another user"_s
+                                                                             : "can be written by other users and has no sticky bit"_s))
                 << qPrintable(asked.informativeText);
         }
         for (const QString &name : names) {
@@ -271,7 +280,7 @@ TEST_F(BatchRun, AFolderOtherUsersMayChangeIsAskedAboutOnce)
             }
         }
         if (!written) {
-            EXPECT_EQ(QDir(outputFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         }
     }
 }

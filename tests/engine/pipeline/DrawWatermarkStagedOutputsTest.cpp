@@ -426,13 +426,20 @@ TEST_F(StagedOutputs, AFileSwappedForALinkIsNeverPlaced)
 
 // Another user plants links in a shared folder (everyone may write, sticky bit set) where the run's
 // files and folders go: to a file of the user's private folder that is not there yet, to a private
-// file, and to the private folder itself. Nothing is written through any of them, nothing is asked
-// about them, and the input whose output, copy or thumbnail went there is named failed with the
-// reason.
+// file, and to the private folder itself, also as the output folder the user chose. Nothing is
+// written through any of them, nothing is asked about them, and the input whose output, copy or
+// thumbnail went there is named failed with the reason. A link of the user's own in a folder no
+// other user may change is the user's choice and is followed; the same link in a folder another
+// user owns is refused, since that user may put another in its place.
 struct Planted : NamedCase {
-    const char *link;     // in the shared folder
-    const char *target;   // in the private folder ("" for the folder itself)
-    enum Extra { None, Thumbnails, Structure, Sepia } extra;
+    const char *link;     // in the output folder
+    const char *target;   // in the private folder ("" for the folder itself); followed links lead
+                          // to the user's other folder instead
+    enum Extra { None, Thumbnails, Structure, Sepia, Chosen } extra;   // Chosen: the link is the run's output folder
+    enum Owner { OtherUser, TheUser } linkOwner = OtherUser;
+    Owner folderOwner = TheUser;   // of the output folder
+    mode_t folderMode = 01777;
+    bool followed = false;
 };
 
 TEST_F(StagedOutputs, LinksAnotherUserPlantsLeadNowhere)
@@ -440,6 +447,7 @@ TEST_F(StagedOutputs, LinksAnotherUserPlantsLeadNowhere)
     if (::geteuid() != 0)
         GTEST_SKIP() << "planting links as another user needs root, to give them to that user (CI runs as root)";
     constexpr uid_t kOtherUser = 4242;
+    constexpr int kContinue = 1;
     const QString thumbnail = "p01_thumb."_s + m_settings.thumbnailsFormatTypeExt();
     const QByteArray thumbnailName = thumbnail.toUtf8();
     const Planted cases[] = {
@@ -449,42 +457,74 @@ TEST_F(StagedOutputs, LinksAnotherUserPlantsLeadNowhere)
         {{"a link where the thumbnail goes, to a private file"}, thumbnailName.constData(), "notes.txt", Planted::Thumbnails},
         {{"a structure folder that is a link to the private folder"}, "Landscape", "", Planted::Structure},
         {{"the sepia folder is a link to the private folder"}, "Sepia", "", Planted::Sepia},
+        {{"the output folder chosen is a link to the private folder"}, "chosen", "", Planted::Chosen},
+        {{"a structure folder in a sticky folder of another user, linked by the user"}, "Landscape", "",
+         Planted::Structure, Planted::TheUser, Planted::OtherUser},
+        {{"a structure folder in a folder of another user whatever its mode, linked by the user"}, "Landscape", "",
+         Planted::Structure, Planted::TheUser, Planted::OtherUser, 0755},
+        {{"a structure folder the user linked to another disk, in the user's own folder"}, "Landscape", "",
+         Planted::Structure, Planted::TheUser, Planted::TheUser, 0755, true},
+        {{"the output folder chosen is the user's own link in a shared folder"}, "chosen", "", Planted::Chosen,
+         Planted::TheUser, Planted::TheUser, 01777, true},
     };
     const QString privateFolder = m_dir.filePath("private"_s);
+    const QString otherDisk = m_dir.filePath("other disk"_s);
     const QString notes = QDir(privateFolder).filePath("notes.txt"_s);
+    const QString question = "Other users can change files in this folder"_s;
     for (const Planted &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(removeTestFolder(outputFolder()));
         ASSERT_TRUE(removeTestFolder(privateFolder));
+        ASSERT_TRUE(removeTestFolder(otherDisk));
         ASSERT_TRUE(QDir().mkpath(outputFolder()));
         ASSERT_TRUE(QDir().mkpath(privateFolder));
+        ASSERT_TRUE(QDir().mkpath(otherDisk));
         ASSERT_EQ(::chmod(QFile::encodeName(privateFolder).constData(), 0700), 0);
         ASSERT_TRUE(writeFile(notes, "the user's private notes"));
         const QByteArray shared = QFile::encodeName(outputFolder());
-        ASSERT_EQ(::chown(shared.constData(), kOtherUser, kOtherUser), 0);
-        ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+        const uid_t folderOwner = c.folderOwner == Planted::OtherUser ? kOtherUser : ::geteuid();
+        ASSERT_EQ(::chown(shared.constData(), folderOwner, folderOwner), 0);
+        ASSERT_EQ(::chmod(shared.constData(), c.folderMode), 0);
         const QByteArray link = QFile::encodeName(output(QString::fromUtf8(c.link)));
-        const QString target = *c.target ? QDir(privateFolder).filePath(QString::fromUtf8(c.target)) : privateFolder;
+        const QString target = c.followed ? otherDisk
+            : *c.target                   ? QDir(privateFolder).filePath(QString::fromUtf8(c.target))
+                                          : privateFolder;
         ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);
-        ASSERT_EQ(::lchown(link.constData(), kOtherUser, kOtherUser), 0);
+        const uid_t linkOwner = c.linkOwner == Planted::OtherUser ? kOtherUser : ::geteuid();
+        ASSERT_EQ(::lchown(link.constData(), linkOwner, linkOwner), 0);
 
         set(Key::thumbnails, c.extra == Planted::Thumbnails);
         set(Key::thumbnailsSeparateFolder, false);
         set(Key::thumbnailsExtension, "_thumb"_s);
         set(Key::outputStructure, c.extra == Planted::Structure ? 1 : 0);
         set(Key::sepiaSave, c.extra == Planted::Sepia);
+        set(Key::outputFolder, c.extra == Planted::Chosen ? QString::fromUtf8(link) : outputFolder());
+        // The output folder of another user is asked about first; the user goes on.
+        if (c.folderOwner == Planted::OtherUser)
+            m_user.queueAnswers({kContinue});
         const qsizetype alertsBefore = m_user.alerts().size();
-        static_cast<void>(run(records({name(1)}), textWatermark()));
+        const bool finished = run(records({name(1)}), textWatermark());
+        set(Key::outputFolder, outputFolder());
 
         EXPECT_EQ(QDir(privateFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"notes.txt"_s});
         EXPECT_EQ(readFile(notes), QByteArray("the user's private notes"));
         EXPECT_TRUE(QFileInfo(QString::fromUtf8(link)).isSymLink()) << "the link is left as it was";
+        int asked = 0;
         for (const ui::AlertRequest &alert : m_user.alerts().mid(alertsBefore)) {
             EXPECT_NE(alert.message, "Are you sure you want to replace a duplicate image?"_s);
             EXPECT_NE(alert.message, "File already exists!"_s);
+            asked += alert.message == question ? 1 : 0;
         }
+        EXPECT_EQ(asked, c.folderOwner == Planted::OtherUser ? 1 : 0);
         const QList<RunAccount::Entry> problems = m_renderer->account.problems();
+        if (c.followed) {
+            EXPECT_TRUE(finished);
+            EXPECT_TRUE(problems.isEmpty()) << problems.value(0).reason.toStdString();
+            EXPECT_TRUE(QFileInfo(QDir(otherDisk).filePath(name(1))).isFile()) << "written where the user's link leads";
+            continue;
+        }
+        EXPECT_TRUE(QDir(otherDisk).isEmpty());
         EXPECT_EQ(problems.size(), 1);
         if (!problems.isEmpty()) {
             EXPECT_EQ(problems.first().path.toStdString(), input(name(1)).toStdString());

@@ -9,6 +9,16 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qz;
 
@@ -145,10 +155,10 @@ TEST_F(OutputWriting, AFolderThatTurnsReadOnlyStopsTheRunAndDamagesNothing)
 
     qz::test::ReadOnlyFolder locked(outputFolder());
     ASSERT_TRUE(locked.error().isEmpty()) << locked.error().toStdString();
-    // A duplicate whose backup cannot be made stays: the run goes on.
+    // A duplicate the user cannot remove stays, named: the run goes on.
     renderer->counter = 2;
     EXPECT_FALSE(renderer->writeImage(writingPicture(2), first, nullptr, path(QStringLiteral("bk")), {}, {}));
-    EXPECT_TRUE(history().contains(QStringLiteral("\tBackup failed, existing file kept:\t") + first));
+    EXPECT_TRUE(history().contains(QStringLiteral("\tNot replaced:\t") + first)) << history().toStdString();
     // A new output cannot be written: the run stops with the failure reported.
     PanelDouble panel;
     renderer->counter = 3;
@@ -174,6 +184,158 @@ TEST_F(OutputWriting, ADestinationThatCannotBeMadeStopsTheRun)
     // An empty URL (a copy's sub-folder that could not be made) is a failed write too.
     auto next = runRenderer();
     EXPECT_TRUE(next->writeImage(writingPicture(1), QString(), nullptr, QString(), {}, {}));
+}
+
+// A file at an output's name that another user owns, or that the user cannot remove from its
+// folder, is neither asked about, backed up nor replaced: it stays as it was, and the input is
+// named kept with the reason.
+struct NotTheUsersFile : qz::test::NamedCase {
+    enum Kind { OtherUsersFile, OtherUsersFileInASharedFolder, ReadOnlyFolder } kind;
+    const char *reason;
+};
+
+TEST_F(OutputWriting, AFileTheUserMayNotRemoveIsNeitherBackedUpNorReplaced)
+{
+    constexpr uid_t kOtherUser = 4242;
+    const NotTheUsersFile cases[] = {
+        {{"another user's file in the user's folder"}, NotTheUsersFile::OtherUsersFile, "belongs to another user"},
+        {{"another user's file in a shared folder with the sticky bit"}, NotTheUsersFile::OtherUsersFileInASharedFolder,
+         "belongs to another user"},
+        {{"the user's file in a folder that takes no changes"}, NotTheUsersFile::ReadOnlyFolder, "cannot be removed"},
+    };
+    const QString file = output(QStringLiteral("a.jpg"));
+    const QString backups = path(QStringLiteral("bk"));
+    for (const NotTheUsersFile &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool otherUser = c.kind != NotTheUsersFile::ReadOnlyFolder;
+        if (otherUser && ::geteuid() != 0) {
+            std::cerr << "left out: \"" << c.name << "\" (giving a file to another user needs root; CI runs as root)\n";
+            continue;
+        }
+        ASSERT_TRUE(qz::test::writeFile(file, "the earlier file"));
+        ASSERT_EQ(::chmod(QFile::encodeName(outputFolder()).constData(),
+                          c.kind == NotTheUsersFile::OtherUsersFileInASharedFolder ? 01777 : 0755), 0);
+        if (otherUser) {
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kOtherUser, kOtherUser), 0);
+        }
+        auto renderer = runRenderer();
+        renderer->account.startInput(QStringLiteral("/in/a.jpg"));
+        const qsizetype alertsBefore = m_user.alerts().size();
+        {
+            std::unique_ptr<qz::test::ReadOnlyFolder> locked;
+            if (!otherUser) {
+                locked = std::make_unique<qz::test::ReadOnlyFolder>(outputFolder());
+                ASSERT_TRUE(locked->error().isEmpty()) << locked->error().toStdString();
+            }
+            EXPECT_FALSE(renderer->writeImage(writingPicture(1), file, nullptr, backups, {}, {}));
+        }
+        renderer->account.finishInput();
+
+        EXPECT_EQ(m_user.alerts().size(), alertsBefore) << "asked about a file it may not replace";
+        EXPECT_EQ(qz::test::readFile(file), "the earlier file");
+        EXPECT_TRUE(QDir(backups).isEmpty()) << "backed up";
+        ASSERT_EQ(renderer->account.entries().size(), 1);
+        const RunAccount::Entry &entry = renderer->account.entries().first();
+        EXPECT_EQ(entry.outcome, RunAccount::Outcome::Kept);
+        EXPECT_FALSE(entry.keptByChoice);
+        EXPECT_TRUE(entry.reason.contains(file) && entry.reason.contains(QString::fromUtf8(c.reason)))
+            << entry.reason.toStdString();
+        ASSERT_TRUE(QFile::remove(file));
+    }
+}
+
+// Replace hands the replaced file's permissions on to the output that takes its place, a private
+// file staying private, whether the output was written ahead by a worker or at its turn.
+TEST_F(OutputWriting, ReplaceKeepsTheReplacedFilesPermissions)
+{
+    const QString file = output(QStringLiteral("a.jpg"));
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(qz::test::writeFile(file, "the earlier file"));
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+        auto renderer = runRenderer();
+        m_user.queueAnswers({kReplaceButton});
+        EXPECT_FALSE(renderer->writeImage(writingPicture(1), file, nullptr, path(QStringLiteral("bk")), {}, {}));
+        ASSERT_NE(qz::test::readFile(file), "the earlier file") << "not replaced";
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        ASSERT_TRUE(QFile::remove(file));
+    }
+}
+
+// A progress panel that notes when the run polls it for the user's clicks, from any thread.
+class PolledPanel final : public OuputProgressPanel
+{
+public:
+    bool canceled() const override { return false; }
+    void setProgressMsg(const QString &) override {}
+    void processPendingEvents() override { polls.fetch_add(1); }
+    std::atomic<int> polls{0};
+};
+
+// A sparse file at an output's name on another file system than the backup folder: its backup
+// keeps the holes (it takes the room of its data, not of its size), and the copy is made while
+// the window goes on answering.
+TEST_F(OutputWriting, ABackupAcrossFileSystemsKeepsItsHolesWhileTheWindowAnswers)
+{
+    QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/qz-backup-XXXXXX"));
+    ASSERT_TRUE(otherFileSystem.isValid()) << "no folder on /dev/shm, the memory file system the test writes on";
+    struct stat here {};
+    struct stat there {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_dir.path()).constData(), &here), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(otherFileSystem.path()).constData(), &there), 0);
+    ASSERT_NE(here.st_dev, there.st_dev) << "/dev/shm is on the test folder's file system";
+
+    // 256 MiB long, with 64 KiB of data at each end.
+    constexpr off_t kSize = off_t(256) << 20;
+    const QString file = otherFileSystem.filePath(QStringLiteral("a.jpg"));
+    const QByteArray data(65536, 'd');
+    {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, data.constData(), size_t(data.size()), 0), data.size());
+        ASSERT_EQ(::pwrite(fd, data.constData(), size_t(data.size()), kSize - data.size()), data.size());
+        ::close(fd);
+    }
+
+    const std::thread::id mainThread = std::this_thread::get_id();
+    PolledPanel panel;
+    std::atomic<bool> copiedOnTheMainThread{false};
+    std::atomic<bool> pollsWhileCopying{false};
+    qz::pipeline::setBackupCopyHook([&] {
+        if (std::this_thread::get_id() == mainThread) {
+            copiedOnTheMainThread = true;
+            return;
+        }
+        // The copy waits for the window to have answered meanwhile (a few seconds at most).
+        const int before = panel.polls.load();
+        for (int waited = 0; waited < 200 && panel.polls.load() == before; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (panel.polls.load() != before)
+            pollsWhileCopying = true;
+    });
+    auto renderer = runRenderer();
+    const QString backups = path(QStringLiteral("bk"));
+    m_user.queueAnswers({kReplaceButton});
+    EXPECT_FALSE(renderer->writeImage(writingPicture(1), file, &panel, backups, {}, {}));
+    qz::pipeline::setBackupCopyHook({});
+
+    EXPECT_FALSE(copiedOnTheMainThread);
+    EXPECT_TRUE(pollsWhileCopying) << "the window did not answer while the backup was copied";
+    const QString backup = backups + QStringLiteral("/a.jpg");
+    struct stat copied {};
+    ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &copied), 0);
+    EXPECT_EQ(copied.st_size, kSize);
+    EXPECT_LT(qint64(copied.st_blocks) * 512, qint64(4) << 20) << "the holes were filled";
+    QFile read(backup);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.read(data.size()), data);
+    ASSERT_TRUE(read.seek(kSize / 2));
+    EXPECT_EQ(read.read(4), QByteArray(4, '\0'));
+    ASSERT_TRUE(read.seek(kSize - data.size()));
+    EXPECT_EQ(read.read(data.size()), data);
+    EXPECT_NE(qz::test::readFile(file).left(4), QByteArray("dddd")) << "the output took the file's place";
 }
 
 TEST_F(OutputWriting, CopiesGoIntoSubFoldersBesideTheOutput)
