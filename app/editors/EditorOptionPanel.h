@@ -46,6 +46,8 @@ public:
     virtual void updateWMKName() = 0;
     // Stores the watermark into the list (replacing the entry with its "ID", else appended).
     virtual void saveWatermarkNoClose() = 0;
+    // Whether the last save reached the preference file: a window whose save did not stays open.
+    virtual bool lastSaveStored() const { return true; }
     // Commits what is still being typed (the name field, a text not yet written into the item); a
     // commit that changes the watermark marks the window modified.
     virtual void commitEditing() {}

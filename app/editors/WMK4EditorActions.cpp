@@ -36,7 +36,9 @@ void WMK4Editor::saveWatermark()
 {
     QZ_LOG_IF(DebugEditors, lcEditors) << QStringLiteral("saveWatermark  - Editor");
     saveWatermarkNoClose();
-    m_window->close();
+    // A save that could not be written leaves the edited mark: the window stays with the changes.
+    if (!m_panel || m_panel->lastSaveStored())
+        m_window->close();
 }
 
 void WMK4Editor::saveWatermarkNoClose()

@@ -34,7 +34,7 @@ qint64 WMK4EditorGraphic::cleanUpItem(QVariantMap &item)
 {
     removeArchivedText(item);
     item.remove(kWmkItemTextUTF8);
-    item.insert(kLTViewWmkPropertyCornerRadius, qint64(0));
+    // The corner radius is the document's: the editor shows it and a save keeps it.
     repairClearColors(item);
     copyShadowToText(item);
     return item.value(kWmkItemWatermarkType, -1).toLongLong();

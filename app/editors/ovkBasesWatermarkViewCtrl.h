@@ -87,6 +87,7 @@ public:
     void updateWMKName() override;
     // Cleans the document up and stores it into the list by its "ID"; clears both edited marks.
     void saveWatermarkNoClose() override;
+    bool lastSaveStored() const override { return m_lastSaveStored; }
     // The window ends text editing (the focused control commits what it holds) and a changed name
     // becomes the watermark's.
     void commitEditing() override;
@@ -210,6 +211,8 @@ private:
 
     QComboBox *m_textWMKType = nullptr;
     QLineEdit *m_wMKName = nullptr;
+    // The last save reached the preference file.
+    bool m_lastSaveStored = true;
     QGroupBox *m_borderAndFrame = nullptr;
     QAbstractButton *m_borderButton = nullptr;
     QGroupBox *m_locationBox = nullptr;

@@ -181,6 +181,7 @@ void ovkBasesWatermarkViewCtrl::updateWMKName()
 
 void ovkBasesWatermarkViewCtrl::saveWatermarkNoClose()
 {
+    m_lastSaveStored = true;
     if (window()->focusWidget() && qobject_cast<QLineEdit *>(window()->focusWidget()))
         endEditing();
     WatermarkListController *list = wmkList();
@@ -197,9 +198,25 @@ void ovkBasesWatermarkViewCtrl::saveWatermarkNoClose()
     const QString name = document.value(kWmkDocName).toString();
     // The list keeps its own copy: later edits reach it only through the next save.
     const StoredWatermark stored = list->storeWatermark(document);
+    m_lastSaveStored = stored.notWritten.isEmpty();
     QZ_LOG(lcEditors) << (stored.replaced ? QStringLiteral("updated '%1'") : QStringLiteral("added new '%1'")).arg(name);
     if (document.contains(kWmkDocName))
         setWindowTitleName(name);
+    if (!stored.notWritten.isEmpty()) {
+        // Not on disk: the window stays marked as edited, so that closing and quitting still ask.
+        ui::AlertRequest request;
+        request.style = ui::AlertStyle::Warning;
+        request.message = tr("The watermark \"%1\" could not be saved").arg(name);
+        request.informativeText =
+            tr("The preference file could not be written (%1). The watermark is kept for this session only; save "
+               "it again once the file can be written.")
+                .arg(stored.notWritten);
+        request.buttons = QStringList{tr("OK")};
+        request.defaultButton = 0;
+        request.asSheet = true;
+        static_cast<void>(ui::runAlert(request));   // told; there is nothing to choose
+        return;
+    }
     m_documentEdited = false;
     setWindowEdited(false);
 }
@@ -289,6 +306,11 @@ bool ovkBasesWatermarkViewCtrl::askSaveAndClose(QWidget *closing, const QString 
     switch (ui::runAlert(request)) {
     case 0:
         saveWatermarkNoClose();
+        // A save that could not be written leaves the mark: the window stays with the changes.
+        if (!m_lastSaveStored) {
+            QZ_LOG(lcEditors) << QStringLiteral("Not saved, kept open : %1").arg(title);
+            return false;
+        }
         QZ_LOG(lcEditors) << QStringLiteral("Saved : %1").arg(title);
         return true;
     case 1:

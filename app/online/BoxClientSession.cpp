@@ -29,15 +29,20 @@ QZLKBoxSession::BrowserOpener &browserOpener()
     return opener;
 }
 
-// A JSON object, or none for an empty body or one that is no JSON object.
-std::optional<QVariantMap> parseObject(const QByteArray &body)
+// A JSON object, or none for an empty body or one that is no JSON object (why, in reason).
+std::optional<QVariantMap> parseObject(const QByteArray &body, QString *reason = nullptr)
 {
     if (body.isEmpty())
         return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        logOnline(QStringLiteral("Box reply is no JSON object: %1").arg(error.errorString()));
+        const QString why = error.error != QJsonParseError::NoError
+                                ? QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset)
+                                : QStringLiteral("the reply is no JSON object");
+        logOnline(QStringLiteral("Box reply is no JSON object: %1").arg(why));
+        if (reason)
+            *reason = why;
         return std::nullopt;
     }
     return document.object().toVariantMap();
@@ -306,10 +311,15 @@ void QZLKBoxSession::handleToken(const QByteArray &body)
 
 void QZLKBoxSession::handleJson(const QUrl &url, const QByteArray &body)
 {
-    m_resultJSON = parseObject(body);
+    QString unparsed;
+    m_resultJSON = parseObject(body, &unparsed);
+    // A reply that came whole but does not parse is a failure, never a result without its map.
+    if (isSuccess() && !unparsed.isEmpty())
+        m_error = QZLKBoxError{QNetworkReply::UnknownContentError,
+                               QStringLiteral("The Box reply from %1 is not valid JSON: %2").arg(url.path(), unparsed)};
     if (!m_delegate)
         return;
-    if (isSuccess())
+    if (isSuccess() && unparsed.isEmpty())
         m_delegate->boxResults(url, m_resultJSON);
     else
         m_delegate->boxEngineErrors(this, m_error);

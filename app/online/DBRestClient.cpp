@@ -22,13 +22,19 @@ namespace {
 constexpr int kNoConnection = -1009;
 constexpr int kTimedOut = -1001;
 
-QVariant parseJson(const QByteArray &body)
+// The body's JSON; none for an empty body, and none with the parser's reason for one that is no
+// JSON (a listing cut short inside a whole reply).
+QVariant parseJson(const QByteArray &body, QString *reason = nullptr)
 {
     if (body.isEmpty())
         return QVariant();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    return error.error == QJsonParseError::NoError ? document.toVariant() : QVariant();
+    if (error.error == QJsonParseError::NoError)
+        return document.toVariant();
+    if (reason)
+        *reason = QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset);
+    return QVariant();
 }
 
 // The service's message: its "error" member when a text, else the member as JSON text.
@@ -124,7 +130,7 @@ void DBRestClient::send(const QuoveraRequest &request, const QVariantMap &userIn
         if (!body)
             finished.status = 0;   // the transfer failed, whatever the headers said
         finished.body = body.value_or(QByteArray());
-        finished.json = parseJson(finished.body);
+        finished.json = parseJson(finished.body, &finished.jsonError);
         finished.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         finished.metadataHeader = reply->rawHeader("x-dropbox-metadata");
         const bool unchanged = unchangedIsSuccess && finished.status == 304;
@@ -171,6 +177,15 @@ void DBRestClient::loadMetadata(const QString &path, const QString &hash)
                  return emit loadMetadataFailed(*finished.error);
              if (finished.status == 304)
                  return emit metadataUnchanged(path);
+             // A listing that does not parse lists nothing: it is a failure, never an empty folder.
+             if (finished.json.typeId() != QMetaType::QVariantMap) {
+                 const QString why = !finished.jsonError.isEmpty() ? finished.jsonError
+                                     : finished.body.isEmpty()     ? QStringLiteral("the reply is empty")
+                                                                   : QStringLiteral("the reply is no JSON object");
+                 return emit loadMetadataFailed(DBError{
+                     -1, QStringLiteral("The Dropbox listing of %1 is not valid JSON: %2").arg(path, why),
+                     {{QStringLiteral("path"), path}}});
+             }
              DBMetadata metadata;
              metadata.json = finished.json.toMap();
              metadata.path = metadata.json.value(QStringLiteral("path"), path).toString();

@@ -116,6 +116,8 @@ private:
         int status = 0;
         QByteArray body;
         QVariant json;
+        // Why the body is no JSON (the parser's reason); empty when it parsed or was empty.
+        QString jsonError;
         QString contentType;
         QByteArray metadataHeader;
         std::optional<DBError> error;

@@ -71,7 +71,7 @@ QString startProcessingCommand::refusal(const MainViewController &mainCtrl)
         return QStringLiteral("No run started: an alert is open in Quazel Pro (\"%1\"); answer it first.")
             .arg(what.left(120));
     }
-    const QString reason = mainCtrl.runStartRefusal().text;
+    const QString reason = mainCtrl.runStartRefusal(MainViewController::RunStarter::Script).text;
     return reason.isEmpty() ? QString() : QStringLiteral("No run started: %1").arg(reason);
 }
 

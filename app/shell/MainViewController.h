@@ -228,7 +228,9 @@ public:
     // Why a run cannot start with the settings and input as they are: the one list of checks of
     // the process button, the menu command and scripting's start command (no input, no usable
     // output or thumbnail folder, no watermark to draw, hidden text without JPEG output). While a
-    // scan runs, an empty list is not yet a reason.
+    // scan runs, an empty list is not yet a reason. A script cannot answer the run's questions:
+    // started by one, a run is also refused an output or thumbnail folder that other users can
+    // change, which the window asks about before it writes there.
     struct RunRefusal {
         QString text;   // in the words the refusal shows; empty: the run may start
         // Shown on the status line, with this results line and a second beep, instead of in the
@@ -236,7 +238,8 @@ public:
         bool onStatusLine = false;
         QString resultsLine;
     };
-    RunRefusal runStartRefusal() const;
+    enum class RunStarter { Window, Script };
+    RunRefusal runStartRefusal(RunStarter starter = RunStarter::Window) const;
     // The kind text of a run's summary by what the settings produce.
     static QString processingKindText(bool watermark, bool resize, bool thumbnails, bool renaming);
     // The hidden-text window (made on first use).
@@ -371,6 +374,7 @@ private:
     void setInputWellToolTip(const QString &toolTip);
     void runRecords(qint64 first, qint64 last);
     bool waitForInputScan();
+    void waitUntilScanIdle();
     bool askForHiddenText(const QString &hidden, DrawWatermark *renderer);
     // The end of a run: the status line, the results line, the notification and the list of files
     // from the renderer's account.
@@ -420,6 +424,11 @@ private:
     // A quit that came during the run: the cause of an unasked one, empty for one that asks.
     std::optional<QString> m_quitAfterRun;
     void quitNowThatTheRunEnded();
+    // Set while the run walks its records: its controls and texts are the run's.
+    bool m_runWalking = false;
+    // The last run's outcome is on the status and results lines: it stays there until the user
+    // changes the input or starts again, whatever scan ends meanwhile.
+    bool m_runOutcomeShown = false;
     StegoProcessWindow *m_stegoProcessWin = nullptr;
     BatchRunner m_batchRunner;
     std::unique_ptr<RunAccount> m_lastRunAccount;

@@ -259,6 +259,8 @@ void MainViewController::processNewList(const QStringList &itemList)
             m_scan->currentPaths.insert(record.value(kFileInfoPath).toString());
     }
     emit inputWellLabelChanged(m_settings->inputFolderList(), -1);
+    // A new input: the last run's outcome gives way to the scan's texts.
+    m_runOutcomeShown = false;
     m_startScanTime = QDateTime::currentMSecsSinceEpoch();
     // One timer: a new scan restarts it.
     m_scanTimer->start();

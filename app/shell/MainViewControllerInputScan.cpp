@@ -80,9 +80,15 @@ void MainViewController::finishInputScan(bool allowAutoProcess)
                                                  .arg(secondsSince(m_startScanTime, m_endScanTime), 0, 'f', 3)
                                                  .arg(m_tableRecords.size());
     m_scanTimer->stop();
-    resetTimerSettings();
-    setResultsString(QString());
-    setStatusText(tr("Finished filtering…"));
+    // A run's controls are the run's while it goes on; its outcome, once it ended, stays on the
+    // status and results lines until the user changes the input or starts again.
+    const bool runShown = m_runWalking || m_runOutcomeShown;
+    if (!m_runWalking)
+        resetTimerSettings();
+    if (!runShown) {
+        setResultsString(QString());
+        setStatusText(tr("Finished filtering…"));
+    }
     {
         QMutexLocker lock(&m_scan->lock);
         std::stable_sort(m_tableRecords.begin(), m_tableRecords.end(), [](const QVariantMap &a, const QVariantMap &b) {
@@ -95,7 +101,8 @@ void MainViewController::finishInputScan(bool allowAutoProcess)
                                                  .arg(m_tableRecords.size());
     NotificationCenter::defaultCenter().post(kReloadImageFinishInput);
     emit inputWellLabelChanged(m_settings->inputFolderList(), m_tableRecords.size());
-    updateProcessStatusMessage();
+    if (!runShown)
+        updateProcessStatusMessage();
     // During a run its wait ends the scan: the run covers the list.
     if (allowAutoProcess && !m_processing && m_settings->autoProcess())
         QMetaObject::invokeMethod(this, [this] { startProcessing(); }, Qt::QueuedConnection);
@@ -168,6 +175,7 @@ void MainViewController::cancelClearInputOperation(qint64 tag)
 
 void MainViewController::doInputReset()
 {
+    m_runOutcomeShown = false;
     stopObserving();
     // Whatever is still queued would fill the cleared list again.
     const bool scanning = isScanning() || !isScanIdle();

@@ -15,6 +15,7 @@
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/FolderCheckMsg.h"
+#include "engine/pipeline/OutputFolder.h"
 #include "engine/pipeline/ScanQueues.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/QuazelGBSettings.h"
@@ -92,11 +93,36 @@ void MainViewController::startProcessing()
     startProcessingNow();
 }
 
-MainViewController::RunRefusal MainViewController::runStartRefusal() const
+namespace {
+
+// The first of the run's folders that other users can change, as the run would ask about it;
+// empty when there is none (or none is there yet: the run asks when it makes it).
+QString folderOthersCanChange(const QuazelGBSettings &settings)
+{
+    QStringList folders;
+    if (settings.resizingPictures() || settings.watermarkImages())
+        folders << settings.outputFolder();
+    if (settings.thumbnails())
+        folders << (settings.thumbnailsSeparateFolder() ? settings.thumbnailsFolder() : settings.outputFolder());
+    for (const QString &folder : std::as_const(folders)) {
+        const QString path = folderCheckMsg::localPathOf(folder);
+        OutputFolder opened;
+        if (path.isEmpty() || !opened.open(path))
+            continue;
+        if (!opened.unprotectedFolder().isEmpty())
+            return opened.unprotectedFolder();
+    }
+    return {};
+}
+
+} // namespace
+
+MainViewController::RunRefusal MainViewController::runStartRefusal(RunStarter starter) const
 {
     // A later failing check replaces the error of an earlier one.
     QString error;
-    if (m_tableRecords.isEmpty() && isScanIdle())
+    // A scan whose end steps have not run may still have records on their way to the list.
+    if (m_tableRecords.isEmpty() && isScanIdle() && !isScanning())
         error = tr("Error: No readable images that match filter settings in input folder / Files dropped...");
     if (m_settings->resizingPictures() || m_settings->watermarkImages()) {
         const QString message = folderCheckMsg::okOutputFolder();
@@ -121,6 +147,14 @@ MainViewController::RunRefusal MainViewController::runStartRefusal() const
         && m_settings->fileFormatUTType() != kJpegType)
         return {tr("Nothing processed, Inkveil requires output type of JPEG"), true,
                 tr("Error bad output type, change output file type to JPEG to Process with Inkveil.")};
+    if (starter == RunStarter::Script) {
+        const QString shared = folderOthersCanChange(*m_settings);
+        if (!shared.isEmpty())
+            return {tr("Other users can change files in %1: the window asks before a run writes into such a "
+                       "folder, and a script cannot answer. Start the run in the window, or choose a folder only "
+                       "you can change.")
+                        .arg(shared)};
+    }
     return {};
 }
 
@@ -136,8 +170,18 @@ void MainViewController::startProcessingFrom(qint64 first, qint64 last)
 
 bool MainViewController::waitForInputScan()
 {
-    if (isScanIdle())
-        return true;
+    if (!isScanIdle())
+        waitUntilScanIdle();
+    // The scan's last records, then its end steps (without a second, automatic run). Its timer may
+    // still be running when the scan had already gone idle: ended here, it cannot end again after
+    // the run.
+    if (isScanning())
+        finishInputScan(false);
+    return true;
+}
+
+void MainViewController::waitUntilScanIdle()
+{
     QEventLoop loop;
     QTimer tick;
     tick.setInterval(1000);
@@ -151,10 +195,6 @@ bool MainViewController::waitForInputScan()
     });
     tick.start();
     loop.exec();
-    // The scan's last records, then its end steps (without a second, automatic run).
-    if (isScanning())
-        finishInputScan(false);
-    return true;
 }
 
 void MainViewController::runRecords(qint64 first, qint64 last)
@@ -167,6 +207,8 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     const auto quitLater = qScopeGuard([this] { quitNowThatTheRunEnded(); });
     FlagGuard processing(m_processing);
     const bool wholeList = last < 0;
+    // Started again: what the window shows is this run's.
+    m_runOutcomeShown = false;
 
     const QString title = tr("Quazel - Start Processing Failed");
     selectTab();
@@ -253,8 +295,12 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     list.reserve(total);
     for (const QVariantMap &record : std::as_const(m_tableRecords))
         list.append(record);
-    const bool walkedToEnd = m_batchRunner ? m_batchRunner(*renderer, list, &iptc, watermark, first, last)
-                                           : renderer->workOnCurrentList(list, &iptc, watermark, first, last);
+    bool walkedToEnd = false;
+    {
+        FlagGuard walking(m_runWalking);
+        walkedToEnd = m_batchRunner ? m_batchRunner(*renderer, list, &iptc, watermark, first, last)
+                                    : renderer->workOnCurrentList(list, &iptc, watermark, first, last);
+    }
     const OuputProgressPanel *panel = OuputProgressPanelShared();
     const bool cancelled = panel && panel->canceled();
     // A run over part of the list did what was asked when it reached its last record.

@@ -51,6 +51,8 @@ void MainViewController::summarizeRun(const DrawWatermark &renderer, bool succee
     const RunAccount &account = *m_lastRunAccount;
     const int written = account.written();
     const int failed = account.count(RunAccount::Outcome::Failed);
+    // A copy or thumbnail that failed beside a written output is a problem too.
+    const bool anyFailure = failed > 0 || account.partsFailed() > 0;
     // Every input asked for was done as asked: written, or an existing output the user chose to
     // keep. Anything else (a failure, damage, a mark not fully drawn, an output kept because it
     // could not be backed up) is told with the counts.
@@ -91,14 +93,14 @@ void MainViewController::summarizeRun(const DrawWatermark &renderer, bool succee
         const QString status = QStringLiteral("%1. %2").arg(headline, timeText);
         const qint16 policy = m_settings->resetInput();
         // Inputs that failed stay in the list, so the user can act on them and run again.
-        if (wholeList && (policy == 2 || policy == 3) && failed == 0) {
+        if (wholeList && (policy == 2 || policy == 3) && !anyFailure) {
             QZ_LOG(lcShell) << QStringLiteral("Reseting input on Finished Processing..");
             doInputReset();
             setResultsString(tr("%1.\n%2. Input Reset. ").arg(headline, kind));
         } else {
             setResultsString(tr("%1.\n%2").arg(headline, kind));
         }
-        setStatusText(status, kind, failed > 0);
+        setStatusText(status, kind, anyFailure);
         notify(headline);
         QZ_LOG(lcShell) << headline;
     } else if (succeeded) {
@@ -108,24 +110,32 @@ void MainViewController::summarizeRun(const DrawWatermark &renderer, bool succee
         setResultsString(headline + QLatin1Char('.'));
         setStatusText(headline + QLatin1Char('.'), kind, true);
         notify(headline);
-    } else if (account.reached() == 0 && written == 0) {
-        // The run stopped before it reached an input: its guards or the first image's set-up.
-        setResultsString(QStringLiteral("Failed - check settings"));
-        setStatusText(QStringLiteral("Ready..."));
     } else if (cancelled) {
+        // Whenever it came, before the first output too: a cancel is never a settings failure.
         const QString partly = account.hasProblems() ? tr("Cancelled: %1.").arg(counts)
                                                      : tr("Cancelled, processed only %1 of %2.").arg(written).arg(inputs);
         setResultsString(partly);
         QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(partly, kind);
         setStatusText(tr("Cancelled: %1.").arg(counts));
+    } else if (written == 0 && !renderer.stopReason.isEmpty()) {
+        // The user answered Stop to a question before anything was written.
+        const QString stopped = tr("Stopped: nothing written: %1").arg(renderer.stopReason);
+        QZ_LOG(lcShell) << stopped;
+        setResultsString(stopped);
+        setStatusText(stopped, kind, true);
+    } else if (account.reached() == 0 && written == 0) {
+        // The run stopped before it reached an input: its guards or the first image's set-up.
+        setResultsString(QStringLiteral("Failed - check settings"));
+        setStatusText(QStringLiteral("Ready..."));
     } else {
         // A stop: a failed write, the user's Stop in a duplicate question, a missing graphic.
         const QString stopped = tr("Stopped: %1.").arg(counts);
         setResultsString(stopped);
         QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(stopped, kind);
-        setStatusText(stopped, kind, failed > 0);
+        setStatusText(stopped, kind, anyFailure);
     }
 
+    m_runOutcomeShown = true;
     QPushButton *button = m_mainWin->runAccountButton();
     button->setVisible(!account.problems().isEmpty());
     if (!account.problems().isEmpty()) {

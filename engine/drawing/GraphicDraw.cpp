@@ -235,11 +235,17 @@ bool GraphicDraw::imageWatermark(qz::CgContext *context, const QRectF &rect)
         return false;
     const QSizeF drawnSize = contentSize();
     if (!(drawnSize.width() >= 1.0) || !(drawnSize.height() >= 1.0)) {
-        // A shadow offset pointing away takes the whole of a picture smaller than it: the item's
-        // own layout leaves nothing to draw, whatever room the image has.
+        // A shadow offset pointing away takes the whole of a picture smaller than it. At the
+        // picture's own size the item's layout leaves nothing to draw, whatever room the image
+        // has; a graphic sized as a share of the image is left less than a pixel by the image:
+        // no room for it. (A picture of text keeps to the legibility rule of text.)
         QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("watermarkGraphic: nothing left of the picture at %1 x %2")
                                                       .arg(drawnSize.width())
                                                       .arg(drawnSize.height());
+        if (m_scaleWithInUse && !(m_smallestDrawnHeight > 0.0)) {
+            noteNoRoom(QStringLiteral("the graphic would be less than a pixel on this image"));
+            m_leftOut = true;
+        }
         return false;
     }
 

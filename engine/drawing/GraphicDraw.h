@@ -38,8 +38,9 @@ public:
     // them. Where it would then be less than a pixel, or less
     // high than setSmallestDrawnHeight asks, nothing is drawn, the answer is NO and the drawer
     // notes that there is no room (noteNoRoom). A picture that its own shadow offset leaves less
-    // than a pixel of is not drawn either (NO), without a note: its layout, not the image, leaves
-    // nothing of it.
+    // than a pixel of is not drawn either (NO): at its own pixel size without a note (its layout,
+    // not the image, leaves nothing of it); a graphic sized as a share of the image with the
+    // no-room note (a picture of text, with a smallest drawn height, without).
     bool imageWatermark(qz::CgContext *context, const QRectF &rect) override;
     // The smallest height the image may be made to fit at (a picture of text that must stay
     // legible); 0, the default, for none. A picture drawn at its item's own size is never held to it.

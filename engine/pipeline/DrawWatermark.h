@@ -395,6 +395,9 @@ public:
     bool mayWriteIn(const QString &unprotectedFolder);
     // Whether this run's answer was to write into such folders anyway.
     bool unprotectedFoldersAllowed = false;
+    // Why the user stopped the run at a question ("other users can change files in <folder>");
+    // empty when no question stopped it.
+    QString stopReason;
     // The question for the run's output and thumbnail folders, before anything is written; false
     // (with the history line and the panel's message) when the user stops the run.
     bool mayWriteInRunFolders(const RunState &run);

@@ -175,6 +175,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     rcDuplicateSupress = false;
     rcThumbDuplicateSupress = false;
     unprotectedFoldersAllowed = false;
+    stopReason.clear();
     abortNow = false;
     run.panel = OuputProgressPanelShared();
     OuputProgressPanel *panel = run.panel;

@@ -382,7 +382,11 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
     // G.12: the thumbnail, made from the loaded source image.
     if (s.thumbnails()) {
         const QString base = s.thumbnailsSeparateFolder() ? run.thumbnailFolder : run.outputFolder;
-        if (writeRunThumbnail(outputFileName, base, p.thumbnail, record, run)) {
+        // Beside a written output, a thumbnail that fails is counted on its own.
+        account.beginPart(RunAccount::Part::Thumbnail);
+        const bool stop = writeRunThumbnail(outputFileName, base, p.thumbnail, record, run);
+        account.endPart();
+        if (stop) {
             QZ_LOG(lcPipeline) << QStringLiteral("error writting thumbnail: %1").arg(base);
             account.dropInput();
             run.stopWalk = true;

@@ -60,6 +60,7 @@ bool DrawWatermark::mayWriteIn(const QString &unprotectedFolder)
         return true;
     }
     QZ_LOG(lcPipeline).quote() << "stopped: other users may change the folder" << unprotectedFolder;
+    stopReason = tr("other users can change files in %1").arg(PipelineUtilities::fixedSandboxPath(unprotectedFolder));
     return false;
 }
 

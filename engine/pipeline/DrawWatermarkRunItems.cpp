@@ -203,7 +203,8 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
         wkmLogging::addToLog(QStringLiteral("\t\t-->\t%1\n").arg(getFixedSandboxPath(filePath)), logfile);
 
     // I.5 and I.6: the sepia and grey copies; none of an input whose output failed (it is not
-    // there either). A copy that fails names the input in the account without stopping the other.
+    // there either). A copy that fails is named in the account without stopping the other, and
+    // without taking the written output from the count.
     const bool outputFailed = account.inputFailed();
     const auto writeCopy = [&](bool on, QImage &copy, const QString &folder, const QString &kind,
                                const QString &missing) {
@@ -212,6 +213,8 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
         if (abortNow || copy.isNull() || outputFailed) {
             QZ_LOG(lcPipeline) << missing;
         } else {
+            // The output is written (or kept): what fails now is the copy's, counted on its own.
+            account.beginPart(RunAccount::Part::Copy);
             QString folderError;
             const QString copyPath = inSubFolder(folder, filePath, &folderError);
             if (copyPath.isEmpty()) {
@@ -223,6 +226,7 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
                 abortNow = writeImage(copy, copyPath, panel, run.backupFolder, outputProperties, record);
                 wkmLogging::addToLog(QStringLiteral("\t-->\t%1\n").arg(getFixedSandboxPath(copyPath)), logfile);
             }
+            account.endPart();
         }
         copy = QImage();
     };

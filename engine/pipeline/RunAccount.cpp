@@ -30,13 +30,40 @@ void RunAccount::startInput(const QString &path)
     m_kept = false;
     m_keptReason.clear();
     m_written = false;
+    m_part.reset();
+    m_partFailures.clear();
+    m_copiesFailed = 0;
+    m_thumbnailsFailed = 0;
 }
 
 void RunAccount::noteFailure(Reason reason, const QString &detail)
 {
     if (!m_open || !m_failure.isEmpty())
         return;
-    m_failure = detail.isEmpty() ? reasonText(reason) : reasonText(reason) + QStringLiteral(": ") + detail;
+    const QString text = detail.isEmpty() ? reasonText(reason) : reasonText(reason) + QStringLiteral(": ") + detail;
+    if (m_part && (m_written || m_kept)) {
+        // The output stays written (or kept); the part is counted on its own, once.
+        if (!m_partFailed) {
+            m_partFailed = true;
+            (*m_part == Part::Copy ? m_copiesFailed : m_thumbnailsFailed) += 1;
+            m_partFailures.append(text);
+        }
+        return;
+    }
+    m_failure = text;
+}
+
+void RunAccount::beginPart(Part part)
+{
+    if (m_open) {
+        m_part = part;
+        m_partFailed = false;
+    }
+}
+
+void RunAccount::endPart()
+{
+    m_part.reset();
 }
 
 void RunAccount::noteDamage(const QString &detail)
@@ -92,8 +119,18 @@ void RunAccount::finishInput()
         entry.outcome = Outcome::Kept;
         entry.keptByChoice = m_keptReason.isEmpty();
         entry.reason = entry.keptByChoice ? tr("an output of that name exists and was kept") : m_keptReason;
+        entry.copiesFailed = m_copiesFailed;
+        entry.thumbnailsFailed = m_thumbnailsFailed;
+        for (const QString &part : std::as_const(m_partFailures))
+            entry.reason += QStringLiteral("; ") + part;
     } else if (m_written) {
         QStringList notes;
+        if (!m_partFailures.isEmpty()) {
+            entry.outcome = Outcome::PartFailed;
+            entry.copiesFailed = m_copiesFailed;
+            entry.thumbnailsFailed = m_thumbnailsFailed;
+            notes << m_partFailures;
+        }
         if (!m_damage.isEmpty()) {
             entry.outcome = Outcome::Damaged;
             notes << m_damage;
@@ -144,18 +181,28 @@ int RunAccount::count(Outcome outcome) const
 
 int RunAccount::written() const
 {
-    return count(Outcome::Written) + count(Outcome::Damaged) + count(Outcome::Unmarked);
+    return count(Outcome::Written) + count(Outcome::Damaged) + count(Outcome::Unmarked) + count(Outcome::PartFailed);
+}
+
+int RunAccount::partsFailed() const
+{
+    int n = 0;
+    for (const Entry &entry : m_entries)
+        n += entry.copiesFailed + entry.thumbnailsFailed;
+    return n;
 }
 
 bool RunAccount::hasProblems() const
 {
-    return written() != reached();
+    return written() != reached() || partsFailed() > 0;
 }
 
 bool RunAccount::onlyWrittenOrKeptByChoice() const
 {
     for (const Entry &entry : m_entries) {
         if (entry.outcome != Outcome::Written && !(entry.outcome == Outcome::Kept && entry.keptByChoice))
+            return false;
+        if (entry.copiesFailed + entry.thumbnailsFailed > 0)
             return false;
     }
     return true;
@@ -172,6 +219,14 @@ QString RunAccount::countsText(qint64 inputs) const
     add(count(Outcome::Damaged), "%1 damaged");
     add(count(Outcome::Unmarked), "%1 not fully marked");
     add(count(Outcome::Kept), "%1 not replaced");
+    int copies = 0;
+    int thumbnails = 0;
+    for (const Entry &entry : m_entries) {
+        copies += entry.copiesFailed;
+        thumbnails += entry.thumbnailsFailed;
+    }
+    add(copies, copies == 1 ? "%1 copy failed" : "%1 copies failed");
+    add(thumbnails, thumbnails == 1 ? "%1 thumbnail failed" : "%1 thumbnails failed");
     add(int(qMax<qint64>(0, inputs - reached())), "%1 not processed");
     return text;
 }
@@ -187,6 +242,8 @@ QString RunAccount::outcomeText(Outcome outcome)
         return tr("Not fully marked");
     case Outcome::Kept:
         return tr("Not replaced");
+    case Outcome::PartFailed:
+        return tr("Written, part failed");
     case Outcome::Failed:
         break;
     }

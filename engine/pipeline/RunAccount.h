@@ -13,12 +13,22 @@
 //     account.noteWritten();                                               // an output was written
 //     account.finishInput();                                               // the entry is made
 //
+// The input's sepia and grey copies and its thumbnail are parts of it: a part that fails once the
+// input's output was written (or kept) leaves that output counted as written and is counted on
+// its own ("1 copy failed", "1 thumbnail failed"); before that, the failure is the input's.
+//
+//     account.beginPart(RunAccount::Part::Copy);
+//     account.noteFailure(RunAccount::Reason::WriteFailed, why);          // the copy failed
+//     account.endPart();
+//
 // An input left by a Cancel or a Stop before anything of it was written or failed gets no entry
 // (dropInput()); it counts as not processed.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace qz {
 
@@ -31,6 +41,12 @@ public:
         Unmarked,   // written, but part of the watermark could not be drawn
         Kept,       // not written: an output of that name exists and the user chose to keep it
         Failed,     // no output
+        PartFailed, // the output was written; a sepia or grey copy or the thumbnail of it was not
+    };
+    // What of an input is written besides its output.
+    enum class Part {
+        Copy,       // its sepia or grey copy
+        Thumbnail,  // its thumbnail
     };
     // Why an input gave no output.
     enum class Reason {
@@ -50,6 +66,9 @@ public:
         QString reason;
         // Kept because the user answered Don't Replace (not because the run could not replace it).
         bool keptByChoice = false;
+        // The parts of the input that failed while its output was written or kept.
+        int copiesFailed = 0;
+        int thumbnailsFailed = 0;
     };
 
     // Forgets everything: the start of a run.
@@ -57,8 +76,12 @@ public:
 
     // ---- One input ----------------------------------------------------------------------------
     void startInput(const QString &path);
-    // The first failure of an input is its reason; later ones add nothing.
+    // The first failure of an input is its reason; later ones add nothing. Within a part, once the
+    // output was written or kept, the failure is the part's.
     void noteFailure(Reason reason, const QString &detail = QString());
+    // What is noted until endPart() is of a copy or the thumbnail of the input.
+    void beginPart(Part part);
+    void endPart();
     void noteDamage(const QString &detail);
     void noteUnmarked(const QString &detail);
     // The input's output, then its copies: an existing file kept (the user chose Don't Replace, or
@@ -84,16 +107,19 @@ public:
     // The entries that are not plainly written, in run order.
     QList<Entry> problems() const;
     int count(Outcome outcome) const;
-    // Inputs with an output on disk: written, damaged and unmarked.
+    // Inputs with an output on disk: written, damaged, unmarked and those of which a part failed.
     int written() const;
+    // The copies and thumbnails that failed beside outputs that were written or kept.
+    int partsFailed() const;
     int reached() const { return int(m_entries.size()); }
     bool hasProblems() const;
     // Every entry is plainly written or an output the user chose to keep: nothing failed, was
-    // damaged, not fully marked or kept against the user's answer.
+    // damaged, not fully marked or kept against the user's answer, no copy or thumbnail failed.
     bool onlyWrittenOrKeptByChoice() const;
 
-    // "1 of 6 written, 4 failed, 1 damaged, 1 not processed": the written count out of `inputs`
-    // (the inputs the run was asked to work on), then every other count that is not zero.
+    // "1 of 6 written, 4 failed, 1 damaged, 2 copies failed, 1 not processed": the written count
+    // out of `inputs` (the inputs the run was asked to work on), then every other count that is
+    // not zero.
     QString countsText(qint64 inputs) const;
     // The name of an outcome in the list ("written", "failed", ...).
     static QString outcomeText(Outcome outcome);
@@ -114,6 +140,11 @@ private:
     bool m_kept = false;
     QString m_keptReason;   // empty: kept by the user's choice
     bool m_written = false;
+    std::optional<Part> m_part;
+    bool m_partFailed = false;   // the part being written has failed (it counts once)
+    QStringList m_partFailures;
+    int m_copiesFailed = 0;
+    int m_thumbnailsFailed = 0;
 };
 
 } // namespace qz

@@ -230,8 +230,9 @@ public:
     void loadPrefs();
     void loadPrefs(qz::PreferenceStore &defaults);
     // Writes the settings and the watermark list and synchronises the preference file. Refused
-    // (false, with a log line) until the preferences were loaded in this process.
-    [[nodiscard]] bool writePrefs();
+    // (false, with a log line) until the preferences were loaded in this process. The reason of a
+    // failure, in plain words, goes to error.
+    [[nodiscard]] bool writePrefs(QString *error = nullptr);
     [[nodiscard]] bool writePrefsAndSync();
     void writeWMKPrefs(qz::PreferenceStore &defaults);
     // The group dictionaries, ready to store.

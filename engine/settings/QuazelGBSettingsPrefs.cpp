@@ -183,10 +183,13 @@ void QuazelGBSettings::writeTopLevelKeys(qz::PreferenceStore &defaults) const
     }
 }
 
-bool QuazelGBSettings::writePrefs()
+bool QuazelGBSettings::writePrefs(QString *error)
 {
-    if (refuseWriteBeforeLoad("writePrefs"))
+    if (refuseWriteBeforeLoad("writePrefs")) {
+        if (error)
+            *error = QStringLiteral("the preferences were not loaded in this process");
         return false;
+    }
     if (!hasValue(Key::renameExt))
         setRenameExt(emptyStr);
 
@@ -205,7 +208,7 @@ bool QuazelGBSettings::writePrefs()
     defaults.setValue(kPrefsFolderFolders, validatePrefsDict(folders, QStringLiteral("FolderFolders")));
 
     writeWMKPrefs(defaults);
-    return defaults.synchronize();
+    return defaults.synchronize(error);
 }
 
 bool QuazelGBSettings::writePrefsAndSync()

@@ -4,6 +4,7 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/SettingsLog.h"
 #include "engine/settings/wmkFormatUtils.h"
+#include "platform/plist/PreferenceStore.h"
 
 namespace qz {
 
@@ -50,10 +51,13 @@ StoredWatermark WatermarkListController::storeWatermark(QVariantMap document)
         }
     }
     // What the user saved is on disk when the save returns, whatever ends the program next.
-    if (!QuazelGBSettings::sharedInstance()->writePrefs())
+    QString reason;
+    if (!QuazelGBSettings::sharedInstance()->writePrefs(&reason)) {
+        stored.notWritten = QStringLiteral("%1: %2").arg(qz::PreferenceStore::application().filePath(), reason);
         QZ_LOG(lcSettings) << QStringLiteral("The watermark \"%1\" is saved for this session only: the preferences "
-                                             "could not be written")
-                                  .arg(document.value(kWmkDocName).toString());
+                                             "could not be written (%2)")
+                                  .arg(document.value(kWmkDocName).toString(), stored.notWritten);
+    }
     return stored;
 }
 

@@ -31,6 +31,9 @@ struct StoredWatermark {
     qsizetype listIndex = kWatermarkNotFound;   // its index in the whole list
     qsizetype arrangedIndex = kWatermarkNotFound;   // its arranged index; kWatermarkNotFound when hidden
     bool replaced = false;      // an entry with the "ID" was replaced (else the document was appended)
+    // Why the preference file could not be written ("<file>: <reason>"): the document is in the
+    // list for this session only. Empty when the file was written.
+    QString notWritten;
 };
 
 class WatermarkListController
@@ -72,7 +75,7 @@ public:
     // stands, and only when no entry has it is the document appended. A document without a text
     // "ID" gets a new one first. When the stored entry is arranged, the selection becomes exactly
     // that entry; a hidden entry leaves the selection as it was. The preferences are written then,
-    // so the saved watermark is on disk when the save returns.
+    // so the saved watermark is on disk when the save returns (or the answer says why it is not).
     virtual StoredWatermark storeWatermark(QVariantMap document);
 };
 

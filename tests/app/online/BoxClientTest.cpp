@@ -407,6 +407,8 @@ TEST_P(BoxJsonReplyTest, TellsTheDelegateByStatus)
     EXPECT_EQ(session->resultJSON().has_value(), c.hasJson);
     if (delegate->events == QStringList{QStringLiteral("results")})
         EXPECT_EQ(delegate->json.has_value(), c.hasJson);
+    else if (c.status < 300)
+        EXPECT_TRUE(delegate->error.text.contains(QStringLiteral("is not valid JSON"))) << delegate->error.text.toStdString();
     else
         EXPECT_TRUE(delegate->error.isNone()) << "an HTTP status is no transport error";
     ASSERT_TRUE(session->urlResponse().has_value());
@@ -417,8 +419,9 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, BoxJsonReplyTest,
     ::testing::Values(ReplyCase{{"ok_object"}, jsonReply(200, R"({"id":"7","name":"Ann"})"), "results", true, 200},
                       ReplyCase{{"no_content_empty_body"}, jsonReply(204, ""), "results", false, 204},
-                      ReplyCase{{"malformed_json"}, jsonReply(200, R"({"id": "7",)"), "results", false, 200},
-                      ReplyCase{{"json_array_is_no_object"}, jsonReply(200, "[1,2]"), "results", false, 200},
+                      // A whole reply that does not parse is a failure by name, never a result without its map.
+                      ReplyCase{{"malformed_json"}, jsonReply(200, R"({"id": "7",)"), "errors", false, 200},
+                      ReplyCase{{"json_array_is_no_object"}, jsonReply(200, "[1,2]"), "errors", false, 200},
                       ReplyCase{{"not_found_with_json"}, jsonReply(404, R"({"type":"error","status":404})"), "errors", true, 404},
                       ReplyCase{{"server_error_malformed"}, jsonReply(500, "<html>oops"), "errors", false, 500}),
     [](const auto &info) { return std::string(info.param.name); });

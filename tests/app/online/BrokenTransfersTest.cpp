@@ -182,3 +182,42 @@ TEST_F(OnlineClients, AGzipBombIsAFailureNotAnEmptyListing)
         EXPECT_FALSE(outcome.leftData) << call.name;
     }
 }
+
+namespace {
+
+class CutJson : public OnlineClients, public ::testing::WithParamInterface<ClientCall>
+{
+};
+
+// The calls whose answer is a JSON listing or record of the service.
+std::vector<ClientCall> jsonCalls()
+{
+    std::vector<ClientCall> calls;
+    for (const ClientCall &call : everyClientCall()) {
+        const std::string name = call.name;
+        if (name == "DropboxListing" || name == "BoxFileInformation")
+            calls.push_back(call);
+    }
+    return calls;
+}
+
+} // namespace
+
+// A reply that arrives whole, status 200 and its announced length, but whose JSON stops halfway
+// (the service cut it before sending) does not parse: a failure that says so, never an empty
+// listing or a result without its content.
+TEST_P(CutJson, AWholeReplyThatDoesNotParseIsAFailureByName)
+{
+    const ClientCall &call = GetParam();
+    ScriptedReply cut;
+    cut.body = listing().left(listing().size() / 2);
+    server->script(call.method, call.path, cut);
+
+    const CallOutcome outcome = call.run(*this, 15000);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_TRUE(outcome.failure.contains(QStringLiteral("is not valid JSON"))) << outcome.failure.toStdString();
+    EXPECT_FALSE(outcome.leftData);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, CutJson, ::testing::ValuesIn(jsonCalls()),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -34,6 +34,7 @@ enum class Given {
     NoWatermark,    // a photo in the input list, watermarking on, no watermark selected
     AlertUp,        // ready, with an alert open on the main window
     HiddenTextPng,  // ready, the watermark carries hidden text and the output format is PNG
+    SharedOutput,   // ready, but other users can change files in the output folder
     Library,        // two saved watermarks, the first selected
 };
 
@@ -146,6 +147,9 @@ const RefusalCase kRefusals[] = {
      "No run started: an alert is open in Quazel Pro (\"Pending question\"); answer it first."},
     {{"start with hidden text and PNG output"}, Given::HiddenTextPng, "startProcessing", "'from script'",
      kScriptingError, "No run started: Nothing processed, Inkveil requires output type of JPEG"},
+    // The run would ask whether to write there anyway, and no one could answer.
+    {{"start into a folder other users can change"}, Given::SharedOutput, "startProcessing", "'from script'",
+     kScriptingError, "No run started: Other users can change files in "},
 };
 
 QVariantMap savedWatermark(const QString &name, const QString &identifier)
@@ -170,7 +174,8 @@ protected:
     void arrange(Given given)
     {
         const bool withPhoto = given == Given::ReadyToRun || given == Given::NoOutput || given == Given::MissingOutput
-            || given == Given::NoWatermark || given == Given::AlertUp || given == Given::HiddenTextPng;
+            || given == Given::NoWatermark || given == Given::AlertUp || given == Given::HiddenTextPng
+            || given == Given::SharedOutput;
         if (withPhoto) {
             const QString in = dir(QStringLiteral("in"));
             ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("one.jpg")}));
@@ -189,6 +194,12 @@ protected:
             break;
         case Given::MissingOutput:
             settings()->setOutputFolder(tmp.filePath(QStringLiteral("no such folder")));
+            break;
+        case Given::SharedOutput:
+            ASSERT_TRUE(QFile::setPermissions(settings()->outputFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::WriteOther | QFileDevice::ExeOther));
             break;
         case Given::HiddenTextPng:
             selectWatermark(redTextWatermarkWithHiddenText(QStringLiteral("hidden")));

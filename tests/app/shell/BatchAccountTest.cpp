@@ -8,6 +8,7 @@
 #include "app/shell/RunAccountWindow.h"
 #include "app/shell/StegoProcessWindow.h"
 #include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/RunAccount.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
@@ -267,6 +268,72 @@ TEST_F(BatchAccount, ARunThatWroteNothingIsNeverAnnouncedAsFinished)
     for (const auto &notice : user.notifications())
         EXPECT_FALSE(notice.title.startsWith(s("Finished"))) << notice.title.toStdString();
     EXPECT_EQ(listedFiles().size(), 2);
+}
+
+// An input's sepia and grey copies and its thumbnail are written beside its output: one that
+// cannot be written is counted on its own, and the output that was written still counts as
+// written.
+TEST_F(BatchAccount, ACopyOrThumbnailThatFailsLeavesItsOutputCountedAsWritten)
+{
+    enum class Blocked { SepiaAndGreyFolders, OneThumbnail };
+    struct Case {
+        const char *name;
+        Blocked blocked;
+        QString counts;
+        QStringList listed;        // the inputs the list names
+        QString reason;            // the start of their reason
+    };
+    const Case cases[] = {
+        {"a file where the sepia and the grey folders go", Blocked::SepiaAndGreyFolders,
+         s("3 of 3 written, 6 copies failed"), {s("one.jpg"), s("three.jpg"), s("two.jpg")},
+         s("write failed: the sepia copy of ")},
+        {"a folder where one thumbnail goes", Blocked::OneThumbnail, s("3 of 3 written, 1 thumbnail failed"),
+         {s("two.jpg")}, s("write failed: the thumbnail ")},
+    };
+    selectWatermark(redTextWatermark());
+    const QString in = dir(s("in"));
+    ASSERT_TRUE(copiesOfOnePicture(in, {s("one.jpg"), s("two.jpg"), s("three.jpg")}));
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = dir(s("out%1").arg(++n));
+        settings()->setOutputFolder(out);
+        const bool copies = c.blocked == Blocked::SepiaAndGreyFolders;
+        settings()->setSepiaSave(copies);
+        settings()->setGreyScaleSave(copies);
+        settings()->setThumbnails(!copies);
+        settings()->setThumbnailsSeparateFolder(false);
+        settings()->setThumbnailsExtension(s("_thumb"));
+        if (copies) {
+            ASSERT_TRUE(writeFile(out + s("/Sepia"), QByteArrayLiteral("not a folder")));
+            ASSERT_TRUE(writeFile(out + s("/BW"), QByteArrayLiteral("not a folder")));
+        } else {
+            const QString ext = DrawWatermarkSettings::capture(*settings()).thumbnailsFormatTypeExt();
+            ASSERT_TRUE(QDir().mkpath(out + s("/two_thumb.") + ext));
+        }
+
+        controller->mainWin()->processButton()->click();
+
+        for (const char *name : {"one.jpg", "two.jpg", "three.jpg"})
+            EXPECT_TRUE(QFileInfo(out + QLatin1Char('/') + QLatin1String(name)).isFile()) << name;
+        EXPECT_EQ(results(), s("Finished: %1.\n%2").arg(c.counts, controller->processingKindText(true, false, !copies, false)));
+        EXPECT_TRUE(controller->theStatusStr().startsWith(s("Finished: %1. Total time to process 3 image(s) is ").arg(c.counts)))
+            << controller->theStatusStr().toStdString();
+        EXPECT_TRUE(controller->mainWin()->statusIsProblem());
+        const QList<Listed> listed = listedFiles();
+        QStringList names;
+        for (const Listed &row : listed) {
+            names << row.file;
+            EXPECT_EQ(row.result, s("Written, part failed")) << row.file.toStdString();
+            EXPECT_TRUE(row.reason.startsWith(c.reason)) << row.reason.toStdString();
+        }
+        names.sort();
+        EXPECT_EQ(names, c.listed);
+        EXPECT_TRUE(history().contains(s("\t%1\n").arg(c.counts))) << history().toStdString();
+        controller->runAccountWindow()->hide();
+    }
 }
 
 namespace {

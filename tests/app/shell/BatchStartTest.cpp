@@ -24,12 +24,15 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -444,6 +447,65 @@ TEST_F(BatchStart, TheStopButtonDuringARunCancelsItAndTheSummarySaysHowFarItGot)
     EXPECT_FALSE(stop->isVisible());
 }
 
+// The run asks before it writes into an output folder that other users can change; Stop there
+// ends the run with nothing written and says why, never as a failure of the settings.
+TEST_F(BatchStart, AStopAtTheSharedFolderQuestionSaysWhyNothingWasWritten)
+{
+    selectWatermark(redTextWatermark());
+    scanThreeArtistPictures();
+    const QString out = settings()->outputFolder();
+    ASSERT_TRUE(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                               | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+    user.queueAnswers({0});   // Stop
+
+    controller->mainWin()->processButton()->click();
+
+    ASSERT_EQ(user.alerts().size(), 1);
+    EXPECT_EQ(user.alerts().first().message, QStringLiteral("Other users can change files in this folder"));
+    const std::string stopped = QStringLiteral("Stopped: nothing written: other users can change files in %1").arg(out).toStdString();
+    EXPECT_EQ(results().toStdString(), stopped);
+    EXPECT_EQ(controller->theStatusStr().toStdString(), stopped);
+    EXPECT_TRUE(controller->mainWin()->statusIsProblem());
+    EXPECT_TRUE(outputs().isEmpty());
+}
+
+// The scan that filled the list ends before the run starts, even when its last file came in
+// before the start: its end never comes after the run and puts the scan's texts over the run's.
+TEST_F(BatchStart, TheRunsOutcomeStaysAfterTheScanThatFilledTheList)
+{
+    selectWatermark(redTextWatermark());
+    const QString in = dir(QStringLiteral("in"));
+    ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("one.jpg"), QStringLiteral("two.jpg"), QStringLiteral("three.jpg")}));
+    controller->openFiles({in});
+    // Every file is found while the window takes no event: the scan's records wait in its queue,
+    // and the scan's timer has not seen the scan end.
+    QElapsedTimer waited;
+    waited.start();
+    while (!controller->isScanIdle() && waited.elapsed() < 20000)
+        QThread::msleep(5);
+    ASSERT_TRUE(controller->isScanIdle());
+    ASSERT_TRUE(controller->isScanning());
+
+    controller->startProcessing();
+
+    EXPECT_EQ(outputs().size(), 3);
+    const std::string finished = "Finished processing 3 files.\nGenerated watermarked images.";
+    EXPECT_EQ(results().toStdString(), finished);
+    const QString status = controller->theStatusStr();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Total time to process 3 image(s) is "))) << status.toStdString();
+    // Longer than the scan's timer.
+    QTest::qWait(2600);
+    EXPECT_FALSE(controller->isScanning());
+    EXPECT_EQ(results().toStdString(), finished);
+    EXPECT_EQ(controller->theStatusStr().toStdString(), status.toStdString());
+
+    // A new input is the scan's again.
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    EXPECT_EQ(controller->theStatusStr().toStdString(), "Ready to process 3 files…");
+}
+
 // The status line and the run ask the same folder checks: a set-up the status line shows as ready
 // runs, and one it shows in red is refused.
 TEST_F(BatchStart, TheStatusLineAndTheRunAgreeOnEveryOutputSetUp)
@@ -615,10 +677,19 @@ INSTANTIATE_TEST_SUITE_P(
 // A worker held back on a large picture: the main thread, waiting for that picture, keeps taking
 // the run's events, so the main window's stop button ends the run while the worker is still busy,
 // and the window answers at once. The picture under way is dropped, and nothing of it is left
-// once the worker gives it up.
+// once the worker gives it up. A stop before the first output is a cancel like any other.
 TEST_F(BatchStart, StopEndsTheRunWhileAWorkerIsStillBusy)
 {
     constexpr int kInputs = 6;
+    struct Case {
+        const char *name;
+        qint64 held;             // the record whose worker is held when the user clicks
+        QStringList left;        // the outputs the run leaves
+    };
+    const Case cases[] = {
+        {"after the first output", 2, {QStringLiteral("big1.jpg")}},
+        {"before any output", 1, {}},
+    };
     selectWatermark(redTextWatermark());
     const QString in = dir(QStringLiteral("in"));
     for (int i = 1; i <= kInputs; ++i)
@@ -632,43 +703,53 @@ TEST_F(BatchStart, StopEndsTheRunWhileAWorkerIsStillBusy)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
-    // The worker of the second picture is held; the user clicks once the first picture is written,
-    // while the run waits for the second: ten ticks of the timer later, ten passes of the event
-    // loop, where the run makes one between two pictures.
-    HeldRunWorker worker(2);
-    qz::pipeline::setRunWorkerCount(4);
-    bool clicked = false;
-    int ticksWhileWaiting = 0;
-    QTimer clicker;
-    clicker.setInterval(5);
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-        if (clicked || !worker.held() || !outputs().contains(QStringLiteral("big1.jpg")))
-            return;
-        if (++ticksWhileWaiting < 10)
-            return;
-        clicked = true;
-        clickAsTheUser(window->cancelScanButton());
-    });
-    clicker.start();
-    window->processButton()->click();
-    clicker.stop();
-    const bool heldAtTheEnd = worker.held();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings()->setOutputFolder(dir(QStringLiteral("out%1").arg(++n)));
+        // The user clicks while the run waits for the held picture (after the outputs before it
+        // are written): ten ticks of the timer later, ten passes of the event loop, where the run
+        // makes one between two pictures.
+        HeldRunWorker worker(c.held);
+        qz::pipeline::setRunWorkerCount(4);
+        bool clicked = false;
+        int ticksWhileWaiting = 0;
+        QTimer clicker;
+        clicker.setInterval(5);
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (clicked || !worker.held())
+                return;
+            const QStringList written = QDir(settings()->outputFolder()).entryList(QDir::Files);
+            if (written.size() < c.left.size())
+                return;
+            if (++ticksWhileWaiting < 10)
+                return;
+            clicked = true;
+            clickAsTheUser(window->cancelScanButton());
+        });
+        clicker.start();
+        window->processButton()->click();
+        clicker.stop();
+        const bool heldAtTheEnd = worker.held();
 
-    bool answered = false;
-    QTimer::singleShot(0, [&answered] { answered = true; });
-    EXPECT_TRUE(waitUntil([&answered] { return answered; }, 10000));
-    const bool heldWhileAnswering = worker.held();
-    const int busy = qz::pipeline::leftoverWorkersBusy();
-    worker.letGo();
-    qz::pipeline::finishLeftoverWorkers();
-    qz::pipeline::setRunWorkerCount(0);
+        bool answered = false;
+        QTimer::singleShot(0, [&answered] { answered = true; });
+        EXPECT_TRUE(waitUntil([&answered] { return answered; }, 10000));
+        const bool heldWhileAnswering = worker.held();
+        const int busy = qz::pipeline::leftoverWorkersBusy();
+        worker.letGo();
+        qz::pipeline::finishLeftoverWorkers();
+        qz::pipeline::setRunWorkerCount(0);
 
-    EXPECT_TRUE(clicked);
-    EXPECT_TRUE(heldAtTheEnd) << "the run waited for the worker";
-    EXPECT_TRUE(heldWhileAnswering);
-    EXPECT_EQ(busy, 1);
-    const QString status = controller->theStatusStr();
-    EXPECT_TRUE(status.startsWith(QStringLiteral("Cancelled: 1 of %1 written").arg(kInputs))) << status.toStdString();
-    const QStringList left = QDir(tmp.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden);
-    EXPECT_EQ(left, QStringList{QStringLiteral("big1.jpg")});
+        EXPECT_TRUE(clicked);
+        EXPECT_TRUE(heldAtTheEnd) << "the run waited for the worker";
+        EXPECT_TRUE(heldWhileAnswering);
+        EXPECT_EQ(busy, 1);
+        const QString status = controller->theStatusStr();
+        EXPECT_TRUE(status.startsWith(QStringLiteral("Cancelled: %1 of %2 written").arg(c.left.size()).arg(kInputs)))
+            << status.toStdString();
+        EXPECT_TRUE(results().startsWith(QStringLiteral("Cancelled"))) << results().toStdString();
+        const QStringList left = QDir(settings()->outputFolder()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, c.left);
+    }
 }

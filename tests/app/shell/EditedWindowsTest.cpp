@@ -16,11 +16,13 @@
 #include "engine/settings/ObservableItem.h"
 #include "platform/core/Paths.h"
 #include "platform/fonts/FontResolver.h"
+#include "platform/plist/PreferenceStore.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/app/shell/EditedWindowsCleanup.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestFiles.h"
 
@@ -476,6 +478,49 @@ TEST_F(EditedWindows, AnUnchangedEditorShowsTheDocumentAndIsReplacedWithoutAQues
     registry->newWatermark();
     EXPECT_TRUE(user->alerts().isEmpty());
     EXPECT_TRUE(editor->window()->isWindowModified()) << "a new watermark is unsaved";
+}
+
+// Save while the preference file cannot be written: the user is told which file and why, and the
+// window keeps its edited mark, so that closing and quitting still ask.
+TEST_F(EditedWindows, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheEditedMark)
+{
+    registry->editWatermarkByUID(QStringLiteral("text-ID"));
+    editors::WMK4EditorText *editor = registry->wmkEditor();
+    ASSERT_TRUE(editor);
+    typeOver(textView(editor), QStringLiteral("Typed, the disk refuses it"));
+    editor->commitEditing();
+    ASSERT_TRUE(editor->window()->isWindowModified());
+    const QString file = qz::PreferenceStore::application().filePath();
+    ReadOnlyFolder locked(QFileInfo(file).absolutePath());
+    ASSERT_TRUE(locked.error().isEmpty()) << locked.error().toStdString();
+
+    editor->saveWatermarkNoClose();
+
+    ASSERT_EQ(user->alerts().size(), 1);
+    EXPECT_EQ(user->alerts().first().message, QStringLiteral("The watermark \"Text Mark\" could not be saved"));
+    const QString told = user->alerts().first().informativeText;
+    EXPECT_TRUE(told.contains(file)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("ermission denied")) || told.contains(QStringLiteral("not permitted")))
+        << "the system's reason: " << told.toStdString();
+    EXPECT_TRUE(editor->window()->isWindowModified());
+
+    // Save & Close from the window's own question keeps the window while the file refuses it.
+    user->queueAnswers({0, 0});
+    editor->window()->close();
+    EXPECT_TRUE(editor->window()->isVisible());
+    EXPECT_TRUE(editor->window()->isWindowModified());
+
+    // The quit asks; its Cancel keeps the application running.
+    user->queueAnswers({2});
+    MainViewController controller;
+    EXPECT_FALSE(controller.applicationShouldTerminate());
+    EXPECT_EQ(user->alerts().last().message, QStringLiteral("Watermark 'Text Mark' unsized"));
+
+    // Once the file can be written, Save stores what was typed and clears the mark.
+    locked.unlock();
+    editor->saveWatermarkNoClose();
+    EXPECT_FALSE(editor->window()->isWindowModified());
+    EXPECT_EQ(firstItemText(storedDocuments().value(QStringLiteral("text-ID"))), QStringLiteral("Typed, the disk refuses it"));
 }
 
 // ---- New and opened watermarks: what closing and quitting ask ---------------------------------------------

@@ -10,6 +10,7 @@
 #include "app/editors/EditorWindowsRegistry.h"
 #include "app/editors/OptionPanelFactory.h"
 #include "app/editors/WMK4EditorBorder.h"
+#include "app/editors/WMK4EditorGraphic.h"
 #include "app/editors/WMK4EditorText.h"
 #include "app/editors/WMK4EditorVector.h"
 #include "app/editors/WMK4EditorXLine.h"
@@ -28,6 +29,7 @@
 #include <QGroupBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -246,4 +248,60 @@ TEST_F(EditorOpening, ValuesTypedKeyByKeyAreStoredAsTypedAndDrawnByTheRun)
     ASSERT_FALSE(written.isNull());
     EXPECT_GT(markedPixels(written, grey), written.width() * written.height() / 500)
         << "no mark drawn at the typed opacity";
+}
+
+// A graphic watermark opened in its editor shows the values it holds, the corner radius of its box
+// among them; a save after the user changed only its name keeps every value of its item.
+TEST_F(EditorOpening, AGraphicWatermarkShowsItsValuesAndASaveKeepsWhatWasNotChanged)
+{
+    QImage picture(120, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString picturePath = tmp.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(picture.save(picturePath));
+    const QVariantMap item{{QStringLiteral("watermarkType_iOS"), qint64(3)},
+                           {QStringLiteral("graphicsPath"), picturePath},
+                           {QStringLiteral("cornerRadius"), 3.75},
+                           {QStringLiteral("frameThickness"), 2.5},
+                           {QStringLiteral("opacity"), 0.8},
+                           {QStringLiteral("location"), qint64(4)},
+                           {QStringLiteral("scale"), qint64(30)},
+                           {QStringLiteral("scaleType"), qint64(1)},
+                           {QStringLiteral("textboxPadding"), 6.0}};
+    const QString identifier = QStringLiteral("rounded-logo-ID");
+    list->addObject({{QStringLiteral("ID"), identifier},
+                     {QStringLiteral("Name"), QStringLiteral("Rounded Logo")},
+                     {QStringLiteral("version"), QStringLiteral("V4.2")},
+                     {QStringLiteral("WatermarkItems"), QVariantList{item}}});
+
+    editors->editWatermarkByUID(identifier);
+    qz::editors::WMK4EditorGraphic *editor = editors->wmkEditorGraphic();
+    ASSERT_NE(editor, nullptr);
+    auto *panel = dynamic_cast<qz::editors::ovkBasesWatermarkViewCtrl *>(editor->wmkTextViewOptions());
+    ASSERT_NE(panel, nullptr);
+    panel->borderAndBackgroundDetails(qobject_cast<QWidget *>(panel->borderButton()));
+    for (const char *key : {"cornerRadius", "frameThickness", "opacity"}) {
+        auto *field = panel->window()->findChild<QDoubleSpinBox *>(QLatin1String(key));
+        if (!field)
+            field = panel->borderAndFrame()->findChild<QDoubleSpinBox *>(QLatin1String(key));
+        ASSERT_NE(field, nullptr) << key;
+        EXPECT_DOUBLE_EQ(field->value(), item.value(QLatin1String(key)).toDouble()) << key << " as stored";
+    }
+
+    panel->wMKName()->setFocus();
+    QTest::keyClick(panel->wMKName(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(panel->wMKName(), QStringLiteral("Renamed Logo"));
+    editor->saveWatermarkNoClose();
+
+    QVariantMap stored;
+    QString name;
+    for (const QVariant &entry : settings()->watermarkTemplateList()) {
+        if (entry.toMap().value(QStringLiteral("ID")) == identifier) {
+            name = entry.toMap().value(QStringLiteral("Name")).toString();
+            stored = entry.toMap().value(QStringLiteral("WatermarkItems")).toList().value(0).toMap();
+        }
+    }
+    EXPECT_EQ(name, QStringLiteral("Renamed Logo"));
+    for (auto it = item.cbegin(); it != item.cend(); ++it)
+        EXPECT_EQ(stored.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+    editor->window()->close();
 }

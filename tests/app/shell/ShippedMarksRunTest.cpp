@@ -7,6 +7,7 @@
 
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/MainWindow.h"
+#include "engine/pipeline/RunAccount.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 
 #include <algorithm>
@@ -136,6 +138,70 @@ TEST_P(ShippedMarksRun, EveryPhotoIsWrittenWithItsMark)
         EXPECT_GT(markedPixels(output, QColor(s("steelblue"))), 3) << name.toStdString() << " carries its mark";
     }
 }
+
+// Very narrow and very flat photos, as they are and resized into 300 x 200, under the sample
+// watermarks (a logo and a text): each output carries its mark, or the input is not written and
+// the run names it "no room for the watermark".
+class NarrowPhotosRun : public ShippedMarksRun
+{
+};
+
+TEST_P(NarrowPhotosRun, ANarrowOrFlatPhotoCarriesItsMarkOrIsNamed)
+{
+    const RunCase &c = GetParam();
+    const QList<std::pair<QString, QSize>> photos{{s("narrow-20x200.jpg"), QSize(20, 200)},
+                                                 {s("flat-200x20.jpg"), QSize(200, 20)},
+                                                 {s("narrow-30x300.jpg"), QSize(30, 300)},
+                                                 {s("line-1x1000.jpg"), QSize(1, 1000)}};
+    const QColor grey(102, 102, 102);
+    const QString in = dir(s("in"));
+    for (const auto &[name, size] : photos)
+        ASSERT_TRUE(convertPicture({s("-size"), s("%1x%2").arg(size.width()).arg(size.height()), s("xc:gray40"),
+                                    s("-quality"), s("95"), in + QLatin1Char('/') + name}));
+    ASSERT_TRUE(exiftool({s("-q"), s("-overwrite_original"), s("-Make=Canon"), s("-Model=Canon EOS DIGITAL REBEL XTi"),
+                          s("-DateTimeOriginal=2024:05:01 10:20:30"), in}));
+    selectInstalled(QString::fromUtf8(c.watermark));
+    ASSERT_FALSE(HasFatalFailure());
+    settings()->setResizingPictures(c.resized);
+    settings()->setResizeType(0);
+    settings()->setResizingWidth(300);
+    settings()->setResizingHeight(200);
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_EQ(controller->tableRecords().size(), photos.size());
+
+    controller->mainWin()->processButton()->click();
+
+    QMap<QString, QString> named;
+    for (const RunAccount::Entry &entry : controller->lastRunAccount().problems())
+        named.insert(QFileInfo(entry.path).fileName(), entry.reason);
+    int written = 0;
+    for (const auto &[name, size] : photos) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = tmp.filePath(s("out/") + name);
+        if (named.contains(name)) {
+            EXPECT_TRUE(named.value(name).startsWith(s("no room for the watermark"))) << named.value(name).toStdString();
+            EXPECT_FALSE(QFileInfo::exists(path)) << "a named input is not written";
+            continue;
+        }
+        ++written;
+        const QImage output(path);
+        ASSERT_FALSE(output.isNull()) << "neither written nor named";
+        EXPECT_GT(markedPixels(output, grey), 0) << "written without its mark and without a word";
+    }
+    if (!named.isEmpty()) {
+        EXPECT_FALSE(results().startsWith(s("Finished processing"))) << results().toStdString();
+        EXPECT_TRUE(controller->theStatusStr().contains(s("%1 of %2 written").arg(written).arg(photos.size())))
+            << controller->theStatusStr().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, NarrowPhotosRun,
+                         ::testing::Values(RunCase{{"SampleCopyright"}, "Sample Copyright", false},
+                                           RunCase{{"SampleCopyrightResized"}, "Sample Copyright", true},
+                                           RunCase{{"SampleLogo"}, "Sample Logo", false},
+                                           RunCase{{"SampleLogoResized"}, "Sample Logo", true}),
+                         ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     Installed, ShippedMarksRun,

@@ -180,13 +180,15 @@ TEST_F(Enhancement, ACopyWhoseSubFolderCannotBeMadeIsReportedAsSuchAndTheRunGoes
                             .arg(output("flat.png"_s), output("Sepia"_s))),
               1);
     EXPECT_EQ(log.count("Error: the sepia copy of"_s), 2);
-    // The run's account names each input with the copy that is missing; the grey copies still came.
+    // The run's account names each input with the copy that is missing; the outputs and the grey
+    // copies came, and the outputs count as written.
     const QList<RunAccount::Entry> &entries = m_renderer->account.entries();
     ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(m_renderer->account.countsText(2), "2 of 2 written, 2 copies failed"_s);
     for (const RunAccount::Entry &entry : entries) {
         SCOPED_TRACE(entry.path.toStdString());
         const QString name = QFileInfo(entry.path).fileName();
-        EXPECT_EQ(entry.outcome, RunAccount::Outcome::Failed);
+        EXPECT_EQ(entry.outcome, RunAccount::Outcome::PartFailed);
         EXPECT_EQ(entry.reason, QStringLiteral("write failed: the sepia copy of '%1' is not written: the folder '%2' "
                                                "cannot be made: a file of that name is in the way")
                                     .arg(output(name), output("Sepia"_s)));

@@ -528,7 +528,9 @@ TEST_F(StagedOutputs, LinksAnotherUserPlantsLeadNowhere)
         EXPECT_EQ(problems.size(), 1);
         if (!problems.isEmpty()) {
             EXPECT_EQ(problems.first().path.toStdString(), input(name(1)).toStdString());
-            EXPECT_EQ(problems.first().outcome, RunAccount::Outcome::Failed);
+            // A copy or thumbnail that went nowhere leaves its written output counted as written.
+            const bool part = c.extra == Planted::Thumbnails || c.extra == Planted::Sepia;
+            EXPECT_EQ(problems.first().outcome, part ? RunAccount::Outcome::PartFailed : RunAccount::Outcome::Failed);
             EXPECT_TRUE(problems.first().reason.contains("link"_s)) << problems.first().reason.toStdString();
         }
     }

@@ -369,17 +369,58 @@ std::vector<std::string> markNames()
             "vectorPushedPastTheEdge", "textRepeatedWiderThanTheImageWithOutwardOffsets"};
 }
 
+std::string markOnImageName(const ::testing::TestParamInfo<MarkOnImage> &info)
+{
+    std::string name = std::get<0>(info.param);
+    for (char &c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    const QSize size = std::get<1>(info.param);
+    return name + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     OrdinaryPhotos, MarkFit,
     ::testing::Combine(::testing::ValuesIn(markNames()),
                        ::testing::Values(QSize(480, 640), QSize(640, 480), QSize(1024, 768), QSize(1920, 1080), QSize(6000, 4000))),
-    [](const ::testing::TestParamInfo<MarkOnImage> &info) {
-        std::string name = std::get<0>(info.param);
-        for (char &c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        const QSize size = std::get<1>(info.param);
-        return name + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
-    });
+    [](const ::testing::TestParamInfo<MarkOnImage> &info) { return markOnImageName(info); });
+
+// The installed watermarks' items on very narrow and very flat images: each item is drawn, whole
+// inside the image, or the renderer says there is no room for it (and the run then names the
+// input); it is never left out without a word. (The embossed camera model, a picture of text
+// sized by the image, is not among them: made that small by the image rather than by the fit, its
+// text is not held to the legible size.)
+class NarrowImageMarks : public ::testing::TestWithParam<MarkOnImage>
+{
+};
+
+TEST_P(NarrowImageMarks, AMarkIsDrawnOrThereIsNoRoom)
+{
+    const auto &[name, size] = GetParam();
+    const Mark &mark = markNamed(name);
+    const Drawing drawn = drawOnImage(mark.item, size.width(), size.height(), marginFor(size), true, cameraTagValues());
+    if (!drawn.room) {
+        EXPECT_TRUE(drawn.ink.isEmpty()) << "where the renderer says 'no room', nothing is drawn";
+        return;
+    }
+    ASSERT_FALSE(drawn.ink.isEmpty()) << "nothing drawn, and no word of it";
+    EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(drawn.ink))
+        << "ink at " << drawn.ink.x() << "," << drawn.ink.y() << " " << drawn.ink.width() << "x" << drawn.ink.height();
+}
+
+std::vector<std::string> shippedMarkNames()
+{
+    std::vector<std::string> names;
+    for (const std::string &name : markNames()) {
+        if (name.rfind("shipped ", 0) == 0 && name != "shipped camera model")
+            names.push_back(name);
+    }
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(NarrowAndFlat, NarrowImageMarks,
+                         ::testing::Combine(::testing::ValuesIn(shippedMarkNames()),
+                                            ::testing::Values(QSize(20, 200), QSize(200, 20), QSize(30, 300), QSize(1, 1000))),
+                         [](const ::testing::TestParamInfo<MarkOnImage> &info) { return markOnImageName(info); });
 
 } // namespace
