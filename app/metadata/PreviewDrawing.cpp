@@ -1,6 +1,7 @@
 #include "app/metadata/PreviewDrawing.h"
 
 #include "app/metadata/AppMetadataLog.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 
@@ -41,6 +42,8 @@ DrawWatermark::PreviewSource PreviewWorker::load(const QString &path, bool &resi
 {
     if (dropped())
         return {};
+    // A newer request for the view, or the application's end, gives the decode up where it is.
+    const DecodeCancel::Scope giveUp(&m_dropped);
     const qint64 limit = DecodeBudget::shared().limit();
     qint64 needed = 0;
     const auto admitWithin = [this, limit, &needed](qint64 bytes) {

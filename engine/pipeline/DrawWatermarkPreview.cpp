@@ -21,6 +21,7 @@
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/graphics/CgContext.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
@@ -132,7 +133,7 @@ DrawWatermark::PreviewSource DrawWatermark::loadPreviewSource(const QString &pat
     } else {
         loaded.image = source->createImageAtIndex(0);
     }
-    if (loaded.image.isNull())
+    if (loaded.image.isNull() && !qz::DecodeCancel::requested())   // a preview nobody wants is no failure
         QZ_LOG(lcPipeline) << QStringLiteral("Preview: %1 cannot be decoded: %2").arg(path, source->errorString());
     return loaded;
 }
