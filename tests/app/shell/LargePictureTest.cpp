@@ -4,6 +4,7 @@
 // drawn; the process never holds the picture's full size in memory.
 
 #include "tests/app/shell/InputRunSupport.h"
+#include "tests/app/shell/LibraryDrawerSupport.h"
 
 #include "app/editors/EditorMainWindowHooks.h"
 #include "app/editors/EditorWindowsRegistry.h"
@@ -278,30 +279,7 @@ QImage editorPreview(WindowsOnLargeInput &t)
 
 void openLibraryDrawer(WindowsOnLargeInput &t)
 {
-    shell::DrawerControllerWmk::setThumbnailRenderer([](DrawWatermark &renderer, qz::QuazelFiltering &filter,
-                                                         const shell::DrawerControllerWmk::ThumbnailRequest &request) {
-        return qz::renderLoadedPreviewImage(renderer, filter, request.source, request.path, request.watermark,
-                                            request.iptc, request.outputFormat, request.resize, request.resizeWidth,
-                                            request.resizeHeight);
-    });
-    MainWindow *window = t.controller->mainWin();
-    t.drawer = std::make_unique<shell::DrawerControllerWmk>(window, window->drawerDock());
-    shell::DrawerControllerWmk::MainWindowHooks hooks;
-    qz::shell::MainViewController *c = t.controller.get();
-    hooks.currentImagePath = [c] { return c->currentImagePath(); };
-    t.drawer->setMainWindowHooks(hooks);
-    t.drawer->awakeFromNib();
-    waitUntil([&t] { return t.drawer->hasLoaded(); });
-    window->resize(1300, 800);
-    if (!t.drawer->isDrawerOpen())
-        t.drawer->toggleUpperRightDrawer();
-    QCoreApplication::processEvents();
-    // The watermark the fixture selected, shown on the current input.
-    shell::QzlkArrayController *list = t.drawer->myWatermarksArrayCtrl();
-    const QVariantList documents = list->arrangedObjects();
-    for (qsizetype row = 0; row < documents.size(); ++row)
-        if (documents.at(row).toMap().value(QStringLiteral("ID")).toString() == QStringLiteral("Red-ID"))
-            list->setSelectionIndexes({row});
+    t.drawer = openLibraryDrawerOn(*t.controller, QStringLiteral("Red-ID"));
 }
 
 QImage libraryThumbnail(WindowsOnLargeInput &t)

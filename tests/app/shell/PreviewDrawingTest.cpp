@@ -5,6 +5,7 @@
 // last is shown.
 
 #include "tests/app/shell/InputRunSupport.h"
+#include "tests/app/shell/LibraryDrawerSupport.h"
 
 #include "app/editors/EditorImage.h"
 #include "app/editors/EditorMainWindowHooks.h"
@@ -178,29 +179,7 @@ QImage mainPreviewTheOldWay(PreviewOffMainThread &t)
 
 void openLibraryDrawer(PreviewOffMainThread &t)
 {
-    shell::DrawerControllerWmk::setThumbnailRenderer([](DrawWatermark &renderer, qz::QuazelFiltering &filter,
-                                                         const shell::DrawerControllerWmk::ThumbnailRequest &request) {
-        return qz::renderLoadedPreviewImage(renderer, filter, request.source, request.path, request.watermark,
-                                            request.iptc, request.outputFormat, request.resize, request.resizeWidth,
-                                            request.resizeHeight);
-    });
-    MainWindow *window = t.controller->mainWin();
-    t.drawer = std::make_unique<shell::DrawerControllerWmk>(window, window->drawerDock());
-    shell::DrawerControllerWmk::MainWindowHooks hooks;
-    qz::shell::MainViewController *c = t.controller.get();
-    hooks.currentImagePath = [c] { return c->currentImagePath(); };
-    t.drawer->setMainWindowHooks(hooks);
-    t.drawer->awakeFromNib();
-    waitUntil([&t] { return t.drawer->hasLoaded(); });
-    window->resize(1300, 800);
-    if (!t.drawer->isDrawerOpen())
-        t.drawer->toggleUpperRightDrawer();
-    QCoreApplication::processEvents();
-    shell::QzlkArrayController *list = t.drawer->myWatermarksArrayCtrl();
-    const QVariantList documents = list->arrangedObjects();
-    for (qsizetype row = 0; row < documents.size(); ++row)
-        if (documents.at(row).toMap().value(QStringLiteral("ID")).toString() == QStringLiteral("Red-ID"))
-            list->setSelectionIndexes({row});
+    t.drawer = openLibraryDrawerOn(*t.controller, QStringLiteral("Red-ID"));
 }
 
 bool libraryThumbnailBusy(PreviewOffMainThread &t)
