@@ -75,6 +75,13 @@ double largestFactorWithin(const std::function<QSizeF(double factor)> &sizeAt, c
     return low;
 }
 
+QString tooSmallToSeeText(double lineHeight)
+{
+    return QStringLiteral("the text would be too small to see on this image (lines %1 pixels high, less than %2)")
+        .arg(lineHeight, 0, 'f', 1)
+        .arg(kSmallestVisibleLineHeight, 0, 'f', 0);
+}
+
 QRectF roomBetweenOffsets(const QRectF &image, const QPointF &offset)
 {
     const double ox = std::clamp(offset.x(), 0.0, image.width() / 2);

@@ -23,6 +23,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 #include <functional>
 
@@ -32,6 +33,15 @@ namespace qz {
 // text (a line of 8 pixels holds capitals about 6 pixels high). It holds only for text that was
 // made smaller to fit: text at the size its item asks for is drawn at that size.
 inline constexpr double kSmallestLegibleLineHeight = 8.0;
+
+// The smallest height of a line of text, in pixels of the output image, at which its letters show
+// at all: a line lower than this blurs into the photo (on a 20 pixel wide photo a line of 1.6
+// pixels changes no pixel by more than a few levels). Text the image itself makes this small is
+// drawn, but a watermark none of whose items shows more than that is no mark: the run names the
+// input instead of writing it unmarked.
+inline constexpr double kSmallestVisibleLineHeight = 2.0;
+// The note of a text whose lines would be lineHeight pixels high (below the visible height).
+QString tooSmallToSeeText(double lineHeight);
 
 // How far the rasteriser's soft edges and the font's hinting may take glyphs past their outlines:
 // glyph ink is widened by this much before it is compared with the image.

@@ -177,6 +177,20 @@ void GraphicDraw::placeCopies(const QRectF &rect)
     m_places = *places;
 }
 
+void GraphicDraw::noteTextTooSmallToSee()
+{
+    // A picture of text holds its lines to the legible height; at the same share of it they stop
+    // showing at all.
+    if (!(m_smallestDrawnHeight > 0.0))
+        return;
+    const double visibleHeight = m_smallestDrawnHeight * qz::kSmallestVisibleLineHeight / qz::kSmallestLegibleLineHeight;
+    const double drawnHeight = double(m_watermarkGraphicHeight) * m_scaleResizing;
+    const QSizeF content = contentSize();
+    if (content.width() >= 1.0 && content.height() >= 1.0 && drawnHeight >= visibleHeight)
+        return;
+    noteTooSmallToSee(qz::tooSmallToSeeText(drawnHeight * qz::kSmallestLegibleLineHeight / m_smallestDrawnHeight));
+}
+
 qz::TileGrid GraphicDraw::tileGrid(const QRectF &rect, bool atLeastOne) const
 {
     TileGrid grid;
@@ -246,8 +260,10 @@ bool GraphicDraw::imageWatermark(qz::CgContext *context, const QRectF &rect)
             noteNoRoom(QStringLiteral("the graphic would be less than a pixel on this image"));
             m_leftOut = true;
         }
+        noteTextTooSmallToSee();
         return false;
     }
+    noteTextTooSmallToSee();
 
     // The shadow and the effect stay on the context for the caller.
     setupShadowAndEffect(context);

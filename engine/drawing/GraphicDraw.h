@@ -87,6 +87,8 @@ private:
     // when the picture would be less than a pixel, or lower than the smallest drawn height, at a
     // size that fits.
     void placeCopies(const QRectF &rect);
+    // A picture of text whose lines the image makes too small to show says so.
+    void noteTextTooSmallToSee();
     // The tile pattern: whole-pixel steps of the box and the gap, inside the offsets.
     TileGrid tileGrid(const QRectF &rect, bool atLeastOne) const override;
     void drawTiles(qz::CgContext *context, const QRectF &rect, const QRectF &content, bool debugDrawing);

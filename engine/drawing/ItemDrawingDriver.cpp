@@ -252,19 +252,27 @@ void ItemDrawingDriver::processOneWMKObject(const QRectF &rect, qz::CgContext *b
 {
     // Notes left from editors' draws between items are not this item's.
     takeNoRoomNotes();
+    takeFirstNote(&WatermarkItemDrawer::takeTooSmallToSee);
     m_noRoom.clear();
+    m_tooSmallToSee.clear();
     drawItem(rect, bitmap, item);
     m_noRoom = takeNoRoomNotes();
+    m_tooSmallToSee = takeFirstNote(&WatermarkItemDrawer::takeTooSmallToSee);
 }
 
 QString ItemDrawingDriver::takeNoRoomNotes()
+{
+    return takeFirstNote(&WatermarkItemDrawer::takeNoRoom);
+}
+
+QString ItemDrawingDriver::takeFirstNote(QString (WatermarkItemDrawer::*take)())
 {
     QString first;
     for (WatermarkItemDrawer *drawer :
          {m_textDrawing.get(), m_bitmapGraphic.get(), m_border.get(), m_xLine.get(), m_bar.get(), m_arc.get()}) {
         if (!drawer)
             continue;
-        const QString note = drawer->takeNoRoom();
+        const QString note = (drawer->*take)();
         if (first.isEmpty())
             first = note;
     }

@@ -81,6 +81,9 @@ public:
     // What the drawers of the last processOneWMKObject left out for want of room
     // (WatermarkItemDrawer::noteNoRoom); empty when the item was drawn whole.
     QString noRoom() const { return m_noRoom; }
+    // What of the last processOneWMKObject the image made too small to show
+    // (WatermarkItemDrawer::noteTooSmallToSee); empty when it shows.
+    QString tooSmallToSee() const { return m_tooSmallToSee; }
 
     // The emboss and engrave rendering of an item with effect 2, 22 (engraved) or 6, 21 (embossed):
     // a layer with the effect's preset, the original drawn for 2 and 6 only, and the item's shadow
@@ -135,6 +138,8 @@ private:
     // processOneWMKObject's drawing, and the notes its drawers left (the first one), cleared.
     void drawItem(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item);
     QString takeNoRoomNotes();
+    // The first note each drawer answers through take, cleared on every drawer.
+    QString takeFirstNote(QString (WatermarkItemDrawer::*take)());
     QImage effectLayerImage(const QVariantMap &item, const AttributedStringRef &text, WatermarkItemDrawer *delegate,
                             const QRectF &bounds);
 
@@ -156,6 +161,7 @@ private:
     AttributedStringRef m_attributedString;
     QImage m_watermarkGraphic;
     QString m_noRoom;
+    QString m_tooSmallToSee;
     bool m_fitsIntoImage = true;
 };
 

@@ -143,6 +143,8 @@ void ItemDrawingDriver::drawArc(const QRectF &rect, qz::CgContext *bitmap, const
     } else {
         places = mark.places();
     }
+    if (!emboss && hasCharacters(arc) && characterLineHeight(arc) * s < kSmallestVisibleLineHeight)
+        arc->noteTooSmallToSee(tooSmallToSeeText(characterLineHeight(arc) * s));
 
     bitmap->saveGState();
     bitmap->setShouldAntialias(true);
@@ -227,6 +229,8 @@ void ItemDrawingDriver::drawBanner(const QRectF &rect, qz::CgContext *bitmap, co
         }
         origin = fitted.places.constFirst();
     }
+    if (hasCharacters(bar) && characterLineHeight(bar) < kSmallestVisibleLineHeight)
+        bar->noteTooSmallToSee(tooSmallToSeeText(characterLineHeight(bar)));
     const QRectF b = bar->bounds();
     bitmap->saveGState();
     if (embossed() && m_attributedString) {

@@ -330,6 +330,9 @@ void TextDraw::placeCopies(const QRectF &rect)
         return;
     }
     m_places = *places;
+    const double lineHeight = m_lineHeight * m_scaleResizing;
+    if (scaledTextDrawable() && lineHeight < qz::kSmallestVisibleLineHeight)
+        noteTooSmallToSee(qz::tooSmallToSeeText(lineHeight));
     if (m_repeatWatermark && (m_grid.columns < 0 || m_grid.rows < 0)) {
         QZ_LOG_IF(qz::DebugDrawing, lcDrawing) << QStringLiteral("textWatermark repeat: no tile of %1x%2 fits").arg(m_grid.stepX).arg(m_grid.stepY);
         noteNoRoom(QStringLiteral("no tile of the repeated text fits on the image"));

@@ -18,6 +18,17 @@ QString WatermarkItemDrawer::takeNoRoom()
     return std::exchange(m_noRoom, QString());
 }
 
+void WatermarkItemDrawer::noteTooSmallToSee(const QString &why)
+{
+    if (m_tooSmallToSee.isEmpty())
+        m_tooSmallToSee = why;
+}
+
+QString WatermarkItemDrawer::takeTooSmallToSee()
+{
+    return std::exchange(m_tooSmallToSee, QString());
+}
+
 bool WatermarkItemDrawer::wmk4LoadObjectWithGraphics(const QVariantMap &item, const QImage &)
 {
     return wmk4LoadObject(item);

@@ -18,6 +18,10 @@
 // while it draws with noteNoRoom("why, in plain words"). ItemDrawingDriver takes the note after each
 // item (ItemDrawingDriver::noRoom()); the batch run then names the input as "no room for the
 // watermark" in its account and writes no output for it. Editors and previews ignore the note.
+//
+// A drawer whose text the image itself makes too small to show (its lines lower than
+// kSmallestVisibleLineHeight) draws it as it is and says so with noteTooSmallToSee(why). That alone
+// leaves the input written: only where no item of a watermark shows does the run name the input.
 
 #include <QImage>
 #include <QRectF>
@@ -82,9 +86,13 @@ public:
     // takeNoRoom answers the note and clears it.
     void noteNoRoom(const QString &why);
     QString takeNoRoom();
+    // What of the last draw the image made too small to show (see above); empty when it shows.
+    void noteTooSmallToSee(const QString &why);
+    QString takeTooSmallToSee();
 
 private:
     QString m_noRoom;
+    QString m_tooSmallToSee;
 };
 
 } // namespace qz

@@ -124,6 +124,9 @@ public:
     // What the drawers of the last processOneWMKObject left out of the item for want of room on
     // the image (WatermarkItemDrawer::noteNoRoom), in plain words; empty when it was drawn whole.
     QString itemNoRoom() const { return m_itemNoRoom; }
+    // What of the last processOneWMKObject the image made too small to show
+    // (WatermarkItemDrawer::noteTooSmallToSee); empty when it shows or drew nothing.
+    QString itemTooSmallToSee() const { return m_itemTooSmallToSee; }
     // The item's blend mode and text drawing mode (fill; fill and stroke for effect 4).
     void setupWaterMarkEffect(qz::CgContext *context);
     // The item's shadow (none when its distance is 0); records it in myShadowOffset.
@@ -512,6 +515,7 @@ private:
     // with its text); processOneWMKObject draws nothing otherwise.
     bool m_itemDrawable = false;
     QString m_itemNoRoom;
+    QString m_itemTooSmallToSee;
     // The item of the last preloadSelectedWatermarkItem, the box of the last layout and the item
     // drawn alone (item layers of the light table).
     QVariantMap m_preparedItem;

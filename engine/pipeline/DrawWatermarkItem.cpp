@@ -74,6 +74,7 @@ void DrawWatermark::setupDropShadow(qz::CgContext *context)
 void DrawWatermark::processOneWMKObject(const QRectF &rect, qz::CgContext *bitmap, const QVariantMap &item)
 {
     m_itemNoRoom.clear();
+    m_itemTooSmallToSee.clear();
     if (!bitmap) {
         drawingAssertionFailed(QStringLiteral("myBitmapContext is (null)!"));
         return;
@@ -113,6 +114,7 @@ void DrawWatermark::processOneWMKObject(const QRectF &rect, qz::CgContext *bitma
     const QImage before = m_driver.watermarkGraphic();
     m_driver.processOneWMKObject(rect, bitmap, driverItem(item));
     m_itemNoRoom = m_driver.noRoom();
+    m_itemTooSmallToSee = m_driver.tooSmallToSee();
 
     if (kind == WatermarkTypeBorder) {
         if (auto *b = dynamic_cast<borderDraw *>(border()))

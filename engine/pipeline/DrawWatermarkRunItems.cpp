@@ -68,6 +68,10 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
                                                    .arg(rect.width(), 0, 'f', 0)
                                                    .arg(rect.height(), 0, 'f', 0);
     const qsizetype itemCount = run.items.size();
+    // A watermark whose every drawn item the image makes too small to show leaves no mark: the
+    // input is named as one without room for it rather than written as if marked.
+    bool watermarkShows = false;
+    QString tooSmallToSee;
     for (const QVariant &entry : std::as_const(run.items)) {
         const QVariantMap item = entry.toMap();
         wmkIOStype = qz::watermarkItemKind(item);
@@ -121,9 +125,15 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
         drawPreparedItem(rect, bitmap, item, run);
         if (!itemNoRoom().isEmpty())
             run.imageNoRoom.append(itemNoRoom());
+        else if (!itemTooSmallToSee().isEmpty())
+            tooSmallToSee = tooSmallToSee.isEmpty() ? itemTooSmallToSee() : tooSmallToSee;
+        else if (m_itemDrawable)
+            watermarkShows = true;
         if (abortNow)
             break;
     }
+    if (!watermarkShows && !tooSmallToSee.isEmpty() && run.imageNoRoom.isEmpty())
+        run.imageNoRoom.append(tooSmallToSee);
 }
 
 bool DrawWatermark::loadRunGraphics(RunState &run)

@@ -139,8 +139,8 @@ TEST_P(ShippedMarksRun, EveryPhotoIsWrittenWithItsMark)
     }
 }
 
-// Very narrow and very flat photos, as they are and resized into 300 x 200, under the sample
-// watermarks (a logo and a text): each output carries its mark, or the input is not written and
+// Very narrow and very flat photos, as they are and resized into 300 x 200, under every one of the
+// watermarks the application installs: each output carries its mark, or the input is not written and
 // the run names it "no room for the watermark".
 class NarrowPhotosRun : public ShippedMarksRun
 {
@@ -200,7 +200,13 @@ INSTANTIATE_TEST_SUITE_P(Samples, NarrowPhotosRun,
                          ::testing::Values(RunCase{{"SampleCopyright"}, "Sample Copyright", false},
                                            RunCase{{"SampleCopyrightResized"}, "Sample Copyright", true},
                                            RunCase{{"SampleLogo"}, "Sample Logo", false},
-                                           RunCase{{"SampleLogoResized"}, "Sample Logo", true}),
+                                           RunCase{{"SampleLogoResized"}, "Sample Logo", true},
+                                           RunCase{{"CopyrightAndCameraModel"}, "© + Camera Model", false},
+                                           RunCase{{"CopyrightAndCameraModelResized"}, "© + Camera Model", true},
+                                           RunCase{{"CopyrightCentred"}, "© (centered)", false},
+                                           RunCase{{"CopyrightCentredResized"}, "© (centered)", true},
+                                           RunCase{{"PhotoInfo"}, "Photo Info", false},
+                                           RunCase{{"PhotoInfoResized"}, "Photo Info", true}),
                          ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(

@@ -178,23 +178,29 @@ TEST_F(BatchRunTest, AFailedWriteIsNamedWithTheSystemsReasonAndStopsTheRun)
 }
 
 // The default copyright mark on small images: drawn as the item says where it lies inside (even
-// where that is small), smaller where the image is too low for it, and where it would have to be
-// made smaller than a legible size, the input is named "no room for the watermark" and the other
-// inputs are written.
+// where that is small), smaller where the image is too low for it; where it would have to be made
+// smaller than a legible size, or where the image makes its lines too small to see at all, the
+// input is named "no room for the watermark" and the other inputs are written.
 TEST_F(BatchRunTest, TheDefaultMarkFitsSmallImagesOrTheInputIsNamed)
 {
     struct SizeCase {
         QString name;
         QSize size;
         Outcome outcome;
+        QString why; // of an input not written
     };
     const QList<SizeCase> cases{
-        {QStringLiteral("vga.jpg"), QSize(640, 480), Outcome::Written},
-        {QStringLiteral("strip.jpg"), QSize(284, 25), Outcome::Written},
-        {QStringLiteral("small.jpg"), QSize(199, 47), Outcome::Written},
-        {QStringLiteral("thumb.jpg"), QSize(30, 12), Outcome::Written},
+        {QStringLiteral("vga.jpg"), QSize(640, 480), Outcome::Written, {}},
+        {QStringLiteral("strip.jpg"), QSize(284, 25), Outcome::Written, {}},
+        {QStringLiteral("small.jpg"), QSize(199, 47), Outcome::Written, {}},
+        // Lines about 2.4 pixels high: small, but they show.
+        {QStringLiteral("thumb.jpg"), QSize(40, 16), Outcome::Written, {}},
+        // Lines about 1.8 pixels high: the photo would be written without a mark to be seen.
+        {QStringLiteral("speck.jpg"), QSize(30, 12), Outcome::Failed,
+         QStringLiteral("no room for the watermark: the text would be too small to see on this image")},
         // A line 90 % of 600 pixels long is about 30 high: made 6 high, it is no longer legible.
-        {QStringLiteral("sliver.jpg"), QSize(600, 6), Outcome::Failed},
+        {QStringLiteral("sliver.jpg"), QSize(600, 6), Outcome::Failed,
+         QStringLiteral("no room for the watermark: the text does not fit at a legible size")},
     };
     QStringList names;
     for (const SizeCase &c : cases) {
@@ -216,6 +222,6 @@ TEST_F(BatchRunTest, TheDefaultMarkFitsSmallImagesOrTheInputIsNamed)
         EXPECT_EQ(entry.outcome, cases.at(i).outcome);
         EXPECT_EQ(QFileInfo::exists(output(cases.at(i).name)), cases.at(i).outcome == Outcome::Written);
         if (cases.at(i).outcome == Outcome::Failed)
-            EXPECT_TRUE(entry.reason.startsWith(QStringLiteral("no room for the watermark: the text does not fit at a legible size")));
+            EXPECT_TRUE(entry.reason.startsWith(cases.at(i).why));
     }
 }

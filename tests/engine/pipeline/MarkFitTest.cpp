@@ -387,9 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The installed watermarks' items on very narrow and very flat images: each item is drawn, whole
 // inside the image, or the renderer says there is no room for it (and the run then names the
-// input); it is never left out without a word. (The embossed camera model, a picture of text
-// sized by the image, is not among them: made that small by the image rather than by the fit, its
-// text is not held to the legible size.)
+// input), or that the image makes its text too small to see (and the run names the input where no
+// item of the watermark shows); it is never left out without a word.
 class NarrowImageMarks : public ::testing::TestWithParam<MarkOnImage>
 {
 };
@@ -403,16 +402,55 @@ TEST_P(NarrowImageMarks, AMarkIsDrawnOrThereIsNoRoom)
         EXPECT_TRUE(drawn.ink.isEmpty()) << "where the renderer says 'no room', nothing is drawn";
         return;
     }
+    if (!drawn.shows)
+        return;
     ASSERT_FALSE(drawn.ink.isEmpty()) << "nothing drawn, and no word of it";
     EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(drawn.ink))
         << "ink at " << drawn.ink.x() << "," << drawn.ink.y() << " " << drawn.ink.width() << "x" << drawn.ink.height();
 }
 
+// Text the image itself makes smaller than a line of kSmallestVisibleLineHeight is drawn, and the
+// renderer says the image makes it too small to see; from that height on it says nothing.
+struct VisibleCase {
+    const char *mark;
+    QSize hidden; // lines less than the visible height
+    QSize shown;  // lines at least that high
+};
+
+class SmallestVisibleText : public ::testing::TestWithParam<VisibleCase>
+{
+};
+
+TEST_P(SmallestVisibleText, TheRendererSaysWhereTheImageMakesTextTooSmallToSee)
+{
+    const VisibleCase &c = GetParam();
+    const Mark &mark = markNamed(c.mark);
+    for (const auto &[size, shows] : {std::pair{c.hidden, false}, std::pair{c.shown, true}}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        const Drawing drawn = drawOnImage(mark.item, size.width(), size.height(), marginFor(size), true, cameraTagValues());
+        EXPECT_TRUE(drawn.room) << "the image makes it small; it is not made smaller to fit";
+        EXPECT_EQ(drawn.shows, shows);
+        if (shows)
+            EXPECT_FALSE(drawn.ink.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SmallestVisibleText,
+                         ::testing::Values(VisibleCase{"shipped copyright centred", QSize(30, 300), QSize(40, 400)},
+                                           VisibleCase{"shipped camera model", QSize(150, 200), QSize(300, 400)},
+                                           VisibleCase{"arcRelativeRadius", QSize(20, 20), QSize(50, 50)},
+                                           VisibleCase{"banner", QSize(300, 20), QSize(300, 50)}),
+                         [](const ::testing::TestParamInfo<VisibleCase> &info) {
+                             std::string name = info.param.mark;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
 std::vector<std::string> shippedMarkNames()
 {
     std::vector<std::string> names;
     for (const std::string &name : markNames()) {
-        if (name.rfind("shipped ", 0) == 0 && name != "shipped camera model")
+        if (name.rfind("shipped ", 0) == 0)
             names.push_back(name);
     }
     return names;

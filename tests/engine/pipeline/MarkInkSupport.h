@@ -155,6 +155,7 @@ inline QRect inkBounds(const QImage &source)
 struct Drawing {
     QRect ink;             // in image coordinates (top-left origin); empty when nothing was drawn
     bool room = true;      // the renderer's answer
+    bool shows = true;     // not made too small to see by the image (the renderer's answer)
     bool atBitmapEdge = false; // the ink reaches the bitmap's edge: more of it may lie beyond
 };
 
@@ -178,6 +179,7 @@ inline Drawing drawOnImage(const ItemWithGraphic &d, int width, int height, int 
     const QRect ink = inkBounds(bitmap->bitmap());
     Drawing drawing;
     drawing.room = renderer.itemNoRoom().isEmpty();
+    drawing.shows = renderer.itemTooSmallToSee().isEmpty();
     if (!ink.isEmpty()) {
         drawing.ink = ink.translated(-margin, -margin);
         drawing.atBitmapEdge = ink.left() == 0 || ink.top() == 0 || ink.right() == bitmap->width() - 1
