@@ -1,5 +1,6 @@
 #include "app/metadata/BackgroundLoad.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -30,6 +31,9 @@ QThreadPool &BackgroundLoad::pool()
     static QThreadPool *workers = [] {
         auto *made = new QThreadPool;
         made->setMaxThreadCount(2);
+        // Whatever program started the loads, they end while its application object and the font
+        // database they draw with are still there (the application calls finishAll earlier).
+        qAddPostRoutine(&BackgroundLoad::finishAll);
         return made;
     }();
     return *workers;

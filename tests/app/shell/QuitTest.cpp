@@ -466,6 +466,23 @@ TEST_F(Quit, APictureStillDecodedIsWaitedForBeforeTheApplicationGoes)
     EXPECT_FALSE(err.contains("Sanitizer")) << err.toStdString();
 }
 
+// A program that ends its application object without ending the window loads itself (a tool, a
+// test executable): the load under way is still done while the object and the font database it
+// draws with are there, not while the program's statics go.
+TEST(LoadsAtTheEnd, AWorkerStillLoadingIsDoneBeforeTheApplicationObjectGoes)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(QZ_LOAD_AT_APP_END_CHILD), {});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains("the load's work had ended, the object still there")) << out.toStdString();
+}
+
 // ---- A quit that hangs --------------------------------------------------------------------------
 
 // A program whose quit path hangs (held as a question left open would hold it): the first quit
