@@ -36,6 +36,20 @@ struct RunCase : NamedCase {
     bool resized;          // into 300 x 200
 };
 
+// Every watermark the application installs, as it is and fitted into 300 x 200.
+const RunCase kInstalledRuns[] = {
+    {{"SampleCopyright"}, "Sample Copyright", false},
+    {{"SampleCopyrightResized"}, "Sample Copyright", true},
+    {{"SampleLogo"}, "Sample Logo", false},
+    {{"SampleLogoResized"}, "Sample Logo", true},
+    {{"CopyrightAndCameraModel"}, "© + Camera Model", false},
+    {{"CopyrightAndCameraModelResized"}, "© + Camera Model", true},
+    {{"CopyrightCentred"}, "© (centered)", false},
+    {{"CopyrightCentredResized"}, "© (centered)", true},
+    {{"PhotoInfo"}, "Photo Info", false},
+    {{"PhotoInfoResized"}, "Photo Info", true},
+};
+
 // The photos: their names and sizes as stored; "upright" is stored sideways with the turn in its
 // EXIF orientation.
 const QList<std::pair<QString, QSize>> kPhotos{
@@ -196,29 +210,6 @@ TEST_P(NarrowPhotosRun, ANarrowOrFlatPhotoCarriesItsMarkOrIsNamed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, NarrowPhotosRun,
-                         ::testing::Values(RunCase{{"SampleCopyright"}, "Sample Copyright", false},
-                                           RunCase{{"SampleCopyrightResized"}, "Sample Copyright", true},
-                                           RunCase{{"SampleLogo"}, "Sample Logo", false},
-                                           RunCase{{"SampleLogoResized"}, "Sample Logo", true},
-                                           RunCase{{"CopyrightAndCameraModel"}, "© + Camera Model", false},
-                                           RunCase{{"CopyrightAndCameraModelResized"}, "© + Camera Model", true},
-                                           RunCase{{"CopyrightCentred"}, "© (centered)", false},
-                                           RunCase{{"CopyrightCentredResized"}, "© (centered)", true},
-                                           RunCase{{"PhotoInfo"}, "Photo Info", false},
-                                           RunCase{{"PhotoInfoResized"}, "Photo Info", true}),
-                         ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Samples, NarrowPhotosRun, ::testing::ValuesIn(kInstalledRuns), ::testing::PrintToStringParamName());
 
-INSTANTIATE_TEST_SUITE_P(
-    Installed, ShippedMarksRun,
-    ::testing::Values(RunCase{{"SampleCopyright"}, "Sample Copyright", false},
-                      RunCase{{"SampleCopyrightResized"}, "Sample Copyright", true},
-                      RunCase{{"SampleLogo"}, "Sample Logo", false},
-                      RunCase{{"SampleLogoResized"}, "Sample Logo", true},
-                      RunCase{{"CopyrightAndCameraModel"}, "© + Camera Model", false},
-                      RunCase{{"CopyrightAndCameraModelResized"}, "© + Camera Model", true},
-                      RunCase{{"CopyrightCentred"}, "© (centered)", false},
-                      RunCase{{"CopyrightCentredResized"}, "© (centered)", true},
-                      RunCase{{"PhotoInfo"}, "Photo Info", false},
-                      RunCase{{"PhotoInfoResized"}, "Photo Info", true}),
-    ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Installed, ShippedMarksRun, ::testing::ValuesIn(kInstalledRuns), ::testing::PrintToStringParamName());
