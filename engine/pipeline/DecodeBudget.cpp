@@ -127,12 +127,16 @@ DecodeBudget::Lease DecodeBudget::admitInOrder(quint64 ticket, qint64 bytes, con
             m_changed.wakeAll();
             return Lease();
         }
-        const bool first = *m_waiting.begin() == ticket;
+        // One image at a time reads its file with its place kept: two such would each wait for
+        // the other's file to go before they are raised.
+        const bool first = *m_waiting.begin() == ticket && (!keepPlace || m_reading == 0);
         if (first && (m_held == 0 || m_held + bytes <= m_limit))
             break;
         m_changed.wait(&m_mutex, kLookAgainMs);
     }
-    if (!keepPlace)
+    if (keepPlace)
+        m_reading = ticket;
+    else
         m_waiting.erase(ticket);
     m_held += bytes;
     m_peak = std::max(m_peak, m_held);
@@ -161,7 +165,7 @@ bool DecodeBudget::raise(Lease &lease, qint64 bytes, const std::atomic<bool> *gi
     m_peak = std::max(m_peak, m_held);
     lease.m_bytes = bytes;
     if (const quint64 place = std::exchange(lease.m_keptPlace, 0))
-        m_waiting.erase(place);
+        endReading(place);
     // The next waiter may be first now, or fit beside what is left.
     m_changed.wakeAll();
     return true;
@@ -173,12 +177,19 @@ void DecodeBudget::wakeWaiters()
     m_changed.wakeAll();
 }
 
+void DecodeBudget::endReading(quint64 keptPlace)
+{
+    m_waiting.erase(keptPlace);
+    if (m_reading == keptPlace)
+        m_reading = 0;
+}
+
 void DecodeBudget::give(qint64 bytes, quint64 keptPlace)
 {
     const QMutexLocker lock(&m_mutex);
     m_held -= bytes;
     if (keptPlace != 0)
-        m_waiting.erase(keptPlace);
+        endReading(keptPlace);
     m_changed.wakeAll();
 }
 

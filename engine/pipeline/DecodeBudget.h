@@ -89,9 +89,9 @@ public:
     // earlier ticket is left; an empty lease when `giveUp` turns true meanwhile.
     [[nodiscard]] Lease admit(quint64 ticket, qint64 bytes, const std::atomic<bool> *giveUp = nullptr);
     // For an image whose bytes are known only once its file is read: admits the file's bytes as
-    // admit() does, before the file is read, and the ticket stays first in the order until the
-    // lease is raised to the image's bytes (Lease::raise) or goes, so no later image is admitted
-    // (and reads its file) meanwhile.
+    // admit() does, before the file is read, once no other image is reading its file that way,
+    // and the ticket stays first in the order until the lease is raised to the image's bytes
+    // (Lease::raise) or goes, so no later image is admitted (and reads its file) meanwhile.
     [[nodiscard]] Lease admitFile(quint64 ticket, qint64 fileBytes, const std::atomic<bool> *giveUp = nullptr);
     // Lets the waiters look at their giveUp flags now.
     void wakeWaiters();
@@ -100,6 +100,8 @@ private:
     Lease admitInOrder(quint64 ticket, qint64 bytes, const std::atomic<bool> *giveUp, bool keepPlace);
     bool raise(Lease &lease, qint64 bytes, const std::atomic<bool> *giveUp);
     void give(qint64 bytes, quint64 keptPlace);
+    // Under the mutex: the lease of admitFile() with that ticket no longer keeps its place.
+    void endReading(quint64 keptPlace);
 
     mutable QMutex m_mutex;
     QWaitCondition m_changed;
@@ -107,6 +109,8 @@ private:
     qint64 m_held = 0;
     qint64 m_peak = 0;
     std::set<quint64> m_waiting;
+    // The ticket of the lease of admitFile() that keeps its place now; 0 for none.
+    quint64 m_reading = 0;
     std::atomic<quint64> m_lastTicket{0};
 };
 

@@ -263,3 +263,22 @@ TEST(DecodeBudget, AnImageThatEndsWhileReadingItsFileLetsTheNextOneIn)
     EXPECT_TRUE(next.waitAdmitted()) << "the next image still waits behind one that gave up";
     EXPECT_EQ(budget.held(), 910);
 }
+
+// Workers take their records in any order: an image whose ticket is earlier than that of one
+// already reading its file waits for it to be raised, so the two never wait for each other's file
+// to go, even when neither fits beside the other.
+TEST(DecodeBudget, TwoImagesNeverReadTheirFilesAtOnce)
+{
+    DecodeBudget budget(kLimit);
+    Reader later(budget, 2, 10, 5 * kLimit);
+    ASSERT_TRUE(later.waitFileAdmitted());
+    Reader earlier(budget, 1, 10, 5 * kLimit);
+    QThread::msleep(kSettleMs);
+    EXPECT_FALSE(earlier.fileAdmitted()) << "two images read their files at once";
+    earlier.fileRead();
+    later.fileRead();
+    ASSERT_TRUE(later.waitRaised()) << "the image reading its file waits for the other's";
+    later.finish();
+    ASSERT_TRUE(earlier.waitFileAdmitted());
+    EXPECT_TRUE(earlier.waitRaised());
+}

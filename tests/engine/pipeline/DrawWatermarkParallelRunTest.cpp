@@ -667,3 +667,29 @@ TEST_F(ParallelRun, APicturesFileIsInTheBudgetFromItsReadingToItsWorkersEnd)
                                             << fileBytes / 1000000 << " MB)";
     }
 }
+
+// A picture of 16 bits a channel with transparency is scaled to its output without a whole copy
+// of its frame beside it: a run that fits one into 200 pixels raises the process's resident
+// memory by less than one and a half frames (the decoded frame and what the scaling holds).
+TEST_F(ParallelRun, ADeepPictureWithTransparencyIsScaledWithoutACopyOfItsFrame)
+{
+    QImage deep(4000, 4000, QImage::Format_RGBA64);
+    deep.fill(QColor(70, 130, 180, 200));
+    ASSERT_TRUE(deep.save(input("deep-alpha.png"_s), "PNG"));
+    deep = QImage();
+    const qint64 frameBytes = qint64(4000) * 4000 * 8;
+
+    const ProcessResult result = runProgram(QStringLiteral(QZ_BATCH_RUN_CHILD),
+                                            {"--memory"_s, "--fit"_s, "200"_s, "1"_s, outputFolder(),
+                                             input("deep-alpha.png"_s)},
+                                            QByteArray(), 180000);
+    ASSERT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
+    EXPECT_EQ(outputs().join(u' ').toStdString(), "deep-alpha.jpg");
+    const qint64 growth = childFigure(result.out, "resident growth");
+    ASSERT_GE(growth, 0) << result.out.constData();
+    if (!kFreedMemoryIsKept) {
+        EXPECT_LT(growth, frameBytes + frameBytes / 2)
+            << "the run's resident memory rose by " << growth / 1000000 << " MB for a frame of " << frameBytes / 1000000
+            << " MB";
+    }
+}
