@@ -6,7 +6,8 @@
 // then while a run of 8 copies on 8 workers fits them into 1000 pixels; what was refused is
 // named with the decoder's reason. Then the goal: no figure past 2.5 GB.
 //
-// Run: build/bin/bench_decodememory [--workers N]
+// Run: build/bin/bench_decodememory [--workers N] [--only TEXT]
+// (--only: the pictures whose name holds TEXT, e.g. --only PNG)
 // The pictures are made once in $QZ_BENCH_DIR/decode-memory, or in the temporary folder, and
 // kept (the PNG is written whole, a minute or so; the others are a few kilobytes each). The JPEG
 // 2000 needs opj_compress (libopenjp2-tools), the CMYK JPEG convert (imagemagick).
@@ -218,12 +219,15 @@ int main(int argc, char **argv)
 {
     qz::pipeline::useOneHeapArena();
     int workers = 8;
+    QString only;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--workers") && i + 1 < argc) {
             workers = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == QLatin1String("--only") && i + 1 < argc) {
+            only = QString::fromLocal8Bit(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: bench_decodememory [--workers N]\n");
+            std::fprintf(stderr, "usage: bench_decodememory [--workers N] [--only TEXT]\n");
             return 2;
         }
     }
@@ -239,6 +243,8 @@ int main(int argc, char **argv)
     std::printf("%-40s %10s %10s %10s %10s\n", "picture (peak GB of the process)", "thumbnail", "panel", "preview",
                 "run");
     for (const Picture &picture : kPictures) {
+        if (!QString::fromLatin1(picture.name).contains(only, Qt::CaseInsensitive))
+            continue;
         const QString path = folder + QLatin1Char('/') + QString::fromLatin1(picture.file);
         if (!QFileInfo::exists(path) && !picture.make(folder, path)) {
             std::printf("%-40s not made (see above)\n", picture.name);

@@ -29,6 +29,7 @@ qint64 physicalMemory()
 DecodeBudget::Lease::Lease(Lease &&other) noexcept
     : m_budget(std::exchange(other.m_budget, nullptr))
     , m_bytes(std::exchange(other.m_bytes, 0))
+    , m_keptPlace(std::exchange(other.m_keptPlace, 0))
 {
 }
 
@@ -38,6 +39,7 @@ DecodeBudget::Lease &DecodeBudget::Lease::operator=(Lease &&other) noexcept
         release();
         m_budget = std::exchange(other.m_budget, nullptr);
         m_bytes = std::exchange(other.m_bytes, 0);
+        m_keptPlace = std::exchange(other.m_keptPlace, 0);
     }
     return *this;
 }
@@ -45,7 +47,12 @@ DecodeBudget::Lease &DecodeBudget::Lease::operator=(Lease &&other) noexcept
 void DecodeBudget::Lease::release()
 {
     if (DecodeBudget *budget = std::exchange(m_budget, nullptr))
-        budget->give(std::exchange(m_bytes, 0));
+        budget->give(std::exchange(m_bytes, 0), std::exchange(m_keptPlace, 0));
+}
+
+bool DecodeBudget::Lease::raise(qint64 bytes, const std::atomic<bool> *giveUp)
+{
+    return m_budget && m_budget->raise(*this, bytes, giveUp);
 }
 
 DecodeBudget::DecodeBudget(qint64 limit)
@@ -99,6 +106,17 @@ void DecodeBudget::resetPeak()
 
 DecodeBudget::Lease DecodeBudget::admit(quint64 ticket, qint64 bytes, const std::atomic<bool> *giveUp)
 {
+    return admitInOrder(ticket, bytes, giveUp, false);
+}
+
+DecodeBudget::Lease DecodeBudget::admitFile(quint64 ticket, qint64 fileBytes, const std::atomic<bool> *giveUp)
+{
+    return admitInOrder(ticket, fileBytes, giveUp, true);
+}
+
+DecodeBudget::Lease DecodeBudget::admitInOrder(quint64 ticket, qint64 bytes, const std::atomic<bool> *giveUp,
+                                               bool keepPlace)
+{
     bytes = std::max<qint64>(bytes, 0);
     QMutexLocker lock(&m_mutex);
     m_waiting.insert(ticket);
@@ -109,17 +127,48 @@ DecodeBudget::Lease DecodeBudget::admit(quint64 ticket, qint64 bytes, const std:
             m_changed.wakeAll();
             return Lease();
         }
-        const bool first = *m_waiting.begin() == ticket;
+        // One image at a time reads its file with its place kept: two such would each wait for
+        // the other's file to go before they are raised.
+        const bool first = *m_waiting.begin() == ticket && (!keepPlace || m_reading == 0);
         if (first && (m_held == 0 || m_held + bytes <= m_limit))
             break;
         m_changed.wait(&m_mutex, kLookAgainMs);
     }
-    m_waiting.erase(ticket);
+    if (keepPlace)
+        m_reading = ticket;
+    else
+        m_waiting.erase(ticket);
     m_held += bytes;
     m_peak = std::max(m_peak, m_held);
     // The next waiter may fit beside this one.
     m_changed.wakeAll();
-    return Lease(this, bytes);
+    return Lease(this, bytes, keepPlace ? ticket : 0);
+}
+
+bool DecodeBudget::raise(Lease &lease, qint64 bytes, const std::atomic<bool> *giveUp)
+{
+    bytes = std::max<qint64>(bytes, 0);
+    QMutexLocker lock(&m_mutex);
+    for (;;) {
+        if (giveUp && giveUp->load()) {
+            lock.unlock();
+            lease.release();
+            return false;
+        }
+        // The lease's own bytes are no obstacle: they become part of the new ones.
+        const qint64 others = m_held - lease.m_bytes;
+        if (others == 0 || others + bytes <= m_limit)
+            break;
+        m_changed.wait(&m_mutex, kLookAgainMs);
+    }
+    m_held += bytes - lease.m_bytes;
+    m_peak = std::max(m_peak, m_held);
+    lease.m_bytes = bytes;
+    if (const quint64 place = std::exchange(lease.m_keptPlace, 0))
+        endReading(place);
+    // The next waiter may be first now, or fit beside what is left.
+    m_changed.wakeAll();
+    return true;
 }
 
 void DecodeBudget::wakeWaiters()
@@ -128,10 +177,19 @@ void DecodeBudget::wakeWaiters()
     m_changed.wakeAll();
 }
 
-void DecodeBudget::give(qint64 bytes)
+void DecodeBudget::endReading(quint64 keptPlace)
+{
+    m_waiting.erase(keptPlace);
+    if (m_reading == keptPlace)
+        m_reading = 0;
+}
+
+void DecodeBudget::give(qint64 bytes, quint64 keptPlace)
 {
     const QMutexLocker lock(&m_mutex);
     m_held -= bytes;
+    if (keptPlace != 0)
+        endReading(keptPlace);
     m_changed.wakeAll();
 }
 

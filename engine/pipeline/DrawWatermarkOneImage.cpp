@@ -144,19 +144,25 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     out.working = record;
     mMetadata = record.value(QStringLiteral("metaData")).toMap();
     QString openError;
+    // A worker reads the file once its bytes fit beside the other workers' images, and keeps the
+    // first place in their order until it knows the image's bytes.
+    if (run.decodeBudget) {
+        out.budget = run.decodeBudget->admitFile(run.decodeTicket, QFileInfo(path).size(), run.walkEnded);
+        if (!out.budget) {
+            out.outcome = Outcome::Abandoned;
+            return;
+        }
+    }
     out.source = qz::ImageSource::createWithFile(path, &openError);
     QImage image;
     const auto walkEnded = [&run] { return run.walkEnded && run.walkEnded->load(); };
     if (out.source && out.source->count() > 0) {
         if (mMetadata.isEmpty())
             mMetadata = out.source->propertiesAtIndex(0);
-        // A worker decodes once the image's bytes fit beside the other workers' images.
-        if (run.decodeBudget) {
-            out.budget = run.decodeBudget->admit(run.decodeTicket, runImageBytes(*out.source, mMetadata), run.walkEnded);
-            if (!out.budget) {
-                out.outcome = Outcome::Abandoned;
-                return;
-            }
+        // It decodes once the image's bytes fit beside the other workers' images.
+        if (out.budget && !out.budget.raise(runImageBytes(*out.source, mMetadata), run.walkEnded)) {
+            out.outcome = Outcome::Abandoned;
+            return;
         }
         image = decodeRunImage(*out.source, mMetadata);
         if (walkEnded()) {

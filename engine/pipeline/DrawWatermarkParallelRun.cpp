@@ -18,7 +18,8 @@
 // once; an image under way is then dropped, and the walk does not wait for its worker (the pool is
 // kept by RunWorkers until the worker is done; its decode or encode is given up, DecodeCancel).
 // Workers admit an image only when its bytes fit in the process's decode budget (DecodeBudget), so
-// the decoded frames of a run have a ceiling.
+// the decoded frames of a run have a ceiling; the file's bytes count from before the file is read,
+// and go when the worker is done with the image.
 
 #include "engine/pipeline/DrawWatermark.h"
 
@@ -31,6 +32,7 @@
 #include "engine/pipeline/wkmLogging.h"
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/FramePool.h"
+#include "platform/imageio/ImageSource.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/OuputProgressPanel.h"
 
@@ -233,7 +235,10 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                 } else if (!ok) {
                     dropPrepared(slot->prepared);
                 }
-                // What is left of the image is its encoded bytes and the panel's copy.
+                // What is left of the image is its encoded bytes, the panel's copy and what its
+                // source said of the file (the turn shows it); the file's bytes go.
+                if (slot->prepared.source)
+                    slot->prepared.source->releaseData();
                 slot->prepared.budget.release();
                 const QMutexLocker lock(&shared->contextMutex);
                 shared->idle.push_back(c);

@@ -95,9 +95,18 @@ QImage OutputBitmap::scaledUpright(QImage source, int outputWidth, int outputHei
     if (source.width() == outputWidth && source.height() == outputHeigh) {
         scaled = std::move(source);
     } else {
+        // Smooth scaling works on premultiplied pixels; a frame of 16 bits a channel with
+        // transparency that no one else holds is premultiplied where it is rather than copied
+        // whole by the scaling, and its scaled pixels go back to straight alpha as the scaling
+        // gives them (which keeps each colour within its alpha).
+        const bool premultipliedHere = source.format() == QImage::Format_RGBA64 && source.isDetached();
+        if (premultipliedHere)
+            source.convertTo(QImage::Format_RGBA64_Premultiplied);
         // Smooth scaling of a reduction averages the covered source area.
         scaled = source.scaled(outputWidth, outputHeigh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         source = QImage();
+        if (premultipliedHere)
+            scaled.convertTo(QImage::Format_RGBA64);
     }
     if (scaled.isNull())
         return QImage();

@@ -89,6 +89,7 @@ QString typeHintForPath(const QString &path)
 struct ImageSource::Private {
     QString path;
     QByteArray data;
+    qint64 fileSize = 0;   // the data's size, kept once they are given back
     QString typeHint;
     FileFormat format = FileFormat::Unknown;
     QString type;
@@ -105,6 +106,7 @@ struct ImageSource::Private {
     void open()
     {
         initLibraries();
+        fileSize = data.size();
         format = detectFormat(data, typeHint);
         decoder = createDecoder(format, data);
         if (!decoder) {
@@ -232,6 +234,10 @@ struct ImageSource::Private {
             error = QStringLiteral("the file has no image %1").arg(index);
             return QImage();
         }
+        if (!decoder) {
+            error = QStringLiteral("the image data are no longer held");
+            return QImage();
+        }
         QString message;
         QImage image;
         warning.clear();
@@ -342,7 +348,7 @@ QString ImageSource::warningString() const
 
 QVariantMap ImageSource::properties() const
 {
-    return QVariantMap{{kCGImagePropertyFileSize, qint64(d->data.size())}};
+    return QVariantMap{{kCGImagePropertyFileSize, d->fileSize}};
 }
 
 QVariantMap ImageSource::propertiesAtIndex(int index) const
@@ -377,14 +383,14 @@ QImage ImageSource::createImageAtIndex(int index, int minLongSide) const
 
 QSize ImageSource::decodedSize(int index, int minLongSide) const
 {
-    if (!d->infoOk || index < 0 || index >= d->info.imageCount)
+    if (!d->infoOk || !d->decoder || index < 0 || index >= d->info.imageCount)
         return QSize();
     return d->decoder->decodedSize(index, std::max(0, minLongSide), d->info);
 }
 
 qint64 ImageSource::decodeCost(int index, int minLongSide) const
 {
-    if (!d->infoOk || index < 0 || index >= d->info.imageCount)
+    if (!d->infoOk || !d->decoder || index < 0 || index >= d->info.imageCount)
         return 0;
     return d->decoder->decodeCost(index, std::max(0, minLongSide), d->info);
 }
@@ -403,7 +409,7 @@ QImage ImageSource::createThumbnailAtIndex(int index, const ThumbnailOptions &op
         // enough for the size asked for.
         const int needed = fromImageAllowed ? maxSize : 0;
         try {
-            thumb = d->decoder->embeddedPreview(needed);
+            thumb = d->decoder ? d->decoder->embeddedPreview(needed) : QImage();
         } catch (...) {
             thumb = QImage();
         }
@@ -428,6 +434,15 @@ QImage ImageSource::createThumbnailAtIndex(int index, const ThumbnailOptions &op
     if (options.withTransform && index == 0)
         thumb = orientedImage(thumb, d->orientation());
     return thumb;
+}
+
+void ImageSource::releaseData()
+{
+    // What the header and the metadata tell of the first image stays.
+    if (d->infoOk)
+        static_cast<void>(d->properties0());
+    d->decoder.reset();
+    d->data = QByteArray();
 }
 
 bool ImageSource::decodedSizeAllowed(qint64 width, qint64 height, int bytesPerPixel, QString *error)

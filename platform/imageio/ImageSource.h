@@ -115,6 +115,12 @@ public:
     // from their embedded preview.
     QImage createThumbnailAtIndex(int index, const ThumbnailOptions &options) const;
 
+    // Gives back the encoded data and the decoder once nothing more is to be decoded (a run keeps
+    // the source of a decoded picture until its turn): the type, count, status, file size and the
+    // first image's properties stay; decoding, thumbnails and later images' properties fail from
+    // then on, and dataSize() is 0.
+    void releaseData();
+
     // The type identifiers this layer reads.
     static QStringList typeIdentifiers();
 

@@ -1,6 +1,6 @@
 // The decode budget of the run's workers: images are admitted while their bytes fit, an image
 // larger than the budget alone, in the order of their tickets, and a waiter gives up when its
-// walk ends.
+// walk ends; an image reading its file keeps its place until it knows its bytes.
 
 #include "engine/pipeline/DecodeBudget.h"
 
@@ -133,4 +133,152 @@ TEST(DecodeBudget, AWaiterGivesUpWhenItsWalkEndsAndLetsTheNextOneIn)
     EXPECT_TRUE(dropped.gaveUp());
     EXPECT_TRUE(next.waitAdmitted()) << "the next image still waits behind the one that gave up";
     EXPECT_EQ(budget.held(), 1000);
+}
+
+namespace {
+
+// A worker that asks the budget for an image's file bytes, reads the file (until told to go on),
+// raises its lease to the image's bytes and keeps them until told to let go.
+class Reader
+{
+public:
+    Reader(DecodeBudget &budget, quint64 ticket, qint64 fileBytes, qint64 imageBytes,
+           const std::atomic<bool> *giveUp = nullptr)
+    {
+        m_thread.reset(QThread::create([this, &budget, ticket, fileBytes, imageBytes, giveUp] {
+            DecodeBudget::Lease lease = budget.admitFile(ticket, fileBytes, giveUp);
+            m_fileAdmitted = bool(lease);
+            while (!m_read && !m_letGo)
+                QThread::msleep(5);
+            if (m_letGo)
+                return;   // the file could not be read: the lease goes
+            m_raised = lease.raise(imageBytes, giveUp);
+            m_gaveUp = !m_raised;
+            while (!m_letGo)
+                QThread::msleep(5);
+        }));
+        m_thread->start();
+    }
+    ~Reader() { finish(); }
+
+    bool fileAdmitted() const { return m_fileAdmitted; }
+    bool raised() const { return m_raised; }
+    bool gaveUp() const { return m_gaveUp; }
+    bool waitFor(const std::atomic<bool> &flag) const
+    {
+        for (int waited = 0; waited < kAdmittedWithinMs && !flag; waited += 5)
+            QThread::msleep(5);
+        return flag;
+    }
+    bool waitFileAdmitted() const { return waitFor(m_fileAdmitted); }
+    bool waitRaised() const { return waitFor(m_raised); }
+    bool waitGaveUp() const { return waitFor(m_gaveUp); }
+    // The file is read: the lease is raised to the image's bytes.
+    void fileRead() { m_read = true; }
+    void finish()
+    {
+        m_letGo = true;
+        if (m_thread)
+            m_thread->wait();
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_fileAdmitted{false};
+    std::atomic<bool> m_raised{false};
+    std::atomic<bool> m_gaveUp{false};
+    std::atomic<bool> m_read{false};
+    std::atomic<bool> m_letGo{false};
+};
+
+} // namespace
+
+// While a worker reads its file to learn its image's bytes, it stays first in the order: a later
+// image that fits waits, and goes once the first is raised to its image's bytes.
+TEST(DecodeBudget, AnImageReadingItsFileKeepsItsPlaceUntilItsBytesAreKnown)
+{
+    DecodeBudget budget(kLimit);
+    Waiter holder(budget, 1, 400);
+    ASSERT_TRUE(holder.waitAdmitted());
+    Reader reading(budget, 2, 100, 300);
+    ASSERT_TRUE(reading.waitFileAdmitted());
+    EXPECT_EQ(budget.held(), 500);
+    Waiter later(budget, 3, 100);
+    QThread::msleep(kSettleMs);
+    EXPECT_FALSE(later.admitted()) << "a later image went ahead of the one reading its file";
+
+    reading.fileRead();
+    ASSERT_TRUE(reading.waitRaised());
+    EXPECT_TRUE(later.waitAdmitted());
+    EXPECT_EQ(budget.held(), 800);
+}
+
+// Raising waits for the other images' bytes, never for the lease's own: an image larger than the
+// budget whose file is held runs once it is alone.
+TEST(DecodeBudget, ARaisedImageWaitsForTheOthersOnly)
+{
+    DecodeBudget budget(kLimit);
+    Waiter holder(budget, 1, 600);
+    ASSERT_TRUE(holder.waitAdmitted());
+    Reader reading(budget, 2, 300, 5 * kLimit);
+    ASSERT_TRUE(reading.waitFileAdmitted());
+    reading.fileRead();
+    QThread::msleep(kSettleMs);
+    EXPECT_FALSE(reading.raised()) << "raised beside another image";
+    holder.finish();
+    ASSERT_TRUE(reading.waitRaised()) << "its own file's bytes kept it waiting";
+    EXPECT_EQ(budget.held(), 5 * kLimit);
+    EXPECT_EQ(budget.peakHeld(), 5 * kLimit);
+}
+
+// A file that could not be read gives its place up with its bytes; a raise given up when the walk
+// ends does the same.
+TEST(DecodeBudget, AnImageThatEndsWhileReadingItsFileLetsTheNextOneIn)
+{
+    DecodeBudget budget(kLimit);
+    {
+        Reader unreadable(budget, 1, 300, 400);
+        ASSERT_TRUE(unreadable.waitFileAdmitted());
+        Waiter next(budget, 2, 100);
+        QThread::msleep(kSettleMs);
+        EXPECT_FALSE(next.admitted());
+        unreadable.finish();
+        EXPECT_TRUE(next.waitAdmitted()) << "the next image still waits behind a file that could not be read";
+        EXPECT_EQ(budget.held(), 100);
+    }
+
+    Waiter holder(budget, 3, 900);
+    ASSERT_TRUE(holder.waitAdmitted());
+    std::atomic<bool> walkEnded{false};
+    Reader dropped(budget, 4, 50, 500, &walkEnded);
+    ASSERT_TRUE(dropped.waitFileAdmitted());
+    dropped.fileRead();
+    Waiter next(budget, 5, 10);
+    QThread::msleep(kSettleMs);
+    EXPECT_FALSE(dropped.raised());
+    EXPECT_FALSE(next.admitted());
+    walkEnded = true;
+    budget.wakeWaiters();
+    ASSERT_TRUE(dropped.waitGaveUp());
+    EXPECT_TRUE(next.waitAdmitted()) << "the next image still waits behind one that gave up";
+    EXPECT_EQ(budget.held(), 910);
+}
+
+// Workers take their records in any order: an image whose ticket is earlier than that of one
+// already reading its file waits for it to be raised, so the two never wait for each other's file
+// to go, even when neither fits beside the other.
+TEST(DecodeBudget, TwoImagesNeverReadTheirFilesAtOnce)
+{
+    DecodeBudget budget(kLimit);
+    Reader later(budget, 2, 10, 5 * kLimit);
+    ASSERT_TRUE(later.waitFileAdmitted());
+    Reader earlier(budget, 1, 10, 5 * kLimit);
+    QThread::msleep(kSettleMs);
+    EXPECT_FALSE(earlier.fileAdmitted()) << "two images read their files at once";
+    earlier.fileRead();
+    later.fileRead();
+    ASSERT_TRUE(later.waitRaised()) << "the image reading its file waits for the other's";
+    later.finish();
+    ASSERT_TRUE(earlier.waitFileAdmitted());
+    EXPECT_TRUE(earlier.waitRaised());
 }

@@ -15,6 +15,7 @@
 #include "tests/support/NamedCase.h"
 #include "tests/support/ManyScanJpeg.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/TestFiles.h"
 #include "BatchRunSupport.h"
 
@@ -27,6 +28,8 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QImageWriter>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <map>
@@ -606,4 +609,87 @@ TEST_F(ParallelRun, APicturePastTheDecodeLimitIsRefusedByName)
     const QString log = history();
     EXPECT_TRUE(log.contains(input("huge.jpg"_s) + "\t"_s)) << log.toStdString();
     EXPECT_TRUE(log.contains("too large to decode (13000 x 13000, progressive)"_s)) << log.toStdString();
+}
+
+namespace {
+
+// A number printed by the batch run child on a line "<label>\t<number>"; -1 without one.
+qint64 childFigure(const QByteArray &out, const QByteArray &label)
+{
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.startsWith(QByteArray(label + '\t')))
+            return line.mid(label.size() + 1).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// The budget holds a picture's bytes from before its file is read until the worker is done with
+// it, its file's bytes included: eight large files on eight workers, one picture at a time, the
+// first one's worker held back so the others are worked on ahead of their turn, raise the
+// process's resident memory by less than one file more than the budget held at its peak. A worker
+// that read its file before its turn to decode, or a picture that kept its file until its turn,
+// would be a file more at least.
+TEST_F(ParallelRun, APicturesFileIsInTheBudgetFromItsReadingToItsWorkersEnd)
+{
+    // 16 bits a channel of noise: the file (37 MB) is nearly as large as the frame (50 MB).
+    QImage deep(2500, 2500, QImage::Format_RGBX64);
+    QRandomGenerator noise(7);
+    for (int y = 0; y < deep.height(); ++y) {
+        auto *row = reinterpret_cast<quint64 *>(deep.scanLine(y));
+        for (int x = 0; x < deep.width(); ++x)
+            row[x] = noise.generate64() | (quint64(0xffff) << 48);
+    }
+    QImageWriter writer(input("deep.png"_s), "png");
+    writer.setCompression(1);
+    ASSERT_TRUE(writer.write(deep)) << writer.errorString().toStdString();
+    deep = QImage();
+    const qint64 fileBytes = QFileInfo(input("deep.png"_s)).size();
+    ASSERT_GT(fileBytes, 30'000'000);
+    QStringList arguments{"--memory"_s, "--fit"_s, "200"_s, "--budget"_s, "1"_s, "--hold-first"_s, "3000"_s,
+                          "8"_s, outputFolder()};
+    for (int i = 1; i <= 8; ++i) {
+        ASSERT_TRUE(QFile::link(input("deep.png"_s), input("deep%1.png"_s.arg(i))));
+        arguments << input("deep%1.png"_s.arg(i));
+    }
+
+    const ProcessResult result = runProgram(QStringLiteral(QZ_BATCH_RUN_CHILD), arguments, QByteArray(), 180000);
+    ASSERT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
+    EXPECT_EQ(outputs().size(), 8);
+    const qint64 held = childFigure(result.out, "budget peak");
+    const qint64 growth = childFigure(result.out, "resident growth");
+    ASSERT_GT(held, fileBytes) << result.out.constData();
+    ASSERT_GE(growth, 0) << result.out.constData();
+    if (!kFreedMemoryIsKept) {
+        EXPECT_LT(growth, held + fileBytes) << "the run's resident memory rose by " << growth / 1000000
+                                            << " MB, its budget held " << held / 1000000 << " MB at most (a file is "
+                                            << fileBytes / 1000000 << " MB)";
+    }
+}
+
+// A picture of 16 bits a channel with transparency is scaled to its output without a whole copy
+// of its frame beside it: a run that fits one into 200 pixels raises the process's resident
+// memory by less than one and a half frames (the decoded frame and what the scaling holds).
+TEST_F(ParallelRun, ADeepPictureWithTransparencyIsScaledWithoutACopyOfItsFrame)
+{
+    QImage deep(4000, 4000, QImage::Format_RGBA64);
+    deep.fill(QColor(70, 130, 180, 200));
+    ASSERT_TRUE(deep.save(input("deep-alpha.png"_s), "PNG"));
+    deep = QImage();
+    const qint64 frameBytes = qint64(4000) * 4000 * 8;
+
+    const ProcessResult result = runProgram(QStringLiteral(QZ_BATCH_RUN_CHILD),
+                                            {"--memory"_s, "--fit"_s, "200"_s, "1"_s, outputFolder(),
+                                             input("deep-alpha.png"_s)},
+                                            QByteArray(), 180000);
+    ASSERT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
+    EXPECT_EQ(outputs().join(u' ').toStdString(), "deep-alpha.jpg");
+    const qint64 growth = childFigure(result.out, "resident growth");
+    ASSERT_GE(growth, 0) << result.out.constData();
+    if (!kFreedMemoryIsKept) {
+        EXPECT_LT(growth, frameBytes + frameBytes / 2)
+            << "the run's resident memory rose by " << growth / 1000000 << " MB for a frame of " << frameBytes / 1000000
+            << " MB";
+    }
 }

@@ -194,6 +194,27 @@ TEST(AreaFilter, HandedOverSourceGivesTheSameBytesAsACopy)
     }
 }
 
+// A picture of 16 bits a channel with transparency handed over (premultiplied where it is before
+// the scaling) gives the bytes a shared one gives.
+TEST(AreaFilter, AHandedOverDeepPictureWithTransparencyGivesTheBytesOfASharedOne)
+{
+    QImage source(64, 48, QImage::Format_RGBA64);
+    for (int y = 0; y < 48; ++y) {
+        auto *row = reinterpret_cast<QRgba64 *>(source.scanLine(y));
+        for (int x = 0; x < 64; ++x)
+            row[x] = QRgba64::fromRgba64(quint16(x * 1000), quint16(y * 1300), quint16((x * y * 37) % 65536),
+                                         quint16(x * 1024 + y * 20));
+    }
+    const QImage shared = OutputBitmap::scaledUpright(source, 16, 12, 1, OutputBitmap::deviceRGB());
+    QImage own = source.copy();
+    const QImage handed = OutputBitmap::scaledUpright(std::move(own), 16, 12, 1, OutputBitmap::deviceRGB());
+    EXPECT_EQ(source.format(), QImage::Format_RGBA64) << "the caller's picture changed";
+    ASSERT_EQ(handed.format(), shared.format());
+    ASSERT_EQ(handed.size(), QSize(16, 12));
+    for (int y = 0; y < shared.height(); ++y)
+        ASSERT_EQ(0, memcmp(handed.constScanLine(y), shared.constScanLine(y), size_t(shared.bytesPerLine()))) << y;
+}
+
 TEST(AreaFilter, KeepsTransparency)
 {
     QImage source(40, 40, QImage::Format_ARGB32);

@@ -212,4 +212,38 @@ TEST(ImageSource, ResolutionProfileAndJfifRecord)
     EXPECT_EQ(source->createImageAtIndex(0).colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
 }
 
+// A source that gave its data back (a run keeps the source of a decoded picture until its turn)
+// still tells its type, count, file size and first image's properties, and decodes no more.
+TEST(ImageSource, ASourceThatGaveItsDataBackKeepsWhatItToldAndDecodesNoMore)
+{
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"photo.jpg", convertTo(QStringLiteral("photo.jpg"), {QStringLiteral("-quality"), QStringLiteral("95")})},
+        {"deep.png", convertTo(QStringLiteral("PNG64:deep.png"), {}, true)},
+    };
+    for (const auto &[name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(bytes.isEmpty()) << "fixture not made";
+        const auto source = ImageSource::createWithData(bytes);
+        ASSERT_EQ(source->status(), ImageSource::Status::Complete) << qPrintable(source->errorString());
+        const QString type = source->type();
+        const QVariantMap properties = source->propertiesAtIndex(0);
+        ASSERT_FALSE(properties.isEmpty());
+
+        source->releaseData();
+        EXPECT_EQ(source->dataSize(), 0);
+        EXPECT_EQ(source->type(), type);
+        EXPECT_EQ(source->count(), 1);
+        EXPECT_EQ(source->status(), ImageSource::Status::Complete);
+        EXPECT_EQ(source->properties().value(kCGImagePropertyFileSize).toLongLong(), bytes.size());
+        EXPECT_EQ(source->propertiesAtIndex(0), properties);
+        EXPECT_TRUE(source->createImageAtIndex(0).isNull());
+        EXPECT_FALSE(source->errorString().isEmpty());
+        EXPECT_TRUE(source->decodedSize(0, 0).isEmpty());
+        ImageSource::ThumbnailOptions options;
+        options.maxPixelSize = 32;
+        options.createFromImageIfAbsent = true;
+        EXPECT_TRUE(source->createThumbnailAtIndex(0, options).isNull());
+    }
+}
+
 } // namespace

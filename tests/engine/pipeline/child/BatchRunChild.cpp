@@ -1,19 +1,30 @@
 // A batch run in a process of its own, for the tests that kill a run or give it a small disk:
 //
-//     qz_batch_run_child WORKERS OUTPUT-FOLDER INPUT...
+//     qz_batch_run_child [--fit SIDE] [--budget BYTES] [--hold-first MS] [--memory]
+//                        WORKERS OUTPUT-FOLDER INPUT...
 //
 // It runs a text watermark over the inputs into the folder (JPEG, the inputs' names) with the
 // given number of workers, then prints the run's account: "counts\t<counts>" and one
 // "<outcome>\t<path>\t<reason>" line per input not plainly written. Exit status 0 when the run
-// reached the end of its list, 1 when it stopped, 2 for wrong arguments.
+// reached the end of its list, 1 when it stopped, 2 for wrong arguments. The heap is set up as the
+// application's main() sets it up. --fit resizes the outputs into SIDE x SIDE pixels; --budget
+// sets the limit of the decode budget; --hold-first keeps the first record's worker that long
+// before it starts, so the others are worked on ahead of their turn; --memory warms the run up on
+// a small picture first, then prints "budget peak\t<bytes>", the most the decode budget held,
+// and "resident growth\t<bytes>", how far the process's resident memory rose above what it
+// was before the run.
 //
 //     qz_batch_run_child --leftover-drawing
 //
 // ends while the worker of an ended run (kept by the run's workers) is still drawing text, as a
 // program does whose run stopped at a failed write: the exit is clean.
 
+#include "tests/support/ResidentMemory.h"
+
+#include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/settings/QuazelGBSettings.h"
 
@@ -21,6 +32,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 #include <QVariantList>
@@ -31,10 +43,47 @@
 
 using namespace qz;
 
+namespace {
+
+struct Options {
+    int fit = 0;
+    qint64 budget = 0;
+    int holdFirstMs = 0;
+    bool memory = false;
+};
+
+// The leading options, taken off the arguments; false for one not known or without its value.
+bool takeOptions(QStringList &arguments, Options &options)
+{
+    while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
+        const QString option = arguments.takeFirst();
+        if (option == QLatin1String("--memory")) {
+            options.memory = true;
+            continue;
+        }
+        bool numeric = false;
+        const qint64 value = arguments.isEmpty() ? 0 : arguments.takeFirst().toLongLong(&numeric);
+        if (!numeric || value < 0)
+            return false;
+        if (option == QLatin1String("--fit"))
+            options.fit = int(value);
+        else if (option == QLatin1String("--budget"))
+            options.budget = value;
+        else if (option == QLatin1String("--hold-first"))
+            options.holdFirstMs = int(value);
+        else
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    qz::pipeline::useOneHeapArena();
     QGuiApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments == QStringList{QStringLiteral("--leftover-drawing")}) {
         auto pool = std::make_unique<QThreadPool>();
         pool->start([] {
@@ -49,10 +98,13 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         return 0;
     }
+    Options options;
     bool numeric = false;
+    const bool optionsRead = takeOptions(arguments, options);
     const int workers = arguments.value(0).toInt(&numeric);
-    if (arguments.size() < 3 || !numeric || workers < 1) {
-        std::fprintf(stderr, "usage: qz_batch_run_child WORKERS OUTPUT-FOLDER INPUT...\n");
+    if (!optionsRead || arguments.size() < 3 || !numeric || workers < 1) {
+        std::fprintf(stderr, "usage: qz_batch_run_child [--fit SIDE] [--budget BYTES] [--hold-first MS] [--memory] "
+                             "WORKERS OUTPUT-FOLDER INPUT...\n");
         return 2;
     }
 
@@ -62,7 +114,10 @@ int main(int argc, char **argv)
     settings.setValue(Key::outputFolder, arguments.at(1));
     settings.setValue(Key::watermarkImages, true);
     settings.setValue(Key::renameExt, QStringLiteral("jpg"));
-    settings.setValue(Key::resizingPictures, false);
+    settings.setValue(Key::resizingPictures, options.fit > 0);
+    settings.setValue(Key::resizeType, 0);
+    settings.setValue(Key::resizingWidth, double(options.fit));
+    settings.setValue(Key::resizingHeight, double(options.fit));
     settings.setValue(Key::thumbnails, false);
     settings.setValue(Key::copyCreationDate, false);
     settings.setValue(Key::sepiaSave, false);
@@ -80,9 +135,46 @@ int main(int argc, char **argv)
         list << QVariantMap{{QStringLiteral("path"), input}};
 
     qz::pipeline::setRunWorkerCount(workers);
+    if (options.memory) {
+        // What a first run sets up for good (fonts, the workers' stacks) is not the run's images.
+        QTemporaryDir warmUp;
+        QImage small(64, 64, QImage::Format_RGB32);
+        small.fill(Qt::gray);
+        const QString smallPath = warmUp.filePath(QStringLiteral("small.png"));
+        DrawWatermarkSettings warmSettings = settings;
+        warmSettings.setValue(Key::outputFolder, warmUp.path());
+        if (!small.save(smallPath)) {
+            std::fprintf(stderr, "the warm-up picture cannot be written\n");
+            return 2;
+        }
+        DrawWatermark warm(warmSettings);
+        QVariantMap warmIptc;
+        static_cast<void>(warm.workOnCurrentList(QVariantList{QVariantMap{{QStringLiteral("path"), smallPath}}},
+                                                 &warmIptc, watermark, 1, 1));
+    }
+    if (options.budget > 0)
+        DecodeBudget::shared().setLimit(options.budget);
+    DecodeBudget::shared().resetPeak();
+    if (options.holdFirstMs > 0)
+        qz::pipeline::setRunWorkerHook([ms = options.holdFirstMs](qint64 counter) {
+            if (counter == 1)
+                QThread::msleep(ulong(ms));
+        });
+    const bool reset = qz::test::resetPeakResidentSize();
+    const qint64 before = qz::test::statusKiB("VmRSS");
     DrawWatermark renderer(settings);
     QVariantMap iptc;
     const bool finished = renderer.workOnCurrentList(list, &iptc, watermark, 1, list.size());
+    const qint64 peak = qz::test::statusKiB("VmHWM");
+    qz::pipeline::setRunWorkerHook({});
+    if (options.memory) {
+        if (!reset || before < 0 || peak < 0) {
+            std::fprintf(stderr, "the resident memory cannot be measured\n");
+            return 2;
+        }
+        std::printf("budget peak\t%lld\n", static_cast<long long>(DecodeBudget::shared().peakHeld()));
+        std::printf("resident growth\t%lld\n", static_cast<long long>((peak - before) * 1024));
+    }
 
     std::printf("counts\t%s\n", qPrintable(renderer.account.countsText(list.size())));
     for (const RunAccount::Entry &entry : renderer.account.problems())
