@@ -190,7 +190,14 @@ void MainViewController::inputImageUpdated()
 
     if (ImageInfoPanel *panel = ImageInfoPanel::ImageInfoPanelShared()) {
         panel->setTotal(count);
-        if (count > 0) {
+        if (count > 0 && !panel->isVisible()) {
+            // A hidden panel reads nothing of the picture (for a large photo, its file and its
+            // properties would be read whole here, on the main thread): it is emptied, and once
+            // shown it has the window fill it again.
+            panel->setImageIndex(0);
+            panel->setURL(QUrl());
+            m_hiddenTextUnread = !readable.isEmpty();
+        } else if (count > 0) {
             panel->setImageIndex(m_imageIndex + 1);
             if (!readable.isEmpty() && !panel->setURL(readable))
                 m_hiddenTextUnread = true;

@@ -317,8 +317,9 @@ TEST_F(HiddenTextReading, NothingIsReadUnlessThePanelIsShownAndAHeicIsNoBadPath)
     EXPECT_FALSE(log.contains(QStringLiteral("bad path"))) << qPrintable(log.lines().join(u'\n'));
 }
 
-// Moving to another picture while the information panel is hidden reads no hidden text; showing
-// the panel reads the picture it shows, once.
+// Moving to another picture while the information panel is hidden reads nothing of it (neither its
+// hidden text nor its file and properties, which for a large photo means reading the whole file on
+// the main thread); showing the panel reads the picture it shows, once.
 TEST_F(HiddenTextReading, MovingToAnotherPictureWithThePanelHiddenReadsNothingUntilItIsShown)
 {
     panel->hide();
@@ -332,10 +333,16 @@ TEST_F(HiddenTextReading, MovingToAnotherPictureWithThePanelHiddenReadsNothingUn
     controller->inputImageUpdated();
     settle();
     EXPECT_EQ(g_hiddenTextReads, 0) << "read for a panel no one sees";
+    EXPECT_NE(panel->path().toStdString(), second.toStdString()) << "the file read for a panel no one sees";
+    EXPECT_TRUE(panel->fileTypeText().isEmpty()) << panel->fileTypeText().toStdString();
+    EXPECT_TRUE(panel->treeContent().isEmpty()) << "properties read for a panel no one sees";
 
     controller->getInfoAction(nullptr);
     ASSERT_TRUE(panel->isVisible());
     settle();
     EXPECT_EQ(g_hiddenTextReads, 1);
     EXPECT_EQ(comment(), QStringLiteral("second text"));
+    EXPECT_EQ(panel->path().toStdString(), second.toStdString());
+    EXPECT_TRUE(panel->fileTypeText().contains(QStringLiteral("public.jpeg"))) << panel->fileTypeText().toStdString();
+    EXPECT_FALSE(panel->treeContent().isEmpty());
 }
