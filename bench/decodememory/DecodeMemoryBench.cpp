@@ -1,18 +1,27 @@
-// Small files whose pictures are large for their decoder, as input and in a run: a JPEG 2000 of
-// 16 components, progressive JPEGs of 18000 x 18000 and 13000 x 13000 (4:4:4), a PNG of 16 bits a
-// channel, a grey and a CMYK JPEG. For each it prints the peak resident memory of the process
-// while the picture is made into a thumbnail (512 pixels), the information panel's picture (1024)
-// and a preview (the whole picture, as a preview that draws it whole asks it), each on its own,
-// then while a run of 8 copies on 8 workers fits them into 1000 pixels; what was refused is
-// named with the decoder's reason. Then the goal: no figure past 2.5 GB.
+// Small files whose pictures are large for their decoder, as input, in a run and in the main
+// window: a JPEG 2000 of 16 components, progressive JPEGs of 18000 x 18000 and 13000 x 13000
+// (4:4:4), PNGs of 16 bits a channel (11500 x 11500, with and without transparency) and of 8 bits
+// RGBA (16000 x 16000, about a megabyte of zeros), a grey and a CMYK JPEG. For each it prints the
+// peak resident memory of the process while the picture is made into a thumbnail (512 pixels), the
+// information panel's picture (1024) and a preview (the whole picture, as a preview that draws it
+// whole asks it), each on its own, then while a run of 8 copies on 8 workers fits them into 1000
+// pixels; what was refused is named with the decoder's reason. Then the main window, each case in
+// a program of its own (WindowCases.h): the 16-bit RGBA PNG chosen alone, the same with the
+// information panel and then the preview opened, and 100 picture changes over 16 pictures (the
+// hostile ones above and 100-megapixel photographs) with the panel and the preview open. Then the
+// goals: the window alone at most 1.5 GB, no other figure past 2.5 GB.
 //
-// Run: build/bin/bench_decodememory [--workers N] [--only TEXT]
-// (--only: the pictures whose name holds TEXT, e.g. --only PNG)
+// Run: build/bin/bench_decodememory [--workers N] [--only TEXT] [--no-window | --window-only]
+// (--only: the pictures whose name holds TEXT, e.g. --only PNG; the window cases need them all)
 // The pictures are made once in $QZ_BENCH_DIR/decode-memory, or in the temporary folder, and
-// kept (the PNG is written whole, a minute or so; the others are a few kilobytes each). The JPEG
-// 2000 needs opj_compress (libopenjp2-tools), the CMYK JPEG convert (imagemagick).
+// kept (the 16-bit PNG without transparency is written whole, a minute or so; the 100-megapixel
+// photograph some seconds; the others are small). The JPEG 2000 needs opj_compress
+// (libopenjp2-tools), the CMYK JPEG convert (imagemagick).
 
+#include "bench/decodememory/WindowCases.h"
 #include "bench/support/BenchApplication.h"
+#include "bench/support/BlankPng.h"
+#include "bench/support/LargePhoto.h"
 #include "bench/support/ProcessMemory.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
@@ -32,6 +41,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -43,6 +53,8 @@ using namespace qz;
 namespace {
 
 constexpr double kGoalGB = 2.5;
+// The main window showing one picture, nothing else open.
+constexpr double kWindowAloneGoalGB = 1.5;
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -119,6 +131,10 @@ const Picture kPictures[] = {
          writer.setCompression(1);
          return writer.write(image);
      }},
+    {"PNG 16000 x 16000 RGBA, 8 bits a channel", "rgba8-16000.png",
+     [](const QString &, const QString &path) { return qz::bench::writeBlankPng(path, 16000, 16000, 8, true); }},
+    {"PNG 11500 x 11500 RGBA, 16 bits a channel", "rgba16-11500.png",
+     [](const QString &, const QString &path) { return qz::bench::writeBlankPng(path, 11500, 11500, 16, true); }},
     {"grey JPEG 22000 x 22000", "grey-22000.jpg",
      [](const QString &, const QString &path) {
          return writeBytes(path, test::jpegNamingSize(smallJpeg(false, true), 22000, 22000));
@@ -213,21 +229,81 @@ QString runOf(const QString &path, const QString &work, int workers)
     return written == 8 ? QString() : QStringLiteral("%1 of 8 written").arg(written);
 }
 
+// The window case in a program of its own; its lines are printed as they come. The process's
+// peak in GB, or -1 when the program did not say it.
+double windowCase(const QString &kase, const QString &folder)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window-child"), kase, folder});
+    if (!child.waitForStarted()) {
+        std::fprintf(stderr, "the window program did not start\n");
+        return -1;
+    }
+    child.waitForFinished(-1);
+    double peak = -1;
+    static const QRegularExpression peakLine(QStringLiteral("^%1([0-9.]+) GB").arg(QLatin1String(qz::bench::kWindowPeakLine)));
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        std::printf("    %s\n", line.constData());
+        if (const QRegularExpressionMatch m = peakLine.match(QString::fromLocal8Bit(line)); m.hasMatch())
+            peak = m.captured(1).toDouble();
+    }
+    std::fflush(stdout);
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::printf("    the window program ended with %s %d\n",
+                    child.exitStatus() == QProcess::NormalExit ? "code" : "a crash, signal or code", child.exitCode());
+        return -1;
+    }
+    return peak;
+}
+
+// A folder of the files, named in order: symbolic links, and copies of a file named again (the
+// input list takes a file once); empty when it cannot be made.
+QString linkFolder(const QString &path, const QStringList &files)
+{
+    QDir(path).removeRecursively();
+    if (!QDir().mkpath(path))
+        return QString();
+    int n = 0;
+    QStringList linked;
+    for (const QString &file : files) {
+        const QString entry = path + QStringLiteral("/%1-%2").arg(++n, 2, 10, QLatin1Char('0')).arg(QFileInfo(file).fileName());
+        const bool again = linked.contains(file);
+        if (!(again ? QFile::copy(file, entry) : QFile::link(file, entry)))
+            return QString();
+        linked << file;
+    }
+    return path;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qz::pipeline::useOneHeapArena();
+    if (argc == 4 && QByteArray(argv[1]) == "--window-child") {
+        int childArgc = 1;
+        return qz::bench::runWindowCase(childArgc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     int workers = 8;
     QString only;
+    bool pictures = true;
+    bool window = true;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--workers") && i + 1 < argc) {
             workers = std::max(1, std::atoi(argv[++i]));
         } else if (arg == QLatin1String("--only") && i + 1 < argc) {
             only = QString::fromLocal8Bit(argv[++i]);
+            window = false;
+        } else if (arg == QLatin1String("--no-window")) {
+            window = false;
+        } else if (arg == QLatin1String("--window-only")) {
+            pictures = false;
         } else {
-            std::fprintf(stderr, "usage: bench_decodememory [--workers N] [--only TEXT]\n");
+            std::fprintf(stderr, "usage: bench_decodememory [--workers N] [--only TEXT] [--no-window | --window-only]\n");
             return 2;
         }
     }
@@ -240,24 +316,29 @@ int main(int argc, char **argv)
 
     double worst = 0;
     bool measured = true;
-    std::printf("%-40s %10s %10s %10s %10s\n", "picture (peak GB of the process)", "thumbnail", "panel", "preview",
-                "run");
+    QStringList made;
+    if (pictures)
+        std::printf("%-44s %10s %10s %10s %10s\n", "picture (peak GB of the process)", "thumbnail", "panel", "preview",
+                    "run");
     for (const Picture &picture : kPictures) {
         if (!QString::fromLatin1(picture.name).contains(only, Qt::CaseInsensitive))
             continue;
         const QString path = folder + QLatin1Char('/') + QString::fromLatin1(picture.file);
         if (!QFileInfo::exists(path) && !picture.make(folder, path)) {
-            std::printf("%-40s not made (see above)\n", picture.name);
+            std::printf("%-44s not made (see above)\n", picture.name);
             measured = false;
             continue;
         }
+        made << path;
+        if (!pictures)
+            continue;
         const Figure figures[] = {
             measure([&] { return thumbnailOf(path, 512); }),
             measure([&] { return thumbnailOf(path, 1024); }),
             measure([&] { return wholeOf(path); }),
             measure([&] { return runOf(path, work.path(), workers); }),
         };
-        std::printf("%-40s", picture.name);
+        std::printf("%-44s", picture.name);
         QStringList refusals;
         for (const Figure &f : figures) {
             std::printf(" %9.2f%s", f.peakGB, f.refused.isEmpty() ? " " : "*");
@@ -271,6 +352,44 @@ int main(int argc, char **argv)
             std::printf("    * %s\n", qPrintable(refusal));
         std::fflush(stdout);
     }
-    std::printf("Goals: peak %.2f GB (at most %.1f)%s\n", worst, kGoalGB, measured ? "" : ", not every figure measured");
-    return measured && worst <= kGoalGB ? 0 : 1;
+    double windowAlone = -1;
+    if (window) {
+        const QString deep = folder + QStringLiteral("/rgba16-11500.png");
+        const QString photo = folder + QStringLiteral("/large-12000.jpg");
+        if (!QFileInfo::exists(photo) && !qz::bench::makeLargePhoto(photo, 12000, 9000))
+            std::printf("the 100-megapixel photograph could not be made\n");
+        QStringList mixed = made;
+        for (int i = 0; i < 8 && QFileInfo::exists(photo); ++i)
+            mixed << photo;
+        const QString one = linkFolder(work.path() + QStringLiteral("/window-one"), {deep});
+        const QString many = linkFolder(work.path() + QStringLiteral("/window-mixed"), mixed);
+        struct Case {
+            const char *title;
+            const char *name;
+            QString folder;
+        };
+        const Case cases[] = {
+            {"main window: the 16-bit RGBA PNG alone", "alone", one},
+            {"main window: the same, panel then preview opened", "panel-preview", one},
+            {"main window: 100 changes over the pictures, panel and preview", "changes", many},
+        };
+        std::printf("%s pictures for the changes: %lld\n", "main window (each a program of its own);",
+                    static_cast<long long>(mixed.size()));
+        for (const Case &c : cases) {
+            std::printf("%s\n", c.title);
+            std::fflush(stdout);
+            const double peak = c.folder.isEmpty() ? -1 : windowCase(QString::fromLatin1(c.name), c.folder);
+            std::printf("%-62s %9.2f\n", c.title, peak);
+            measured = measured && peak >= 0;
+            if (QByteArray(c.name) == "alone")
+                windowAlone = peak;
+            else
+                worst = std::max(worst, peak);
+        }
+    }
+    std::printf("Goals: peak %.2f GB (at most %.1f)", worst, kGoalGB);
+    if (window)
+        std::printf("; the main window alone %.2f GB (at most %.1f)", windowAlone, kWindowAloneGoalGB);
+    std::printf("%s\n", measured ? "" : ", not every figure measured");
+    return measured && worst <= kGoalGB && windowAlone <= kWindowAloneGoalGB ? 0 : 1;
 }

@@ -14,14 +14,12 @@
 
 #include "bench/largerun/WindowSession.h"
 #include "bench/support/BenchApplication.h"
+#include "bench/support/LargePhoto.h"
 #include "bench/support/ProcessMemory.h"
 #include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/imageio/ImageDestination.h"
-#include "platform/imageio/ImagePropertyKeys.h"
-#include "platform/types/TypeIdentifiers.h"
 #include "tests/support/Heartbeat.h"
 
 #include <QApplication>
@@ -29,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -48,36 +45,6 @@ namespace {
 
 constexpr int kWidth = 12000;
 constexpr int kHeight = 9000;
-
-// A sky-to-ground gradient with a grain of a few levels, as a camera's sensor leaves it: it
-// compresses and decodes like a photograph, not like a flat colour.
-bool makePhoto(const QString &path)
-{
-    std::printf("making a %d x %d photograph in %s ...\n", kWidth, kHeight, qPrintable(path));
-    std::fflush(stdout);
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    if (image.isNull())
-        return false;
-    quint32 seed = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        const int base = 60 + 150 * y / kHeight;
-        for (int x = 0; x < kWidth; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int grain = int(seed >> 28) - 8;
-            const int shade = base + 40 * x / kWidth + grain;
-            row[x] = qRgb(std::clamp(shade + 20, 0, 255), std::clamp(shade, 0, 255), std::clamp(shade - 30, 0, 255));
-        }
-    }
-    auto destination = ImageDestination::createWithData(kUTTypeJPEG);
-    if (!destination)
-        return false;
-    destination->addImage(image, {{kCGImageDestinationLossyCompressionQuality, 0.9}});
-    if (!destination->finalize())
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(destination->data()) == destination->data().size();
-}
 
 struct Figures {
     double seconds = 0;
@@ -238,7 +205,7 @@ int main(int argc, char **argv)
     const QString photos = qz::bench::keptFolder(QStringLiteral("qz-bench-largerun"), QStringLiteral("large-photos"));
     QDir().mkpath(photos);
     const QString model = photos + QStringLiteral("/model.jpg.src");
-    if (!QFile::exists(model) && !makePhoto(model)) {
+    if (!QFile::exists(model) && !qz::bench::makeLargePhoto(model, kWidth, kHeight)) {
         std::fprintf(stderr, "the photograph could not be made\n");
         return 1;
     }

@@ -1,0 +1,108 @@
+#include "bench/decodememory/WindowCases.h"
+
+#include "app/metadata/ImageInfoPanel.h"
+#include "app/shell/ImageWatermarkApp.h"
+#include "app/shell/MainViewController.h"
+#include "bench/support/ProcessMemory.h"
+#include "bench/support/WindowSteps.h"
+#include "engine/settings/QuazelGBSettings.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace qz::bench {
+
+namespace {
+
+constexpr int kChanges = 100;
+constexpr int kChangeEveryMs = 440;
+
+double peakGB()
+{
+    return statusKilobytes("VmHWM:") / (1024.0 * 1024.0);
+}
+
+void note(const char *what, bool done)
+{
+    std::printf("%-40s peak so far %.2f GB%s\n", what, peakGB(), done ? "" : "  (did not finish)");
+    std::fflush(stdout);
+}
+
+bool openPanelAndPreview(shell::MainViewController &controller)
+{
+    controller.getInfoAction();
+    ImageInfoPanel *panel = ImageInfoPanel::ImageInfoPanelShared();
+    const bool shown = panel && turnUntil([panel] { return panel->isVisible(); }) && settled(controller);
+    note("information panel opened", shown);
+    controller.previewWatermark();
+    const bool previewed = turnUntil([&] { return controller.previewAttachedWindow() != nullptr; }) && settled(controller);
+    note("preview opened", previewed);
+    return shown && previewed;
+}
+
+// One picture change every kChangeEveryMs while the event loop turns, as a user clicks through.
+bool changePictures(shell::MainViewController &controller)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int changes = 0;
+    QTimer timer;
+    timer.setInterval(kChangeEveryMs);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        if (changes < kChanges) {
+            controller.nextImputImage();
+            ++changes;
+        }
+    });
+    timer.start();
+    const bool done = turnUntil([&] { return changes >= kChanges; });
+    timer.stop();
+    const bool quiet = done && settled(controller);
+    std::printf("%d picture changes in %.1f s\n", changes, clock.nsecsElapsed() / 1e9);
+    note("picture changes made", quiet);
+    return quiet;
+}
+
+} // namespace
+
+int runWindowCase(int &argc, char **argv, const QString &kase, const QString &folder)
+{
+    bool ok = false;
+    {
+        shell::ImageWatermarkApp app(argc, argv);
+        launchApplication(app);
+        QTimer::singleShot(0, &app, [&] {
+            turnUntil([&] { return app.didFinishLaunching(); });
+            shell::MainViewController &controller = *app.mvCtrl();
+            QuazelGBSettings *s = QuazelGBSettings::sharedInstance();
+            s->setResizingPictures(false);
+            s->setWatermarkImages(true);
+            s->setAutoProcess(false);
+            s->setFilterFilesOn(false);
+            static_cast<void>(chooseWatermark(QStringLiteral("Sample Copyright")));
+            const qsizetype files = QDir(folder).entryList(QDir::Files).size();
+            app.openFiles({folder});
+            ok = turnUntil([&] {
+                return controller.tableRecords().size() == files && controller.isScanIdle() && !controller.isScanning();
+            }) && settled(controller);
+            std::printf("%lld pictures in the input list\n", static_cast<long long>(controller.tableRecords().size()));
+            note("first picture shown", ok);
+            if (ok && kase == QLatin1String("panel-preview"))
+                ok = openPanelAndPreview(controller);
+            else if (ok && kase == QLatin1String("changes"))
+                ok = openPanelAndPreview(controller) && changePictures(controller);
+            else if (kase != QLatin1String("alone"))
+                ok = false;
+            app.quit();
+        });
+        app.exec();
+    }
+    std::printf("%s%.2f GB\n", kWindowPeakLine, peakGB());
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}
+
+} // namespace qz::bench
