@@ -11,7 +11,8 @@
 // hostile ones above and 100-megapixel photographs) with the panel and the preview open. Then the
 // goals: the window alone at most 1.5 GB, no other figure past 2.5 GB.
 //
-// Run: build/bin/bench_decodememory [--workers N] [--only TEXT] [--no-window | --window-only]
+// Run: build/bin/bench_decodememory [--workers N] [--only TEXT] [--no-window | --window-only |
+//                                    --window-case alone|panel-preview|changes]
 // (--only: the pictures whose name holds TEXT, e.g. --only PNG; the window cases need them all)
 // The pictures are made once in $QZ_BENCH_DIR/decode-memory, or in the temporary folder, and
 // kept (the 16-bit PNG without transparency is written whole, a minute or so; the 100-megapixel
@@ -291,6 +292,7 @@ int main(int argc, char **argv)
     QString only;
     bool pictures = true;
     bool window = true;
+    QString onlyCase;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--workers") && i + 1 < argc) {
@@ -302,8 +304,12 @@ int main(int argc, char **argv)
             window = false;
         } else if (arg == QLatin1String("--window-only")) {
             pictures = false;
+        } else if (arg == QLatin1String("--window-case") && i + 1 < argc) {
+            pictures = false;
+            onlyCase = QString::fromLocal8Bit(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: bench_decodememory [--workers N] [--only TEXT] [--no-window | --window-only]\n");
+            std::fprintf(stderr, "usage: bench_decodememory [--workers N] [--only TEXT] [--no-window | --window-only | "
+                                 "--window-case alone|panel-preview|changes]\n");
             return 2;
         }
     }
@@ -358,9 +364,11 @@ int main(int argc, char **argv)
         const QString photo = folder + QStringLiteral("/large-12000.jpg");
         if (!QFileInfo::exists(photo) && !qz::bench::makeLargePhoto(photo, 12000, 9000))
             std::printf("the 100-megapixel photograph could not be made\n");
-        QStringList mixed = made;
+        // A photograph first (the preview opens on it), then the others in turn.
+        QStringList mixed;
         for (int i = 0; i < 8 && QFileInfo::exists(photo); ++i)
-            mixed << photo;
+            mixed << photo << made.value(i);
+        mixed.removeAll(QString());
         const QString one = linkFolder(work.path() + QStringLiteral("/window-one"), {deep});
         const QString many = linkFolder(work.path() + QStringLiteral("/window-mixed"), mixed);
         struct Case {
@@ -370,12 +378,14 @@ int main(int argc, char **argv)
         };
         const Case cases[] = {
             {"main window: the 16-bit RGBA PNG alone", "alone", one},
-            {"main window: the same, panel then preview opened", "panel-preview", one},
+            {"main window: the same, panel and preview opened at once", "panel-preview", one},
             {"main window: 100 changes over the pictures, panel and preview", "changes", many},
         };
         std::printf("%s pictures for the changes: %lld\n", "main window (each a program of its own);",
                     static_cast<long long>(mixed.size()));
         for (const Case &c : cases) {
+            if (!onlyCase.isEmpty() && onlyCase != QLatin1String(c.name))
+                continue;
             std::printf("%s\n", c.title);
             std::fflush(stdout);
             const double peak = c.folder.isEmpty() ? -1 : windowCase(QString::fromLatin1(c.name), c.folder);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -31,16 +32,29 @@ void note(const char *what, bool done)
     std::fflush(stdout);
 }
 
+// The first photograph of the list chosen (a hostile picture may have no preview to open).
+bool choosePhotograph(shell::MainViewController &controller)
+{
+    for (qsizetype i = 0; i < controller.tableRecords().size(); ++i) {
+        if (QFileInfo(controller.currentImagePath()).fileName().contains(QLatin1String("large")))
+            return true;
+        controller.nextImputImage();
+        if (!settled(controller))
+            return false;
+    }
+    return false;
+}
+
+// The information panel and the preview opened at once, as a user clicks the two buttons, then
+// the windows followed until they have settled.
 bool openPanelAndPreview(shell::MainViewController &controller)
 {
     controller.getInfoAction();
-    ImageInfoPanel *panel = ImageInfoPanel::ImageInfoPanelShared();
-    const bool shown = panel && turnUntil([panel] { return panel->isVisible(); }) && settled(controller);
-    note("information panel opened", shown);
     controller.previewWatermark();
-    const bool previewed = turnUntil([&] { return controller.previewAttachedWindow() != nullptr; }) && settled(controller);
-    note("preview opened", previewed);
-    return shown && previewed;
+    ImageInfoPanel *panel = ImageInfoPanel::ImageInfoPanelShared();
+    const bool opened = panel && panel->isVisible() && settled(controller) && controller.previewAttachedWindow() != nullptr;
+    note("panel and preview opened", opened);
+    return opened;
 }
 
 // One picture change every kChangeEveryMs while the event loop turns, as a user clicks through.
@@ -87,15 +101,19 @@ int runWindowCase(int &argc, char **argv, const QString &kase, const QString &fo
             app.openFiles({folder});
             ok = turnUntil([&] {
                 return controller.tableRecords().size() == files && controller.isScanIdle() && !controller.isScanning();
-            }) && settled(controller);
+            });
             std::printf("%lld pictures in the input list\n", static_cast<long long>(controller.tableRecords().size()));
-            note("first picture shown", ok);
-            if (ok && kase == QLatin1String("panel-preview"))
+            if (ok && kase == QLatin1String("panel-preview")) {
+                // Opened while the main window still decodes the picture.
                 ok = openPanelAndPreview(controller);
-            else if (ok && kase == QLatin1String("changes"))
-                ok = openPanelAndPreview(controller) && changePictures(controller);
-            else if (kase != QLatin1String("alone"))
-                ok = false;
+            } else {
+                ok = ok && settled(controller);
+                note("first picture shown", ok);
+                if (ok && kase == QLatin1String("changes"))
+                    ok = choosePhotograph(controller) && openPanelAndPreview(controller) && changePictures(controller);
+                else if (kase != QLatin1String("alone"))
+                    ok = false;
+            }
             app.quit();
         });
         app.exec();

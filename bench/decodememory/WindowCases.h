@@ -5,9 +5,10 @@
 // window's alone: the application object set up as main() sets it up, offscreen, the folder set
 // as its input, and then:
 //   alone          nothing else: the main page shows the first picture;
-//   panel-preview  the information panel opened, then the preview of the watermark;
-//   changes        the information panel and the preview opened, then 100 picture changes, one
-//                  every 0.44 s, the windows following each.
+//   panel-preview  the information panel and the preview of the watermark opened at once, while
+//                  the main page still decodes the picture;
+//   changes        a photograph chosen, the information panel and the preview opened, then 100
+//                  picture changes, one every 0.44 s, the windows following each.
 // Once the windows have settled the program prints the line "window peak resident X GB" (the
 // process's peak since it started) and ends.
 
