@@ -166,7 +166,6 @@ void applyEmbeddedProfile(QImage &image, const QByteArray &profile)
     if (!source || !srgb)
         return;
     const bool alpha = image.hasAlphaChannel();
-    QImage converted = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const cmsHTRANSFORM transform =
         cmsCreateTransform(source.get(), kRgb32, srgb.get(), kRgb32, INTENT_PERCEPTUAL,
                            alpha ? cmsFLAGS_COPY_ALPHA : 0);
@@ -174,6 +173,8 @@ void applyEmbeddedProfile(QImage &image, const QByteArray &profile)
         QZ_LOG_IF(DebugMetadata, lcImageIO) << "colour management: the embedded profile cannot be used";
         return;
     }
+    // Converted where it is when no one else holds the image and its pixels do not grow.
+    QImage converted = std::move(image).convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < converted.height(); ++y) {
         uchar *row = converted.scanLine(y);
         cmsDoTransform(transform, row, row, cmsUInt32Number(converted.width()));
@@ -185,7 +186,7 @@ void applyEmbeddedProfile(QImage &image, const QByteArray &profile)
     }
     cmsDeleteTransform(transform);
     converted.setColorSpace(QColorSpace::SRgb);
-    image = converted;
+    image = std::move(converted);
 }
 
 } // namespace qz::imageio

@@ -160,7 +160,8 @@ public:
         applyEmbeddedProfile(image, rawProfile(handle.get()));
         if (minLongSide > 0 && !image.isNull()) {
             const int keep = std::max(minLongSide, kKeptThumbnailSide);
-            scaled = std::max(image.width(), image.height()) > keep ? scaledToMaxPixelSize(image, keep) : image;
+            // The whole picture goes as soon as its scaled copy exists.
+            scaled = scaledToMaxPixelSize(std::move(image), keep);
             scaledIndex = index;
             return scaled;
         }

@@ -3,6 +3,8 @@
 // The decoders and encoders behind ImageSource and ImageDestination, one per file format.
 // Private to platform/imageio.
 
+#include "platform/imageio/ImagePropertyKeys.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -53,6 +55,17 @@ public:
         Q_UNUSED(index)
         Q_UNUSED(minLongSide)
         return QSize(info.width, info.height);
+    }
+    // The pixel format decode() gives, from the header alone. By default by the depth, the colour
+    // model and the alpha: RGB32 or ARGB32, Grayscale8, and RGBX64, RGBA64 or Grayscale16 past 8
+    // bits (a grey picture with alpha as colour).
+    virtual QImage::Format decodedFormat(int index, const ImageInfo &info) const
+    {
+        Q_UNUSED(index)
+        const bool grey = info.colorModel == kCGImagePropertyColorModelGray && !info.hasAlpha;
+        if (info.depth > 8)
+            return grey ? QImage::Format_Grayscale16 : (info.hasAlpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+        return grey ? QImage::Format_Grayscale8 : (info.hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     }
     // The bytes decode() holds at once for the same arguments, from the header alone: the frame
     // it returns and the buffers of its library (coefficients, sample planes, rows), never less

@@ -2,6 +2,7 @@
 
 #include "platform/core/DebugLog.h"
 #include "platform/imageio/Exiv2Metadata_p.h"
+#include "platform/imageio/FrameScaling.h"
 #include "platform/imageio/ImageIOLog.h"
 
 #include <QImageReader>
@@ -132,17 +133,21 @@ QImage orientedImage(const QImage &image, int orientation)
     }
 }
 
-QImage scaledToMaxPixelSize(const QImage &image, int maxPixelSize)
+QSize sizeWithinMaxPixelSize(const QSize &size, int maxPixelSize)
 {
-    if (image.isNull() || maxPixelSize <= 0)
-        return image;
-    const int longSide = qMax(image.width(), image.height());
-    if (longSide <= maxPixelSize)
-        return image;
+    const int longSide = qMax(size.width(), size.height());
+    if (maxPixelSize <= 0 || longSide <= maxPixelSize)
+        return size;
     const double scale = double(maxPixelSize) / longSide;
-    const int w = qMax(1, qRound(image.width() * scale));
-    const int h = qMax(1, qRound(image.height() * scale));
-    return image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return QSize(qMax(1, qRound(size.width() * scale)), qMax(1, qRound(size.height() * scale)));
+}
+
+QImage scaledToMaxPixelSize(QImage image, int maxPixelSize)
+{
+    if (image.isNull())
+        return image;
+    const QSize size = sizeWithinMaxPixelSize(image.size(), maxPixelSize);
+    return size == image.size() ? image : scaledFrame(std::move(image), size);
 }
 
 bool startsWith(const QByteArray &data, const char *bytes, int length, int offset)

@@ -34,8 +34,11 @@ bool decodeCostAllowed(qint64 width, qint64 height, qint64 bytes, const QString 
 // The bytes of a QImage frame of that size and format, its rows padded as QImage pads them.
 qint64 frameBytes(qint64 width, qint64 height, QImage::Format format);
 
-// The image scaled down (never up) so that its longer side is at most maxPixelSize; 0 keeps it.
-QImage scaledToMaxPixelSize(const QImage &image, int maxPixelSize);
+// The size scaled down (never up) so that its longer side is at most maxPixelSize; 0 keeps it.
+QSize sizeWithinMaxPixelSize(const QSize &size, int maxPixelSize);
+// The image scaled to that size (scaledFrame: an image handed over is converted where it can be
+// and goes once its scaled copy exists); an image that fits already is given back as it is.
+QImage scaledToMaxPixelSize(QImage image, int maxPixelSize);
 
 // True when the data start with the bytes.
 bool startsWith(const QByteArray &data, const char *bytes, int length, int offset = 0);

@@ -4,6 +4,7 @@
 #include "platform/core/DebugLog.h"
 #include "platform/imageio/ColorManagement_p.h"
 #include "platform/imageio/Exiv2Metadata_p.h"
+#include "platform/imageio/FrameScaling.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 #include "platform/imageio/ImagePropertyKeys.h"
@@ -388,6 +389,13 @@ QSize ImageSource::decodedSize(int index, int minLongSide) const
     return d->decoder->decodedSize(index, std::max(0, minLongSide), d->info);
 }
 
+QImage::Format ImageSource::decodedFormat(int index) const
+{
+    if (!d->infoOk || !d->decoder || index < 0 || index >= d->info.imageCount)
+        return QImage::Format_Invalid;
+    return d->decoder->decodedFormat(index, d->info);
+}
+
 qint64 ImageSource::decodeCost(int index, int minLongSide) const
 {
     if (!d->infoOk || !d->decoder || index < 0 || index >= d->info.imageCount)
@@ -430,10 +438,25 @@ QImage ImageSource::createThumbnailAtIndex(int index, const ThumbnailOptions &op
             d->error = QStringLiteral("the file has no thumbnail");
         return QImage();
     }
-    thumb = scaledToMaxPixelSize(thumb, maxSize);
+    thumb = scaledToMaxPixelSize(std::move(thumb), maxSize);
     if (options.withTransform && index == 0)
         thumb = orientedImage(thumb, d->orientation());
     return thumb;
+}
+
+qint64 ImageSource::thumbnailCost(int index, const ThumbnailOptions &options) const
+{
+    if (!d->infoOk || !d->decoder || index < 0 || index >= d->info.imageCount)
+        return 0;
+    const int maxSize = std::max(0, options.maxPixelSize);
+    const QSize decoded = d->decoder->decodedSize(index, maxSize, d->info);
+    const QImage::Format format = d->decoder->decodedFormat(index, d->info);
+    const QSize thumbnail = sizeWithinMaxPixelSize(decoded, maxSize);
+    qint64 held = scaledFrameBytes(decoded, format, thumbnail);
+    // Turned upright: a copy of the thumbnail beside it.
+    if (options.withTransform && index == 0 && d->orientation() > 1)
+        held = std::max(held, 2 * frameBytes(thumbnail, scalingFormat(format)));
+    return d->data.size() + std::max(d->decoder->decodeCost(index, maxSize, d->info), held);
 }
 
 void ImageSource::releaseData()

@@ -110,10 +110,21 @@ public:
     // allocated; thumbnails made by decoding keep to the same limit. 0 when there is no such image.
     qint64 decodeCost(int index, int minLongSide) const;
 
+    // The pixel format createImageAtIndex(index) gives, from the header alone (see the formats
+    // above); Format_Invalid when there is no such image.
+    QImage::Format decodedFormat(int index) const;
+
     // A thumbnail (see ThumbnailOptions); null when none can be made. JPEG images are decoded at
     // a reduced size directly; JPEG 2000 at a reduced resolution level; raw files at half size or
-    // from their embedded preview.
+    // from their embedded preview. A decoded picture is scaled down in a format of 32 or 64 bits a
+    // pixel with premultiplied alpha (qz::scaledFrame) and goes as soon as the thumbnail exists.
     QImage createThumbnailAtIndex(int index, const ThumbnailOptions &options) const;
+    // The bytes createThumbnailAtIndex(index, options) holds at once when it decodes the picture,
+    // from the header alone: the encoded data the source holds, then the more of what the decode
+    // holds (decodeCost at the reduced size) and of the decoded frame with what its scaling and
+    // turning upright hold beside it (scaledFrameBytes). Never less than that; 0 when there is no
+    // such image.
+    qint64 thumbnailCost(int index, const ThumbnailOptions &options) const;
 
     // Gives back the encoded data and the decoder once nothing more is to be decoded (a run keeps
     // the source of a decoded picture until its turn): the type, count, status, file size and the

@@ -273,8 +273,9 @@ qint64 qtDecodeCost(FileFormat format, bool separated, QImage::Format frameForma
     const QImage::Format counted = frameFormat == QImage::Format_Invalid ? QImage::Format_RGBA64 : frameFormat;
     const qint64 frame = frameBytes(width, height, counted);
     // The rows the library decodes into before they reach the frame: a few of them, at most 16
-    // bits a sample and four samples a pixel.
-    const qint64 rows = 4 * width * 8;
+    // bits a sample and four samples a pixel. Qt's TIFF reader holds about 8 MB more whatever the
+    // picture's size.
+    const qint64 rows = 4 * width * 8 + (format == FileFormat::Tiff ? qint64(10) << 20 : 0);
     return frame + rows;
 }
 
@@ -389,6 +390,17 @@ public:
         Q_UNUSED(index)
         Q_UNUSED(minLongSide)
         return qtDecodeCost(format, separated, frameFormat, info);
+    }
+
+    // The reader's own format (a CMYK TIFF becomes RGB32); one it does not tell counted as the
+    // decode counts it.
+    QImage::Format decodedFormat(int index, const ImageInfo &info) const override
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(info)
+        if (format == FileFormat::Tiff && separated)
+            return QImage::Format_RGB32;
+        return frameFormat == QImage::Format_Invalid ? QImage::Format_RGBA64 : frameFormat;
     }
 
     QImage decode(int index, int minLongSide, QString &error) override
