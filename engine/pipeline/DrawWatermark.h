@@ -181,16 +181,11 @@ public:
     // Image 0 of a run's input, decoded at a reduced size where the run shrinks it to half or less
     // (and no thumbnail or face search needs the whole picture); `properties` are the image's own.
     QImage decodeRunImage(const qz::ImageSource &source, const QVariantMap &properties) const;
-    // The bytes a worker holds while it works on that image (its file, the decoded frame, the
-    // output bitmap and copies, the encoder's buffers), counted against the run's decode budget
-    // before the image is decoded.
+    // The bytes a worker holds at once while it works on that image (its file, what the decoder
+    // holds, the decoded frame with the copies its scaling and the thumbnail make of it, the
+    // output bitmap and its sepia and grey copies, the encoder's buffers: OutputBitmap::
+    // pictureBytes), counted against the run's decode budget before the image is decoded.
     qint64 runImageBytes(const qz::ImageSource &source, const QVariantMap &properties) const;
-    // The same from its parts: the file's bytes, the decoded size and the bytes of a pixel of its
-    // frame, what the decoder holds while it decodes (ImageSource::decodeCost), the output's
-    // pixels and the images of that size besides the decoded frame (a resized output, the sepia
-    // and grey copies).
-    static qint64 runDecodeBytes(qint64 fileBytes, QSize decoded, int frameBytesPerPixel, qint64 decodeCost,
-                                 qint64 outputPixels, int copies);
     // The path with the application container's part ("Library/Containers/<id>/Data/") removed, as
     // the user knows it; every path the run shows or logs passes through it.
     static QString getFixedSandboxPath(const QString &path);
@@ -247,7 +242,7 @@ public:
                                        QVariantMap *iptc, quint64 total, const QString &outputFormat,
                                        QImage *cgImageReturned, bool resize, double resizeWidth,
                                        double resizeHeight);
-    QByteArray copyPreviewImageForSrcImage(const QImage &srcImage, const QVariantMap &metadata,
+    QByteArray copyPreviewImageForSrcImage(QImage srcImage, const QVariantMap &metadata,
                                            const QVariantMap &forFile, const QString &srcFileName,
                                            const QVariantMap &watermark, QVariantMap *iptc, quint64 indexCount,
                                            quint64 total, const QString &outputFormat, QImage *cgImageReturned,

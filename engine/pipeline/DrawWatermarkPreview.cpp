@@ -31,6 +31,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace qz {
 
@@ -118,12 +119,13 @@ DrawWatermark::PreviewSource DrawWatermark::loadPreviewSource(const QString &pat
     const QSize decoded = source->decodedSize(0, minLongSide);
     // A decode the image layer refuses holds nothing: it fails below with its own words.
     if (admit && qz::ImageSource::decodedSizeAllowed(decoded.width(), decoded.height(), 4)) {
-        const qint64 decodedPixels = qint64(decoded.width()) * decoded.height();
+        // What the picture holds on its way to the drawn bitmap, and a copy of the drawn picture
+        // (fitted where it is shown).
         const qint64 outputPixels = qint64(size.outputWidth) * qint64(size.outputHeigh);
-        // Four bytes a pixel: the decoded frame and its copy turned upright in the drawing's
-        // format, the drawn bitmap; a progressive file's coefficients while it is decoded.
-        const qint64 bytes = source->dataSize() + 8 * decodedPixels + 4 * outputPixels
-                           + 3 * std::max(decodedPixels, outputPixels);
+        const qint64 bytes = OutputBitmap::pictureBytes(*source, minLongSide, int(size.outputWidth),
+                                                        int(size.outputHeigh),
+                                                        DrawWatermarkMetaData::orientation(loaded.metadata))
+            + 4 * outputPixels;
         if (!admit(bytes))
             return loaded;
     }
@@ -171,7 +173,7 @@ QByteArray DrawWatermark::copyPreviewImageForLoadedSource(PreviewSource loaded, 
     return result;
 }
 
-QByteArray DrawWatermark::copyPreviewImageForSrcImage(const QImage &srcImage, const QVariantMap &metadata,
+QByteArray DrawWatermark::copyPreviewImageForSrcImage(QImage srcImage, const QVariantMap &metadata,
                                                       const QVariantMap &forFile, const QString &srcFileName,
                                                       const QVariantMap &watermark, QVariantMap *iptc,
                                                       quint64 indexCount, quint64 totalCount,
@@ -230,7 +232,8 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(const QImage &srcImage, co
     if (const qz::pipeline::PreviewDrawHook hook = qz::pipeline::previewDrawHook())
         hook();
     const QRectF rect = setupResizing(QRectF(0, 0, 0, 0), resize, resizeType, resizeWidth, resizeHeight);
-    std::unique_ptr<qz::CgContext> bitmap = newBITMAP(rect, colorModel, srcImage);
+    // The picture goes on into the bitmap without a copy where it can.
+    std::unique_ptr<qz::CgContext> bitmap = newBITMAP(rect, colorModel, std::exchange(srcImage, QImage()));
     QImage image;
     if (!bitmap) {
         QZ_LOG(lcPipeline) << QStringLiteral("Error: File: '%1' CGBitmapContextCreateImage failed.").arg(outputFileName);

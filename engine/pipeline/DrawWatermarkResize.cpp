@@ -10,6 +10,7 @@
 #include "engine/metadata/OutputMetaData.h"
 #include "engine/pipeline/PipelineLog.h"
 #include "platform/graphics/CgContext.h"
+#include "platform/imageio/FrameScaling.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 
@@ -133,32 +134,22 @@ qint64 DrawWatermark::runImageBytes(const qz::ImageSource &source, const QVarian
 {
     const DrawWatermarkSettings &s = m_settings;
     const RunDecode d = runDecode(s, runLooksForFaces(), properties);
-    // A frame of 16 bits a channel is twice as large, and the output bitmap is made from a copy of
-    // it (the smooth scaling converts it whole first), so an output kept at its size is a bitmap
-    // of its own then too.
-    const bool deep = properties.value(qz::kCGImagePropertyDepth).toInt() > 8;
-    const QSize decoded = source.decodedSize(0, d.minLongSide);
-    const qint64 conversion = deep ? 8 * qint64(decoded.width()) * decoded.height() : 0;
-    return conversion
-        + runDecodeBytes(source.dataSize(), decoded, deep ? 8 : 4, source.decodeCost(0, d.minLongSide),
-                         qint64(d.outputWidth) * qint64(d.outputHeigh),
-                         (s.resizingPictures() || deep ? 1 : 0) + (s.sepiaSave() ? 1 : 0) + (s.greyScaleSave() ? 1 : 0));
-}
-
-qint64 DrawWatermark::runDecodeBytes(qint64 fileBytes, QSize decoded, int frameBytesPerPixel, qint64 decodeCost,
-                                     qint64 outputPixels, int copies)
-{
-    const qint64 frame = frameBytesPerPixel * qint64(decoded.width()) * decoded.height();
-    // While it decodes, what the decoder holds (its frame, the whole image's coefficients of a
-    // progressive JPEG whatever the reduced size, a JPEG 2000's samples of every component);
-    // then the frame, and the encoder's coefficients while it encodes the output (a progressive
-    // or optimised JPEG, about three bytes a pixel), one after the other.
-    const qint64 decoding = std::max(decodeCost, frame);
-    const qint64 encoding = frame + 3 * outputPixels;
-    // Four bytes a pixel in each image besides: a resized output is a bitmap of its own, an output
-    // kept at its size is the decoded frame itself. The sepia and grey copies are images of
-    // their own.
-    return fileBytes + std::max(decoding, encoding) + 4 * outputPixels * copies;
+    const int orientation = DrawWatermarkMetaData::orientation(properties);
+    qint64 bytes = OutputBitmap::pictureBytes(source, d.minLongSide, int(d.outputWidth), int(d.outputHeigh), orientation);
+    if (s.thumbnails()) {
+        // The thumbnail is scaled from the decoded frame, which stays for the output: a frame the
+        // scaling cannot take as it is is converted into a copy beside it.
+        const QSize decoded = source.decodedSize(0, d.minLongSide);
+        const QImage::Format format = source.decodedFormat(0);
+        const QImage::Format scaling = qz::scalingFormat(format);
+        const QSize thumbnail(std::max(1, int(s.thumbnailsWidth())), std::max(1, int(s.thumbnailsHeight())));
+        const qint64 thumbnailing = qz::frameBytes(decoded, format)
+            + (scaling == format ? 0 : qz::frameBytes(decoded, scaling)) + 2 * qz::frameBytes(thumbnail, scaling);
+        bytes = std::max(bytes, source.dataSize() + thumbnailing);
+    }
+    // The sepia and grey copies are images of the output's size of their own.
+    const int copies = (s.sepiaSave() ? 1 : 0) + (s.greyScaleSave() ? 1 : 0);
+    return bytes + 4 * qint64(d.outputWidth) * qint64(d.outputHeigh) * copies;
 }
 
 QString DrawWatermark::getFixedSandboxPath(const QString &path)

@@ -2,10 +2,13 @@
 
 #include "OutputSizing.h"
 
+#include "platform/imageio/FrameScaling.h"
 #include "platform/imageio/ImageOrientation.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 
+#include <algorithm>
+#include <utility>
 
 namespace qz {
 
@@ -91,31 +94,12 @@ QImage OutputBitmap::scaledUpright(QImage source, int outputWidth, int outputHei
         return QImage();
     const int dotsPerMeterX = source.dotsPerMeterX();
     const int dotsPerMeterY = source.dotsPerMeterY();
-    QImage scaled;
-    if (source.width() == outputWidth && source.height() == outputHeigh) {
-        scaled = std::move(source);
-    } else {
-        // Smooth scaling works on premultiplied pixels; a frame of 16 bits a channel with
-        // transparency that no one else holds is premultiplied where it is rather than copied
-        // whole by the scaling, and its scaled pixels go back to straight alpha as the scaling
-        // gives them (which keeps each colour within its alpha).
-        const bool premultipliedHere = source.format() == QImage::Format_RGBA64 && source.isDetached();
-        if (premultipliedHere)
-            source.convertTo(QImage::Format_RGBA64_Premultiplied);
-        // Smooth scaling of a reduction averages the covered source area.
-        scaled = source.scaled(outputWidth, outputHeigh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        source = QImage();
-        if (premultipliedHere)
-            scaled.convertTo(QImage::Format_RGBA64);
-    }
+    // Smooth scaling of a reduction averages the covered source area. A source no one else holds
+    // is converted for it where it can be, and goes as soon as its scaled copy exists.
+    QImage scaled = qz::scaledFrame(std::move(source), QSize(outputWidth, outputHeigh));
     if (scaled.isNull())
         return QImage();
-    // RGB32 pixels are opaque ARGB32 premultiplied pixels already: pixels no one else holds are
-    // taken as they are instead of being copied.
-    if (scaled.format() == QImage::Format_RGB32 && scaled.isDetached())
-        scaled.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    else
-        scaled = std::move(scaled).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    scaled = qz::drawingFrame(std::move(scaled));
     QImage bitmap = qz::imageio::orientedImage(scaled, orientation);
     scaled = QImage();
     if (bitmap.isNull())
@@ -128,6 +112,33 @@ QImage OutputBitmap::scaledUpright(QImage source, int outputWidth, int outputHei
     bitmap.setDotsPerMeterX(dotsPerMeterX);
     bitmap.setDotsPerMeterY(dotsPerMeterY);
     return bitmap;
+}
+
+qint64 OutputBitmap::scaledUprightBytes(const QSize &decoded, QImage::Format format, int outputWidth, int outputHeigh,
+                                        int orientation)
+{
+    const QSize output(std::max(outputWidth, 1), std::max(outputHeigh, 1));
+    const qint64 bitmap = qz::frameBytes(output, QImage::Format_ARGB32_Premultiplied);
+    // The frame and its copies while it is scaled; then the scaled pixels in the drawing's format.
+    const qint64 scaling = decoded == output ? qz::drawingFrameBytes(decoded, format)
+                                             : std::max(qz::scaledFrameBytes(decoded, format, output),
+                                                        qz::drawingFrameBytes(output, qz::scalingFormat(format)));
+    // Turned upright: the bitmap beside the scaled pixels.
+    return std::max(scaling, orientation > 1 ? 2 * bitmap : bitmap);
+}
+
+qint64 OutputBitmap::pictureBytes(const qz::ImageSource &source, int minLongSide, int outputWidth, int outputHeigh,
+                                  int orientation)
+{
+    const QSize decoded = source.decodedSize(0, minLongSide);
+    const qint64 outputPixels = qint64(std::max(outputWidth, 1)) * std::max(outputHeigh, 1);
+    const qint64 decoding = source.decodeCost(0, minLongSide);
+    const qint64 scaling =
+        scaledUprightBytes(decoded, source.decodedFormat(0), outputWidth, outputHeigh, orientation);
+    // The bitmap drawn on, four bytes a pixel, and the encoder's coefficients of a progressive or
+    // optimised JPEG, about three.
+    const qint64 encoding = 7 * outputPixels;
+    return source.dataSize() + std::max({decoding, scaling, encoding});
 }
 
 QImage OutputBitmap::decodeForOutput(const qz::ImageSource &source, int index, quint64 width, quint64 height,

@@ -60,6 +60,19 @@ public:
     // the output size and upright, becomes the bitmap without a copy.
     static QImage scaledUpright(QImage source, int outputWidth, int outputHeigh, int orientation,
                                 const QColorSpace &colorSpace);
+    // The most bytes scaledUpright() holds at once for a source of that size and format handed
+    // over: the source with the copy its scaling converts it into where that cannot be done in
+    // place (qz::scaledFrameBytes), the scaled pixels made the drawing's format, and the bitmap
+    // turned upright beside them.
+    static qint64 scaledUprightBytes(const QSize &decoded, QImage::Format format, int outputWidth, int outputHeigh,
+                                     int orientation);
+    // The most bytes image 0 of the source holds at once on its way to an output bitmap of
+    // outputWidth x outputHeigh (stored terms) turned upright by the orientation, decoded for
+    // minLongSide (ImageSource::createImageAtIndex): the encoded data the source holds, then the
+    // most of what the decoder holds (ImageSource::decodeCost), of what scaledUpright() holds, and
+    // of the bitmap with the encoder's buffers while it is drawn on and encoded.
+    static qint64 pictureBytes(const qz::ImageSource &source, int minLongSide, int outputWidth, int outputHeigh,
+                               int orientation);
 
     // The source image for an output of outputWidth x outputHeigh (stored terms) from image
     // `index` of a source of width x height stored pixels: decoded at a reduced size when the

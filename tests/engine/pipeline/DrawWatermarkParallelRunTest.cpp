@@ -628,9 +628,11 @@ qint64 childFigure(const QByteArray &out, const QByteArray &label)
 // The budget holds a picture's bytes from before its file is read until the worker is done with
 // it, its file's bytes included: eight large files on eight workers, one picture at a time, the
 // first one's worker held back so the others are worked on ahead of their turn, raise the
-// process's resident memory by less than one file more than the budget held at its peak. A worker
-// that read its file before its turn to decode, or a picture that kept its file until its turn,
-// would be a file more at least.
+// process's resident memory by less than half a file more than the budget held at its peak and
+// the frame the allocator keeps (a run keeps freed blocks of less than 256 MB for the next picture,
+// RunMemory.h, and the small blocks of the pictures ahead of their turn split the frame's, so the
+// next frame takes new pages once). A worker that read its file before its turn to decode, or a
+// picture that kept its file until its turn, would be a file more at least.
 TEST_F(ParallelRun, APicturesFileIsInTheBudgetFromItsReadingToItsWorkersEnd)
 {
     // 16 bits a channel of noise: the file (37 MB) is nearly as large as the frame (50 MB).
@@ -661,10 +663,11 @@ TEST_F(ParallelRun, APicturesFileIsInTheBudgetFromItsReadingToItsWorkersEnd)
     const qint64 growth = childFigure(result.out, "resident growth");
     ASSERT_GT(held, fileBytes) << result.out.constData();
     ASSERT_GE(growth, 0) << result.out.constData();
+    const qint64 frameBytes = qint64(2500) * 2500 * 8;
     if (!kFreedMemoryIsKept) {
-        EXPECT_LT(growth, held + fileBytes) << "the run's resident memory rose by " << growth / 1000000
-                                            << " MB, its budget held " << held / 1000000 << " MB at most (a file is "
-                                            << fileBytes / 1000000 << " MB)";
+        EXPECT_LT(growth, held + frameBytes + fileBytes / 2)
+            << "the run's resident memory rose by " << growth / 1000000 << " MB, its budget held " << held / 1000000
+            << " MB at most (a file is " << fileBytes / 1000000 << " MB, a frame " << frameBytes / 1000000 << " MB)";
     }
 }
 
@@ -691,5 +694,69 @@ TEST_F(ParallelRun, ADeepPictureWithTransparencyIsScaledWithoutACopyOfItsFrame)
         EXPECT_LT(growth, frameBytes + frameBytes / 2)
             << "the run's resident memory rose by " << growth / 1000000 << " MB for a frame of " << frameBytes / 1000000
             << " MB";
+    }
+}
+
+namespace {
+
+// A picture of one frame format as a run reads it.
+struct FrameFormatCase : NamedCase {
+    QImage::Format format;   // the format the picture is written from, and decoded into
+    const char *fileFormat;
+    int fit;                 // the output fitted into fit x fit pixels; 0 keeps the picture's size
+};
+
+// What a run's process does besides the picture (its threads, the output's file, the history)
+// within the bound on its resident growth.
+constexpr qint64 kRunOverheadBytes = qint64(8) << 20;
+
+} // namespace
+
+// The budget counts what a picture holds at its peak in a run, whatever the format its decoder
+// gives: one picture on one worker raises the process's resident memory by no more than the
+// budget held for it (beside a few megabytes of the run's own). A conversion of the frame, a
+// scaled copy or an output bitmap the budget leaves out shows as growth past it.
+TEST_F(ParallelRun, TheBudgetCountsWhatEachFrameFormatHoldsAtItsPeak)
+{
+    const FrameFormatCase cases[] = {
+        {{"8-bit RGB PNG fitted"}, QImage::Format_RGB32, "PNG", 200},
+        {{"8-bit RGBA PNG fitted"}, QImage::Format_ARGB32, "PNG", 200},
+        {{"8-bit RGBA PNG kept"}, QImage::Format_ARGB32, "PNG", 0},
+        {{"16-bit RGB PNG fitted"}, QImage::Format_RGBX64, "PNG", 200},
+        {{"16-bit RGBA PNG fitted"}, QImage::Format_RGBA64, "PNG", 200},
+        {{"16-bit RGBA PNG kept"}, QImage::Format_RGBA64, "PNG", 0},
+        {{"8-bit grey PNG fitted"}, QImage::Format_Grayscale8, "PNG", 200},
+        {{"8-bit grey PNG kept"}, QImage::Format_Grayscale8, "PNG", 0},
+        {{"16-bit grey PNG fitted"}, QImage::Format_Grayscale16, "PNG", 200},
+        {{"palette PNG fitted"}, QImage::Format_Indexed8, "PNG", 200},
+        {{"grey JPEG kept"}, QImage::Format_Grayscale8, "JPEG", 0},
+        {{"8-bit RGBA TIFF fitted"}, QImage::Format_ARGB32, "TIFF", 200},
+    };
+    for (const FrameFormatCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(3000, 2000, QImage::Format_ARGB32);
+        picture.fill(QColor(70, 130, 180, 200));
+        picture = picture.convertToFormat(c.format);
+        const QString path = input("picture.%1"_s.arg(QString::fromLatin1(c.fileFormat).toLower()));
+        ASSERT_TRUE(picture.save(path, c.fileFormat));
+        picture = QImage();
+        ASSERT_TRUE(qz::test::removeTestFolder(outputFolder()));
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+
+        const ProcessResult result = runProgram(QStringLiteral(QZ_BATCH_RUN_CHILD),
+                                                {"--memory"_s, "--fit"_s, QString::number(c.fit), "1"_s,
+                                                 outputFolder(), path},
+                                                QByteArray(), 180000);
+        ASSERT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
+        ASSERT_EQ(outputs().size(), 1);
+        const qint64 held = childFigure(result.out, "budget peak");
+        const qint64 growth = childFigure(result.out, "resident growth");
+        ASSERT_GT(held, 0) << result.out.constData();
+        ASSERT_GE(growth, 0) << result.out.constData();
+        if (!kFreedMemoryIsKept) {
+            EXPECT_LE(growth, held + kRunOverheadBytes)
+                << "the run's resident memory rose by " << growth / 1000000 << " MB, its budget held "
+                << held / 1000000 << " MB";
+        }
     }
 }
