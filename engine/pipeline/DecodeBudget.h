@@ -1,13 +1,17 @@
 #pragma once
 
-// The bytes the workers of batch runs may hold in images at once. A worker asks for an image's
-// bytes (its file, its decoded frame, its output bitmap and copies, the encoder's buffers) before
-// it decodes the image, and gives them back once only the encoded output is left of it; when they
-// do not fit beside what the other workers hold, it waits. An image larger than the whole budget
-// is admitted when nothing else is held, so it still runs, alone. Waiters are admitted in the
-// order of their tickets (the order of the inputs), so the image the run waits for next is not
-// overtaken by later ones. The file is held from before it is read: its bytes are admitted first,
-// and raised to the image's once its header tells them.
+// The bytes the pictures the process decodes may hold at once: the images of batch runs, and
+// every window's picture (previews, the main page's and the information panel's thumbnails, the
+// hidden text read from a picture, the light table's backgrounds and thumbnails, what the
+// sharing window saves, mails and copies). A worker asks for a picture's bytes (its file, what
+// its decoder holds, its decoded frame with the copies its scaling makes, its output bitmap and
+// copies, the encoder's buffers) before it decodes the picture, and gives them back once only
+// what it keeps (the encoded output, a thumbnail) is left of it; when they do not fit beside what
+// the others hold, it waits, on its own thread (never the main thread). A picture larger than
+// the whole budget is admitted when nothing else is held, so it still runs, alone. Waiters are
+// admitted in the order of their tickets (the order of the inputs), so the image the run waits
+// for next is not overtaken by later ones. The file is held from before it is read: its bytes
+// are admitted first, and raised to the image's once its header tells them.
 //
 //     const quint64 ticket = DecodeBudget::shared().nextTicket();   // when the record is handed out
 //     DecodeBudget::Lease lease = DecodeBudget::shared().admitFile(ticket, fileBytes, &walkEnded);

@@ -1,12 +1,15 @@
 #include "engine/pipeline/HiddenTextCodecHook.h"
 
+#include "engine/pipeline/WindowDecodeLease.h"
 #include "engine/pipeline/PipelineLog.h"
+#include "platform/imageio/FrameScaling.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -54,31 +57,67 @@ int hiddenTextEmbed(const QByteArray &passPhrase, const QByteArray &text, const 
                  QFile::encodeName(outputPath).constData(), strength);
 }
 
-std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const QString &imagePath)
+namespace {
+
+// The bytes the codec holds while it reads the picture at the path: the file, read whole, the
+// picture in colour, three bytes a pixel, and what its decoder holds besides (a progressive
+// JPEG's coefficients of the whole picture). No value when the codec is not to read it (a kind of
+// file that holds no hidden text, or a picture too large, said in the log); 0 when the file cannot
+// be opened (the codec finds that out itself).
+std::optional<qint64> hiddenTextReadBytes(const QString &imagePath)
+{
+    const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(imagePath);
+    if (!source)
+        return 0;   // the codec finds that out itself
+    if (!mayHoldHiddenText(source->type()) || source->count() == 0)
+        return std::nullopt;
+    const QVariantMap properties = source->propertiesAtIndex(0);
+    const qint64 width = properties.value(kCGImagePropertyPixelWidth).toLongLong();
+    const qint64 height = properties.value(kCGImagePropertyPixelHeight).toLongLong();
+    QString error;
+    if (!ImageSource::decodedSizeAllowed(width, height, kHiddenTextBytesPerPixel, &error)) {
+        QZ_LOG(lcPipeline) << QStringLiteral("No hidden text read from %1: %2").arg(imagePath, error);
+        return std::nullopt;
+    }
+    const qint64 decoderBuffers =
+        source->decodeCost(0, 0) - frameBytes(source->decodedSize(0, 0), source->decodedFormat(0));
+    return source->dataSize() + kHiddenTextBytesPerPixel * width * height + std::max<qint64>(decoderBuffers, 0);
+}
+
+std::optional<QByteArray> recoverWithCodec(const QByteArray &passPhrase, const QString &imagePath)
 {
     const auto recover = g_recover.load();
-    if (!recover)
-        return std::nullopt;
-    // The codec decodes the whole picture in colour, three bytes a pixel: a picture larger than the
-    // image layer would decode is not read.
-    if (const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(imagePath); source) {
-        if (!mayHoldHiddenText(source->type()) || source->count() == 0)
-            return std::nullopt;
-        const QVariantMap properties = source->propertiesAtIndex(0);
-        QString error;
-        if (!ImageSource::decodedSizeAllowed(properties.value(kCGImagePropertyPixelWidth).toLongLong(),
-                                             properties.value(kCGImagePropertyPixelHeight).toLongLong(),
-                                             kHiddenTextBytesPerPixel, &error)) {
-            QZ_LOG(lcPipeline) << QStringLiteral("No hidden text read from %1: %2").arg(imagePath, error);
-            return std::nullopt;
-        }
-    }
-    char *text = recover(passPhrase.constData(), QFile::encodeName(imagePath).constData());
+    char *text = recover ? recover(passPhrase.constData(), QFile::encodeName(imagePath).constData()) : nullptr;
     if (!text)
         return std::nullopt;
     QByteArray result(text);
     std::free(text);
     return result;
+}
+
+} // namespace
+
+std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const QString &imagePath)
+{
+    // The codec decodes the whole picture in colour, three bytes a pixel: a picture larger than the
+    // image layer would decode is not read.
+    if (!g_recover.load() || !hiddenTextReadBytes(imagePath))
+        return std::nullopt;
+    return recoverWithCodec(passPhrase, imagePath);
+}
+
+std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const QString &imagePath,
+                                            const std::atomic<bool> &dropped)
+{
+    if (!g_recover.load())
+        return std::nullopt;
+    const std::optional<qint64> bytes = hiddenTextReadBytes(imagePath);
+    if (!bytes)
+        return std::nullopt;
+    const WindowDecodeLease lease = WindowDecodeLease::admit(*bytes, &dropped);
+    if (!lease)
+        return std::nullopt;
+    return recoverWithCodec(passPhrase, imagePath);
 }
 
 int hiddenTextCapacity(const QString &imagePath)

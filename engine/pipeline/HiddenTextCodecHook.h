@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 namespace qz {
@@ -38,6 +39,12 @@ int hiddenTextEmbed(const QByteArray &passPhrase, const QByteArray &text, const 
                     const QString &outputPath, int strength);
 // The recovered bytes, or none; none also for a picture larger than the image layer decodes.
 std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const QString &imagePath);
+// The same for a window's worker: the codec's read (the file, and the whole picture decoded in
+// colour, three bytes a pixel) counts in the decode budget as a window's picture
+// (WindowDecodeLease) and waits until it fits beside the other pictures; none is read once
+// `dropped` turns true meanwhile.
+std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const QString &imagePath,
+                                            const std::atomic<bool> &dropped);
 // How many bytes of hidden text the image holds: what a run embeds at most, and the one figure
 // every message about it gives. -1 for an unreadable image (or no codec), less than -1 for an
 // image too small to hold any text.

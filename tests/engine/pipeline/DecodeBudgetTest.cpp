@@ -3,6 +3,7 @@
 // walk ends; an image reading its file keeps its place until it knows its bytes.
 
 #include "engine/pipeline/DecodeBudget.h"
+#include "engine/pipeline/WindowDecodeLease.h"
 
 #include <gtest/gtest.h>
 
@@ -281,4 +282,86 @@ TEST(DecodeBudget, TwoImagesNeverReadTheirFilesAtOnce)
     later.finish();
     ASSERT_TRUE(earlier.waitFileAdmitted());
     EXPECT_TRUE(earlier.waitRaised());
+}
+
+namespace {
+
+// A window's worker that asks for its picture's bytes (WindowDecodeLease) and keeps them until
+// told to let go.
+class WindowWaiter
+{
+public:
+    explicit WindowWaiter(qint64 bytes)
+    {
+        m_thread.reset(QThread::create([this, bytes] {
+            WindowDecodeLease lease = WindowDecodeLease::admit(bytes, &m_letGo);
+            m_admitted = bool(lease);
+            while (!m_letGo)
+                QThread::msleep(5);
+        }));
+        m_thread->start();
+    }
+    ~WindowWaiter() { finish(); }
+
+    bool admitted() const { return m_admitted; }
+    bool waitAdmitted() const
+    {
+        for (int waited = 0; waited < kAdmittedWithinMs && !m_admitted; waited += 5)
+            QThread::msleep(5);
+        return m_admitted;
+    }
+    void finish()
+    {
+        m_letGo = true;
+        if (m_thread)
+            m_thread->wait();
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_admitted{false};
+    std::atomic<bool> m_letGo{false};
+};
+
+// The process's budget with a limit of the test's own, back to the default at the end.
+struct SharedLimit {
+    explicit SharedLimit(qint64 bytes) { DecodeBudget::shared().setLimit(bytes); }
+    ~SharedLimit() { DecodeBudget::shared().setLimit(0); }
+};
+
+} // namespace
+
+// The windows hold at most half the process's budget between them: two window pictures that do
+// not fit there together are decoded one after the other, even when the budget itself has room
+// for both, and a run's picture is admitted beside one of them.
+TEST(WindowDecodeLease, WindowsDecodeWithinHalfTheBudgetAndLeaveTheRestToRuns)
+{
+    const SharedLimit limit(kLimit);
+    DecodeBudget &budget = DecodeBudget::shared();
+    WindowWaiter first(300);
+    ASSERT_TRUE(first.waitAdmitted());
+    WindowWaiter second(300);
+    QThread::msleep(kSettleMs);
+    EXPECT_FALSE(second.admitted()) << "600 bytes of windows' pictures beside a share of 500";
+    EXPECT_EQ(budget.held(), 300);
+
+    const DecodeBudget::Lease run = budget.admit(budget.nextTicket(), 600);
+    EXPECT_TRUE(run) << "a run's picture waited beside a window's that leaves it room";
+    first.finish();
+    ASSERT_TRUE(second.waitAdmitted());
+    EXPECT_EQ(budget.held(), 900);
+}
+
+// A window's picture larger than the share is decoded when no other window's picture is held.
+TEST(WindowDecodeLease, AWindowPictureLargerThanTheShareIsDecodedAlone)
+{
+    const SharedLimit limit(kLimit);
+    WindowWaiter small(100);
+    ASSERT_TRUE(small.waitAdmitted());
+    WindowWaiter large(800);
+    QThread::msleep(kSettleMs);
+    EXPECT_FALSE(large.admitted()) << "admitted beside another window's picture";
+    small.finish();
+    ASSERT_TRUE(large.waitAdmitted());
+    EXPECT_EQ(WindowDecodeLease::share().held(), 800);
 }
