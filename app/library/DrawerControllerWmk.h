@@ -118,10 +118,11 @@ public:
     // Draws the watermark on the request's decoded picture with the renderer and filter given and
     // answers the image at the output's size (null when it could not be drawn). Called on a worker,
     // with the worker's own renderer, once the picture has been decoded there; the latest request
-    // wins. Installed by the single-image preview; until then the drawer logs and shows no
-    // thumbnail.
+    // wins. The request is handed over, so that its picture becomes the drawing's bitmap without
+    // a copy where it can. Installed by the single-image preview; until then the drawer logs and
+    // shows no thumbnail.
     using ThumbnailRenderer = std::function<QImage(DrawWatermark &renderer, QuazelFiltering &filter,
-                                                   const ThumbnailRequest &request)>;
+                                                   ThumbnailRequest request)>;
     static void setThumbnailRenderer(ThumbnailRenderer renderer);
 
     // Opens the watermark with the identifier in its editor; until the editors exist, logged.

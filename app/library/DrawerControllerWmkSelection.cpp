@@ -221,7 +221,7 @@ void DrawerControllerWmk::updateThumbnail(const QVariantMap &watermark)
             if (worker.dropped())
                 return QImage();
             try {
-                return fittedForShowing(renderer(worker.renderer(), worker.filter(), request), shown);
+                return fittedForShowing(renderer(worker.renderer(), worker.filter(), std::move(request)), shown);
             } catch (const std::exception &exception) {
                 QZ_LOG(lcLibrary) << QStringLiteral("selection changed exception: %1")
                                          .arg(QString::fromLocal8Bit(exception.what()));

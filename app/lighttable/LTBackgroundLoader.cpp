@@ -1,7 +1,7 @@
 #include "app/lighttable/LTBackgroundLoader.h"
 
 #include "app/lighttable/LightTableLog.h"
-#include "engine/pipeline/DecodeBudget.h"
+#include "app/metadata/UprightThumbnail.h"
 #include "platform/imageio/ImageSource.h"
 
 #include <QCoreApplication>
@@ -72,27 +72,14 @@ QImage LTBackgroundLoader::loadFullSize(const QString &path, const std::atomic_b
 {
     if (cancelled.load())
         return {};
-    QString error;
-    const std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(path, &error);
-    QImage image;
-    // The decoded picture counts in the decode budget beside a run's images and the previews until
+    // The picture counts in the decode budget beside a run's images and the other windows' until
     // only the larger version is left of it; a load cancelled while it waits decodes nothing.
-    DecodeBudget::Lease lease;
-    if (source && !cancelled.load()) {
-        const QSize decoded = source->decodedSize(0, kMaxPixelSize);
-        DecodeBudget &budget = DecodeBudget::shared();
-        lease = budget.admit(budget.nextTicket(), source->dataSize() + 4 * qint64(decoded.width()) * decoded.height(),
-                             &cancelled);
-    }
-    if (source && lease && !cancelled.load()) {
-        qz::ImageSource::ThumbnailOptions options;
-        options.maxPixelSize = kMaxPixelSize;
-        options.createFromImageAlways = true;
-        options.withTransform = true;
-        image = source->createThumbnailAtIndex(0, options);
-        if (image.isNull() && !cancelled.load())
-            error = source->errorString();
-    }
+    qz::ImageSource::ThumbnailOptions options;
+    options.maxPixelSize = kMaxPixelSize;
+    options.createFromImageAlways = true;
+    options.withTransform = true;
+    QString error;
+    const QImage image = budgetedThumbnail(path, options, cancelled, &error);
     if (image.isNull() && !cancelled.load())
         QZ_LOG(lcLightTableEditor) << QStringLiteral("unable to read image '%1' - not supported yet? (%2)").arg(path, error);
     return image;

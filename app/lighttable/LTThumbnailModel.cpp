@@ -2,6 +2,7 @@
 
 #include "app/lighttable/LTBackgroundLoader.h"
 #include "app/lighttable/LightTableLog.h"
+#include "app/metadata/UprightThumbnail.h"
 #include "engine/pipeline/FileInfo.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/PlainToolTip.h"
@@ -46,14 +47,14 @@ QString OVKIKImageBrowserViewDS::imageSubtitle(const QVariantMap &record)
 
 LTThumbnailModel::LTThumbnailModel(QObject *parent)
     : QAbstractListModel(parent)
-    , m_alive(std::make_shared<std::atomic_bool>(true))
+    , m_gone(std::make_shared<std::atomic_bool>(false))
 {
     m_thumbnails.setMaxCost(kCacheKilobytes);
 }
 
 LTThumbnailModel::~LTThumbnailModel()
 {
-    m_alive->store(false);
+    m_gone->store(true);
 }
 
 void LTThumbnailModel::setDataSource(LTBrowserDataSource *source)
@@ -127,13 +128,13 @@ void LTThumbnailModel::requestThumbnail(const QString &uid, const QString &path,
     if (m_loading.contains(uid))
         return;
     m_loading.insert(uid);
-    const std::shared_ptr<std::atomic_bool> alive = m_alive;
+    const std::shared_ptr<std::atomic_bool> gone = m_gone;
     QPointer<LTThumbnailModel> model(const_cast<LTThumbnailModel *>(this));
     LTBackgroundLoader::pool().start(
-        [alive, model, uid, path] {
-            if (!alive->load())
+        [gone, model, uid, path] {
+            if (gone->load())
                 return;
-            const QImage image = makeThumbnail(path);
+            const QImage image = makeThumbnail(path, *gone);
             if (!QCoreApplication::instance())
                 return;
             // The model is looked at on the main thread only.
@@ -163,22 +164,16 @@ void LTThumbnailModel::deliverThumbnail(const QString &uid, const QImage &image)
     emit thumbnailReady(uid);
 }
 
-QImage LTThumbnailModel::makeThumbnail(const QString &path)
+QImage LTThumbnailModel::makeThumbnail(const QString &path, const std::atomic_bool &gone)
 {
+    qz::ImageSource::ThumbnailOptions options;
+    options.maxPixelSize = kThumbnailPixelSize;
+    // A camera's own preview serves when it is large enough.
+    options.createFromImageIfAbsent = true;
+    options.withTransform = true;
     QString error;
-    const std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(path, &error);
-    QImage image;
-    if (source) {
-        qz::ImageSource::ThumbnailOptions options;
-        options.maxPixelSize = kThumbnailPixelSize;
-        // A camera's own preview serves when it is large enough.
-        options.createFromImageIfAbsent = true;
-        options.withTransform = true;
-        image = source->createThumbnailAtIndex(0, options);
-        if (image.isNull())
-            error = source->errorString();
-    }
-    if (image.isNull())
+    const QImage image = budgetedThumbnail(path, options, gone, &error);
+    if (image.isNull() && !gone.load())
         QZ_LOG(lcLightTableEditor) << QStringLiteral("no thumbnail for '%1' (%2)").arg(path, error);
     return image;
 }

@@ -92,8 +92,9 @@ public:
     QImage thumbnail(const QString &uid) const;
 
     // The thumbnail a worker makes of the file: upright, at most kThumbnailPixelSize on its long
-    // side, never larger than the image; null when the file cannot be read.
-    static QImage makeThumbnail(const QString &path);
+    // side, never larger than the image; null when the file cannot be read. It waits for its bytes
+    // in the decode budget (budgetedThumbnail) and is given up when `gone` turns true.
+    static QImage makeThumbnail(const QString &path, const std::atomic_bool &gone);
 
 signals:
     // A thumbnail arrived (its rows have been told through dataChanged as well).
@@ -112,8 +113,9 @@ private:
     mutable QSet<QString> m_loading;
     // The rows that showed an identity whose thumbnail is on its way (forgotten at a reload).
     mutable QHash<QString, QSet<int>> m_waitingRows;
-    // Cleared when the model goes away: workers not yet started then skip their file.
-    std::shared_ptr<std::atomic_bool> m_alive;
+    // Set when the model goes away: workers not yet started then skip their file, and one waiting
+    // for its bytes in the decode budget gives up.
+    std::shared_ptr<std::atomic_bool> m_gone;
 };
 
 } // namespace qz::lighttable

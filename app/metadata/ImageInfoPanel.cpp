@@ -250,14 +250,16 @@ void ImageInfoPanel::makePendingThumbnail()
     const QString file = path();
     if (file.isEmpty())
         return;
-    // Decoded on a worker: a large picture takes seconds even at a reduced size.
-    m_thumbLoad->start<QImage>(
-        [file] {
+    // Decoded on a worker: a large picture takes seconds even at a reduced size. It waits there
+    // for its bytes in the decode budget; the next picture's thumbnail drops it.
+    m_thumbLoad->startWatched<QImage>(
+        [file](const std::atomic<bool> &dropped) {
             QString error;
-            const QImage thumbnail = uprightThumbnail(file, kThumbnailSide, &error);
-            if (thumbnail.isNull())
+            const QImage thumbnail = uprightThumbnail(file, kThumbnailSide, dropped, &error);
+            if (thumbnail.isNull() && !dropped) {
                 QZ_LOG_IF(qz::DebugMetadata, lcAppMetadata)
                     << QStringLiteral("ImageInfoPanel: no thumbnail of '%1' %2").arg(file, error);
+            }
             return thumbnail;
         },
         [this, file](QImage thumbnail) {

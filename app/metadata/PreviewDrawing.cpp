@@ -30,8 +30,7 @@ bool PreviewWorker::admit(qint64 bytes)
 {
     if (dropped())
         return false;
-    DecodeBudget &budget = DecodeBudget::shared();
-    DecodeBudget::Lease lease = budget.admit(budget.nextTicket(), bytes, &m_dropped);
+    WindowDecodeLease lease = WindowDecodeLease::admit(bytes, &m_dropped);
     if (!lease)
         return false;
     m_leases.push_back(std::move(lease));
@@ -73,6 +72,19 @@ DrawWatermark::PreviewSource PreviewWorker::load(const QString &path, bool &resi
         height = side;
         loaded = DrawWatermark::loadPreviewSource(path, resize, width, height, admitWithin);
     }
+    if (dropped())
+        return {};
+    return loaded;
+}
+
+DrawWatermark::PreviewSource PreviewWorker::loadForOutput(const QString &path, bool resize, double width,
+                                                          double height)
+{
+    if (dropped())
+        return {};
+    const DecodeCancel::Scope giveUp(&m_dropped);
+    DrawWatermark::PreviewSource loaded =
+        DrawWatermark::loadPreviewSource(path, resize, width, height, [this](qint64 bytes) { return admit(bytes); });
     if (dropped())
         return {};
     return loaded;

@@ -7,8 +7,9 @@
 // the one under way (not begun: never started; waiting for memory: given up; drawn: not shown).
 //
 // What a worker decodes and draws counts in the process's decode budget (DecodeBudget), beside
-// the images of a run: a preview waits until its bytes fit there, and gives them back once only
-// the picture it shows is left.
+// the images of a run, as a window's picture (WindowDecodeLease: windows decode a large picture
+// one at a time): a preview waits until its bytes fit there, and gives them back once only the
+// picture it shows is left.
 //
 //   m_preview.draw(request, [this](DrawnPreview drawn) { view->setImage(drawn.image); });
 //
@@ -23,6 +24,7 @@
 
 #include "app/metadata/BackgroundLoad.h"
 #include "engine/pipeline/DecodeBudget.h"
+#include "engine/pipeline/WindowDecodeLease.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/QuazelFiltering.h"
@@ -61,6 +63,10 @@ public:
     // output resized to fit it would be: the resize box is then changed to that one, and the
     // drawing uses it too.
     DrawWatermark::PreviewSource load(const QString &path, bool &resize, double &width, double &height);
+    // The same for an output that is written (saved, mailed, copied): never made smaller. A
+    // picture whose bytes are more than the whole budget waits until nothing else is held there
+    // and is then decoded alone, as in a run.
+    DrawWatermark::PreviewSource loadForOutput(const QString &path, bool resize, double width, double height);
     // Holds the bytes in the decode budget until the work ends (for drawing on a picture decoded
     // before); false when the preview was dropped while it waited.
     bool admit(qint64 bytes);
@@ -69,7 +75,7 @@ private:
     std::unique_ptr<DrawWatermark> m_renderer;
     std::shared_ptr<QuazelFiltering> m_filter;
     const std::atomic<bool> &m_dropped;
-    std::vector<DecodeBudget::Lease> m_leases;
+    std::vector<WindowDecodeLease> m_leases;
 };
 
 // What the common preview draws: the watermark on the picture at the path, as the run writes it.

@@ -2,17 +2,34 @@
 
 // The thumbnail the windows show of an input picture: its first image turned upright by the file's
 // orientation, at most maxPixelSize pixels on its long side, taken from the file's own preview when
-// that is large enough and decoded at the reduced size otherwise. The information panel and the
-// main page make it on a worker (BackgroundLoad.h); it may run on any thread.
+// that is large enough and decoded at the reduced size otherwise (a picture without one is decoded
+// whole, scaled down and let go at once). The information panel and the main page make it on a
+// worker (BackgroundLoad.h).
+//
+// What a thumbnail holds while it is made counts in the process's decode budget as a window's
+// picture (WindowDecodeLease), beside the pictures of runs, previews and the other windows: the
+// file is read once its bytes fit there, and the picture decoded once all it holds at once fits
+// (ImageSource::thumbnailCost); the bytes go back when the thumbnail is made. The wait is on the calling worker, never on the main
+// thread, and ends without a thumbnail once `dropped` turns true (the load was superseded or
+// cancelled, or the application ends).
 //
 //   QString error;
-//   const QImage thumbnail = qz::uprightThumbnail(path, 512, &error);   // null: see error
+//   const QImage thumbnail = qz::uprightThumbnail(path, 512, dropped, &error);   // null: see error
+
+#include "platform/imageio/ImageSource.h"
 
 #include <QImage>
 #include <QString>
 
+#include <atomic>
+
 namespace qz {
 
-[[nodiscard]] QImage uprightThumbnail(const QString &path, int maxPixelSize, QString *error = nullptr);
+[[nodiscard]] QImage uprightThumbnail(const QString &path, int maxPixelSize, const std::atomic<bool> &dropped,
+                                      QString *error = nullptr);
+
+// The same with the options of ImageSource::createThumbnailAtIndex.
+[[nodiscard]] QImage budgetedThumbnail(const QString &path, const ImageSource::ThumbnailOptions &options,
+                                       const std::atomic<bool> &dropped, QString *error = nullptr);
 
 } // namespace qz

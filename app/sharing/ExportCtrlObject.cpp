@@ -3,6 +3,7 @@
 
 #include "app/sharing/ExportCtrlObject.h"
 
+#include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/PreviewDrawing.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/QZLThumbView.h"
@@ -266,8 +267,15 @@ void ExportCtrlObject::setInfoPanelPic()
     }
     const QByteArray passPhrase =
         DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared()).toUtf8();
-    if (const std::optional<QByteArray> hidden = hiddenTextRecover(passPhrase, path); hidden && !hidden->isEmpty())
-        QZ_LOG(lcSharing) << QStringLiteral("Stego Text: %1 characters").arg(QString::fromUtf8(*hidden).size());
+    // The codec decodes the whole picture: on a worker, once its bytes fit in the decode budget.
+    if (!m_hiddenTextLoad)
+        m_hiddenTextLoad = std::make_unique<BackgroundLoad>();
+    m_hiddenTextLoad->startWatched<std::optional<QByteArray>>(
+        [passPhrase, path](const std::atomic<bool> &dropped) { return hiddenTextRecover(passPhrase, path, dropped); },
+        [](const std::optional<QByteArray> &hidden) {
+            if (hidden && !hidden->isEmpty())
+                QZ_LOG(lcSharing) << QStringLiteral("Stego Text: %1 characters").arg(QString::fromUtf8(*hidden).size());
+        });
 
     const QList<QVariantMap> list = currentBGList();
     qint64 index = -1;

@@ -49,6 +49,7 @@ class QuazelGBSettings;
 }
 
 namespace qz {
+class BackgroundLoad;
 class PreviewDrawing;
 struct DrawnPreview;
 }
@@ -92,10 +93,13 @@ public:
     // zooms the target.
     static QPushButton *addZoomButton2(QWidget *view, FloatingPreviewPanel *target);
     // The image at the path with the run's watermark, resized as the settings say and encoded in the
-    // output type with the IPTC/XMP embed data: what a batch run would write. Empty when the image
-    // cannot be read or drawn on.
-    static QByteArray copyImageDataWatermarkedWithImagePath(const QString &path, const QString &fileFormat,
-                                                           qint64 total);
+    // output type with the IPTC/XMP embed data: what a batch run would write. Decoded, drawn and
+    // encoded on a worker of `drawing` inside the decode budget, with the watermark, settings and
+    // IPTC items of the moment of the call; `deliver` gets the data on the main thread, empty when
+    // the image cannot be read or drawn on. A later start on the same drawing drops this one.
+    static void copyImageDataWatermarkedWithImagePath(PreviewDrawing &drawing, const QString &path,
+                                                      const QString &fileFormat, qint64 total,
+                                                      std::function<void(QByteArray data)> deliver);
     // The IPTC/XMP embed data of the IPTC panel's items while embedding is on; none otherwise.
     static std::optional<QVariantMap> GetIPTCDict();
     // The signature of shared items: the file name, a line break and "Created & Sent by Quazel",
@@ -178,14 +182,20 @@ public:
     bool isLoadingPreview() const;
 
     // ---- Export actions (ExportCtrlObjectExport.cpp) -----------------------------------------------
+    // Each draws the watermarked current image on a worker (copyImageDataWatermarkedWithImagePath)
+    // while the windows keep answering, and hands it on once it is drawn; the same action asked
+    // for again meanwhile drops the one under way.
     void emailWaterMarked();
     // Asks for a file (window-modal on the host window) and writes the watermarked image there.
     void saveImageWithWatermark();
     // The save panel while it is open.
     QFileDialog *savePanel() const { return m_savePanel; }
-    // Writes the watermarked current image to the file; false (logged) on failure.
-    bool saveFileImageWithWaterMark(const QString &path);
+    // Writes the watermarked current image to the file once it is drawn; `done` (main thread) is
+    // told whether it was written (a failure is logged).
+    void saveFileImageWithWaterMark(const QString &path, std::function<void(bool written)> done = {});
     void copyImageWithWaterMark();
+    // True while an export action's image is being drawn.
+    bool isDrawingExport() const;
 
 private:
     LightTableEditorHost *host() const;
@@ -210,6 +220,13 @@ private:
     QPointer<QFileDialog> m_savePanel;
     // The drawing of the preview or of the blend-mode cells.
     std::unique_ptr<PreviewDrawing> m_pictureLoad;
+    // The drawings of the export actions, made when first used.
+    std::unique_ptr<PreviewDrawing> m_mailDrawing;
+    std::unique_ptr<PreviewDrawing> m_saveDrawing;
+    std::unique_ptr<PreviewDrawing> m_copyDrawing;
+    // The information panel's read of the hidden text (the picture decoded whole), made when first
+    // used.
+    std::unique_ptr<BackgroundLoad> m_hiddenTextLoad;
     bool m_loadingNormalPreview = false;
 };
 

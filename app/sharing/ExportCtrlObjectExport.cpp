@@ -3,6 +3,7 @@
 
 #include "app/sharing/ExportCtrlObject.h"
 
+#include "app/metadata/PreviewDrawing.h"
 #include "app/sharing/SharingLog.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/Paths.h"
@@ -16,6 +17,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSaveFile>
+
+#include <memory>
+#include <utility>
 
 namespace qz::shell {
 
@@ -42,6 +46,14 @@ bool writeData(const QString &path, const QByteArray &data, QString *error)
     return true;
 }
 
+// The drawing of an export action, made when first used.
+PreviewDrawing &exportDrawing(std::unique_ptr<PreviewDrawing> &drawing)
+{
+    if (!drawing)
+        drawing = std::make_unique<PreviewDrawing>();
+    return *drawing;
+}
+
 } // namespace
 
 void ExportCtrlObject::emailWaterMarked()
@@ -55,24 +67,29 @@ void ExportCtrlObject::emailWaterMarked()
     }
     QZ_LOG_IF(DebugEditors, lcSharing)
         << QStringLiteral("copyImageWithWaterMark - %1 (IPTC Meta embeded %2)").arg(path).arg(settings->mIPTCembeded());
-    const QByteArray data =
-        copyImageDataWatermarkedWithImagePath(path, settings->fileFormatUTType(), currentBGList().size());
-    if (data.isEmpty()) {
-        ui::beep();
-        QZ_LOG(lcSharing) << QStringLiteral("failed to create watermark image for '%1'").arg(path);
-        return;
-    }
-    // The mail program reads the file later: it goes into a private folder of its own, named as
-    // the input with the extension of what it now holds, and stays there until the application quits.
-    const QString folder = newMailAttachmentFolder();
-    const QString file = folder + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QLatin1Char('.') +
-                         outputExtension(*settings);
-    QString error = folder.isEmpty() ? tr("no private temporary folder") : QString();
-    if (folder.isEmpty() || !writeData(file, data, &error)) {
-        QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark '%1'error %2").arg(file, error);
-        return;
-    }
-    emailviaAppleMailWaterMarkedImage(file);
+    // The file name takes the extension of the output type of now.
+    const QString extension = outputExtension(*settings);
+    copyImageDataWatermarkedWithImagePath(
+        exportDrawing(m_mailDrawing), path, settings->fileFormatUTType(), currentBGList().size(),
+        [path, extension](const QByteArray &data) {
+            if (data.isEmpty()) {
+                ui::beep();
+                QZ_LOG(lcSharing) << QStringLiteral("failed to create watermark image for '%1'").arg(path);
+                return;
+            }
+            // The mail program reads the file later: it goes into a private folder of its own,
+            // named as the input with the extension of what it now holds, and stays there until
+            // the application quits.
+            const QString folder = newMailAttachmentFolder();
+            const QString file = folder + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QLatin1Char('.') +
+                                 extension;
+            QString error = folder.isEmpty() ? tr("no private temporary folder") : QString();
+            if (folder.isEmpty() || !writeData(file, data, &error)) {
+                QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark '%1'error %2").arg(file, error);
+                return;
+            }
+            emailviaAppleMailWaterMarkedImage(file);
+        });
 }
 
 void ExportCtrlObject::saveImageWithWatermark()
@@ -110,24 +127,32 @@ void ExportCtrlObject::saveImageWithWatermark()
     dialog->open();
 }
 
-bool ExportCtrlObject::saveFileImageWithWaterMark(const QString &path)
+void ExportCtrlObject::saveFileImageWithWaterMark(const QString &path, std::function<void(bool written)> done)
 {
     const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
     const QString source = currentImagePath();
     QZ_LOG_IF(DebugEditors, lcSharing)
         << QStringLiteral("saveFileImageWithWaterMark - %1 (IPTC Meta embeded %2)").arg(source).arg(settings->mIPTCembeded());
-    const QByteArray data =
-        copyImageDataWatermarkedWithImagePath(source, settings->fileFormatUTType(), currentBGList().size());
-    if (data.isEmpty()) {
-        QZ_LOG(lcSharing) << QStringLiteral("failed to make watermark image");
-        return false;
-    }
-    QString error;
-    if (!writeData(path, data, &error)) {
-        QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark error %1").arg(error);
-        return false;
-    }
-    return true;
+    copyImageDataWatermarkedWithImagePath(
+        exportDrawing(m_saveDrawing), source, settings->fileFormatUTType(), currentBGList().size(),
+        [path, done = std::move(done)](const QByteArray &data) {
+            const auto answer = [&done](bool written) {
+                if (done)
+                    done(written);
+            };
+            if (data.isEmpty()) {
+                QZ_LOG(lcSharing) << QStringLiteral("failed to make watermark image");
+                answer(false);
+                return;
+            }
+            QString error;
+            if (!writeData(path, data, &error)) {
+                QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark error %1").arg(error);
+                answer(false);
+                return;
+            }
+            answer(true);
+        });
 }
 
 void ExportCtrlObject::copyImageWithWaterMark()
@@ -137,22 +162,33 @@ void ExportCtrlObject::copyImageWithWaterMark()
     QZ_LOG_IF(DebugEditors, lcSharing)
         << QStringLiteral("copyImageWithWaterMark - %1 (IPTC Meta embeded %2)").arg(path).arg(settings->mIPTCembeded());
     const QString type = settings->fileFormatUTType();
-    const QByteArray data = copyImageDataWatermarkedWithImagePath(path, type, currentBGList().size());
-    const QString mimeType = types::preferredMimeType(type);
-    if (data.isEmpty() || mimeType.isEmpty()) {
-        ui::beep();
-        QZ_LOG(lcSharing) << QStringLiteral("failed to build watermarked image.");
-        return;
+    copyImageDataWatermarkedWithImagePath(
+        exportDrawing(m_copyDrawing), path, type, currentBGList().size(), [type](const QByteArray &data) {
+            const QString mimeType = types::preferredMimeType(type);
+            if (data.isEmpty() || mimeType.isEmpty()) {
+                ui::beep();
+                QZ_LOG(lcSharing) << QStringLiteral("failed to build watermarked image.");
+                return;
+            }
+            auto *content = new QMimeData;
+            content->setData(mimeType, data);
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            clipboard->setMimeData(content);
+            const QMimeData *held = clipboard->mimeData();
+            if (held && held->hasFormat(mimeType))
+                QZ_LOG(lcSharing) << QStringLiteral("Clipboard has watermarked image of type %1").arg(type);
+            else
+                QZ_LOG(lcSharing) << QStringLiteral("the clipboard did not take the watermarked image of type %1").arg(type);
+        });
+}
+
+bool ExportCtrlObject::isDrawingExport() const
+{
+    for (const std::unique_ptr<PreviewDrawing> *drawing : {&m_mailDrawing, &m_saveDrawing, &m_copyDrawing}) {
+        if (*drawing && (*drawing)->isDrawing())
+            return true;
     }
-    auto *content = new QMimeData;
-    content->setData(mimeType, data);
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->setMimeData(content);
-    const QMimeData *held = clipboard->mimeData();
-    if (held && held->hasFormat(mimeType))
-        QZ_LOG(lcSharing) << QStringLiteral("Clipboard has watermarked image of type %1").arg(type);
-    else
-        QZ_LOG(lcSharing) << QStringLiteral("the clipboard did not take the watermarked image of type %1").arg(type);
+    return false;
 }
 
 } // namespace qz::shell

@@ -3,6 +3,7 @@
 
 #include "app/sharing/ExportCtrlObject.h"
 
+#include "app/metadata/PreviewDrawing.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/sharing/FloatingPreviewPanel.h"
 #include "app/sharing/LRTitlebarAccessoryViewController.h"
@@ -24,6 +25,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace qz::shell {
 
@@ -133,23 +135,28 @@ QPushButton *ExportCtrlObject::addZoomButton2(QWidget *view, FloatingPreviewPane
     return button;
 }
 
-QByteArray ExportCtrlObject::copyImageDataWatermarkedWithImagePath(const QString &path, const QString &fileFormat,
-                                                                   qint64 total)
+void ExportCtrlObject::copyImageDataWatermarkedWithImagePath(PreviewDrawing &drawing, const QString &path,
+                                                             const QString &fileFormat, qint64 total,
+                                                             std::function<void(QByteArray data)> deliver)
 {
     const QVariantMap watermark = QuazelGBSettings::currentSettings();
-    DrawWatermark *renderer = DrawWatermark::sharedDrawWatermark();
-    if (!renderer) {
-        QZ_LOG(lcSharing) << QStringLiteral("no renderer for %1").arg(path);
-        return QByteArray();
-    }
-    QuazelFiltering filter;
     const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
-    std::optional<QVariantMap> iptc = GetIPTCDict();
-    renderer->takeSettingsSnapshot();
-    return renderer->copyPreviewImageForPath(path, watermark, &filter, iptc ? &*iptc : nullptr,
-                                             quint64(std::max<qint64>(total, 0)), fileFormat, nullptr,
-                                             settings->resizingPictures(), settings->resizingWidth(),
-                                             settings->resizingHeight());
+    const std::optional<QVariantMap> iptc = GetIPTCDict();
+    const bool resize = settings->resizingPictures();
+    const double width = settings->resizingWidth();
+    const double height = settings->resizingHeight();
+    // The worker's renderer is made from the settings of now, as a snapshot of the shared one is.
+    drawing.start<QByteArray>(
+        [path, fileFormat, total, watermark, iptc, resize, width, height](PreviewWorker &worker) {
+            DrawWatermark::PreviewSource loaded = worker.loadForOutput(path, resize, width, height);
+            if (loaded.image.isNull() || worker.dropped())
+                return QByteArray();
+            QVariantMap additions = iptc.value_or(QVariantMap());
+            return worker.renderer().copyPreviewImageForLoadedSource(
+                std::move(loaded), path, watermark, &worker.filter(), iptc ? &additions : nullptr,
+                quint64(std::max<qint64>(total, 0)), fileFormat, nullptr, resize, width, height);
+        },
+        std::move(deliver));
 }
 
 std::optional<QVariantMap> ExportCtrlObject::GetIPTCDict()

@@ -68,8 +68,8 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
     // selected watermark.
     qz::installExportPreviewRenderer();
     DrawerControllerWmk::setThumbnailRenderer([](DrawWatermark &renderer, qz::QuazelFiltering &filter,
-                                                 const DrawerControllerWmk::ThumbnailRequest &request) {
-        return qz::renderLoadedPreviewImage(renderer, filter, request.source, request.path, request.watermark,
+                                                 DrawerControllerWmk::ThumbnailRequest request) {
+        return qz::renderLoadedPreviewImage(renderer, filter, std::move(request.source), request.path, request.watermark,
                                             request.iptc, request.outputFormat, request.resize, request.resizeWidth,
                                             request.resizeHeight);
     });

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QUtf8StringView>
 
+#include <atomic>
 #include <optional>
 
 namespace qz::shell {
@@ -147,12 +148,15 @@ void MainViewController::updateStegoPassword(ImageInfoPanel *panel, std::functio
     if (passPhrase.isEmpty())
         passPhrase = DrawWatermark::defaultHiddenTextPassPhrase(DrawWatermarkSettings::captureShared()).toUtf8();
 
-    // The codec decodes the whole picture: the read runs on a worker, and the field stays empty
-    // until it ends rather than show the text of the file shown before.
+    // The codec decodes the whole picture: the read runs on a worker, once its bytes fit in the
+    // decode budget, and the field stays empty until it ends rather than show the text of the
+    // file shown before.
     comment->clear();
     const QString path = panel->path();
-    m_hiddenTextLoad->start<std::optional<QByteArray>>(
-        [passPhrase, path] { return path.isEmpty() ? std::nullopt : hiddenTextRecover(passPhrase, path); },
+    m_hiddenTextLoad->startWatched<std::optional<QByteArray>>(
+        [passPhrase, path](const std::atomic<bool> &dropped) {
+            return path.isEmpty() ? std::nullopt : hiddenTextRecover(passPhrase, path, dropped);
+        },
         [this, panel = QPointer<ImageInfoPanel>(panel), path, answer](std::optional<QByteArray> recovered) {
             if (!panel || panel->path() != path)
                 return;

@@ -240,12 +240,13 @@ void MainViewController::setSourceImageURL(const QUrl &url)
     m_previewPathCache = path;
     warning->show();
     warning->repaint();
-    // Decoded on a worker: even at a reduced size a large picture takes seconds.
-    m_thumbnailLoad->start<QImage>(
-        [path] {
+    // Decoded on a worker: even at a reduced size a large picture takes seconds. It waits there
+    // for its bytes in the decode budget; the next picture's thumbnail drops it.
+    m_thumbnailLoad->startWatched<QImage>(
+        [path](const std::atomic<bool> &dropped) {
             QString error;
-            const QImage thumbnail = uprightThumbnail(path, kThumbnailSide, &error);
-            if (thumbnail.isNull())
+            const QImage thumbnail = uprightThumbnail(path, kThumbnailSide, dropped, &error);
+            if (thumbnail.isNull() && !dropped)
                 QZ_LOG(lcShell) << QStringLiteral("no thumbnail of %1 %2").arg(path, error);
             return thumbnail;
         },

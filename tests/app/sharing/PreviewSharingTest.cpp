@@ -30,6 +30,8 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include <optional>
+
 using namespace qz;
 
 using namespace qz::shell;
@@ -334,6 +336,7 @@ TEST_F(PreviewSharing, PanelButtonsActByTheirTitleKeyAfterThePanelGoesAway)
         button.setObjectName(QString::fromLatin1(c.key));
 
         preview.actionFromPreview(&button);
+        ASSERT_TRUE(waitUntil([this] { return !preview.isDrawingExport(); }));
 
         ASSERT_TRUE(preview.previewAttachedWindow());
         EXPECT_FALSE(preview.previewAttachedWindow()->isVisible());
@@ -379,6 +382,7 @@ TEST_F(PreviewSharing, SavingWritesTheRunsWatermarkResizedWithTheIptcFieldsWhile
         panel->selectFile(target);
         static_cast<QDialog *>(panel)->accept();
         ASSERT_TRUE(waitUntil([this] { return preview.savePanel() == nullptr; }, 5000));
+        ASSERT_TRUE(waitUntil([this] { return !preview.isDrawingExport(); }));
 
         const QImage saved(target);
         ASSERT_FALSE(saved.isNull());
@@ -397,16 +401,23 @@ TEST_F(PreviewSharing, SavingFailuresWriteNothingAndSayWhy)
 {
     const QString target = dir(QStringLiteral("saved")) + QStringLiteral("/out.jpg");
     host.path = dir(QStringLiteral("in")) + QStringLiteral("/missing.jpg");
+    // Whether the drawn picture was written, once the drawing on its worker has ended.
+    const auto saved = [this](const QString &path) {
+        std::optional<bool> written;
+        preview.saveFileImageWithWaterMark(path, [&written](bool ok) { written = ok; });
+        EXPECT_TRUE(waitUntil([&written] { return written.has_value(); }));
+        return written.value_or(true);
+    };
     {
         LogCapture log;
-        EXPECT_FALSE(preview.saveFileImageWithWaterMark(target));
+        EXPECT_FALSE(saved(target));
         EXPECT_EQ(log.count(QStringLiteral("failed to make watermark image")), 1);
         EXPECT_FALSE(QFile::exists(target));
     }
     host.path = picture(QStringLiteral("harbour.jpg"));
     {
         LogCapture log;
-        EXPECT_FALSE(preview.saveFileImageWithWaterMark(tmp.filePath(QStringLiteral("no/such/folder/out.jpg"))));
+        EXPECT_FALSE(saved(tmp.filePath(QStringLiteral("no/such/folder/out.jpg"))));
         EXPECT_EQ(log.count(QStringLiteral("saveImageWithWatermark error")), 1);
     }
     // Cancelling the panel writes nothing.
@@ -508,6 +519,7 @@ TEST_F(PreviewSharing, MailFailuresBeepAndSayWhy)
         const QStringList foldersBefore = mailFolders();
         LogCapture log;
         preview.emailWaterMarked();
+        ASSERT_TRUE(waitUntil([this] { return !preview.isDrawingExport(); }));
         EXPECT_EQ(user.beeps(), 3);
         EXPECT_EQ(log.count(QStringLiteral("failed to create watermark image for '") + host.path + QLatin1Char('\'')), 1);
         EXPECT_EQ(mailFolders(), foldersBefore);
@@ -532,6 +544,7 @@ TEST_F(PreviewSharing, CopyPutsTheImageOnTheClipboardUnderTheOutputTypeOnly)
         LogCapture log;
 
         preview.copyImageWithWaterMark();
+        ASSERT_TRUE(waitUntil([this] { return !preview.isDrawingExport(); }));
 
         const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
         ASSERT_TRUE(clip);
@@ -547,6 +560,7 @@ TEST_F(PreviewSharing, CopyPutsTheImageOnTheClipboardUnderTheOutputTypeOnly)
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     LogCapture log;
     preview.copyImageWithWaterMark();
+    ASSERT_TRUE(waitUntil([this] { return !preview.isDrawingExport(); }));
     EXPECT_EQ(user.beeps(), 1);
     EXPECT_EQ(log.count(QStringLiteral("failed to build watermarked image.")), 1);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
@@ -592,7 +606,8 @@ TEST_F(PreviewInformationPanel, TheToggleFillsThePanelWithTheHostImageAndNeverLo
     EXPECT_EQ(panel.path(), host.path);
     EXPECT_EQ(panel.imageIndex(), 2);
     EXPECT_EQ(panel.total(), 3);
-    EXPECT_EQ(log.count(QStringLiteral("Stego Text: 14 characters")), 1);
+    // Read on a worker: the whole picture is decoded for it.
+    EXPECT_TRUE(waitUntil([&log] { return log.count(QStringLiteral("Stego Text: 14 characters")) == 1; }));
     for (const QString &line : log.lines())
         EXPECT_FALSE(line.contains(QStringLiteral("Secret"))) << line.toStdString();
 
