@@ -28,19 +28,15 @@ DecodeBudget &WindowDecodeLease::share()
 
 WindowDecodeLease WindowDecodeLease::admit(qint64 bytes, const std::atomic<bool> *giveUp)
 {
-    WindowDecodeLease lease;
-    DecodeBudget &share = currentShare();
-    lease.m_share = share.admit(share.nextTicket(), bytes, giveUp);
-    if (!lease.m_share)
-        return lease;
-    DecodeBudget &budget = DecodeBudget::shared();
-    lease.m_budget = budget.admit(budget.nextTicket(), bytes, giveUp);
-    if (!lease.m_budget)
-        lease.m_share.release();
-    return lease;
+    return admitIn(bytes, giveUp, false);
 }
 
 WindowDecodeLease WindowDecodeLease::admitFile(qint64 fileBytes, const std::atomic<bool> *giveUp)
+{
+    return admitIn(fileBytes, giveUp, true);
+}
+
+WindowDecodeLease WindowDecodeLease::admitIn(qint64 bytes, const std::atomic<bool> *giveUp, bool file)
 {
     // One window at a time reads its file before it knows its picture's bytes: two such, each
     // raising its bytes beside the other's file, could wait for each other. In the process's
@@ -48,11 +44,12 @@ WindowDecodeLease WindowDecodeLease::admitFile(qint64 fileBytes, const std::atom
     // the windows' pictures together within half of it, so they cannot wait for each other there.
     WindowDecodeLease lease;
     DecodeBudget &share = currentShare();
-    lease.m_share = share.admitFile(share.nextTicket(), fileBytes, giveUp);
+    const quint64 ticket = share.nextTicket();
+    lease.m_share = file ? share.admitFile(ticket, bytes, giveUp) : share.admit(ticket, bytes, giveUp);
     if (!lease.m_share)
         return lease;
     DecodeBudget &budget = DecodeBudget::shared();
-    lease.m_budget = budget.admit(budget.nextTicket(), fileBytes, giveUp);
+    lease.m_budget = budget.admit(budget.nextTicket(), bytes, giveUp);
     if (!lease.m_budget)
         lease.m_share.release();
     return lease;

@@ -45,6 +45,8 @@ public:
     static DecodeBudget &share();
 
 private:
+    static WindowDecodeLease admitIn(qint64 bytes, const std::atomic<bool> *giveUp, bool file);
+
     // The process's budget goes first, then the share (members go in reverse order).
     DecodeBudget::Lease m_share;
     DecodeBudget::Lease m_budget;

@@ -26,9 +26,15 @@ class Waiter
 {
 public:
     Waiter(DecodeBudget &budget, quint64 ticket, qint64 bytes, const std::atomic<bool> *giveUp = nullptr)
+        : Waiter([&budget, ticket, bytes, giveUp] { return budget.admit(ticket, bytes, giveUp); })
     {
-        m_thread.reset(QThread::create([this, &budget, ticket, bytes, giveUp] {
-            DecodeBudget::Lease lease = budget.admit(ticket, bytes, giveUp);
+    }
+    // The bytes of whatever lease `admit` answers on the worker.
+    template <typename Admit>
+    explicit Waiter(Admit admit)
+    {
+        m_thread.reset(QThread::create([this, admit] {
+            const auto lease = admit();
             m_empty = !lease;
             m_admitted = true;
             while (!m_letGo)
@@ -288,40 +294,10 @@ namespace {
 
 // A window's worker that asks for its picture's bytes (WindowDecodeLease) and keeps them until
 // told to let go.
-class WindowWaiter
+Waiter windowWaiter(qint64 bytes)
 {
-public:
-    explicit WindowWaiter(qint64 bytes)
-    {
-        m_thread.reset(QThread::create([this, bytes] {
-            WindowDecodeLease lease = WindowDecodeLease::admit(bytes, &m_letGo);
-            m_admitted = bool(lease);
-            while (!m_letGo)
-                QThread::msleep(5);
-        }));
-        m_thread->start();
-    }
-    ~WindowWaiter() { finish(); }
-
-    bool admitted() const { return m_admitted; }
-    bool waitAdmitted() const
-    {
-        for (int waited = 0; waited < kAdmittedWithinMs && !m_admitted; waited += 5)
-            QThread::msleep(5);
-        return m_admitted;
-    }
-    void finish()
-    {
-        m_letGo = true;
-        if (m_thread)
-            m_thread->wait();
-    }
-
-private:
-    std::unique_ptr<QThread> m_thread;
-    std::atomic<bool> m_admitted{false};
-    std::atomic<bool> m_letGo{false};
-};
+    return Waiter([bytes] { return WindowDecodeLease::admit(bytes, nullptr); });
+}
 
 // The process's budget with a limit of the test's own, back to the default at the end.
 struct SharedLimit {
@@ -338,9 +314,9 @@ TEST(WindowDecodeLease, WindowsDecodeWithinHalfTheBudgetAndLeaveTheRestToRuns)
 {
     const SharedLimit limit(kLimit);
     DecodeBudget &budget = DecodeBudget::shared();
-    WindowWaiter first(300);
+    Waiter first = windowWaiter(300);
     ASSERT_TRUE(first.waitAdmitted());
-    WindowWaiter second(300);
+    Waiter second = windowWaiter(300);
     QThread::msleep(kSettleMs);
     EXPECT_FALSE(second.admitted()) << "600 bytes of windows' pictures beside a share of 500";
     EXPECT_EQ(budget.held(), 300);
@@ -356,9 +332,9 @@ TEST(WindowDecodeLease, WindowsDecodeWithinHalfTheBudgetAndLeaveTheRestToRuns)
 TEST(WindowDecodeLease, AWindowPictureLargerThanTheShareIsDecodedAlone)
 {
     const SharedLimit limit(kLimit);
-    WindowWaiter small(100);
+    Waiter small = windowWaiter(100);
     ASSERT_TRUE(small.waitAdmitted());
-    WindowWaiter large(800);
+    Waiter large = windowWaiter(800);
     QThread::msleep(kSettleMs);
     EXPECT_FALSE(large.admitted()) << "admitted beside another window's picture";
     small.finish();
