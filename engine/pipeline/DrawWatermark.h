@@ -409,7 +409,7 @@ public:
     void writeRunOutputs(const QImage &output, QImage sepia, QImage grey, const QVariantMap &record,
                          const QVariantMap &workingRecord, const QVariantMap &outputProperties, RunState &run);
 
-    // ---- Fields (public as the Parts that share them read and write them) ---------------------------
+    // ---- Fields (public as the topics that share them read and write them) --------------------------
     // Drawers: owned by the item driver (made on first need), reachable here.
     WatermarkItemDrawer *arc() const { return m_driver.arc(); }
     WatermarkItemDrawer *xLine() const { return m_driver.xLine(); }
