@@ -1,5 +1,6 @@
-// One image of a batch run: load it with its properties, name it, resize it into a new bitmap,
-// note duplicates, draw the watermark's items, write it with its metadata and its copies, and
+// One image of a batch run in two halves. On a worker: load it with its properties, name it,
+// resize it into a new bitmap, hash it, draw the watermark's items, enhance it and encode it. At
+// its turn on the main thread: note duplicates, write it with its metadata and its copies, and
 // report in the progress panel and the history log.
 //
 // Loading: the image layer decodes the pixels as stored and reports the EXIF orientation in the
@@ -114,12 +115,11 @@ void DrawWatermark::endRunRecord(RunState &run)
         run.firstImage = false;
 }
 
-void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, PreparedImage &out, bool encode)
+void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, PreparedImage &out)
 {
     using Outcome = PreparedImage::Outcome;
     const DrawWatermarkSettings &s = m_settings;
     const QString path = record.value(QStringLiteral("path")).toString();
-    out.preparedBy = this;
     out.counter = qint64(counter);
     out.outcome = path.isEmpty() ? Outcome::NoPath : Outcome::BadPath;
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
@@ -247,7 +247,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     if (!out.output.isNull())
         out.output = enhanceRunOutput(out.output, bitmap.get(), out.properties, &out.sepia, &out.grey, run);
     bitmap.reset();
-    if (encode && !abortNow && !out.output.isNull() && out.noRoom.isEmpty() && !walkEnded()) {
+    if (!abortNow && !out.output.isNull() && out.noRoom.isEmpty() && !walkEnded()) {
         QString destinationError;
         auto destination = qz::ImageDestination::createWithData(s.fileFormatUTType(), &destinationError);
         if (destination) {
@@ -343,12 +343,11 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         // The duplicate check, then the history lines of drawing the items.
         noteRunDigest(p.digest, path, run);
         writeLines(p.digestAt, p.lines.size());
-        // A renderer that did not draw the image needs its tag groups for the hidden text.
-        if (p.preparedBy != this)
-            loadMetaDataForRun(run);
+        // The worker drew the image: this renderer needs its tag groups for the hidden text.
+        loadMetaDataForRun(run);
         for (const QString &note : std::as_const(p.unmarked))
             account.noteUnmarked(note);
-        // The alert of a graphic missing on the first image, when a worker drew it.
+        // The alert of a graphic missing on the first image, which the worker left to this turn.
         if (!p.missingGraphic.isEmpty()) {
             showMissingGraphicAlert(p.missingGraphic, run.watermarkName);
             abortNow = true;
@@ -400,13 +399,6 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         }
     }
     endRunRecord(run);
-}
-
-void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
-{
-    PreparedImage prepared;
-    prepareImage(record, run, prepared, false);
-    commitPreparedImage(record, run, prepared);
 }
 
 } // namespace qz

@@ -104,13 +104,9 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
             if (run.firstImage && !abortNow) {
                 QZ_LOG(lcPipeline) << QStringLiteral("Failed to load watermark keys: %1")
                                           .arg(run.wtk.keys().join(QStringLiteral(", ")));
-                // A worker leaves the alert to the image's turn on the main thread.
-                if (run.onWorker) {
-                    noteMissingGraphic(graphicPath, run.watermarkName);
-                    run.missingGraphicAlert = graphicPath;
-                } else {
-                    missingGraphicAlert(graphicPath, run.watermarkName);
-                }
+                // The worker leaves the alert to the image's turn on the main thread.
+                noteMissingGraphic(graphicPath, run.watermarkName);
+                run.missingGraphicAlert = graphicPath;
                 abortNow = true;
             }
             continue;
