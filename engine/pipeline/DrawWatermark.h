@@ -195,7 +195,7 @@ public:
     // the user knows it; every path the run shows or logs passes through it.
     static QString getFixedSandboxPath(const QString &path);
 
-    // ---- Writing, duplicates and backups (DrawWatermarkWrite.cpp) -----------------------------------
+    // ---- Writing, duplicates and backups (DrawWatermarkWriting.cpp) ---------------------------------
     // File URLs are local absolute paths.
     QString uniqueBGDir();
     // Writes one output; answers whether the run must stop (abortNow).
