@@ -2,7 +2,7 @@
 // drawing is held there the main thread keeps turning, and once it is let go the window shows the
 // picture the single-image preview draws (the mark on the output's own size), fitted where it is
 // shown. A preview asked for again drops the one under way: of three requests in a row only the
-// last is shown.
+// last is shown, and one that waits for memory or decodes a slow picture gives that up at once.
 
 #include "tests/app/shell/InputRunSupport.h"
 #include "tests/app/shell/LibraryDrawerSupport.h"
@@ -13,6 +13,8 @@
 #include "app/library/DrawerControllerWmk.h"
 #include "app/library/DrawerThumbView.h"
 #include "app/library/QzlkArrayController.h"
+#include "app/metadata/BackgroundLoad.h"
+#include "app/metadata/PreviewDrawing.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/pipeline/PreviewRenderers.h"
 #include "app/sharing/BlendModeGridPanel.h"
@@ -26,12 +28,15 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "tests/support/Heartbeat.h"
 #include "tests/support/HeldPreviewDraw.h"
+#include "tests/support/ManyScanJpeg.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/PictureDifference.h"
 #include "tests/support/SolidJpeg.h"
+#include "tests/support/TestFiles.h"
 
 #include <QMessageBox>
 #include <QSet>
+#include <QThreadPool>
 #include <QTest>
 #include <QTimer>
 
@@ -405,6 +410,61 @@ TEST_F(PreviewMemory, APreviewWaitsUntilItsBytesFitBesideTheRunsImages)
     EXPECT_EQ(mainPreview(*this).size(), QSize(400, 300));
     EXPECT_LE(budget.peakHeld(), kLimit);
     EXPECT_EQ(budget.held(), 0) << "the preview kept its bytes after it was shown";
+}
+
+// Asked for again while it waits for memory a run holds, a preview gives its wait up at once: its
+// worker is free again while the run still holds the memory, and only the newer preview waits.
+TEST_F(PreviewMemory, ASupersededPreviewGivesItsWaitForMemoryUp)
+{
+    constexpr qint64 kLimit = qint64(64) << 20;
+    const BudgetLimit limit(kLimit);
+    DecodeBudget &budget = DecodeBudget::shared();
+    DecodeBudget::Lease runImage = budget.admit(budget.nextTicket(), kLimit - 1024);
+    ASSERT_TRUE(runImage);
+    QThreadPool &workers = BackgroundLoad::pool();
+
+    controller->previewWatermark();
+    ASSERT_TRUE(waitUntil([&] { return workers.activeThreadCount() == 1; })) << "the preview never began";
+    QTest::qWait(300);
+    ASSERT_TRUE(controller->isLoadingPictures()) << "the preview did not wait for its memory";
+
+    // The newer preview takes the other worker at once.
+    controller->updatePreview(count());
+    EXPECT_TRUE(waitUntil([&] { return workers.activeThreadCount() == 1; }, 5000))
+        << "the first preview still waits for memory beside the newer one";
+
+    runImage.release();
+    ASSERT_TRUE(waitUntil([this] { return !controller->isLoadingPictures() && !mainPreview(*this).isNull(); }));
+    EXPECT_EQ(budget.held(), 0);
+}
+
+// Asked for again during a slow decode (a progressive picture that a decoder takes a minute or
+// more to read whole), a preview gives the decode up where it is: its worker is free and its
+// memory given back long before that decode could have ended, and only the newer one is shown.
+TEST_F(PreviewMemory, ASupersededPreviewGivesItsSlowDecodeUp)
+{
+    const QString slow = dir(QStringLiteral("in")) + QStringLiteral("/slow.jpg");
+    ASSERT_TRUE(writeFile(slow, manyScanJpeg(4096, 4096, 30000)));
+    DecodeBudget &budget = DecodeBudget::shared();
+    QThreadPool &workers = BackgroundLoad::pool();
+    PreviewDrawing drawing;
+    QList<QSize> shown;
+    const auto show = [&shown](DrawnPreview drawn) { shown.append(drawn.image.size()); };
+    PreviewRequest request;
+    request.path = slow;
+    request.watermark = redTextWatermark();
+    request.outputFormat = format();
+    drawing.draw(request, show);
+    ASSERT_TRUE(waitUntil([&] { return budget.held() > 0; })) << "the slow picture was never admitted to its decode";
+    QTest::qWait(300);
+
+    request.path = paths.first();
+    drawing.draw(request, show);
+    EXPECT_TRUE(waitUntil([&] { return workers.activeThreadCount() == 0 && budget.held() == 0; }, 20000))
+        << "the superseded preview still decodes its picture";
+    ASSERT_TRUE(waitUntil([&] { return !drawing.isDrawing(); }));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), QSize(400, 300));
 }
 
 TEST_F(PreviewMemory, APreviewLargerThanTheWholeBudgetIsDrawnFromASmallerDecode)

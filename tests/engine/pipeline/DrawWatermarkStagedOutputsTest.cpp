@@ -433,7 +433,9 @@ TEST_F(StagedOutputs, AFileSwappedForALinkIsNeverPlaced)
 // written through any of them, nothing is asked about them, and the input whose output, copy or
 // thumbnail went there is named failed with the reason. A link of the user's own in a folder no
 // other user may change is the user's choice and is followed; the same link in a folder another
-// user owns is refused, since that user may put another in its place.
+// user owns is refused, since that user may put another in its place, unless it is the output
+// folder the user chose: that one is followed wherever it lies (a link another user put in its
+// place would not be).
 struct Planted : NamedCase {
     const char *link;     // in the output folder
     const char *target;   // in the private folder ("" for the folder itself); followed links lead
@@ -469,6 +471,8 @@ TEST_F(StagedOutputs, LinksAnotherUserPlantsLeadNowhere)
          Planted::Structure, Planted::TheUser, Planted::TheUser, 0755, true},
         {{"the output folder chosen is the user's own link in a shared folder"}, "chosen", "", Planted::Chosen,
          Planted::TheUser, Planted::TheUser, 01777, true},
+        {{"the output folder chosen is the user's own link in a sticky folder of another user"}, "chosen", "",
+         Planted::Chosen, Planted::TheUser, Planted::OtherUser, 01777, true},
     };
     const QString privateFolder = m_dir.filePath("private"_s);
     const QString otherDisk = m_dir.filePath("other disk"_s);
@@ -502,8 +506,10 @@ TEST_F(StagedOutputs, LinksAnotherUserPlantsLeadNowhere)
         set(Key::outputStructure, c.extra == Planted::Structure ? 1 : 0);
         set(Key::sepiaSave, c.extra == Planted::Sepia);
         set(Key::outputFolder, c.extra == Planted::Chosen ? QString::fromUtf8(link) : outputFolder());
-        // The output folder of another user is asked about first; the user goes on.
-        if (c.folderOwner == Planted::OtherUser)
+        // The output folder of another user is asked about first; the user goes on. A chosen link
+        // the run follows leads out of that folder, into one no other user may change.
+        const bool asks = c.folderOwner == Planted::OtherUser && !(c.extra == Planted::Chosen && c.followed);
+        if (asks)
             m_user.queueAnswers({kContinue});
         const qsizetype alertsBefore = m_user.alerts().size();
         const bool finished = run(records({name(1)}), textWatermark());
@@ -519,7 +525,7 @@ TEST_F(StagedOutputs, LinksAnotherUserPlantsLeadNowhere)
             EXPECT_NE(alert.message, "File already exists!"_s);
             asked += alert.message == question ? 1 : 0;
         }
-        EXPECT_EQ(asked, c.folderOwner == Planted::OtherUser ? 1 : 0);
+        EXPECT_EQ(asked, asks ? 1 : 0);
         const QList<RunAccount::Entry> problems = m_renderer->account.problems();
         if (c.followed) {
             EXPECT_TRUE(finished);
