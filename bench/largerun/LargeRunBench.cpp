@@ -10,7 +10,8 @@
 // in a program of its own: the time from the quit to the program's end.
 //
 // Run: build/bin/bench_largerun [--workers N] [--cancel-after SECONDS] [--count N]
-//                               [--session-only | --quits-only | --no-session] [--term-after SECONDS]
+//                               [--session-only | --quits-only | --no-session] [--no-quits]
+//                               [--term-after SECONDS]
 //                               [--tries N] [--quit TEXT] [--quit-limit SECONDS]
 // The photograph is made once in $QZ_BENCH_DIR/large-photos, or in the temporary folder, and kept;
 // the pictures of the preview quits in quit-pictures beside it.
@@ -237,6 +238,8 @@ int main(int argc, char **argv)
             inProcess = session = false;
         else if (arg == QLatin1String("--no-session"))
             session = quits = false;
+        else if (arg == QLatin1String("--no-quits"))
+            quits = false;
         else if (arg == QLatin1String("--tries") && i + 1 < argc)
             quitOptions.tries = std::max(1, std::atoi(argv[++i]));
         else if (arg == QLatin1String("--quit") && i + 1 < argc)
@@ -245,7 +248,7 @@ int main(int argc, char **argv)
             quitOptions.limitSeconds = std::max(1.0, std::atof(argv[++i]));
         else {
             std::fprintf(stderr, "usage: bench_largerun [--workers N] [--count N] [--cancel-after SECONDS] "
-                                 "[--session-only | --quits-only | --no-session] [--term-after SECONDS] "
+                                 "[--session-only | --quits-only | --no-session] [--no-quits] [--term-after SECONDS] "
                                  "[--tries N] [--quit TEXT] [--quit-limit SECONDS]\n");
             return 2;
         }
