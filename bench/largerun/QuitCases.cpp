@@ -173,6 +173,15 @@ QString shown(const QuitFigure &f, double limitSeconds)
     return text;
 }
 
+// The machine's load over the last minute, as uptime gives it: the figures depend on it.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll().split(' ').value(0));
+}
+
 bool makePng(const QString &path)
 {
     std::printf("making a 16-bit PNG of 11500 x 11500 in %s (once) ...\n", qPrintable(path));
@@ -260,7 +269,8 @@ void runQuitCases(const QuitOptions &options)
     for (int round = 1; round <= options.tries; ++round) {
         for (size_t i = 0; i < chosen.size(); ++i) {
             const QuitCase &c = *chosen[i];
-            std::printf("  quit case %s, try %d of %d: %s\n", c.name, round, options.tries, c.title);
+            std::printf("  quit case %s, try %d of %d: %s (load average %s)\n", c.name, round, options.tries, c.title,
+                        qPrintable(loadAverage()));
             std::fflush(stdout);
             figures[i].push_back(
                 runOne(c, options, options.work + QStringLiteral("/quit-%1-%2").arg(QLatin1String(c.name)).arg(round)));
