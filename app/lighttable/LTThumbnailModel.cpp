@@ -2,7 +2,9 @@
 
 #include "app/lighttable/LTBackgroundLoader.h"
 #include "app/lighttable/LightTableLog.h"
+#include "app/metadata/BackgroundLoad.h"
 #include "engine/pipeline/FileInfo.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/PlainToolTip.h"
 
@@ -129,10 +131,13 @@ void LTThumbnailModel::requestThumbnail(const QString &uid, const QString &path,
     m_loading.insert(uid);
     const std::shared_ptr<std::atomic_bool> alive = m_alive;
     QPointer<LTThumbnailModel> model(const_cast<LTThumbnailModel *>(this));
+    // Given up when the application ends.
+    const std::shared_ptr<std::atomic<bool>> ended = BackgroundLoad::newEndFlag();
     LTBackgroundLoader::pool().start(
-        [alive, model, uid, path] {
-            if (!alive->load())
+        [alive, ended, model, uid, path] {
+            if (!alive->load() || ended->load())
                 return;
+            const DecodeCancel::Scope giveUp(ended.get());
             const QImage image = makeThumbnail(path);
             if (!QCoreApplication::instance())
                 return;

@@ -180,7 +180,7 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(const QImage &srcImage, co
                                                       double resizeHeight)
 {
     const DrawWatermarkSettings &s = m_settings;
-    // 1. Start state. A preview without a watermark draws no items; unlike a switch of the
+    // The start state. A preview without a watermark draws no items; unlike a switch of the
     // settings, that does not reach the next preview or batch run.
     mMetadata = metadata;
     counter = indexCount;
@@ -194,7 +194,7 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(const QImage &srcImage, co
     QZ_LOG_IF(qz::DebugGeneral, lcPipeline)
         << QStringLiteral("iOSWatermarkType: %1,\niptc %2").arg(wmkIOStype).arg(propertiesText(iptc));
 
-    // 3. Naming and colour.
+    // Naming and colour.
     run.prefix = s.renamePrefix();
     run.suffix = s.renameSuffix();
     run.outputExt = s.renameExt();
@@ -205,7 +205,7 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(const QImage &srcImage, co
     if (!globalColorSpace.isValid())
         globalColorSpace = QColorSpace(QColorSpace::SRgb);
 
-    // 4. and 5. The pre-pass and the output properties.
+    // The pre-pass and the output properties.
     if (!watermark.isEmpty()) {
         run.items = watermark.value(QStringLiteral("WatermarkItems")).toList();
         lookForAndProcessIOSMetaData(run.iptc, run.items);
@@ -214,7 +214,7 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(const QImage &srcImage, co
     }
     const QVariantMap outputProperties = makeOutputTIFFMetaData(s, run.iptc);
 
-    // 6. to 8.
+    // The source picture, its orientation and the output name.
     if (srcImage.isNull()) {
         QZ_LOG(lcPipeline) << QStringLiteral("copyPreviewImageForSrcImage - no src image (%1), export failed.").arg(srcFileName);
         return {};
@@ -226,7 +226,7 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(const QImage &srcImage, co
     outputFileName = runOutputName(forFile, run);
     QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("MakePreview file  Name: %1, Output: %2").arg(srcFileName, outputFileName);
 
-    // 9. to 11. The bitmap, upright and resized, with the items drawn into it.
+    // The bitmap, upright and resized, with the items drawn into it.
     if (const qz::pipeline::PreviewDrawHook hook = qz::pipeline::previewDrawHook())
         hook();
     const QRectF rect = setupResizing(QRectF(0, 0, 0, 0), resize, resizeType, resizeWidth, resizeHeight);
@@ -241,7 +241,7 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(const QImage &srcImage, co
         bitmap.reset();
     }
 
-    // 12. to 14. The image, or its encoded form.
+    // The image, or its encoded form.
     if (cgImageReturned) {
         *cgImageReturned = image;
         return {};

@@ -106,7 +106,7 @@ QImage DrawWatermark::enhanceRunOutput(const QImage &output, qz::CgContext *bitm
 bool DrawWatermark::writeRunThumbnail(const QString &fileName, const QString &baseFolder, const QImage &thumbnail,
                                       const QVariantMap &record, RunState &run)
 {
-    return writeMadeThumbnail(fileName, baseFolder, thumbnail, run.watermarkName, record);
+    return writeThumbnails(fileName, baseFolder, thumbnail, run.watermarkName, record);
 }
 
 } // namespace qz

@@ -5,6 +5,7 @@
 
 #include "BatchRunSupport.h"
 
+#include "engine/pipeline/OutputFolder.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/StagedOutput.h"
 #include "tests/support/NamedCase.h"
@@ -188,13 +189,15 @@ TEST_F(StagedOutputs, ALaterRunRemovesWhatAnInterruptedRunLeft)
     ASSERT_TRUE(writeFile(privateFile, "the user's private notes"));
     std::vector<int> held;
     // The other run writes under hidden names, as on a file system without unnamed files.
+    OutputFolder otherRunsFolder;
+    ASSERT_TRUE(otherRunsFolder.open(outputFolder()));
     StagedOutput aheadOfItsTurn;
     QByteArray aheadName;
     for (Leftover &l : leftovers) {
         if (l.kind == Leftover::WrittenAhead) {
             const QStringList before = entriesOf(outputFolder());
             StagedOutput::setTestFileSystem({.namedFilesOnly = true});
-            ASSERT_TRUE(aheadOfItsTurn.stage(outputFolder(), QByteArray(300000, 'w')));
+            ASSERT_TRUE(aheadOfItsTurn.stage(otherRunsFolder, QByteArray(300000, 'w')));
             StagedOutput::setTestFileSystem({});
             QStringList waiting = entriesOf(outputFolder());
             for (const QString &entry : before)
@@ -232,7 +235,7 @@ TEST_F(StagedOutputs, ALaterRunRemovesWhatAnInterruptedRunLeft)
     }
     // The other run still puts its file in place whole.
     QString error;
-    EXPECT_TRUE(aheadOfItsTurn.place(output(QStringLiteral("other-run.jpg")), &error)) << error.toStdString();
+    EXPECT_TRUE(aheadOfItsTurn.place(otherRunsFolder, QStringLiteral("other-run.jpg"), &error)) << error.toStdString();
     EXPECT_EQ(readFile(output(QStringLiteral("other-run.jpg"))), QByteArray(300000, 'w'));
     EXPECT_EQ(readFile(privateFile), QByteArray("the user's private notes"));
     for (const QString &n : names(3))
