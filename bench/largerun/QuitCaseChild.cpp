@@ -319,7 +319,7 @@ int runQuitCase(int &argc, char **argv, const QuitChildArguments &arguments)
         child.report();
     }
     say(QLatin1String(kQuitAppGoneLine));
-    return 0;
+    return endAsMainEnds(0);
 }
 
 } // namespace qz::bench

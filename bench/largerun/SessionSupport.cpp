@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace qz::bench {
 
@@ -106,6 +107,16 @@ bool setInput(shell::ImageWatermarkApp &app, const QString &folder)
     return turnUntil([&] {
         return controller.tableRecords().size() == files && controller.isScanIdle() && !controller.isScanning();
     }) && settled(controller);
+}
+
+int endAsMainEnds(int code)
+{
+    if (BackgroundLoad::anyRunning()) {
+        std::printf("a picture still being decoded was not waited for\n");
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 int filesIn(const QString &folder)

@@ -50,6 +50,11 @@ bool chooseSessionWatermark();
 // The folder given as the input, its scan ended and its pictures shown; false when it took too long.
 bool setInput(shell::ImageWatermarkApp &app, const QString &folder);
 
+// The end of the application's main(), once the application object has gone: when a picture whose
+// decoder cannot be given up is still decoded on a worker, the process ends without waiting for
+// it (a line says so); otherwise answers `code`.
+int endAsMainEnds(int code);
+
 // The number of files (not folders) in `folder`.
 int filesIn(const QString &folder);
 

@@ -191,7 +191,7 @@ int runWindowSession(int &argc, char **argv, const QString &photos, const QStrin
     std::printf("after SIGTERM: longest main-thread gap %.3f s\n", quitGap / 1000.0);
     std::printf("session peak resident %.2f GB\n", statusKilobytes("VmHWM:") / (1024.0 * 1024.0));
     std::fflush(stdout);
-    return 0;
+    return endAsMainEnds(0);
 }
 
 } // namespace qz::bench
