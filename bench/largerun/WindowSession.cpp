@@ -1,29 +1,21 @@
 #include "bench/largerun/WindowSession.h"
 
 #include "app/editors/EditorWindowsRegistry.h"
-#include "app/metadata/BackgroundLoad.h"
 #include "app/pipeline/OuputProgressPanelWindow.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
+#include "bench/largerun/SessionSupport.h"
 #include "bench/support/ProcessMemory.h"
-#include "engine/pipeline/HiddenTextCodecHook.h"
-#include "engine/pipeline/hiddentext/HiddenTextCodec.h"
-#include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "engine/settings/WatermarkListController.h"
-#include "platform/plist/PreferenceStore.h"
-#include "platform/ui/UserInteraction.h"
 #include "tests/support/Heartbeat.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -34,48 +26,6 @@
 namespace qz::bench {
 
 namespace {
-
-const QString kWatermarkName = QStringLiteral("Sample Copyright");
-// The longest any step may take before the session gives up on it.
-constexpr int kStepLimitMs = 600000;
-
-// Nobody answers alerts in a benchmark: each is printed and given its default button.
-class PrintedAlerts final : public ui::AlertPresenter
-{
-public:
-    ui::AlertAnswer runAlert(const ui::AlertRequest &request) override
-    {
-        std::printf("alert: %s | %s\n", qPrintable(request.message), qPrintable(request.informativeText));
-        std::fflush(stdout);
-        return request.defaultButton;
-    }
-    void beep() override {}
-};
-
-// Turns the event loop until the condition holds; false when the step's time ran out.
-bool turnUntil(const std::function<bool()> &condition, int limitMs = kStepLimitMs)
-{
-    const QDeadlineTimer deadline(limitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-// No picture of the main window is being loaded, nor any other window's, for a little while.
-bool settled(shell::MainViewController &controller)
-{
-    QElapsedTimer quiet;
-    quiet.start();
-    return turnUntil([&] {
-        if (controller.isLoadingPictures() || BackgroundLoad::pool().activeThreadCount() > 0)
-            quiet.restart();
-        return quiet.elapsed() > 300;
-    });
-}
 
 class Session
 {
@@ -91,26 +41,10 @@ public:
     void run()
     {
         shell::MainViewController &controller = *m_app.mvCtrl();
-        QuazelGBSettings *s = QuazelGBSettings::sharedInstance();
-        s->setImageQuality(85);
-        s->setResizingPictures(false);
-        s->setAutoOpenProgress(true);
-        s->setWatermarkImages(true);
-        s->setThumbnails(false);
-        s->setAutoProcess(false);
-        s->setResetInput(0);
-        s->setFilterFilesOn(false);
-        s->setOutputStructure(0);
-        s->setRenameExt(QStringLiteral("jpg"));
+        useSessionSettings();
 
-        const qsizetype photos = QDir(m_photos).entryList(QDir::Files).size();
-        step(QStringLiteral("input set"), [&] {
-            m_app.openFiles({m_photos});
-            return turnUntil([&] {
-                return controller.tableRecords().size() == photos && controller.isScanIdle() && !controller.isScanning();
-            }) && settled(controller);
-        });
-        step(QStringLiteral("watermark chosen"), [&] { return chooseWatermark() && settled(controller); });
+        step(QStringLiteral("input set"), [&] { return setInput(m_app, m_photos); });
+        step(QStringLiteral("watermark chosen"), [&] { return chooseSessionWatermark() && settled(controller); });
         const qsizetype images = controller.tableRecords().size();
         step(QStringLiteral("every image selected in turn (%1)").arg(images), [&] {
             for (qsizetype i = 0; i < images; ++i) {
@@ -165,20 +99,6 @@ private:
         std::printf("%-44s %6.1f s  longest main-thread gap %.3f s%s\n", qPrintable(name), clock.nsecsElapsed() / 1e9,
                     gap / 1000.0, ok ? "" : "  (did not finish)");
         std::fflush(stdout);
-    }
-
-    bool chooseWatermark()
-    {
-        WatermarkListController *list = ApplicationObjects::myWatermarksArrayCtrl();
-        if (!list)
-            return false;
-        const QVariantList arranged = list->arrangedObjects();
-        for (qsizetype i = 0; i < arranged.size(); ++i) {
-            if (arranged.at(i).toMap().value(kWmkDocName).toString() == kWatermarkName)
-                return list->setSelectionIndexes({i});
-        }
-        std::printf("no watermark named \"%s\" in the library\n", qPrintable(kWatermarkName));
-        return false;
     }
 
     bool openAndCloseEditor(shell::MainViewController &controller)
@@ -236,10 +156,7 @@ private:
         static_cast<void>(settled(*m_app.mvCtrl()));   // a window that never settles shows in the figures
     }
 
-    int written(const QString &name) const
-    {
-        return int(QDir(m_outputs + QLatin1Char('/') + name).entryList(QDir::Files).size());
-    }
+    int written(const QString &name) const { return filesIn(m_outputs + QLatin1Char('/') + name); }
 
     shell::ImageWatermarkApp &m_app;
     QString m_photos;
@@ -258,13 +175,7 @@ int runWindowSession(int &argc, char **argv, const QString &photos, const QStrin
     QElapsedTimer lastRun;
     {
         shell::ImageWatermarkApp app(argc, argv);
-        ui::setAlerts(std::make_unique<PrintedAlerts>());
-        setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
-        PreferenceStore &defaults = PreferenceStore::application();
-        defaults.setValue(shell::MainViewController::disclaimerKey(), qint64(10));
-        static_cast<void>(defaults.synchronize());   // a fresh home: without it the disclaimer only asks
-        app.loadMainInterface();
-        app.finishLaunching();
+        static_cast<void>(setUpSessionApplication(app));   // every alert of the session is printed and answered
         Session session(app, photos, outputs, cancelAfter);
         QTimer::singleShot(0, &app, [&] {
             turnUntil([&] { return app.didFinishLaunching(); });
@@ -280,7 +191,7 @@ int runWindowSession(int &argc, char **argv, const QString &photos, const QStrin
     std::printf("after SIGTERM: longest main-thread gap %.3f s\n", quitGap / 1000.0);
     std::printf("session peak resident %.2f GB\n", statusKilobytes("VmHWM:") / (1024.0 * 1024.0));
     std::fflush(stdout);
-    return 0;
+    return endAsMainEnds(0);
 }
 
 } // namespace qz::bench
