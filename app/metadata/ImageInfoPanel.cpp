@@ -255,9 +255,10 @@ void ImageInfoPanel::makePendingThumbnail()
         [file] {
             QString error;
             const QImage thumbnail = uprightThumbnail(file, kThumbnailSide, &error);
-            if (thumbnail.isNull())
+            if (thumbnail.isNull()) {
                 QZ_LOG_IF(qz::DebugMetadata, lcAppMetadata)
                     << QStringLiteral("ImageInfoPanel: no thumbnail of '%1' %2").arg(file, error);
+            }
             return thumbnail;
         },
         [this, file](QImage thumbnail) {

@@ -247,10 +247,11 @@ void MainViewController::setSourceImageURL(const QUrl &url)
             QString error;
             const QImage thumbnail = uprightThumbnail(path, kThumbnailSide, &error);
             // A picture nobody wants any more (another chosen, the application ending) is no failure.
-            if (thumbnail.isNull() && DecodeCancel::requested())
+            if (thumbnail.isNull() && DecodeCancel::requested()) {
                 QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("thumbnail of %1 given up").arg(path);
-            else if (thumbnail.isNull())
+            } else if (thumbnail.isNull()) {
                 QZ_LOG(lcShell) << QStringLiteral("no thumbnail of %1 %2").arg(path, error);
+            }
             return thumbnail;
         },
         [this](QImage thumbnail) {
