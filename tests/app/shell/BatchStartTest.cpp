@@ -480,11 +480,7 @@ TEST_F(BatchStart, TheRunsOutcomeStaysAfterTheScanThatFilledTheList)
     controller->openFiles({in});
     // Every file is found while the window takes no event: the scan's records wait in its queue,
     // and the scan's timer has not seen the scan end.
-    QElapsedTimer waited;
-    waited.start();
-    while (!controller->isScanIdle() && waited.elapsed() < 20000)
-        QThread::msleep(5);
-    ASSERT_TRUE(controller->isScanIdle());
+    ASSERT_TRUE(waitForScanIdleWithoutEvents());
     ASSERT_TRUE(controller->isScanning());
 
     controller->startProcessing();

@@ -481,11 +481,7 @@ TEST_F(InputList, TheStatusLineTellsOfNoFilesOnlyOnceTheScanHasEnded)
 
     controller->openFiles({in});
     // Every file is found while the window takes no event: the records wait in its queue.
-    QElapsedTimer waited;
-    waited.start();
-    while (!controller->isScanIdle() && waited.elapsed() < 20000)
-        QThread::msleep(5);
-    ASSERT_TRUE(controller->isScanIdle());
+    ASSERT_TRUE(waitForScanIdleWithoutEvents());
     ASSERT_TRUE(controller->isScanning());
     ASSERT_TRUE(controller->tableRecords().isEmpty());
 
