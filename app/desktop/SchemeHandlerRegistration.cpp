@@ -168,7 +168,11 @@ bool SchemeHandlerRegistration::isOurs(const Handler &handler) const
 {
     if (handler.status != 0 || handler.desktopEntry != desktopFileName())
         return false;
-    const QString program = execProgramOf(findDesktopEntry(handler.desktopEntry));
+    // The desktop's cache may still name an entry that is gone: then there is nothing to read.
+    const QString entry = findDesktopEntry(handler.desktopEntry);
+    if (entry.isEmpty())
+        return false;
+    const QString program = execProgramOf(entry);
     if (program.isEmpty())
         return false;
     const QString ours = QFileInfo(m_executable).canonicalFilePath();

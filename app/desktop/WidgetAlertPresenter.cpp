@@ -92,6 +92,7 @@ ui::AlertAnswer WidgetAlertPresenter::runAlert(const ui::AlertRequest &request)
     const qsizetype escapeIndex = escapeIndexOf(request, buttons.size());
     box.setEscapeButton(buttons.at(escapeIndex));
 
+    QZ_LOG_IF(DebugGeneral, lcDesktop) << QStringLiteral("Alert shown: %1").arg(request.message);
     if (parent) {
         box.setWindowModality(Qt::WindowModal);
         QEventLoop loop;

@@ -1,6 +1,7 @@
 #include "app/editors/EditorImage.h"
 
 #include "app/editors/ViewTag.h"
+#include "app/metadata/LoadingNotice.h"
 #include "app/metadata/QZLThumbView.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/graphics/CgContext.h"
@@ -156,6 +157,16 @@ void EditorImage::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.drawImage(event->rect().topLeft(), canvas, QRectF(QPointF(event->rect().topLeft()) * dpr,
                                                               QSizeF(event->rect().size()) * dpr));
+    if (m_loading)
+        paintLoadingNotice(painter, rect());
+}
+
+void EditorImage::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    update();
 }
 
 void EditorImage::mouseEntered(Side side)

@@ -39,6 +39,9 @@ public:
 
     QImage image() const { return m_image; }
     void setImage(const QImage &image);
+    // While the picture to show is on its way the view says so in its middle.
+    void setLoading(bool loading);
+    bool isLoading() const { return m_loading; }
     QObject *delegate() const { return m_delegate; }
     void setDelegate(QObject *delegate) { m_delegate = delegate; }
     // The settings whose editorColorIndex colours the background; the shared object by default.
@@ -84,6 +87,7 @@ private:
     QPointer<QObject> m_delegate;
     const QuazelGBSettings *m_settings = nullptr;
     bool m_showBottom = false;
+    bool m_loading = false;
     bool m_showRight = false;
     bool m_showLeft = false;
     // Which zones held the pointer at its last move.

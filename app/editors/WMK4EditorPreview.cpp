@@ -93,6 +93,7 @@ void WMK4Editor::loadImage(const QString &path)
     turnWatermarkingOn();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         m_imageLoad->cancel();
+        m_imageView->setLoading(false);
         QZ_LOG(lcEditors) << QStringLiteral("image file missing: %1").arg(path);
         return;
     }
@@ -127,6 +128,7 @@ void WMK4Editor::loadImage(const QString &path)
         if (m_cachedSrcImage.isNull() || m_cachedFileInfo.isEmpty()) {
             // A decode of another picture still on its way would replace this one.
             m_imageLoad->cancel();
+            m_imageView->setLoading(false);
             m_cachedSrcImage = QImage();
             m_cachedMetadata.clear();
             return;
@@ -177,6 +179,7 @@ void WMK4Editor::loadImage(const QString &path)
             return out;
         },
         [this, request, decodeKey, digest](EditorPreview preview) {
+            m_imageView->setLoading(false);
             if (preview.decoded) {
                 m_cachedImagePath = request.path;
                 m_cachedDecodeKey = decodeKey;
@@ -196,6 +199,9 @@ void WMK4Editor::loadImage(const QString &path)
             }
             m_imageView->setImage(preview.shown);
         });
+    // A window opened with nothing to show yet says that its picture is on its way (it may wait
+    // for memory that a run's images hold).
+    m_imageView->setLoading(m_imageView->image().isNull());
 }
 
 } // namespace qz::editors

@@ -94,7 +94,7 @@ void DrawerControllerWmk::tableViewSelectionDidChange()
     if (!m_selectedWtm)
         return;
     QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
-    // 1.-2. The selection and the names it shows.
+    // The selection and the names it shows.
     const QVariantList selected = m_arrayCtrl->selectedObjects();
     const QString previousText = m_selectedWtm->text();
     const QString newText = m_hasLoaded ? settings->selectionNames() : QString();
@@ -102,21 +102,21 @@ void DrawerControllerWmk::tableViewSelectionDidChange()
     m_selectedWtm->setReadOnly(selected.size() != 1);
     emit watermarkNameChanged(watermarkName());
 
-    // 3. Nothing more before the start-up is done or while the drawer is closed.
+    // Nothing more before the start-up is done or while the drawer is closed.
     if (!m_hasLoaded || !m_previewView || !m_previewView->isVisible())
         return;
 
-    // 4. A newly selected watermark with IPTC/XMP data of its own.
+    // A newly selected watermark with IPTC/XMP data of its own.
     if (selected.size() == 1 && newText != previousText)
         askAboutEmbeddedIPTC(selected.first().toMap());
 
-    // 5.-6. The current watermark of runs and previews.
+    // The current watermark of runs and previews.
     QuazelGBSettings::saveUIDofSelectedWmks(QuazelGBSettings::selectedObjectsList());
     if (m_hooks.wmkChangedUpdatePreview)
         m_hooks.wmkChangedUpdatePreview();
 
-    // 7. The watermark the summary and the thumbnail show; without one they show nothing, not
-    //    the watermark selected before.
+    // The watermark the summary and the thumbnail show; without one they show nothing, not the
+    // watermark selected before.
     const QVariantMap current = selected.isEmpty() ? QVariantMap() : QuazelGBSettings::currentSettings();
     if (current.isEmpty()) {
         m_thumbnailLoad->cancel();

@@ -146,7 +146,8 @@ public:
 private:
     void buildToolbar();
     void buildPopoverViews();
-    // Steps 1 and 2 of every popover tool.
+    // Every popover tool's button: closes the popover it opened, else closes the open one and opens
+    // its own.
     void togglePopover(QWidget *view, quint64 tag);
     // The popover's controls show the first selected item's values.
     void loadControls(QWidget *view);

@@ -1,7 +1,9 @@
 #include "app/lighttable/LTBackgroundLoader.h"
 
 #include "app/lighttable/LightTableLog.h"
+#include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/UprightThumbnail.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageSource.h"
 
 #include <QCoreApplication>
@@ -29,6 +31,8 @@ QThreadPool &LTBackgroundLoader::pool()
         auto *made = new QThreadPool;
         made->setMaxThreadCount(2);
         made->setThreadPriority(QThread::LowPriority);
+        // Ended with the other window loads when the application ends.
+        BackgroundLoad::finishWithApplication(*made);
         return made;
     }();
     return *workers;
@@ -39,8 +43,10 @@ LTBackgroundLoader::Load LTBackgroundLoader::replace(const Load &running, const 
     QMutexLocker locker(&loadsLock());
     if (running)
         running->store(true);
-    auto load = std::make_shared<std::atomic_bool>(false);
+    // Raised by a later load or a cancel, and by the application's end.
+    Load load = BackgroundLoad::newEndFlag();
     pool().start([load, path, delivery = std::move(delivery)] {
+        const DecodeCancel::Scope giveUp(load.get());
         QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor)
             << QStringLiteral("loadFullSizeThread (%1): %2")
                    .arg(quintptr(QThread::currentThreadId()), 0, 16)

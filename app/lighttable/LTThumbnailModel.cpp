@@ -2,8 +2,10 @@
 
 #include "app/lighttable/LTBackgroundLoader.h"
 #include "app/lighttable/LightTableLog.h"
+#include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/UprightThumbnail.h"
 #include "engine/pipeline/FileInfo.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/PlainToolTip.h"
 
@@ -130,10 +132,13 @@ void LTThumbnailModel::requestThumbnail(const QString &uid, const QString &path,
     m_loading.insert(uid);
     const std::shared_ptr<std::atomic_bool> gone = m_gone;
     QPointer<LTThumbnailModel> model(const_cast<LTThumbnailModel *>(this));
+    // Given up when the application ends.
+    const std::shared_ptr<std::atomic<bool>> ended = BackgroundLoad::newEndFlag();
     LTBackgroundLoader::pool().start(
-        [gone, model, uid, path] {
-            if (gone->load())
+        [gone, ended, model, uid, path] {
+            if (gone->load() || ended->load())
                 return;
+            const DecodeCancel::Scope giveUp(ended.get());
             const QImage image = makeThumbnail(path, *gone);
             if (!QCoreApplication::instance())
                 return;

@@ -109,13 +109,13 @@ void LTView::drawLayer(LTLayer *layer, qz::CgContext *context)
         QZ_LOG(lcLightTableEditor) << QStringLiteral("LTView drawLayer: no context");
         return;
     }
-    // 2. The overlay's own colour (transparent).
+    // The overlay's own colour (transparent).
     if (layer) {
         context->setFillColor(layer->backgroundColor());
         context->fillRect(layer->bounds());
     }
 
-    // 3. Handles of every item layer.
+    // Handles of every item layer.
     const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
     if (settings && settings->showHandles()) {
         context->setRGBStrokeColor(0, 0, 0, 1);
@@ -129,7 +129,7 @@ void LTView::drawLayer(LTLayer *layer, qz::CgContext *context)
         }
     }
 
-    // 5. The selected items: white handles, the arrows, and the details text.
+    // The selected items: white handles, the arrows, and the details text.
     const qsizetype n = m_selectionIndexes.size();
     if (n > 0) {
         context->setRGBStrokeColor(0, 0, 0, 1);
@@ -153,7 +153,7 @@ void LTView::drawLayer(LTLayer *layer, qz::CgContext *context)
                     Qt::PlainText);
     }
 
-    // 6. The item being edited in place.
+    // The item being edited in place.
     if (m_editingSlide && m_backingLayer->indexOfSublayer(m_editingSlide) >= 0) {
         context->setRGBStrokeColor(0, 0, 0, 1);
         context->setRGBFillColor(1, 0, 0, 1);
@@ -294,7 +294,7 @@ QString LTView::makeInfoTip(const QVariantMap &d)
 {
     QString tip = tr("<b>Object settings:</b><br> ");
 
-    // 2. What the item shows. A stored path keeps the form documents carry ("~/Library/Application
+    // What the item shows. A stored path keeps the form documents carry ("~/Library/Application
     // Support/..."); the user is shown the file it stands for here. It is escaped like the text: a
     // received watermark's path is no markup.
     const QString stored = d.value(QStringLiteral("graphicsPath")).toString();
@@ -308,7 +308,7 @@ QString LTView::makeInfoTip(const QVariantMap &d)
         tip += formatted(tr("Text:<br>\n%@<br><br>\n"), {textToHTMLEntity(text ? text->string() : QString())});
     }
 
-    // 3. Where it sits.
+    // Where it sits.
     const qint64 location = d.value(QStringLiteral("location")).toLongLong();
     qint64 x = integer(d, "offsetX");
     qint64 y = integer(d, "offsetY");
@@ -326,7 +326,7 @@ QString LTView::makeInfoTip(const QVariantMap &d)
         tip += formatted(percentForm, {DrawLocationNames::v3getLocationName(quint64(location)), x, y});
     }
 
-    // 4. Its scale.
+    // Its scale.
     const double scale = number(d, "scale");
     const QVariant storedType = d.value(QStringLiteral("scaleType"));
     const qint64 scaleType = storedType.isValid() ? storedType.toLongLong() : (scale != 0 ? 1 : 0);
@@ -337,14 +337,14 @@ QString LTView::makeInfoTip(const QVariantMap &d)
         tip += tr("No Scaling (Natural Size),<br>\n");
     }
 
-    // 5, 6. Rotation, blend mode and opacity.
+    // Rotation, blend mode and opacity.
     tip += formatted(tr("Rotation %.2f,<br>\n"), {number(d, "rotation")});
     const QVariant blend = d.value(QStringLiteral("CGBlendMode"));
     tip += formatted(tr("<br><b>Effect:</b><br>\n\tBlend Mode: %@,<br>\nOpacity %.2f,<br>\n"),
                      {DrawLocationNames::getTransferModeName(blend.isValid() ? blend.toULongLong() : 1000),
                       number(d, "opacity")});
 
-    // 7. Text outline.
+    // Text outline.
     if (integer(d, "effect") == 4 && number(d, "outlineThickness") != 0) {
         if (storesColour(d, QStringLiteral("outlineColor")))
             tip += formatted(tr(",<br> Text Outline %.2f pixels Color: %@ "),
@@ -353,7 +353,7 @@ QString LTView::makeInfoTip(const QVariantMap &d)
             tip += formatted(tr(", Text Outline %.2f pixels"), {number(d, "outlineThickness")});
     }
 
-    // 8. Drop shadow.
+    // Drop shadow.
     if (number(d, "dropshadow") != 0 && storesColour(d, QStringLiteral("dropshadowColor"))) {
         tip += formatted(tr("<br><b>DropShadow</b>\n<br>&nbsp;&nbsp;\tOffset %0.2f\n\tRadius %0.2f,\n"
                             "<br>&nbsp;&nbsp;\tDirection %0.2f\n<br>&nbsp;&nbsp;\tColor: %@\n"),
@@ -361,11 +361,11 @@ QString LTView::makeInfoTip(const QVariantMap &d)
                           swatch(QStringLiteral("dropshadowColor"), d)});
     }
 
-    // 9. Background.
+    // Background.
     if (storesColour(d, QStringLiteral("backgroundColor")))
         tip += formatted(QStringLiteral("<br><br>Background Color: %@ <br>\n"), {swatch(QStringLiteral("backgroundColor"), d)});
 
-    // 10. Border.
+    // Border.
     if (number(d, "frameThickness") != 0) {
         tip += formatted(QStringLiteral("<br>Border Color: %@<br>\nThickness %.2f, Radius %.2f "),
                          {swatch(QStringLiteral("borderColor"), d), number(d, "frameThickness"), number(d, "cornerRadius")});

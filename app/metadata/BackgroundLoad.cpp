@@ -1,9 +1,11 @@
 #include "app/metadata/BackgroundLoad.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -12,10 +14,11 @@ namespace qz {
 namespace {
 std::atomic<bool> g_finished{false};
 
-// The flags of the starts whose work may still run.
+// The flags of the starts whose work may still run, and the other pools of window loads.
 struct Flags {
     QMutex mutex;
     std::vector<std::weak_ptr<std::atomic<bool>>> live;
+    std::vector<QThreadPool *> otherPools;
 };
 
 Flags &flags()
@@ -33,7 +36,7 @@ QThreadPool &BackgroundLoad::pool()
         made->setMaxThreadCount(2);
         // Whatever program started the loads, they end while its application object and the font
         // database they draw with are still there (the application calls finishAll earlier).
-        qAddPostRoutine(&BackgroundLoad::finishAll);
+        qAddPostRoutine([] { static_cast<void>(BackgroundLoad::finishAll()); });   // answered by anyRunning()
         return made;
     }();
     return *workers;
@@ -49,18 +52,44 @@ std::shared_ptr<std::atomic<bool>> BackgroundLoad::watchedFlag()
     return flag;
 }
 
-void BackgroundLoad::finishAll()
+void BackgroundLoad::finishWithApplication(QThreadPool &other)
 {
-    g_finished.store(true);
+    Flags &all = flags();
+    const QMutexLocker lock(&all.mutex);
+    all.otherPools.push_back(&other);
+}
+
+bool BackgroundLoad::finishAll(int graceMs)
+{
+    // Once is enough: work that outlived the first grace is not waited for again.
+    if (g_finished.exchange(true))
+        return !anyRunning();
+    std::vector<QThreadPool *> pools{&pool()};
     {
         Flags &all = flags();
         const QMutexLocker lock(&all.mutex);
         for (const std::weak_ptr<std::atomic<bool>> &entry : all.live)
             if (const std::shared_ptr<std::atomic<bool>> flag = entry.lock())
                 flag->store(true);
+        pools.insert(pools.end(), all.otherPools.begin(), all.otherPools.end());
     }
-    pool().clear();
-    pool().waitForDone();
+    QDeadlineTimer deadline(graceMs);
+    bool done = true;
+    for (QThreadPool *workers : pools) {
+        workers->clear();
+        done = workers->waitForDone(int(std::max<qint64>(0, deadline.remainingTime()))) && done;
+    }
+    return done;
+}
+
+bool BackgroundLoad::anyRunning()
+{
+    if (pool().activeThreadCount() > 0)
+        return true;
+    Flags &all = flags();
+    const QMutexLocker lock(&all.mutex);
+    return std::any_of(all.otherPools.begin(), all.otherPools.end(),
+                       [](const QThreadPool *other) { return other->activeThreadCount() > 0; });
 }
 
 bool BackgroundLoad::finished()

@@ -10,8 +10,11 @@
 //                                 [this](QImage image) { view->setImage(image); });   // main thread
 //
 // start(), cancel() and isLoading() are called on the main thread; the work gets only what it
-// captures and must touch no window. The application ends the workers before its objects go
-// (finishAll()).
+// captures and must touch no window. Every piece of work runs under a DecodeCancel scope of its
+// flag: a picture it decodes is given up once the load is superseded, cancelled or the
+// application ends. The application ends the workers before its objects go (finishAll()).
+
+#include "platform/imageio/DecodeCancel.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qz {
 
@@ -55,15 +59,19 @@ public:
         const std::shared_ptr<std::atomic<bool>> dropped = watchedFlag();
         m_state->current = dropped;
         pool().start([state, ticket, dropped, work = std::move(work), deliver = std::move(deliver)] {
-            if (state->ticket.load() != ticket)
-                return;   // superseded before it began
-            Result result = work(*dropped);
+            if (state->ticket.load() != ticket || dropped->load())
+                return;   // superseded before it began, or the application is ending
+            std::optional<Result> result;
+            {
+                const DecodeCancel::Scope giveUp(dropped.get());
+                result.emplace(work(*dropped));
+            }
             QCoreApplication *application = QCoreApplication::instance();
-            if (!application || state->ticket.load() != ticket)
+            if (!application || dropped->load() || state->ticket.load() != ticket)
                 return;
             QMetaObject::invokeMethod(
                 application,
-                [state, ticket, deliver, result = std::move(result)] {
+                [state, ticket, deliver, result = std::move(*result)] {
                     // Superseded or cancelled while the result was on its way.
                     if (state->ticket.load() != ticket)
                         return;
@@ -87,11 +95,25 @@ public:
 
     // The workers of every window's loads: two, so that a thumbnail and a preview go side by side.
     static QThreadPool &pool();
-    // At the application's end, before its objects go: loads not begun are dropped, the work under
-    // way is waited for, and later starts do nothing (main thread).
-    static void finishAll();
+    // At the application's end, before its objects go: the flag of every load is raised, loads not
+    // begun are dropped, and later starts do nothing (main thread). The work under way gives its
+    // picture up within a fraction of a second and is waited for, up to `graceMs`; a decoder that
+    // cannot be given up is not waited for longer. True when no work is left running.
+    static bool finishAll(int graceMs = kEndGraceMs);
     // Whether finishAll() has run.
     static bool finished();
+    // Whether work of a window load (this class's or another pool's that finishes with the
+    // application) still runs.
+    static bool anyRunning();
+
+    // For the loads of a window that keeps a pool of its own (the light table's): a flag that the
+    // application's end raises, for the work's DecodeCancel scope, and the pool, which finishAll()
+    // clears and waits for with this class's.
+    static std::shared_ptr<std::atomic<bool>> newEndFlag() { return watchedFlag(); }
+    static void finishWithApplication(QThreadPool &pool);
+
+    // How long the application's end waits for work that has been told to give up.
+    static constexpr int kEndGraceMs = 750;
 
 private:
     struct State {

@@ -1,6 +1,7 @@
 #include "app/metadata/QZLThumbView.h"
 
 #include "app/metadata/AppMetadataLog.h"
+#include "app/metadata/LoadingNotice.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -105,15 +106,23 @@ void QZLThumbView::paintEvent(QPaintEvent *)
     } else {
         painter.fillRect(rect(), Qt::black);
     }
-    if (m_image.isNull())
+    const QRectF fit = m_image.isNull() ? QRectF() : boundsRectToFitImage();
+    if (!fit.isEmpty()) {
+        // Flip the bottom-left rectangle into the widget's top-left coordinates.
+        const QRectF target(fit.x(), height() - fit.y() - fit.height(), fit.width(), fit.height());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(target, m_image);
+    }
+    if (m_loading)
+        paintLoadingNotice(painter, rect());
+}
+
+void QZLThumbView::setLoading(bool loading)
+{
+    if (m_loading == loading)
         return;
-    const QRectF fit = boundsRectToFitImage();
-    if (fit.isEmpty())
-        return;
-    // Flip the bottom-left rectangle into the widget's top-left coordinates.
-    const QRectF target(fit.x(), height() - fit.y() - fit.height(), fit.width(), fit.height());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(target, m_image);
+    m_loading = loading;
+    update();
 }
 
 void QZLThumbView::trackMouse(QMouseEvent *event, bool up)

@@ -43,6 +43,11 @@ public:
     QImage image() const { return m_image; }
     void setImage(const QImage &image);
 
+    // While the picture the view is to show is on its way, the view says so in its middle (over
+    // the image it shows meanwhile, if any).
+    void setLoading(bool loading);
+    bool isLoading() const { return m_loading; }
+
     bool backgroundClear() const { return m_backgroundClear; }
     void setBackgroundClear(bool clear);
 
@@ -76,6 +81,7 @@ private:
 
     QImage m_image;
     bool m_backgroundClear = false;
+    bool m_loading = false;
     QZLThumbViewDelegate *m_delegate = nullptr;
 };
 

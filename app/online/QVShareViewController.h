@@ -143,7 +143,7 @@ private:
     DictionaryTreeModel *treeOf(QTreeView *outline) const;
     void selectFirstRow(QTreeView *outline);
 
-    // 8.110 pieces
+    // The album's files: a watermark uploaded, files listed, downloaded, imported and saved.
     void uploadDocument(const QVariantMap &document);
     void downloadSelected(QTreeView *outline, bool userTree);
     void importDownload(OVKQuoveraFiles *file, const QString &address);

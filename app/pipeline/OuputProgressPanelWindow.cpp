@@ -4,6 +4,7 @@
 #include "app/pipeline/PanelInputFilter.h"
 #include "platform/ui/PlainToolTip.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -112,16 +113,19 @@ void OuputProgressPanelWindow::orderOut()
     hide();
 }
 
-void OuputProgressPanelWindow::setRunControls(const QList<QWidget *> &controls)
+void OuputProgressPanelWindow::setRunControls(const QList<QWidget *> &controls, const QList<QAction *> &actions)
 {
     m_runControls.clear();
     for (QWidget *control : controls)
         m_runControls.append(control);
+    m_runActions.clear();
+    for (QAction *action : actions)
+        m_runActions.append(action);
 }
 
 void OuputProgressPanelWindow::processPendingEvents()
 {
-    PanelInputFilter filter(this, m_runControls);
+    PanelInputFilter filter(this, m_runControls, m_runActions);
     qApp->installEventFilter(&filter);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     qApp->removeEventFilter(&filter);

@@ -10,6 +10,7 @@
 // paint and timer events reach their receivers, user input reaches this panel and the run's other
 // controls only (Cancel and the main window's stop button work; any other click on the main
 // window, a menu shortcut or a window close is dropped), so nothing else starts inside the run.
+// The run's actions (Quit) are the exception: their shortcut and their menu item act.
 
 #include "platform/ui/OuputProgressPanel.h"
 
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -47,8 +49,9 @@ public:
 
     QString progressMsg() const;
     // Controls of other windows that take the user's clicks while a run polls, as the panel's own
-    // do (the main window's stop button).
-    void setRunControls(const QList<QWidget *> &controls);
+    // do (the main window's stop button), and actions that the user reaches by their shortcut from
+    // any window or by their menu item while it polls (the application's Quit).
+    void setRunControls(const QList<QWidget *> &controls, const QList<QAction *> &actions = {});
     QString filePath() const;
 
     // The Cancel button's action; the main window's stop button sends it too.
@@ -73,6 +76,7 @@ private:
     bool m_canceled = false;
     qint64 m_oldW = 0;
     QList<QPointer<QWidget>> m_runControls;
+    QList<QPointer<QAction>> m_runActions;
 };
 
 } // namespace qz

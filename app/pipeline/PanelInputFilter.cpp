@@ -1,15 +1,53 @@
 #include "app/pipeline/PanelInputFilter.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
 namespace qz {
 
-PanelInputFilter::PanelInputFilter(QWidget *panel, const QList<QPointer<QWidget>> &controls)
+namespace {
+
+bool isMouseButtonOrMove(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
+// The menus that hold the action as an item.
+QList<QMenu *> menusHolding(const QAction *action)
+{
+    QList<QMenu *> menus;
+    for (QObject *holder : action->associatedObjects()) {
+        if (auto *menu = qobject_cast<QMenu *>(holder))
+            menus.append(menu);
+    }
+    return menus;
+}
+
+// The menu bar whose title opens the menu; null when the menu hangs off no bar.
+QMenuBar *barOpening(const QMenu *menu)
+{
+    for (QObject *holder : menu->menuAction()->associatedObjects()) {
+        if (auto *bar = qobject_cast<QMenuBar *>(holder))
+            return bar;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PanelInputFilter::PanelInputFilter(QWidget *panel, const QList<QPointer<QWidget>> &controls,
+                                   const QList<QPointer<QAction>> &actions)
     : m_panel(panel)
     , m_controls(controls)
+    , m_actions(actions)
 {
 }
 
@@ -88,9 +126,77 @@ bool PanelInputFilter::reachesControl(const QWindow *window, const QEvent *event
     return false;
 }
 
+bool PanelInputFilter::isActionShortcut(QObject *receiver, const QEvent *event) const
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Shortcut) {
+        for (const QPointer<QAction> &action : m_actions) {
+            if (action && action == receiver)
+                return true;
+        }
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+    for (const QPointer<QAction> &action : m_actions) {
+        if (!action || !action->isEnabled())
+            continue;
+        for (const QKeySequence &shortcut : action->shortcuts()) {
+            if (pressed.matches(shortcut) == QKeySequence::ExactMatch)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool PanelInputFilter::reachesActionItem(QObject *receiver, QEvent *event) const
+{
+    const QEvent::Type type = event->type();
+    const bool mouse = isMouseButtonOrMove(type);
+    const bool escape = (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)
+        && static_cast<const QKeyEvent *>(event)->key() == Qt::Key_Escape;
+    if (!mouse && !escape)
+        return false;
+    auto *window = qobject_cast<QWindow *>(receiver);
+    auto *widget = qobject_cast<QWidget *>(receiver);
+    for (const QPointer<QAction> &action : m_actions) {
+        if (!action || !action->isEnabled() || !action->isVisible())
+            continue;
+        for (QMenu *menu : menusHolding(action)) {
+            if (menu->isVisible()) {
+                // The open menu: Escape and a click outside close it, its item takes the click.
+                if (escape)
+                    return widget == menu || window;
+                if (widget != menu && (!window || window != menu->windowHandle()))
+                    continue;
+                const QPoint at = static_cast<const QMouseEvent *>(event)->position().toPoint();
+                if (!menu->rect().contains(at) || menu->actionGeometry(action).contains(at))
+                    return true;
+                continue;
+            }
+            // A closed menu: its title in the bar opens it.
+            QMenuBar *bar = mouse ? barOpening(menu) : nullptr;
+            if (!bar || !bar->isVisible())
+                continue;
+            QPoint at = static_cast<const QMouseEvent *>(event)->position().toPoint();
+            if (window && window == bar->window()->windowHandle())
+                at = bar->mapFrom(bar->window(), at);
+            else if (widget != bar)
+                continue;
+            if (bar->actionGeometry(menu->menuAction()).contains(at))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool PanelInputFilter::eventFilter(QObject *receiver, QEvent *event)
 {
     if (!isUserInput(event->type()))
+        return false;
+    if (isActionShortcut(receiver, event) || reachesActionItem(receiver, event))
         return false;
     // The panel may be closed; only input for other windows is held back.
     if (belongsToPanel(receiver))

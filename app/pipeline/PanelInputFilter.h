@@ -7,11 +7,17 @@
 // window passes mouse events over the control (and releases and moves, which go where the press
 // went), and of that window's widgets only the control takes input. Paint, timer and other events
 // pass.
+//
+// The run's actions (the application's Quit) act as the user reaches them: their shortcut from any
+// window, the panel included, and their item in the menu bar's menu that holds it (the menu's
+// title opens it, its item takes the click, Escape or a click outside closes it; the menu's other
+// items and the bar's other menus take nothing).
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
+class QAction;
 class QEvent;
 class QWidget;
 class QWindow;
@@ -21,7 +27,8 @@ namespace qz {
 class PanelInputFilter : public QObject
 {
 public:
-    explicit PanelInputFilter(QWidget *panel, const QList<QPointer<QWidget>> &controls = {});
+    explicit PanelInputFilter(QWidget *panel, const QList<QPointer<QWidget>> &controls = {},
+                              const QList<QPointer<QAction>> &actions = {});
 
     // Whether an event of this type is user input that the filter holds back from other windows.
     static bool isUserInput(int type);
@@ -34,9 +41,14 @@ private:
     bool isControl(const QWidget *widget) const;
     // A mouse event of a window that holds a control, which takes it to the control.
     bool reachesControl(const QWindow *window, const QEvent *event) const;
+    // A key event of one of the run actions' shortcuts, or the shortcut event that triggers one.
+    bool isActionShortcut(QObject *receiver, const QEvent *event) const;
+    // Input of the menu bar or a menu that takes the user to a run action's item.
+    bool reachesActionItem(QObject *receiver, QEvent *event) const;
 
     QWidget *m_panel;
     QList<QPointer<QWidget>> m_controls;
+    QList<QPointer<QAction>> m_actions;
 };
 
 } // namespace qz

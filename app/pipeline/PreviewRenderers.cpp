@@ -23,17 +23,6 @@ void installExportPreviewRenderer()
     });
 }
 
-QImage renderPreviewImage(DrawWatermark &renderer, QuazelFiltering &filter, const QString &path,
-                          const QVariantMap &watermark, const std::optional<QVariantMap> &iptc,
-                          const QString &outputFormat, bool resize, double width, double height)
-{
-    QImage image;
-    QVariantMap additions = iptc.value_or(QVariantMap());
-    renderer.copyPreviewImageForPath(path, watermark, &filter, iptc ? &additions : nullptr, 1, outputFormat, &image,
-                                     resize, width, height);
-    return image;
-}
-
 QImage renderLoadedPreviewImage(DrawWatermark &renderer, QuazelFiltering &filter, DrawWatermark::PreviewSource loaded,
                                 const QString &path, const QVariantMap &watermark,
                                 const std::optional<QVariantMap> &iptc, const QString &outputFormat, bool resize,

@@ -153,6 +153,11 @@ void ExportCtrlObject::previewStart()
     const auto &names = previewPanelNames();
     if (m_previewAttachedWindow && m_previewAttachedWindow->isVisible() &&
         m_previewAttachedWindow->windowTitle() != names[BlendModePreviewTitle]) {
+        // A panel still waiting for its picture is called off with it.
+        if (m_loadingNormalPreview) {
+            m_pictureLoad->cancel();
+            m_loadingNormalPreview = false;
+        }
         closePreviewAttachedWindow();
         if (m_savePanel)
             m_savePanel->reject();
@@ -187,21 +192,42 @@ void ExportCtrlObject::previewStart()
         m_loadingNormalPreview = false;
         showPreview(path, watermark, drawn);
     });
+    // The panel opens at once and says that its picture is loading: the picture may wait for
+    // memory that a run's images hold. Its buttons come with the picture.
+    FloatingPreviewPanel *panel = makePreviewWindowWith(QImage(), previewContentRect(previewArea().size()),
+                                                        names[PreviewFrameName],
+                                                        previewTitle(request.watermark, request.path));
+    panel->setLoading(true);
+    m_previewAttachedWindow = panel;
 }
 
 void ExportCtrlObject::showPreview(const QString &path, const QVariantMap &watermark, const DrawnPreview &drawn)
 {
     const auto &names = previewPanelNames();
+    FloatingPreviewPanel *waiting =
+        m_previewAttachedWindow && m_previewAttachedWindow->isLoading() ? m_previewAttachedWindow.data() : nullptr;
     if (drawn.image.isNull()) {
         QZ_LOG(lcSharing) << QStringLiteral("failed to open preview-- bad image file: %1").arg(path);
+        if (waiting)
+            closePreviewAttachedWindow();
         return;
     }
-    // Whatever took the slot meanwhile (the blend-mode preview) makes way.
-    closePreviewAttachedWindow();
-
-    FloatingPreviewPanel *panel = makePreviewWindowWith(drawn.image, previewContentRect(drawn.drawnSize),
-                                                        names[PreviewFrameName], previewTitle(watermark, path));
-    m_previewAttachedWindow = panel;
+    FloatingPreviewPanel *panel = waiting;
+    if (panel) {
+        panel->setWindowTitle(previewTitle(watermark, path));
+        panel->imageView()->setImage(drawn.image);
+        panel->setLoading(false);
+        // Opened before its picture's size was known: sized to it now, unless a frame of the
+        // user's was kept.
+        if (!FloatingPreviewPanel::savedFrame(names[PreviewFrameName]).isValid())
+            panel->setContentRect(previewContentRect(drawn.drawnSize));
+    } else {
+        // Whatever took the slot meanwhile (the blend-mode preview) makes way.
+        closePreviewAttachedWindow();
+        panel = makePreviewWindowWith(drawn.image, previewContentRect(drawn.drawnSize), names[PreviewFrameName],
+                                      previewTitle(watermark, path));
+        m_previewAttachedWindow = panel;
+    }
     for (const PreviewButton &button : kPreviewButtons)
         addTextButton(panel->imageView(), [this](QAbstractButton *sender) { actionFromPreview(sender); },
                       QString::fromLatin1(button.title), button.offset);

@@ -62,6 +62,16 @@ FloatingPreviewPanel::FloatingPreviewPanel(const QString &title, QWidget *parent
         background->installEventFilter(this);
 }
 
+void FloatingPreviewPanel::setLoading(bool loading)
+{
+    m_imageView->setLoading(loading);
+}
+
+bool FloatingPreviewPanel::isLoading() const
+{
+    return m_imageView->isLoading();
+}
+
 void FloatingPreviewPanel::setContentRect(const QRect &rect)
 {
     const QSize size(std::max(rect.width(), kMinimumSide), std::max(rect.height() + kStripHeight, kMinimumSide));

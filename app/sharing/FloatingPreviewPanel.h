@@ -8,7 +8,9 @@
 //   auto *panel = new FloatingPreviewPanel(title);
 //   panel->setContentRect(QRect(0, 0, 640, 480));
 //   panel->setFrameUsingName("watermarkPreview");   // the saved frame wins over the content size
+//   panel->setLoading(true);                         // until the picture is there
 //   panel->imageView()->setImage(image);
+//   panel->setLoading(false);
 //   ...
 //   panel->saveFrameUsingName("watermarkPreview");  // before it is put away
 //
@@ -65,6 +67,11 @@ public:
 
     // The zoom button's action: fills the screen, or returns to the size before.
     void zoom();
+
+    // While its picture is on its way (decoded and drawn on a worker, maybe waiting for memory
+    // that a run holds) the panel says so over its image view; setting an image ends that.
+    void setLoading(bool loading);
+    bool isLoading() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -385,6 +385,8 @@ private:
     void dropPreviewPanel();
     // Shows the current image drawn with the watermark (on a worker) in the panel.
     void showPreview(const QVariantMap &watermark, const DrawnPreview &drawn);
+    // The preview panel's title for the current picture.
+    QString previewTitle(const QVariantMap &watermark) const;
     void setUpHiddenTextReading();
     void tearDownHiddenTextReading();
     void setUpIptcPanel();

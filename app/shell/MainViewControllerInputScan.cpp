@@ -114,7 +114,9 @@ void MainViewController::resetTimerSettings()
     m_mainWin->progressIndicator()->hide();
     m_mainWin->cancelScanButton()->hide();
     m_mainWin->processButton()->setEnabled(true);
-    updateCountIndicator();
+    // The results line tells a run's outcome until the user changes the input or starts again.
+    if (!m_runOutcomeShown)
+        updateCountIndicator();
     inputImageUpdated();
 }
 

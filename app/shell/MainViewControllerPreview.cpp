@@ -21,6 +21,7 @@
 #include "engine/pipeline/ScanQueues.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/Paths.h"
+#include "platform/imageio/DecodeCancel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -246,8 +247,12 @@ void MainViewController::setSourceImageURL(const QUrl &url)
         [path](const std::atomic<bool> &dropped) {
             QString error;
             const QImage thumbnail = uprightThumbnail(path, kThumbnailSide, dropped, &error);
-            if (thumbnail.isNull() && !dropped)
+            // A picture nobody wants any more (another chosen, the application ending) is no failure.
+            if (thumbnail.isNull() && (dropped || DecodeCancel::requested())) {
+                QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("thumbnail of %1 given up").arg(path);
+            } else if (thumbnail.isNull()) {
                 QZ_LOG(lcShell) << QStringLiteral("no thumbnail of %1 %2").arg(path, error);
+            }
             return thumbnail;
         },
         [this](QImage thumbnail) {
@@ -325,32 +330,54 @@ void MainViewController::updatePreview(qint64 total, QObject *)
     m_previewLoad->draw(request, [this, watermark = request.watermark](DrawnPreview drawn) {
         showPreview(watermark, drawn);
     });
+    // The panel opens at once and says that its picture is loading: the picture may wait for
+    // memory that a run's images hold.
+    if (!m_previewAttachedWindow) {
+        m_previewAttachedWindow =
+            ExportCtrlObject::makePreviewWindowWith(QImage(), screenFrame(), previewFrameName(), previewTitle(request.watermark));
+        m_previewAttachedWindow->setLoading(true);
+    }
 }
 
-void MainViewController::showPreview(const QVariantMap &watermark, const DrawnPreview &drawn)
+QString MainViewController::previewTitle(const QVariantMap &watermark) const
 {
-    if (drawn.image.isNull())
-        return;
     // With no input the built-in picture is previewed: the one picture there is.
     const qint64 count = std::max<qint64>(m_tableRecords.size(), 1);
-    const QString title = m_settings->watermarkImages()
+    return m_settings->watermarkImages()
         ? tr("Preview of Watermark: %1 (Using Picture: %2 of %3)")
               .arg(watermark.value(QStringLiteral("Name")).toString())
               .arg(m_imageIndex + 1)
               .arg(count)
         : tr("Preview - watermarking turned off, Picture: %1 of %2").arg(m_imageIndex + 1).arg(count);
+}
 
-    if (m_previewAttachedWindow) {
-        m_previewAttachedWindow->setWindowTitle(title);
-        m_previewAttachedWindow->imageView()->setImage(drawn.image);
+void MainViewController::showPreview(const QVariantMap &watermark, const DrawnPreview &drawn)
+{
+    FloatingPreviewPanel *panel = m_previewAttachedWindow.data();
+    if (drawn.image.isNull()) {
+        // Nothing to show (the reason is logged): a panel still waiting for it goes.
+        if (panel && panel->isLoading())
+            dropPreviewPanel();
         return;
     }
     // As large as the output, within the screen.
     QRect frame = screenFrame();
     frame.setWidth(std::min(frame.width(), drawn.drawnSize.width()));
     frame.setHeight(std::min(frame.height(), drawn.drawnSize.height()));
-    m_previewAttachedWindow = ExportCtrlObject::makePreviewWindowWith(drawn.image, frame, previewFrameName(), title);
-    // No sharing-service picker on this system: the panel gets no Share button.
+    if (!panel) {
+        m_previewAttachedWindow =
+            ExportCtrlObject::makePreviewWindowWith(drawn.image, frame, previewFrameName(), previewTitle(watermark));
+        // No sharing-service picker on this system: the panel gets no Share button.
+        return;
+    }
+    const bool opening = panel->isLoading();
+    panel->setWindowTitle(previewTitle(watermark));
+    panel->imageView()->setImage(drawn.image);
+    panel->setLoading(false);
+    // Opened before its picture's size was known: sized to it now, unless a frame of the user's
+    // was kept.
+    if (opening && !FloatingPreviewPanel::savedFrame(previewFrameName()).isValid())
+        panel->setContentRect(frame);
 }
 
 void MainViewController::wmkChangedUpdatePreview()

@@ -13,6 +13,7 @@
 #include "engine/metadata/IPTCItem.h"
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/pipeline/DrawWatermark.h"
+#include "engine/pipeline/DrawWatermarkNames.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/FolderCheckMsg.h"
 #include "engine/pipeline/OutputFolder.h"
@@ -23,6 +24,10 @@
 #include "platform/ui/UserInteraction.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
@@ -95,22 +100,79 @@ void MainViewController::startProcessing()
 
 namespace {
 
-// The first of the run's folders that other users can change, as the run would ask about it;
-// empty when there is none (or none is there yet: the run asks when it makes it).
-QString folderOthersCanChange(const QuazelGBSettings &settings)
+// The folders of the output structure below `base` that the run may write into and that are there
+// already. Names that come from the pictures' own metadata (camera, lens, faces) are not known
+// before the run reads them: every folder directly below the base stands for them.
+QStringList structureFoldersThere(const QString &base, quint64 structure, const QString &watermarkName,
+                                  const QList<QVariantMap> &records)
 {
-    QStringList folders;
+    using namespace DrawWatermarkMetaData;
+    QSet<QString> relative;
+    const QDateTime now = QDateTime::currentDateTime();
+    switch (structure) {
+    case OutputFlat:
+    case OutputFlat13:
+        return {};
+    case OutputLandscapePortrait:
+        relative = {QStringLiteral("Landscape"), QStringLiteral("Portrait")};
+        break;
+    case OutputCameraModel:
+    case OutputCameraMake:
+    case OutputLens:
+    case OutputFace:
+    case OutputFaceCount:
+    case OutputFaceCountEyesSmile:
+    case OutputFacesEyesSmile:
+        for (const QString &name : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            relative.insert(name);
+        break;
+    default:
+        relative.insert(outputFolderComponents(structure, watermarkName, {}, base, 0, 0, {}, now).join(QLatin1Char('/')));
+        for (const QVariantMap &record : records)
+            relative.insert(
+                outputFolderComponents(structure, watermarkName, record, base, 0, 0, {}, now).join(QLatin1Char('/')));
+        break;
+    }
+    QStringList there;
+    for (const QString &folder : std::as_const(relative)) {
+        if (folder.isEmpty())
+            continue;
+        // Every folder on the way down is one the run enters.
+        const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        for (qsizetype depth = 1; depth <= parts.size(); ++depth) {
+            const QString path = base + QLatin1Char('/') + parts.mid(0, depth).join(QLatin1Char('/'));
+            if (!QFileInfo(path).isDir())
+                break;
+            if (!there.contains(path))
+                there.append(path);
+        }
+    }
+    return there;
+}
+
+// The first of the folders the run would write into that other users can change, as the run would
+// ask about it: the output and thumbnail folders and their structure's folders that are there
+// already. Empty when there is none (or none is there yet: the run asks when it makes it).
+QString folderOthersCanChange(const QuazelGBSettings &settings, const QList<QVariantMap> &records)
+{
+    QStringList bases;
     if (settings.resizingPictures() || settings.watermarkImages())
-        folders << settings.outputFolder();
+        bases << settings.outputFolder();
     if (settings.thumbnails())
-        folders << (settings.thumbnailsSeparateFolder() ? settings.thumbnailsFolder() : settings.outputFolder());
-    for (const QString &folder : std::as_const(folders)) {
-        const QString path = folderCheckMsg::localPathOf(folder);
+        bases << (settings.thumbnailsSeparateFolder() ? settings.thumbnailsFolder() : settings.outputFolder());
+    const QString watermarkName = QuazelGBSettings::currentSettings().value(QStringLiteral("Name")).toString();
+    for (const QString &folder : std::as_const(bases)) {
+        const QString base = folderCheckMsg::localPathOf(folder);
         OutputFolder opened;
-        if (path.isEmpty() || !opened.open(path))
+        if (base.isEmpty() || !opened.open(base))
             continue;
         if (!opened.unprotectedFolder().isEmpty())
             return opened.unprotectedFolder();
+        for (const QString &below : structureFoldersThere(base, settings.outputStructure(), watermarkName, records)) {
+            OutputFolder entered;
+            if (entered.open(base, below, OutputFolder::Mode::Enter) && !entered.unprotectedFolder().isEmpty())
+                return entered.unprotectedFolder();
+        }
     }
     return {};
 }
@@ -148,7 +210,7 @@ MainViewController::RunRefusal MainViewController::runStartRefusal(RunStarter st
         return {tr("Nothing processed, Inkveil requires output type of JPEG"), true,
                 tr("Error bad output type, change output file type to JPEG to Process with Inkveil.")};
     if (starter == RunStarter::Script) {
-        const QString shared = folderOthersCanChange(*m_settings);
+        const QString shared = folderOthersCanChange(*m_settings, m_tableRecords);
         if (!shared.isEmpty())
             return {tr("Other users can change files in %1: the window asks before a run writes into such a "
                        "folder, and a script cannot answer. Start the run in the window, or choose a folder only "
@@ -175,23 +237,28 @@ bool MainViewController::waitForInputScan()
     // The scan's last records, then its end steps (without a second, automatic run). Its timer may
     // still be running when the scan had already gone idle: ended here, it cannot end again after
     // the run.
-    if (isScanning())
+    if (isScanning() && !m_quitAfterRun)
         finishInputScan(false);
     return true;
 }
 
 void MainViewController::waitUntilScanIdle()
 {
+    // Looked at often, so that a quit meanwhile ends the wait at once; said once a second.
+    constexpr int kLookMs = 50;
+    constexpr int kLooksPerLine = 1000 / kLookMs;
     QEventLoop loop;
     QTimer tick;
-    tick.setInterval(1000);
-    connect(&tick, &QTimer::timeout, &loop, [this, &loop] {
-        if (isScanIdle()) {
+    tick.setInterval(kLookMs);
+    int looks = 0;
+    connect(&tick, &QTimer::timeout, &loop, [this, &loop, &looks] {
+        if (isScanIdle() || m_quitAfterRun) {
             loop.quit();
             return;
         }
-        QZ_LOG(lcShell) << QStringLiteral("waiting for input scan to complete %1")
-                               .arg(m_scan->queues->operationCount(ScanQueues::FileQueue));
+        if (++looks % kLooksPerLine == 0)
+            QZ_LOG(lcShell) << QStringLiteral("waiting for input scan to complete %1")
+                                   .arg(m_scan->queues->operationCount(ScanQueues::FileQueue));
     });
     tick.start();
     loop.exec();
@@ -278,10 +345,11 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     cancel->setProperty("tag", 1);
     cancel->show();
     cancel->repaint();
-    // The run holds back the user's input but for its stop controls: this button is one of them.
+    // The run holds back the user's input but for its stop controls: this button is one of them,
+    // and Quit, which cancels the run and quits once it has ended.
     auto *panelWindow = dynamic_cast<OuputProgressPanelWindow *>(OuputProgressPanelShared());
     if (panelWindow)
-        panelWindow->setRunControls({cancel});
+        panelWindow->setRunControls({cancel}, {m_mainWin->quitAction()});
     m_mainWin->progressIndicator()->setRange(0, 0);
     m_mainWin->progressIndicator()->show();
     setStatusText(tr("Processing..."));

@@ -10,6 +10,8 @@
 #include "platform/ui/UserInteraction.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QDir>
 #include <QPointer>
 #include <QThread>
@@ -51,6 +53,31 @@ bool resolveBookmark(const QByteArray &data, QString *path, QString *error)
 
 // Error code of a bookmark that does not resolve (the file system's "file is corrupt" answer).
 constexpr int kBookmarkUnresolvable = 259;
+
+// Closes the questions open over the application as their Escape, or closing the box, answers
+// them (a run's question: its Stop, or an answer the cancelled run takes as one).
+void closeOpenQuestions()
+{
+    // A window that refuses to close is hidden; the bound keeps one that shows itself again from
+    // holding the quit.
+    for (int closed = 0; closed < 16; ++closed) {
+        QWidget *question = QApplication::activeModalWidget();
+        if (!question)
+            return;
+        const QString title = [question] {
+            const auto *box = qobject_cast<const QMessageBox *>(question);
+            return box && !box->text().isEmpty() ? box->text() : question->windowTitle();
+        }();
+        QZ_LOG(lcShell) << QStringLiteral("Quitting during a run: the open question \"%1\" is closed").arg(title);
+        question->close();
+        if (question->isVisible()) {
+            if (auto *dialog = qobject_cast<QDialog *>(question))
+                dialog->reject();
+            else
+                question->hide();
+        }
+    }
+}
 
 } // namespace
 
@@ -176,6 +203,11 @@ bool MainViewController::quitAfterRun(const QString &cause)
         if (OuputProgressPanel *panel = OuputProgressPanelShared())
             panel->setCanceled(true);
     }
+    // A signal can come while the run waits on a question of its own (a duplicate, a folder others
+    // can change): nobody is there to answer it, so it is closed, and the run ends cancelled. A quit
+    // from the window cannot come then: the question is modal.
+    if (!cause.isEmpty())
+        closeOpenQuestions();
     return true;
 }
 

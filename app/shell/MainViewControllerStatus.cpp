@@ -1,9 +1,7 @@
 #include "app/shell/MainViewController.h"
 
-#include "app/shell/InputScan.h"
 #include "app/shell/MainWindow.h"
 #include "engine/pipeline/FolderCheckMsg.h"
-#include "engine/pipeline/ScanQueues.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/DebugLog.h"
 #include "platform/ui/UserInteraction.h"
@@ -42,7 +40,10 @@ void MainViewController::updateProcessStatusMessage()
         const QString ready = tr("Ready to process %1 files…").arg(m_tableRecords.size());
         m_mainWin->showStatus(ready, QString(), false);
         setInputWellToolTip(ready);
-    } else if (m_scan->queues->operationCount(ScanQueues::FileQueue) == 0) {
+    } else if (isScanIdle() && !isScanning()) {
+        // Nothing is being tested: no file operation, and no scan under way (one walking its
+        // folders, or whose last records are still to be taken in, leaves the list empty only
+        // for now).
         const QString none = tr("No inputs files found … adjust filter or input");
         m_mainWin->showStatus(none, QString(), !m_settings->inputFolderList().isEmpty());
         setInputWellToolTip(none);

@@ -373,13 +373,6 @@ QWidget *MainWindow::tabPageContent(int tag) const
     return page ? qobject_cast<QWidget *>(page->property(kPageContentProperty).value<QObject *>()) : nullptr;
 }
 
-void MainWindow::setDrawerContent(QWidget *content)
-{
-    QWidget *old = m_drawerDock->widget();
-    m_drawerDock->setWidget(content);
-    delete old;
-}
-
 void MainWindow::showStatus(const QString &text, const QString &toolTip, bool problem)
 {
     m_statusProblem = problem;

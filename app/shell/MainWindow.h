@@ -5,8 +5,8 @@
 // results line with the run controls below the pages, and the status line in the status bar.
 //
 // The window only shows; MainViewController decides. Each page starts with a placeholder that the
-// part which owns the page replaces with setTabPageContent(), and the library replaces the dock's
-// content with setDrawerContent().
+// part which owns the page replaces with setTabPageContent(), and the library puts its view into
+// the dock (drawerDock()).
 
 #include <QMainWindow>
 
@@ -75,7 +75,6 @@ public:
     QAction *helpAction() const { return m_helpAction; }
 
     QDockWidget *drawerDock() const { return m_drawerDock; }
-    void setDrawerContent(QWidget *content);
 
     // The status line: text and tooltip, red for a problem and the normal text colour otherwise.
     QLabel *statusPrompt() const { return m_statusPrompt; }

@@ -54,7 +54,7 @@ public:
     quint32 oldUnit() const { return m_oldUnit; }
     bool inAlert() const { return m_inAlert; }
 
-    // ---- The Part's actions ----------------------------------------------------------------------
+    // ---- The view's actions ----------------------------------------------------------------------
     // A text change of the extension field or the token editor (no other sender acts).
     void extensionTextDidChange();
     void tokensTextDidChange();

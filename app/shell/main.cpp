@@ -4,6 +4,7 @@
 #include "app/online/DropboxServices.h"
 #include "app/online/OnlineServicesWindow.h"
 #include "app/scripting/InstallScripting.h"
+#include "app/metadata/BackgroundLoad.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
@@ -16,6 +17,7 @@
 #include "platform/core/LogSink.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace qz;
 
@@ -25,9 +27,7 @@ bool hasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
-} // namespace
-
-int main(int argc, char *argv[])
+int runApplication(int argc, char *argv[])
 {
     // First of all: an address among the arguments (a login's callback) leaves the command line
     // that other users can read; Qt reads the copy.
@@ -91,4 +91,20 @@ int main(int argc, char *argv[])
     app.finishLaunching();
     app.openUris(uris);
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int code = runApplication(argc, argv);
+    // A picture whose decoder cannot be given up (libheif's) may still be decoded on a worker. The
+    // settings and every file the program writes are written and closed by now: the process ends
+    // without waiting for that decode, and without taking down the libraries it is still inside.
+    if (qz::BackgroundLoad::anyRunning()) {
+        std::fputs("Quazel Pro: a picture still being decoded was not waited for\n", stderr);
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

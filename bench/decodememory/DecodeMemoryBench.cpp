@@ -23,6 +23,7 @@
 #include "bench/support/BenchApplication.h"
 #include "bench/support/BlankPng.h"
 #include "bench/support/LargePhoto.h"
+#include "bench/support/OutsideTool.h"
 #include "bench/support/ProcessMemory.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
@@ -69,20 +70,6 @@ QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool tool(const QString &program, const QString &package, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted()) {
-        std::fprintf(stderr, "%s is missing (Debian package %s)\n", qPrintable(program), qPrintable(package));
-        return false;
-    }
-    process.waitForFinished(-1);
-    if (process.exitCode() != 0)
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // A 16 x 16 JPEG of one colour by the image layer: progressive or not, 4:4:4 or 4:2:0, grey.
 QByteArray smallJpeg(bool fullChroma, bool grey)
 {
@@ -107,7 +94,7 @@ const Picture kPictures[] = {
      [](const QString &folder, const QString &path) {
          const QString raw = folder + QStringLiteral("/samples.raw");
          return writeBytes(raw, QByteArray(16 * 16 * 16, char(90)))
-             && tool(QStringLiteral("opj_compress"), QStringLiteral("libopenjp2-tools"),
+             && bench::runTool(QStringLiteral("opj_compress"), QStringLiteral("libopenjp2-tools"),
                      {QStringLiteral("-i"), raw, QStringLiteral("-o"), path + QStringLiteral(".small.j2k"),
                       QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-F"), QStringLiteral("16,16,16,8,u")})
              && writeBytes(path, test::j2kNamingSize(readBytes(path + QStringLiteral(".small.j2k")), 6000, 6000));
@@ -143,7 +130,7 @@ const Picture kPictures[] = {
     {"CMYK JPEG 11000 x 11000", "cmyk-11000.jpg",
      [](const QString &, const QString &path) {
          const QString small = path + QStringLiteral(".small.jpg");
-         return tool(QStringLiteral("convert"), QStringLiteral("imagemagick"),
+         return bench::runTool(QStringLiteral("convert"), QStringLiteral("imagemagick"),
                      {QStringLiteral("-size"), QStringLiteral("16x16"), QStringLiteral("xc:#4080c0"),
                       QStringLiteral("-colorspace"), QStringLiteral("CMYK"), QStringLiteral("-interlace"),
                       QStringLiteral("JPEG"), small})

@@ -4,7 +4,7 @@
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "bench/support/ProcessMemory.h"
-#include "bench/support/WindowSteps.h"
+#include "bench/support/SessionSupport.h"
 #include "engine/settings/QuazelGBSettings.h"
 
 #include <QDir>
@@ -87,7 +87,7 @@ int runWindowCase(int &argc, char **argv, const QString &kase, const QString &fo
     bool ok = false;
     {
         shell::ImageWatermarkApp app(argc, argv);
-        launchApplication(app);
+        static_cast<void>(setUpSessionApplication(app));
         QTimer::singleShot(0, &app, [&] {
             turnUntil([&] { return app.didFinishLaunching(); });
             shell::MainViewController &controller = *app.mvCtrl();
@@ -96,7 +96,7 @@ int runWindowCase(int &argc, char **argv, const QString &kase, const QString &fo
             s->setWatermarkImages(true);
             s->setAutoProcess(false);
             s->setFilterFilesOn(false);
-            static_cast<void>(chooseWatermark(QStringLiteral("Sample Copyright")));
+            static_cast<void>(chooseSessionWatermark());
             const qsizetype files = QDir(folder).entryList(QDir::Files).size();
             app.openFiles({folder});
             ok = turnUntil([&] {

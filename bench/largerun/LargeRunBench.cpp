@@ -6,14 +6,20 @@
 // in, the time from the Cancel to the run's end; then the goals. Then a window session on the same
 // photographs in a program of its own (WindowSession.h), ended by SIGTERM during a run: the main
 // thread's longest gap over the session, its peak resident memory and the time from the signal
-// to the program's end, with their goals.
+// to the program's end, with their goals. Then the quits of the window session (QuitCases.h), each
+// in a program of its own: the time from the quit to the program's end.
 //
 // Run: build/bin/bench_largerun [--workers N] [--cancel-after SECONDS] [--count N]
-//                               [--session-only | --no-session] [--term-after SECONDS]
-// The photograph is made once in $QZ_BENCH_DIR/large-photos, or in the temporary folder, and kept.
+//                               [--session-only | --quits-only | --no-session] [--no-quits]
+//                               [--term-after SECONDS]
+//                               [--tries N] [--quit TEXT] [--quit-limit SECONDS]
+// The photograph is made once in $QZ_BENCH_DIR/large-photos, or in the temporary folder, and kept;
+// the pictures of the preview quits in quit-pictures beside it.
 
+#include "bench/largerun/QuitCases.h"
 #include "bench/largerun/WindowSession.h"
 #include "bench/support/BenchApplication.h"
+#include "bench/support/ChildLines.h"
 #include "bench/support/LargePhoto.h"
 #include "bench/support/ProcessMemory.h"
 #include "engine/pipeline/DecodeBudget.h"
@@ -119,13 +125,9 @@ SessionFigures runSession(const QString &photos, const QString &outputs, double 
     total.start();
     static const QRegularExpression gap(QStringLiteral("longest main-thread gap ([0-9.]+) s"));
     static const QRegularExpression peak(QStringLiteral("^session peak resident ([0-9.]+) GB"));
-    QByteArray pending;
+    bench::ChildLines lines;
     const auto readLines = [&] {
-        pending += child.readAllStandardOutput();
-        qsizetype end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromLocal8Bit(pending.left(end));
-            pending.remove(0, end + 1);
+        lines.read(child, [&](const QString &line) {
             std::printf("  %s\n", qPrintable(line));
             std::fflush(stdout);
             if (line == QLatin1String(qz::bench::kSigtermRunLine))
@@ -134,7 +136,7 @@ SessionFigures runSession(const QString &photos, const QString &outputs, double 
                 f.gapSeconds = std::max(f.gapSeconds, m.captured(1).toDouble());
             if (const QRegularExpressionMatch m = peak.match(line); m.hasMatch())
                 f.peakGB = m.captured(1).toDouble();
-        }
+        });
     };
     while (child.state() != QProcess::NotRunning) {
         child.waitForReadyRead(20);
@@ -169,12 +171,21 @@ int main(int argc, char **argv)
         return qz::bench::runWindowSession(childArgc, argv, QString::fromLocal8Bit(argv[2]),
                                            QString::fromLocal8Bit(argv[3]), std::atof(argv[4]));
     }
+    if (argc == 7 && QByteArray(argv[1]) == "--quit-child") {
+        int childArgc = 1;
+        return qz::bench::runQuitCase(childArgc, argv,
+                                      {QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                       QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]),
+                                       std::atof(argv[6])});
+    }
     int workers = 8;
     int count = 8;
     double cancelAfter = 5.0;
     double termAfter = 5.0;
     bool inProcess = true;
     bool session = true;
+    bool quits = true;
+    qz::bench::QuitOptions quitOptions;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--workers") && i + 1 < argc)
@@ -187,11 +198,22 @@ int main(int argc, char **argv)
             termAfter = std::max(0.0, std::atof(argv[++i]));
         else if (arg == QLatin1String("--session-only"))
             inProcess = false;
+        else if (arg == QLatin1String("--quits-only"))
+            inProcess = session = false;
         else if (arg == QLatin1String("--no-session"))
-            session = false;
+            session = quits = false;
+        else if (arg == QLatin1String("--no-quits"))
+            quits = false;
+        else if (arg == QLatin1String("--tries") && i + 1 < argc)
+            quitOptions.tries = std::max(1, std::atoi(argv[++i]));
+        else if (arg == QLatin1String("--quit") && i + 1 < argc)
+            quitOptions.only = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("--quit-limit") && i + 1 < argc)
+            quitOptions.limitSeconds = std::max(1.0, std::atof(argv[++i]));
         else {
             std::fprintf(stderr, "usage: bench_largerun [--workers N] [--count N] [--cancel-after SECONDS] "
-                                 "[--session-only | --no-session] [--term-after SECONDS]\n");
+                                 "[--session-only | --quits-only | --no-session] [--no-quits] [--term-after SECONDS] "
+                                 "[--tries N] [--quit TEXT] [--quit-limit SECONDS]\n");
             return 2;
         }
     }
@@ -254,16 +276,32 @@ int main(int argc, char **argv)
                     cancelled.cancelToEndSeconds);
         qz::pipeline::finishLeftoverWorkers();
     };
+    const auto windowSession = [&] {
+        std::printf("window session (a program of its own, %d copies, SIGTERM %.1f s into its last run):\n", count,
+                    termAfter);
+        std::fflush(stdout);
+        const SessionFigures s = runSession(input, root + QStringLiteral("/session-out"), cancelAfter, termAfter);
+        std::printf("Session goals: longest main-thread gap %.3f s (under 0.25); peak resident %.2f GB (at most 2.5); "
+                    "SIGTERM to the end %.3f s (under 2)\n",
+                    s.gapSeconds, s.peakGB, s.sigtermToExitSeconds);
+    };
     if (inProcess)
         inProcessRuns();
-    if (!session)
+    if (session)
+        windowSession();
+    if (!quits)
         return 0;
-    std::printf("window session (a program of its own, %d copies, SIGTERM %.1f s into its last run):\n", count, termAfter);
+    const QString pictures = qz::bench::keptFolder(QStringLiteral("qz-bench-largerun"), QStringLiteral("quit-pictures"));
+    if (!qz::bench::makeQuitPictures(pictures))
+        return 1;
+    quitOptions.photos = input;
+    quitOptions.pictures = pictures;
+    quitOptions.work = root;
+    quitOptions.quitAfter = termAfter;
+    std::printf("quits of the window session (each a program of its own with its own home, %d tr%s each; Ctrl+Q "
+                "pressed %.1f s into a run; a program still running %.0f s after its quit is ended by force):\n",
+                quitOptions.tries, quitOptions.tries == 1 ? "y" : "ies", termAfter, quitOptions.limitSeconds);
     std::fflush(stdout);
-    const SessionFigures s =
-        runSession(input, root + QStringLiteral("/session-out"), cancelAfter, termAfter);
-    std::printf("Session goals: longest main-thread gap %.3f s (under 0.25); peak resident %.2f GB (at most 2.5); "
-                "SIGTERM to the end %.3f s (under 2)\n",
-                s.gapSeconds, s.peakGB, s.sigtermToExitSeconds);
+    qz::bench::runQuitCases(quitOptions);
     return 0;
 }

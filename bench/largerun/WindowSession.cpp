@@ -5,8 +5,8 @@
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
+#include "bench/support/SessionSupport.h"
 #include "bench/support/ProcessMemory.h"
-#include "bench/support/WindowSteps.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "tests/support/Heartbeat.h"
@@ -27,8 +27,6 @@ namespace qz::bench {
 
 namespace {
 
-const QString kWatermarkName = QStringLiteral("Sample Copyright");
-
 class Session
 {
 public:
@@ -43,26 +41,10 @@ public:
     void run()
     {
         shell::MainViewController &controller = *m_app.mvCtrl();
-        QuazelGBSettings *s = QuazelGBSettings::sharedInstance();
-        s->setImageQuality(85);
-        s->setResizingPictures(false);
-        s->setAutoOpenProgress(true);
-        s->setWatermarkImages(true);
-        s->setThumbnails(false);
-        s->setAutoProcess(false);
-        s->setResetInput(0);
-        s->setFilterFilesOn(false);
-        s->setOutputStructure(0);
-        s->setRenameExt(QStringLiteral("jpg"));
+        useSessionSettings();
 
-        const qsizetype photos = QDir(m_photos).entryList(QDir::Files).size();
-        step(QStringLiteral("input set"), [&] {
-            m_app.openFiles({m_photos});
-            return turnUntil([&] {
-                return controller.tableRecords().size() == photos && controller.isScanIdle() && !controller.isScanning();
-            }) && settled(controller);
-        });
-        step(QStringLiteral("watermark chosen"), [&] { return chooseWatermark(kWatermarkName) && settled(controller); });
+        step(QStringLiteral("input set"), [&] { return setInput(m_app, m_photos); });
+        step(QStringLiteral("watermark chosen"), [&] { return chooseSessionWatermark() && settled(controller); });
         const qsizetype images = controller.tableRecords().size();
         step(QStringLiteral("every image selected in turn (%1)").arg(images), [&] {
             for (qsizetype i = 0; i < images; ++i) {
@@ -174,10 +156,7 @@ private:
         static_cast<void>(settled(*m_app.mvCtrl()));   // a window that never settles shows in the figures
     }
 
-    int written(const QString &name) const
-    {
-        return int(QDir(m_outputs + QLatin1Char('/') + name).entryList(QDir::Files).size());
-    }
+    int written(const QString &name) const { return filesIn(m_outputs + QLatin1Char('/') + name); }
 
     shell::ImageWatermarkApp &m_app;
     QString m_photos;
@@ -196,7 +175,7 @@ int runWindowSession(int &argc, char **argv, const QString &photos, const QStrin
     QElapsedTimer lastRun;
     {
         shell::ImageWatermarkApp app(argc, argv);
-        launchApplication(app);
+        static_cast<void>(setUpSessionApplication(app));   // every alert of the session is printed and answered
         Session session(app, photos, outputs, cancelAfter);
         QTimer::singleShot(0, &app, [&] {
             turnUntil([&] { return app.didFinishLaunching(); });
@@ -212,7 +191,7 @@ int runWindowSession(int &argc, char **argv, const QString &photos, const QStrin
     std::printf("after SIGTERM: longest main-thread gap %.3f s\n", quitGap / 1000.0);
     std::printf("session peak resident %.2f GB\n", statusKilobytes("VmHWM:") / (1024.0 * 1024.0));
     std::fflush(stdout);
-    return 0;
+    return endAsMainEnds(0);
 }
 
 } // namespace qz::bench

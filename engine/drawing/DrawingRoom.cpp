@@ -23,14 +23,6 @@ double shiftAlong(double low, double high, double roomLow, double roomHigh)
 
 } // namespace
 
-bool inkInside(const QRectF &ink, const QRectF &room)
-{
-    if (ink.isEmpty())
-        return true;
-    return ink.left() >= room.left() - kTolerance && ink.right() <= room.right() + kTolerance
-           && ink.top() >= room.top() - kTolerance && ink.bottom() <= room.bottom() + kTolerance;
-}
-
 QPointF shiftInside(const QRectF &ink, const QRectF &room)
 {
     if (ink.isEmpty())

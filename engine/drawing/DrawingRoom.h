@@ -47,9 +47,6 @@ QString tooSmallToSeeText(double lineHeight);
 // glyph ink is widened by this much before it is compared with the image.
 inline constexpr double kGlyphInkMargin = 0.5;
 
-// Whether ink lies inside room (an empty ink always does).
-bool inkInside(const QRectF &ink, const QRectF &room);
-
 // The least move that brings ink inside room, axis by axis: none on an axis where it lies inside,
 // else up to the nearer edge. On an axis where the ink is larger than room it is centred.
 QPointF shiftInside(const QRectF &ink, const QRectF &room);

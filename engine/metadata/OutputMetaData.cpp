@@ -1,7 +1,6 @@
 #include "engine/metadata/OutputMetaData.h"
 
 #include "engine/metadata/MetadataLog.h"
-#include "engine/settings/QuazelGBSettings.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/types/TypeIdentifiers.h"
 
@@ -90,13 +89,6 @@ QVariantList keywordUnion(const QVariant &photoKeywords, const QVariant &addedKe
     for (const QString &keyword : std::as_const(merged))
         list.append(keyword);
     return list;
-}
-
-QVariantMap makeOutputMetaData(const QuazelGBSettings &settings, const QVariantMap &inputMetaData,
-                               const std::optional<QVariantMap> &iptcAdditions, const QVariantMap &baseTiffData)
-{
-    return makeOutputMetaData(OutputMetaDataSettings::fromSettings(settings), inputMetaData, iptcAdditions,
-                              baseTiffData);
 }
 
 QVariantMap makeOutputMetaData(const OutputMetaDataSettings &settings, const QVariantMap &inputMetaData,

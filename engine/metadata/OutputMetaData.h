@@ -19,8 +19,6 @@
 
 namespace qz {
 
-class QuazelGBSettings;
-
 namespace DrawWatermarkMetaData {
 
 // The settings the output metadata reads, taken from the settings object once per run so that
@@ -61,8 +59,6 @@ struct OutputMetaDataSettings
 // resolution, the TIFF compression or the lossy quality. The input and the additions are not
 // changed. Never fails; debugLevel bit 0x80 logs what it does.
 QVariantMap makeOutputMetaData(const OutputMetaDataSettings &settings, const QVariantMap &inputMetaData,
-                               const std::optional<QVariantMap> &iptcAdditions, const QVariantMap &baseTiffData);
-QVariantMap makeOutputMetaData(const QuazelGBSettings &settings, const QVariantMap &inputMetaData,
                                const std::optional<QVariantMap> &iptcAdditions, const QVariantMap &baseTiffData);
 
 // The photo's keywords followed by the added ones it does not hold yet, in order: lists or texts

@@ -190,7 +190,7 @@ public:
     // the user knows it; every path the run shows or logs passes through it.
     static QString getFixedSandboxPath(const QString &path);
 
-    // ---- Writing, duplicates and backups (DrawWatermarkWrite.cpp) -----------------------------------
+    // ---- Writing, duplicates and backups (DrawWatermarkWriting.cpp) ---------------------------------
     // File URLs are local absolute paths.
     QString uniqueBGDir();
     // Writes one output; answers whether the run must stop (abortNow).
@@ -208,24 +208,20 @@ public:
     bool alertShowHelp() const { return true; }
 
     // ---- Thumbnails (DrawWatermarkThumbnails.cpp) ---------------------------------------------------
-    // Answers YES when the run must stop.
-    bool writeThumbnails(const QString &fileName, const QString &baseLocation, const QImage &srcImage,
-                         const QString &wtk, const QVariantMap &fileInfo);
-    // The same with the thumbnail made already (by makeThumbnail; null when it could not be made).
-    bool writeMadeThumbnail(const QString &fileName, const QString &baseLocation, const QImage &thumbnail,
-                            const QString &wtk, const QVariantMap &fileInfo);
-    // The thumbnail of the decoded picture as writeThumbnails writes it: upright, fitted into the
-    // thumbnail box; null (logged, naming the output `fileName`) when none can be made. Reads the
-    // image's fields (stored size, metadata, colour space), so a worker makes it right after it
-    // decoded the picture.
+    // The thumbnail of the decoded picture: upright, fitted into the thumbnail box; null (logged,
+    // naming the output `fileName`) when none can be made. Reads the image's fields (stored size,
+    // metadata, colour space), so a run's worker makes it right after it decoded the picture.
     QImage makeThumbnail(const QImage &srcImage, const QString &fileName);
+    // Writes the thumbnail makeThumbnail made (null: none could be made, nothing is written) under
+    // the output's name in the thumbnail folder, with the alerts for a name that equals the
+    // output's and for a file already there. Answers YES when the run must stop.
+    bool writeThumbnails(const QString &fileName, const QString &baseLocation, const QImage &thumbnail,
+                         const QString &wtk, const QVariantMap &fileInfo);
     qint64 displayInputThumbnailConflict(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
     qint64 displayDuplicateThumbnailWarning(OuputProgressPanel *panel, const QString &location, qint64 itemCnt);
     // A thumbnail that is not written: the log line, the history's failure line, and the input
     // named failed with the reason; the run goes on.
     void noteThumbnailFailed(const QString &path, const QString &reason);
-    bool writeThumbnailMadeBy(const QString &fileName, const QString &baseLocation, const std::function<QImage()> &make,
-                              const QString &wtk, const QVariantMap &fileInfo);
 
     // ---- Watermark pre-pass and output TIFF metadata (DrawWatermarkPrePass.cpp) ---------------------
     void lookForAndProcessIOSMetaData(QVariantMap *iptcAdditions, const QVariantList &objectList);
@@ -288,15 +284,14 @@ public:
                               QImage *sepia, QImage *grey);
 
     // ---- Batch run and one image (DrawWatermarkBatchRun.cpp, DrawWatermarkOneImage.cpp) ------------
-    // The run's working state between records (defined with the batch run).
+    // The run's working state between records (DrawWatermarkRunState_p.h).
     struct RunState;
     // Walks list[startAt - 1 .. stopAt - 1]; YES when the walk reached the end of the list.
     bool workOnCurrentList(const QVariantList &list, QVariantMap *iptc, const QVariantMap &wtk, qint64 startAt,
                            qint64 stopAt);
-    void workOnOneImage(const QVariantMap &record, RunState &run);
-    // The head of one record of the walk, the same for the serial and the parallel walk: records
-    // before startAt only advance the counter (Skip), a counter past stopAt or a pressed Cancel ends
-    // the walk (Stop, with the panel's message), else the record is worked on (Work).
+    // The head of one record's turn in the walk: records before startAt only advance the counter
+    // (Skip), a counter past stopAt or a pressed Cancel ends the walk (Stop, with the panel's
+    // message), else the record is worked on (Work).
     enum class RecordTurn { Skip, Stop, Work };
     RecordTurn recordTurn(const QVariantMap &record, qint64 startAt, qint64 stopAt, OuputProgressPanel *panel);
     // The panel's message when a Cancel ends the walk before the current record is worked on.
@@ -349,15 +344,14 @@ public:
     // each record is decoded, resized, drawn (faces, enhancement and thumbnail included), encoded
     // and written ahead into the output folder by a worker with a renderer of its own, and
     // everything whose order matters (history lines, digests, names, alerts, outputs moved into
-    // place, counters) is done here in input order, so the result is the one-at-a-time walk's.
+    // place, counters) is done here in input order, whatever the number of workers.
     void walkListInParallel(const QVariantList &list, qint64 startAt, qint64 stopAt, RunState &run, int workers);
-    // One image in two halves (DrawWatermarkOneImage.cpp). The first (on a worker; on the
-    // calling thread for workOnOneImage) loads, names, resizes, hashes, draws and enhances it,
-    // and with `encode` encodes the output; it keeps its history lines and reports nothing. The
-    // second (on the main thread, at the record's turn) writes those lines, checks the digest,
-    // reports a failure, writes the outputs and counts. workOnOneImage is the two in a row.
+    // One image in two halves (DrawWatermarkOneImage.cpp). The first (on a worker) loads, names,
+    // resizes, hashes, draws and enhances it, makes its thumbnail and encodes the output; it keeps
+    // its history lines and reports nothing. The second (on the main thread, at the record's turn)
+    // writes those lines, checks the digest, reports a failure, writes the outputs and counts.
     struct PreparedImage;
-    void prepareImage(const QVariantMap &record, RunState &run, PreparedImage &prepared, bool encode);
+    void prepareImage(const QVariantMap &record, RunState &run, PreparedImage &prepared);
     void commitPreparedImage(const QVariantMap &record, RunState &run, PreparedImage &prepared);
     // The encoded output of the image whose turn it is: the next writeImage writes these bytes
     // instead of encoding the image again; empty when it encodes.
@@ -404,7 +398,7 @@ public:
     void writeRunOutputs(const QImage &output, QImage sepia, QImage grey, const QVariantMap &record,
                          const QVariantMap &workingRecord, const QVariantMap &outputProperties, RunState &run);
 
-    // ---- Fields (public as the Parts that share them read and write them) ---------------------------
+    // ---- Fields (public as the topics that share them read and write them) --------------------------
     // Drawers: owned by the item driver (made on first need), reachable here.
     WatermarkItemDrawer *arc() const { return m_driver.arc(); }
     WatermarkItemDrawer *xLine() const { return m_driver.xLine(); }

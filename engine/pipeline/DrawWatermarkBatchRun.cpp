@@ -113,7 +113,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
         QZ_LOG(lcPipeline) << RunDiagnostics::callStack();
     }
 
-    // A. Start and guards.
+    // The run's start and its guards.
     account.clear();
     RunState run;
     run.enhancement = s.autoRedEye() || s.autoFaceBalance() || s.autoVibrance() || s.autoToneCurve()
@@ -133,7 +133,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
                                                          : QStringLiteral("No Watermark");
     logfile = wkmLogging::logFileName();
 
-    // B. Header of the history log.
+    // The header of the history log.
     QString resizeText = QStringLiteral("No");
     if (s.resizingPictures()) {
         resizeText = s.resamplePictures()
@@ -171,7 +171,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     }
     wkmLogging::addToLog(header, logfile);
 
-    // C. Start state and progress panel.
+    // The start state and the progress panel.
     rcDuplicateSupress = false;
     rcThumbDuplicateSupress = false;
     unprotectedFoldersAllowed = false;
@@ -191,7 +191,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
         panel->setCanceled(false);
     }
 
-    // D. Output folder and thumbnail checks.
+    // The output folder and the thumbnail checks.
     outputStructureType = s.outputStructure();
     run.outputExt = s.renameExt();
     run.outputFolder = folderPath(s.outputFolder());
@@ -234,7 +234,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     static_cast<void>(StagedOutput::removeLeftovers(run.outputFolder));   // a folder without any is the rule
     leftoversRemovedFrom = {run.outputFolder};
 
-    // E. Naming set-up, pre-pass and hidden-text rule.
+    // The naming set-up, the pre-pass and the hidden-text rule.
     run.pattern = setupPatternLocals(s);
     counter = 1;
     total = quint64(list.size());
@@ -260,7 +260,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     run.templateText = attributedString;
     run.firstImage = true;
 
-    // F. Record loop. Decoded frames are used again from image to image (the decoded pixels of one
+    // The record loop. Decoded frames are used again from image to image (the decoded pixels of one
     // image become its output bitmap, which the panel may keep until the next output arrives).
     qz::FramePool framePool(2);
     const qz::FramePool::Scope framePoolScope(&framePool);
@@ -270,7 +270,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     // thread keeps the window answering and does what must be done in input order.
     walkListInParallel(list, startAt, stopAt, run, std::max(1, qz::pipeline::runWorkerCount()));
 
-    // J. End of the run.
+    // The end of the run.
     account.dropInput();
     mMetadata.clear();
     ctTime = currentTime();

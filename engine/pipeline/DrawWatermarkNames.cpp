@@ -268,11 +268,6 @@ QString makeThumbnailFileName(const OutputNamingSettings &settings, const QStrin
     return OutputPathComponent::fileName(name, QStringLiteral("thumbnail.") + settings.thumbnailsFormatExt);
 }
 
-QString makeThumbnailFileName(const QuazelGBSettings &settings, const QString &fileName)
-{
-    return makeThumbnailFileName(OutputNamingSettings::fromSettings(settings), fileName);
-}
-
 QStringList outputFolderComponents(quint64 outputStructure, const QString &wtk, const QVariantMap &fileInfo,
                                    const QString &basePath, quint64 width, quint64 height,
                                    const QVariantMap &inputMetaData, const QDateTime &now)
@@ -358,14 +353,6 @@ QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QStrin
     QZ_LOG_IF(qz::DebugGeneral, lcPipeline)
         << QStringLiteral("%1:%2 full folderPath %3 \n").arg(QLatin1String(__func__)).arg(__LINE__).arg(folderPath);
     return QUrl::fromLocalFile(fullPath);
-}
-
-QUrl newCreateOutputFolderURL(const QuazelGBSettings &settings, const QString &fileName, const QString &wtk,
-                              const QVariantMap &fileInfo, const QUrl &baseURL, quint64 width, quint64 height,
-                              const QVariantMap &inputMetaData, QString *error)
-{
-    return newCreateOutputFolderURL(OutputNamingSettings::fromSettings(settings), fileName, wtk, fileInfo, baseURL,
-                                    width, height, inputMetaData, error);
 }
 
 int displayBadOutputFolder(const QString &location, const QString &theError)

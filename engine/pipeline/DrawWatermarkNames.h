@@ -77,7 +77,6 @@ QString buildFileName(const QuazelGBSettings &settings, const QString &prefix, c
 // The thumbnail's name: the output name without its extension, the thumbnail extension text, "."
 // and the thumbnail format's extension ("IMG_1.JPG" gives "IMG_1_thumb.PNG").
 QString makeThumbnailFileName(const OutputNamingSettings &settings, const QString &fileName);
-QString makeThumbnailFileName(const QuazelGBSettings &settings, const QString &fileName);
 
 // The folders of the output structure below the base folder, each a safe component (empty for the
 // flat structures). `now` is the date of the date structures; width and height are the source's
@@ -94,9 +93,6 @@ QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QStrin
                               const QVariantMap &fileInfo, const QUrl &baseURL, quint64 width, quint64 height,
                               const QVariantMap &inputMetaData, QString *error = nullptr,
                               const QDateTime &now = QDateTime());
-QUrl newCreateOutputFolderURL(const QuazelGBSettings &settings, const QString &fileName, const QString &wtk,
-                              const QVariantMap &fileInfo, const QUrl &baseURL, quint64 width, quint64 height,
-                              const QVariantMap &inputMetaData, QString *error = nullptr);
 
 // The alert of a folder that cannot be made: "Unabled to Create output folder!" with the folder and
 // the error text ("?" when empty), one button "Abort". Answers the index of the button pressed.

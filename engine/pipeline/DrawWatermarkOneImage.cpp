@@ -1,5 +1,6 @@
-// One image of a batch run: load it with its properties, name it, resize it into a new bitmap,
-// note duplicates, draw the watermark's items, write it with its metadata and its copies, and
+// One image of a batch run in two halves. On a worker: load it with its properties, name it,
+// resize it into a new bitmap, hash it, draw the watermark's items, enhance it and encode it. At
+// its turn on the main thread: note duplicates, write it with its metadata and its copies, and
 // report in the progress panel and the history log.
 //
 // Loading: the image layer decodes the pixels as stored and reports the EXIF orientation in the
@@ -114,12 +115,11 @@ void DrawWatermark::endRunRecord(RunState &run)
         run.firstImage = false;
 }
 
-void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, PreparedImage &out, bool encode)
+void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, PreparedImage &out)
 {
     using Outcome = PreparedImage::Outcome;
     const DrawWatermarkSettings &s = m_settings;
     const QString path = record.value(QStringLiteral("path")).toString();
-    out.preparedBy = this;
     out.counter = qint64(counter);
     out.outcome = path.isEmpty() ? Outcome::NoPath : Outcome::BadPath;
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
@@ -140,7 +140,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
         out.text = attributedString ? std::make_shared<qz::AttributedString>(*attributedString) : nullptr;
     };
 
-    // G.1 to G.3: the input and its image.
+    // The input file, read and decoded once the run's decode budget admits it.
     out.working = record;
     mMetadata = record.value(QStringLiteral("metaData")).toMap();
     QString openError;
@@ -183,7 +183,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     // Data the decoder found damaged but decoded: the output is written and the input listed.
     out.damage = out.source->warningString();
 
-    // G.4 to G.8: analysis and naming.
+    // Its colour model and orientation, its faces, its output properties and its output name.
     const QString name = QFileInfo(path).completeBaseName();
     const int colorModel = getSrcImageData(image, mMetadata);
     const int fileOrientation = DrawWatermarkMetaData::orientation(mMetadata);
@@ -199,7 +199,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     QZ_LOG_IF(qz::DebugOutput, lcPipeline)
         << QStringLiteral("file src: %1,  Name: %2, Output: %3").arg(path, name, outputFileName);
 
-    // G.9 to G.11: the output bitmap, turned upright while it is scaled.
+    // The output bitmap, at the output size, turned upright while it is scaled.
     orientation = fileOrientation;
     const QRectF rect = setupResizing(QRectF(0, 0, 0, 0), s.resizingPictures(), s.resizeType(), s.resizingWidth(),
                                       s.resizingHeight());
@@ -219,7 +219,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
         return;
     }
 
-    // H.1: the digest of the resized pixels, before any item is drawn.
+    // The digest of the resized pixels, before any item is drawn.
     out.digest = bitmapDigest(bitmap->bitmap());
     out.digestAt = out.lines.size();
     if (walkEnded()) {
@@ -227,7 +227,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
         return;
     }
 
-    // H.2 to H.5: the items.
+    // The watermark's items drawn into the bitmap.
     run.imageNoRoom.clear();
     run.imageUnmarked.clear();
     if (s.watermarkImages())
@@ -242,12 +242,12 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
         return;
     }
 
-    // H.6 to H.9: the output image and its copies.
+    // The output image with its enhancement and its sepia and grey copies, then its encoded bytes.
     out.output = bitmap->makeImage();
     if (!out.output.isNull())
         out.output = enhanceRunOutput(out.output, bitmap.get(), out.properties, &out.sepia, &out.grey, run);
     bitmap.reset();
-    if (encode && !abortNow && !out.output.isNull() && out.noRoom.isEmpty() && !walkEnded()) {
+    if (!abortNow && !out.output.isNull() && out.noRoom.isEmpty() && !walkEnded()) {
         QString destinationError;
         auto destination = qz::ImageDestination::createWithData(s.fileFormatUTType(), &destinationError);
         if (destination) {
@@ -270,7 +270,7 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
     OuputProgressPanel *panel = run.panel;
     const QString path = record.value(QStringLiteral("path")).toString();
 
-    // G.1 to G.3: the input and its image.
+    // An input without a usable path, or whose file could not be read: named failed.
     account.startInput(path);
     if (p.outcome == Outcome::NoPath) {
         QZ_LOG(lcPipeline) << QStringLiteral("Bad input: %1").arg(path);
@@ -322,7 +322,7 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
     wmkIOStype = p.itemKind;
     attributedString = p.text;
     outputFileName = p.outputFileName;
-    // G.6: the information panel shows the input (a widget: from the main thread only).
+    // The information panel shows the input (a widget: from the main thread only).
     if (ImageInfoPanelTarget *info = imageInfoPanelTarget(); info && qz::onMainThread())
         info->setURL(path, p.source.get(), mMetadata);
     p.source.reset();
@@ -340,15 +340,14 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         account.noteFailure(RunAccount::Reason::CannotProcess, failure);
         qz::ui::beep();
     } else {
-        // H.1: the duplicate check, then the lines of drawing the items.
+        // The duplicate check, then the history lines of drawing the items.
         noteRunDigest(p.digest, path, run);
         writeLines(p.digestAt, p.lines.size());
-        // A renderer that did not draw the image needs its tag groups for the hidden text.
-        if (p.preparedBy != this)
-            loadMetaDataForRun(run);
+        // The worker drew the image: this renderer needs its tag groups for the hidden text.
+        loadMetaDataForRun(run);
         for (const QString &note : std::as_const(p.unmarked))
             account.noteUnmarked(note);
-        // The alert of a graphic missing on the first image, when a worker drew it.
+        // The alert of a graphic missing on the first image, which the worker left to this turn.
         if (!p.missingGraphic.isEmpty()) {
             showMissingGraphicAlert(p.missingGraphic, run.watermarkName);
             abortNow = true;
@@ -368,7 +367,7 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
             QZ_LOG(lcPipeline).quote() << "Not written, no room for the watermark:" << path << p.noRoom.first();
             wkmLogging::addToLog(tr("\t\tNot written, no room for the watermark: %1\n").arg(p.noRoom.first()), logfile);
         } else {
-            // I: writing.
+            // The output and its copies written.
             preEncodedOutput = std::exchange(p.encoded, QByteArray());
             preEncodeFailure = std::exchange(p.encodeFailure, QString());
             preStagedOutput = std::move(p.staged);
@@ -385,7 +384,7 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         }
     }
 
-    // G.12: the thumbnail, made from the loaded source image.
+    // The thumbnail, which the worker made from the decoded picture.
     if (s.thumbnails()) {
         const QString base = s.thumbnailsSeparateFolder() ? run.thumbnailFolder : run.outputFolder;
         // Beside a written output, a thumbnail that fails is counted on its own.
@@ -400,13 +399,6 @@ void DrawWatermark::commitPreparedImage(const QVariantMap &record, RunState &run
         }
     }
     endRunRecord(run);
-}
-
-void DrawWatermark::workOnOneImage(const QVariantMap &record, RunState &run)
-{
-    PreparedImage prepared;
-    prepareImage(record, run, prepared, false);
-    commitPreparedImage(record, run, prepared);
 }
 
 } // namespace qz

@@ -163,7 +163,6 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
             c->run->stopWalk = false;
             c->run->decodeBudget = &budget;
             c->run->walkEnded = &shared->discard;
-            c->run->onWorker = true;
             if (run.templateText)
                 c->run->templateText = std::make_shared<qz::AttributedString>(*run.templateText);
             shared->idle.push_back(c.get());
@@ -210,7 +209,7 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                 // reported at the record's turn with the worker's reason.
                 QString failure;
                 try {
-                    w.prepareImage(record, *c->run, slot->prepared, true);
+                    w.prepareImage(record, *c->run, slot->prepared);
                     ok = slot->prepared.outcome != PreparedImage::Outcome::Abandoned && !shared->discard.load();
                     // The bytes go to the disk here too; the record's turn only puts them in
                     // place. Without that the turn writes them.
@@ -227,7 +226,6 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                     QZ_LOG(lcPipeline) << QStringLiteral("worker: %1").arg(failure);
                     dropPrepared(slot->prepared);
                     slot->prepared.outcome = PreparedImage::Outcome::Failed;
-                    slot->prepared.preparedBy = &w;
                     slot->prepared.counter = recordCounter;
                     slot->prepared.failure = RunAccount::Reason::CannotProcess;
                     slot->prepared.failureDetail = failure;

@@ -182,7 +182,7 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(QImage srcImage, const QVa
                                                       double resizeHeight)
 {
     const DrawWatermarkSettings &s = m_settings;
-    // 1. Start state. A preview without a watermark draws no items; unlike a switch of the
+    // The start state. A preview without a watermark draws no items; unlike a switch of the
     // settings, that does not reach the next preview or batch run.
     mMetadata = metadata;
     counter = indexCount;
@@ -196,7 +196,7 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(QImage srcImage, const QVa
     QZ_LOG_IF(qz::DebugGeneral, lcPipeline)
         << QStringLiteral("iOSWatermarkType: %1,\niptc %2").arg(wmkIOStype).arg(propertiesText(iptc));
 
-    // 3. Naming and colour.
+    // Naming and colour.
     run.prefix = s.renamePrefix();
     run.suffix = s.renameSuffix();
     run.outputExt = s.renameExt();
@@ -207,7 +207,7 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(QImage srcImage, const QVa
     if (!globalColorSpace.isValid())
         globalColorSpace = QColorSpace(QColorSpace::SRgb);
 
-    // 4. and 5. The pre-pass and the output properties.
+    // The pre-pass and the output properties.
     if (!watermark.isEmpty()) {
         run.items = watermark.value(QStringLiteral("WatermarkItems")).toList();
         lookForAndProcessIOSMetaData(run.iptc, run.items);
@@ -216,7 +216,7 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(QImage srcImage, const QVa
     }
     const QVariantMap outputProperties = makeOutputTIFFMetaData(s, run.iptc);
 
-    // 6. to 8.
+    // The source picture, its orientation and the output name.
     if (srcImage.isNull()) {
         QZ_LOG(lcPipeline) << QStringLiteral("copyPreviewImageForSrcImage - no src image (%1), export failed.").arg(srcFileName);
         return {};
@@ -228,7 +228,7 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(QImage srcImage, const QVa
     outputFileName = runOutputName(forFile, run);
     QZ_LOG_IF(qz::DebugOutput, lcPipeline) << QStringLiteral("MakePreview file  Name: %1, Output: %2").arg(srcFileName, outputFileName);
 
-    // 9. to 11. The bitmap, upright and resized, with the items drawn into it.
+    // The bitmap, upright and resized, with the items drawn into it.
     if (const qz::pipeline::PreviewDrawHook hook = qz::pipeline::previewDrawHook())
         hook();
     const QRectF rect = setupResizing(QRectF(0, 0, 0, 0), resize, resizeType, resizeWidth, resizeHeight);
@@ -244,7 +244,7 @@ QByteArray DrawWatermark::copyPreviewImageForSrcImage(QImage srcImage, const QVa
         bitmap.reset();
     }
 
-    // 12. to 14. The image, or its encoded form.
+    // The image, or its encoded form.
     if (cgImageReturned) {
         *cgImageReturned = image;
         return {};

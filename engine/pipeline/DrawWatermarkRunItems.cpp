@@ -104,13 +104,9 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
             if (run.firstImage && !abortNow) {
                 QZ_LOG(lcPipeline) << QStringLiteral("Failed to load watermark keys: %1")
                                           .arg(run.wtk.keys().join(QStringLiteral(", ")));
-                // A worker leaves the alert to the image's turn on the main thread.
-                if (run.onWorker) {
-                    noteMissingGraphic(graphicPath, run.watermarkName);
-                    run.missingGraphicAlert = graphicPath;
-                } else {
-                    missingGraphicAlert(graphicPath, run.watermarkName);
-                }
+                // The worker leaves the alert to the image's turn on the main thread.
+                noteMissingGraphic(graphicPath, run.watermarkName);
+                run.missingGraphicAlert = graphicPath;
                 abortNow = true;
             }
             continue;
@@ -168,7 +164,7 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
     const DrawWatermarkSettings &s = m_settings;
     OuputProgressPanel *panel = run.panel;
 
-    // I.1: the output file in its folder.
+    // The output's path, its folder made; the panel shows it.
     const QString filePath = runOutputFilePath(workingRecord, run);
     if (!filePath.isEmpty()) {
         if (panel) {
@@ -185,7 +181,7 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
         abortNow = true;
     }
 
-    // I.2: the output itself.
+    // The output itself.
     if (output.isNull()) {
         QZ_LOG(lcPipeline) << QStringLiteral("Error: outputImage - outputImage  failed.");
         account.noteFailure(RunAccount::Reason::CannotProcess, tr("no output image could be made"));
@@ -195,7 +191,7 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
     const QDateTime creationDate = record.value(QStringLiteral("creationDate")).toDateTime();
     abortNow = writeImage(output, filePath, panel, run.backupFolder, outputProperties, record);
 
-    // I.3: Linux keeps no creation date: the output's modification time takes the input's
+    // Linux keeps no creation date: the output's modification time takes the input's
     // creation date instead (set through the output's folder, on the file itself, never on what a
     // link there names).
     if (!filePath.isEmpty() && s.copyCreationDate() && creationDate.isValid()) {
@@ -208,11 +204,11 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
             error = reason;
     }
 
-    // I.4: the output's line, whatever the write did.
+    // The output's history line, whatever the write did.
     if (!filePath.isEmpty())
         wkmLogging::addToLog(QStringLiteral("\t\t-->\t%1\n").arg(getFixedSandboxPath(filePath)), logfile);
 
-    // I.5 and I.6: the sepia and grey copies; none of an input whose output failed (it is not
+    // The sepia and grey copies; none of an input whose output failed (it is not
     // there either). A copy that fails is named in the account without stopping the other, and
     // without taking the written output from the count.
     const bool outputFailed = account.inputFailed();
@@ -245,7 +241,7 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
     writeCopy(s.greyScaleSave(), grey, QStringLiteral("BW"), QStringLiteral("grey"),
               QStringLiteral("Error: no gray scale image "));
 
-    // I.7: the pause that lets someone watch the outputs arrive one by one.
+    // With the output debug bit: the pause that lets someone watch the outputs arrive one by one.
     if (qz::debugOn(qz::DebugOutput)) {
         QZ_LOG(lcPipeline) << QStringLiteral("sleep(1)");
         QThread::sleep(1);

@@ -70,9 +70,8 @@ struct DrawWatermark::RunState {
     DecodeBudget *decodeBudget = nullptr;
     quint64 decodeTicket = 0;
     const std::atomic<bool> *walkEnded = nullptr;
-    // Set on a worker: what needs the main thread waits for the image's turn there. The graphic
-    // whose missing-graphic alert that turn shows (the first image's; empty for none).
-    bool onWorker = false;
+    // What needs the main thread waits for the image's turn there: the graphic whose
+    // missing-graphic alert that turn shows (the first image's; empty for none).
     QString missingGraphicAlert;
 };
 
@@ -93,7 +92,6 @@ struct DrawWatermark::PreparedImage {
     // last, after the images it counts.
     DecodeBudget::Lease budget;
     Outcome outcome = Outcome::NoPath;
-    const DrawWatermark *preparedBy = nullptr;
     qint64 counter = 0;
     std::unique_ptr<qz::ImageSource> source;
     QVariantMap working;
@@ -118,11 +116,11 @@ struct DrawWatermark::PreparedImage {
     QImage grey;
     QImage thumbnail;          // made from the decoded image, when the run makes thumbnails
     // The caller's IPTC additions as this image's face keywords left them (runs that look for
-    // faces); the turn gives them to the caller, as a walk on the main thread leaves them.
+    // faces); the turn gives them to the caller.
     std::optional<QVariantMap> additions;
     // The graphic whose alert the turn shows (see RunState::missingGraphicAlert).
     QString missingGraphic;
-    QByteArray encoded;        // the output encoded ahead; empty when writing encodes it
+    QByteArray encoded;        // the output encoded by the worker; empty when it was not encoded
     QString encodeFailure;     // why encoding it ahead failed; the turn reports it, not encoding again
     // Those bytes written ahead into the output folder; none when the turn writes them.
     std::unique_ptr<StagedOutput> staged;

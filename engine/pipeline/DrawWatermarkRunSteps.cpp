@@ -32,9 +32,10 @@ bool DrawWatermark::prepareRun(RunState &run)
     // first image's item loop sets it, and for the whole run without drawing. The note is a trace:
     // such documents are ordinary, so a default run stays quiet about them.
     wmkIOStype = run.wtk.value(kWmkDocWatermarkType).toInt();
-    if (wmkIOStype != 0)
+    if (wmkIOStype != 0) {
         QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral(" should not happen - Software: %1")
                                                        .arg(run.wtk.value(QStringLiteral("Software")).toString());
+    }
     const QString refusal = WatermarkPrepass::hiddenTextRefusal(run.wtk, m_settings.fileFormatUTType());
     if (refusal.isEmpty())
         return true;
@@ -106,7 +107,7 @@ QImage DrawWatermark::enhanceRunOutput(const QImage &output, qz::CgContext *bitm
 bool DrawWatermark::writeRunThumbnail(const QString &fileName, const QString &baseFolder, const QImage &thumbnail,
                                       const QVariantMap &record, RunState &run)
 {
-    return writeMadeThumbnail(fileName, baseFolder, thumbnail, run.watermarkName, record);
+    return writeThumbnails(fileName, baseFolder, thumbnail, run.watermarkName, record);
 }
 
 } // namespace qz

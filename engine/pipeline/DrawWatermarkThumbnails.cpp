@@ -24,8 +24,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <functional>
-
 namespace qz {
 
 namespace {
@@ -51,18 +49,6 @@ bool sidesExchanged(int orientation)
 }
 
 } // namespace
-
-bool DrawWatermark::writeThumbnails(const QString &fileName, const QString &baseLocation, const QImage &srcImage,
-                                    const QString &wtk, const QVariantMap &fileInfo)
-{
-    return writeThumbnailMadeBy(fileName, baseLocation, [&] { return makeThumbnail(srcImage, fileName); }, wtk, fileInfo);
-}
-
-bool DrawWatermark::writeMadeThumbnail(const QString &fileName, const QString &baseLocation, const QImage &thumbnail,
-                                       const QString &wtk, const QVariantMap &fileInfo)
-{
-    return writeThumbnailMadeBy(fileName, baseLocation, [&] { return thumbnail; }, wtk, fileInfo);
-}
 
 QImage DrawWatermark::makeThumbnail(const QImage &srcImage, const QString &fileName)
 {
@@ -114,9 +100,8 @@ QImage DrawWatermark::makeThumbnail(const QImage &srcImage, const QString &fileN
     return thumbnail;
 }
 
-bool DrawWatermark::writeThumbnailMadeBy(const QString &fileName, const QString &baseLocation,
-                                         const std::function<QImage()> &make, const QString &wtk,
-                                         const QVariantMap &fileInfo)
+bool DrawWatermark::writeThumbnails(const QString &fileName, const QString &baseLocation, const QImage &thumbnail,
+                                    const QString &wtk, const QVariantMap &fileInfo)
 {
     const DrawWatermarkSettings &s = m_settings;
     const auto naming = DrawWatermarkMetaData::OutputNamingSettings::fromSettings(s);
@@ -176,8 +161,7 @@ bool DrawWatermark::writeThumbnailMadeBy(const QString &fileName, const QString 
         return false;
     }
 
-    // Made from the decoded picture now, or handed over made (a run's worker made it).
-    const QImage thumbnail = make();
+    // None could be made of the decoded picture (makeThumbnail logged why).
     if (thumbnail.isNull())
         return false;
 

@@ -199,20 +199,6 @@ QString uniqueRunBackupFolder(const QString &root, const QDateTime &start)
     return candidate;
 }
 
-QString backupFileInto(const QString &file, const QString &folder, QString *error)
-{
-    const QFileInfo source(file);
-    OutputFolder from;
-    if (!from.open(source.absolutePath(), error))
-        return {};
-    return backupFileInto(from, source.fileName(), folder, error);
-}
-
-QString backupFileInto(const OutputFolder &from, const QString &name, const QString &folder, QString *error)
-{
-    return backupFileInto(from, name, folder, nullptr, error);
-}
-
 QString backupFileInto(const OutputFolder &from, const QString &name, const QString &folder,
                        const std::atomic<bool> *stop, QString *error)
 {

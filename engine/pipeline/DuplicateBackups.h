@@ -39,9 +39,6 @@ QString uniqueRunBackupFolder(const QString &root, const QDateTime &start);
 // left where it was.
 QString backupFileInto(const OutputFolder &from, const QString &name, const QString &folder,
                        const std::atomic<bool> *stop, QString *error);
-QString backupFileInto(const OutputFolder &from, const QString &name, const QString &folder, QString *error);
-// The same for the file at a path, its folder opened as named.
-QString backupFileInto(const QString &file, const QString &folder, QString *error);
 
 // For tests: called on the thread that copies a backup across file systems, before each block it
 // reads. Set between runs; an empty function (the default) does nothing.

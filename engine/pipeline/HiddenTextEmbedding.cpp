@@ -2,7 +2,6 @@
 
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/OutputFolder.h"
-#include "engine/pipeline/StagedOutput.h"
 #include "platform/imageio/MetadataTransfer.h"
 
 #include <QFile>
@@ -120,27 +119,6 @@ HiddenTextEmbedResult HiddenTextOutput::embed(const QByteArray &text, const QByt
         return HiddenTextEmbedResult::Failed;
     }
     *result = rewritten;
-    return HiddenTextEmbedResult::Embedded;
-}
-
-HiddenTextEmbedResult embedHiddenTextInFile(const QString &path, const QByteArray &text, const QByteArray &passPhrase,
-                                            QString *error)
-{
-    const QFileInfo output(path);
-    OutputFolder folder;
-    HiddenTextOutput work;
-    if (!folder.open(output.absolutePath(), error) || !work.open(folder, output.fileName(), error))
-        return HiddenTextEmbedResult::Failed;
-    QByteArray bytes;
-    const HiddenTextEmbedResult result = work.embed(text, passPhrase, &bytes, error);
-    if (result != HiddenTextEmbedResult::Embedded)
-        return result;
-    // Over the output, keeping its permissions; never through a link put there meanwhile.
-    QString reason;
-    if (!StagedOutput::write(folder, output.fileName(), bytes, nullptr, &reason)) {
-        *error = QStringLiteral("cannot put the file with the hidden text over %1: %2").arg(path, reason);
-        return HiddenTextEmbedResult::Failed;
-    }
     return HiddenTextEmbedResult::Embedded;
 }
 

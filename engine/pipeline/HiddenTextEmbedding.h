@@ -53,9 +53,4 @@ private:
     QTemporaryDir m_private;
 };
 
-// The whole of it for the output at path, its folder opened as named, the result put over the
-// output; *error tells why it did not.
-HiddenTextEmbedResult embedHiddenTextInFile(const QString &path, const QByteArray &text, const QByteArray &passPhrase,
-                                            QString *error);
-
 } // namespace qz::pipeline

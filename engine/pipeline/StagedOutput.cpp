@@ -4,7 +4,6 @@
 #include "engine/pipeline/PipelineLog.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -95,16 +94,6 @@ StagedOutput::~StagedOutput()
 bool StagedOutput::stage(const OutputFolder &folder, const QByteArray &bytes, QString *error)
 {
     return open(folder, false, error) && writeBytes(bytes, error);
-}
-
-bool StagedOutput::stage(const QString &folder, const QByteArray &bytes, QString *error)
-{
-    discard();
-    OutputFolder opened;
-    QString reason;
-    if (!opened.open(folder, &reason))
-        return fail(Failure::Other, 0, reason, error);
-    return stage(opened, bytes, error);
 }
 
 bool StagedOutput::stageNamed(const OutputFolder &folder, const QByteArray &bytes, QString *error)
@@ -265,20 +254,6 @@ bool StagedOutput::replace(int dirFd, const QByteArray &name, QString *error)
     return true;
 }
 
-bool StagedOutput::place(const QString &path, QString *error)
-{
-    const QFileInfo target(path);
-    OutputFolder folder;
-    QString reason;
-    if (!folder.open(target.absolutePath(), &reason)) {
-        m_failure = Failure::Other;
-        if (error)
-            *error = reason;
-        return false;
-    }
-    return place(folder, target.fileName(), error);
-}
-
 bool StagedOutput::place(const OutputFolder &folder, const QString &fileName, QString *error)
 {
     m_failure = Failure::None;
@@ -366,21 +341,6 @@ bool StagedOutput::write(const OutputFolder &folder, const QString &name, const 
     if (failure)
         *failure = file.failure();
     return written;
-}
-
-bool StagedOutput::write(const QString &path, const QByteArray &bytes, Failure *failure, QString *error)
-{
-    const QFileInfo target(path);
-    OutputFolder folder;
-    QString reason;
-    if (!folder.open(target.absolutePath(), &reason)) {
-        if (failure)
-            *failure = Failure::Other;
-        if (error)
-            *error = reason;
-        return false;
-    }
-    return write(folder, target.fileName(), bytes, failure, error);
 }
 
 int StagedOutput::removeLeftovers(const QString &folder)

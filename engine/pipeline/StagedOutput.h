@@ -16,8 +16,8 @@
 //
 // The folder is an OutputFolder, entered without following links below the output folder; a
 // link (or another thing that is not a plain file) where the file goes is never written through
-// nor replaced: the file is refused there (NotAFile). The forms that take paths open the path's
-// own folder as named. A file that is not placed is removed when the object goes (or discard()).
+// nor replaced: the file is refused there (NotAFile). A file that is not placed is removed when
+// the object goes (or discard()).
 
 #include <QByteArray>
 #include <QString>
@@ -53,7 +53,6 @@ public:
     // the file system allows, else hidden and named. False, with nothing left behind and the
     // system's reason in `error`, when that fails.
     [[nodiscard]] bool stage(const OutputFolder &folder, const QByteArray &bytes, QString *error = nullptr);
-    [[nodiscard]] bool stage(const QString &folder, const QByteArray &bytes, QString *error = nullptr);
     // The same, always into a hidden named file: for a file system that refuses links.
     [[nodiscard]] bool stageNamed(const OutputFolder &folder, const QByteArray &bytes, QString *error = nullptr);
     bool isStaged() const { return m_fd >= 0; }
@@ -62,7 +61,6 @@ public:
     // reason, when there is no staged file or it cannot be placed; the staged file then stays
     // until discard().
     [[nodiscard]] bool place(const OutputFolder &folder, const QString &name, QString *error = nullptr);
-    [[nodiscard]] bool place(const QString &path, QString *error = nullptr);
     // The permissions the file gets when it is placed, those of a file it replaces that was moved
     // away before (a backup); a file still there when it is placed hands on its own.
     void keepPermissions(mode_t permissions) { m_permissions = permissions; }
@@ -70,15 +68,13 @@ public:
     void discard();
     Failure failure() const { return m_failure; }
 
-    // Writes the bytes at `path` the way an output is written at its turn: staged in the path's
-    // folder and placed, named where the file system refuses to link an unnamed file.
+    // Writes the bytes at `name` of the folder the way an output is written at its turn: staged in
+    // the folder and placed, named where the file system refuses to link an unnamed file.
     [[nodiscard]] static bool write(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
                                     Failure *failure = nullptr, QString *error = nullptr);
     // The same with the permissions of a replaced file moved away before (keepPermissions()).
     [[nodiscard]] static bool write(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
                                     std::optional<mode_t> permissions, Failure *failure, QString *error);
-    [[nodiscard]] static bool write(const QString &path, const QByteArray &bytes, Failure *failure = nullptr,
-                                    QString *error = nullptr);
 
     // Removes the hidden files of an interrupted run from the folder: only regular files of this
     // user under the staged pattern that no running program holds. Answers how many went.

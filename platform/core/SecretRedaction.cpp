@@ -180,6 +180,21 @@ QString redactPairs(const QString &text)
     });
 }
 
+// key="value" and key='value' pairs, as OAuth parameters and attributes print them
+// ("oauth_token=\"abc\", oauth_nonce=\"x\""). Only "key=" is consumed, the value looked at ahead of
+// it, so a value that names no secret is still looked through ("href=\"?token=abc\"").
+QString redactQuotedPairs(const QString &text)
+{
+    static const QRegularExpression pair(
+        QStringLiteral("([^\\s=&?#;,{}\"']+)=(?=(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'))"));
+    return blankMatches(text, pair, 2, [](const QRegularExpressionMatch &m) {
+        const QString value = m.captured(2);
+        if (value.size() <= 2 || !isSecretKey(QUrl::fromPercentEncoding(m.captured(1).toUtf8())))
+            return QString();
+        return value.startsWith(QLatin1Char('"')) ? QStringLiteral("\"***\"") : QStringLiteral("'***'");
+    });
+}
+
 // "key": value members of JSON that does not read as a whole (a body cut short, a broken reply).
 QString redactJsonMembers(const QString &text)
 {
@@ -293,14 +308,12 @@ QString redactQtDebugPairs(const QString &text)
     });
 }
 
-// True when a segment of a URL's path names a secret: one of its parts ("access_token" is
-// "access", "token") or the whole of it ("apikey") is a secret's word. Stricter than keys: a
-// path's "barcode" is a folder, not a code.
-bool segmentNamesASecret(const QString &segment)
+// True when one of the name's parts ("access_token" is "access", "token") or the whole of it
+// ("apikey") is a secret's word. Stricter than isSecretKey: a "barcode" is not a code.
+bool partNamesASecret(const QString &name)
 {
-    const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
-    const QStringList parts = keyParts(decoded);
-    const QString whole = squeezed(decoded);
+    const QStringList parts = keyParts(name);
+    const QString whole = squeezed(name);
     for (const char *word : kSecretWords) {
         if (parts.contains(QLatin1String(word)) || whole == QLatin1String(word))
             return true;
@@ -310,6 +323,34 @@ bool segmentNamesASecret(const QString &segment)
             return true;
     }
     return false;
+}
+
+// True when a segment of a URL's path names a secret, read percent-decoded: a path's "barcode" is
+// a folder, not a code.
+bool segmentNamesASecret(const QString &segment)
+{
+    return partNamesASecret(QUrl::fromPercentEncoding(segment.toUtf8()));
+}
+
+// "key: value" as configuration files and prose print it ("client_secret: abc retries: 2"), the
+// value bare to the next blank or quoted. The key is written in lower case, its words joined by
+// "_", "-" or ".", and one of its words names a secret: "getToken: ..." is a log line's route and
+// "barcode: ..." no code. Only "key:" is consumed, so a value that is itself a key is looked at
+// ("config: client_secret: abc").
+QString redactColonPairs(const QString &text)
+{
+    static const QRegularExpression pair(QStringLiteral(
+        "(?:^|(?<=[\\s{(\\[,;]))([a-z][a-z0-9]*(?:[_.-][a-z0-9]+)*):[ \\t]*"
+        "(?=(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'|[^\\s,;}\\]\"']+))"));
+    return blankMatches(text, pair, 2, [](const QRegularExpressionMatch &m) {
+        const QString value = m.captured(2);
+        if (!partNamesASecret(m.captured(1)) || value == kBlank || value == QLatin1String("\"***\"")
+            || value == QLatin1String("'***'"))
+            return QString();
+        if (value.startsWith(QLatin1Char('"')))
+            return QStringLiteral("\"***\"");
+        return value.startsWith(QLatin1Char('\'')) ? QStringLiteral("'***'") : kBlank;
+    });
 }
 
 // A secret in the path of a URL: the segment after one that names it
@@ -346,9 +387,11 @@ QString redactSecrets(const QString &text)
     out = redactAuthorization(out);
     out = redactUserInfo(out);
     out = redactUrlPaths(out);
+    out = redactQuotedPairs(out);
     out = redactPairs(out);
     out = redactStatements(out);
     out = redactSpacedAssignments(out);
+    out = redactColonPairs(out);
     out = redactSingleQuotedMembers(out);
     out = redactQtDebugPairs(out);
     out = redactJsonMembers(out);

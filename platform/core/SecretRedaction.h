@@ -8,8 +8,10 @@
 //   - XML elements (<password>...</password>) and property-list pairs (<key>token</key><string>...);
 //   - header lines ("Authorization: ...", indented or not), and an Authorization value or a
 //     "Bearer" credential wherever it appears;
-//   - form and query pairs, their keys percent-decoded before they are judged ("access%5Ftoken");
+//   - form and query pairs, their keys percent-decoded before they are judged ("access%5Ftoken"),
+//     the value bare or quoted (oauth_token="...");
 //   - "key = value" with blanks about the "=", the value bare or quoted;
+//   - "key: value" with a key in lower case ("client_secret: ..."), the value bare or quoted;
 //   - the password of a URL's user information ("https://user:pass@host");
 //   - percent-encoded text inside a value (an encoded URL whose query holds a code), read decoded;
 //   - a JSON Web Token wherever it stands, whatever names it.

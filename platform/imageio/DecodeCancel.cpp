@@ -3,12 +3,16 @@
 namespace qz {
 
 namespace {
-thread_local const std::atomic<bool> *t_flag = nullptr;
+thread_local const DecodeCancel::Scope *t_innermost = nullptr;
 } // namespace
 
 bool DecodeCancel::requested()
 {
-    return t_flag && t_flag->load(std::memory_order_relaxed);
+    for (const Scope *scope = t_innermost; scope; scope = scope->m_outer) {
+        if (scope->m_flag && scope->m_flag->load(std::memory_order_relaxed))
+            return true;
+    }
+    return false;
 }
 
 QString DecodeCancel::givenUpText()
@@ -17,14 +21,15 @@ QString DecodeCancel::givenUpText()
 }
 
 DecodeCancel::Scope::Scope(const std::atomic<bool> *flag)
-    : m_previous(t_flag)
+    : m_flag(flag)
+    , m_outer(t_innermost)
 {
-    t_flag = flag;
+    t_innermost = this;
 }
 
 DecodeCancel::Scope::~Scope()
 {
-    t_flag = m_previous;
+    t_innermost = m_outer;
 }
 
 } // namespace qz

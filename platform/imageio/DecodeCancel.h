@@ -29,7 +29,8 @@ public:
     // The reason a given-up decode reports.
     static QString givenUpText();
 
-    // Names the current thread's flag for the life of the scope (nested scopes: the innermost).
+    // Names a flag of the current thread for the life of the scope; with nested scopes the decode
+    // is given up when any of their flags is set (a load's own flag and the application's end).
     class Scope
     {
     public:
@@ -39,7 +40,9 @@ public:
         Scope &operator=(const Scope &) = delete;
 
     private:
-        const std::atomic<bool> *m_previous;
+        friend class DecodeCancel;
+        const std::atomic<bool> *m_flag;
+        const Scope *m_outer;
     };
 };
 

@@ -110,8 +110,6 @@ MetadataSet metadataFromProperties(const QVariantMap &properties, QSize imageSiz
 // the tags that describe its own pixels. False with a message when the library fails.
 bool embedMetadata(QByteArray &file, const MetadataSet &set, QString &error);
 
-// The EXIF of the set as TIFF-structured bytes (what HEIF files hold), empty when there is none.
-QByteArray exifAsTiff(const Exiv2::ExifData &exif);
 // The XMP of the set as a packet, empty when there is none.
 QByteArray xmpPacket(const Exiv2::XmpData &xmp);
 

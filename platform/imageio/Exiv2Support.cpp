@@ -217,23 +217,6 @@ void stripImageStructure(Exiv2::ExifData &exif)
     }
 }
 
-QByteArray exifAsTiff(const Exiv2::ExifData &exif)
-{
-    if (exif.empty())
-        return QByteArray();
-    try {
-        Exiv2::Blob blob;
-        Exiv2::ExifData copy = exif;
-        Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, copy);
-        return blob.empty() ? QByteArray() : toByteArray(blob.data(), long(blob.size()));
-    } catch (const std::exception &e) {
-        QZ_LOG(lcImageIO) << "EXIF could not be encoded:" << exiv2Message(e);
-    } catch (...) {
-        QZ_LOG(lcImageIO) << "EXIF could not be encoded";
-    }
-    return QByteArray();
-}
-
 QByteArray xmpPacket(const Exiv2::XmpData &xmp)
 {
     if (xmp.empty())

@@ -93,12 +93,6 @@ int FramePool::framesMade() const
     return m_state->made;
 }
 
-void FramePool::setMaxFrames(int maxFrames)
-{
-    QMutexLocker lock(&m_state->mutex);
-    m_state->maxFrames = std::max(maxFrames, 1);
-}
-
 QImage FramePool::newImage(int width, int height, QImage::Format format)
 {
     if (width <= 0 || height <= 0 || !pooledFormat(format))

@@ -34,9 +34,6 @@ public:
     QImage newImage(int width, int height, QImage::Format format);
     // The frames the pool made so far (in use or free).
     int framesMade() const;
-    // Lets the pool keep up to `maxFrames` frames (it never shrinks below the frames it made); for
-    // a pool that several threads share.
-    void setMaxFrames(int maxFrames);
 
     // The pool of the current thread; none unless a Scope set one.
     static FramePool *current();

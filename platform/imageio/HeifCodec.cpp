@@ -2,6 +2,7 @@
 // decodes, so the decoded pixels are upright and the decoder reports orientation 1.
 
 #include "platform/imageio/ColorManagement_p.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
@@ -55,11 +56,21 @@ QImage toQImage(const heif_image_handle *handle, QString &error)
     const int height = heif_image_handle_get_height(handle);
     if (!decodedSizeAllowed(width, height, deep ? 8 : 4, error))
         return QImage();
+    // libheif's decode cannot be stopped once it runs (the installed version reports progress
+    // but takes no cancel): a picture nobody wants any more is given up before and after it.
+    if (DecodeCancel::requested()) {
+        error = DecodeCancel::givenUpText();
+        return QImage();
+    }
     std::unique_ptr<heif_decoding_options, DecodingOptionsFree> options(heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 0;
     heif_image *raw = nullptr;
     const heif_error e = heif_decode_image(handle, &raw, heif_colorspace_RGB, chroma, options.get());
     const Image decoded(raw);
+    if (DecodeCancel::requested()) {
+        error = DecodeCancel::givenUpText();
+        return QImage();
+    }
     if (e.code != heif_error_Ok || !decoded) {
         error = QStringLiteral("the HEIF image cannot be decoded (%1)").arg(heifMessage(e));
         return QImage();

@@ -1,5 +1,6 @@
 #include "platform/imageio/ImageSource.h"
 
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageIOLog.h"
 #include "platform/core/DebugLog.h"
 #include "platform/imageio/ColorManagement_p.h"
@@ -433,6 +434,11 @@ QImage ImageSource::createThumbnailAtIndex(int index, const ThumbnailOptions &op
     }
     if (thumb.isNull() && fromImageAllowed)
         thumb = d->decode(index, maxSize);
+    // Given up during the decode: a frame the decoder finished is not scaled for no one.
+    if (!thumb.isNull() && DecodeCancel::requested()) {
+        d->error = DecodeCancel::givenUpText();
+        return QImage();
+    }
     if (thumb.isNull()) {
         if (d->error.isEmpty())
             d->error = QStringLiteral("the file has no thumbnail");

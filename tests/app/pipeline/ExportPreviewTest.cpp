@@ -78,10 +78,12 @@ TEST(ExportPreview, TheDrawerThumbnailFunctionAnswersTheUprightImageOrNone)
     ASSERT_TRUE(picture.save(path));
     DrawWatermark renderer(DrawWatermarkSettings::captureShared());
     qz::QuazelFiltering filter;
-    const QImage thumb = qz::renderPreviewImage(renderer, filter, path, qz::test::textWatermark(), std::nullopt,
-                                                QStringLiteral("public.jpeg"), true, 150, 150);
-    EXPECT_EQ(thumb.size(), QSize(150, 100));
-    EXPECT_TRUE(qz::renderPreviewImage(renderer, filter, dir.filePath(QStringLiteral("none.png")), QVariantMap(),
-                                       std::nullopt, QStringLiteral("public.jpeg"), true, 150, 150)
-                    .isNull());
+    // The picture is decoded for the box first (on a worker, in the drawer), then drawn on.
+    const auto drawn = [&](const QString &picture, const QVariantMap &watermark) {
+        return qz::renderLoadedPreviewImage(renderer, filter, DrawWatermark::loadPreviewSource(picture, true, 150, 150),
+                                            picture, watermark, std::nullopt, QStringLiteral("public.jpeg"), true, 150,
+                                            150);
+    };
+    EXPECT_EQ(drawn(path, qz::test::textWatermark()).size(), QSize(150, 100));
+    EXPECT_TRUE(drawn(dir.filePath(QStringLiteral("none.png")), QVariantMap()).isNull());
 }

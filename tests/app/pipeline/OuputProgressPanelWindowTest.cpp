@@ -11,7 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -249,6 +254,94 @@ TEST(ProgressPanel, APressTakenBackOffTheStopControlIsReleasedDuringThePoll)
         EXPECT_EQ(starts, 1) << "the next click went elsewhere";
         EXPECT_EQ(stops, 0);
     }
+}
+
+// The run's Quit acts during the poll as the user reaches it: its shortcut from any window of the
+// application (the panel's own included), and its item in the menu bar's menu. Every other
+// shortcut, the menu's other items and the bar's other menus stay held back.
+TEST(ProgressPanel, TheRunsQuitTakesItsShortcutFromEveryWindowAndItsMenuItemDuringThePoll)
+{
+    OuputProgressPanelWindow panel;
+    QMainWindow window;
+    QMenu *file = window.menuBar()->addMenu(QStringLiteral("File"));
+    QMenu *edit = window.menuBar()->addMenu(QStringLiteral("Edit"));
+    QAction *open = file->addAction(QStringLiteral("New"));
+    QAction *quit = file->addAction(QStringLiteral("Quit"));
+    QAction *undo = edit->addAction(QStringLiteral("Undo"));
+    for (QAction *action : {open, quit, undo})
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    window.setCentralWidget(new QLineEdit);
+    window.resize(400, 200);
+    window.show();
+    QWidget editor;
+    auto *field = new QLineEdit(&editor);
+    editor.resize(200, 60);
+    editor.show();
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    panel.setRunControls({}, {quit});
+    int quits = 0;
+    int others = 0;
+    QObject::connect(quit, &QAction::triggered, [&] { ++quits; });
+    QObject::connect(open, &QAction::triggered, [&] { ++others; });
+    QObject::connect(undo, &QAction::triggered, [&] { ++others; });
+
+    struct Case {
+        const char *name;
+        QWidget *focus;
+    };
+    for (const Case &c : {Case{"main window", window.centralWidget()}, Case{"another window", field},
+                          Case{"progress panel", panel.cancelButton()}}) {
+        SCOPED_TRACE(c.name);
+        const int before = quits;
+        c.focus->activateWindow();
+        c.focus->setFocus();
+        QTimer::singleShot(0, [&] {
+            QTest::keyClick(c.focus, Qt::Key_N, Qt::ControlModifier);
+            QTest::keyClick(c.focus, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(c.focus, Qt::Key_Q, Qt::ControlModifier);
+        });
+        panel.processPendingEvents();
+        EXPECT_EQ(quits, before + 1);
+        EXPECT_EQ(others, 0);
+    }
+
+    // File > Quit with the mouse, as the window system delivers it; the other menu's title, then
+    // the menu's other item, first.
+    QMenuBar *bar = window.menuBar();
+    const auto clickWindow = [](QWidget *widget, QPoint at) {
+        QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          widget->mapTo(widget->window(), at));
+    };
+    const int before = quits;
+    bool editOpened = true;
+    bool fileOpened = false;
+    QTimer::singleShot(0, [&] {
+        clickWindow(bar, bar->actionGeometry(edit->menuAction()).center());
+        editOpened = edit->isVisible();
+        clickWindow(bar, bar->actionGeometry(file->menuAction()).center());
+        fileOpened = file->isVisible();
+        if (!fileOpened)
+            return;
+        QTest::mouseClick(file->windowHandle(), Qt::LeftButton, Qt::NoModifier, file->actionGeometry(open).center());
+        QTest::mouseMove(file->windowHandle(), file->actionGeometry(quit).center());
+        QTest::mouseClick(file->windowHandle(), Qt::LeftButton, Qt::NoModifier, file->actionGeometry(quit).center());
+    });
+    panel.processPendingEvents();
+    EXPECT_FALSE(editOpened) << "another menu opened during the poll";
+    EXPECT_TRUE(fileOpened) << "the menu holding Quit did not open";
+    EXPECT_EQ(quits, before + 1);
+    EXPECT_EQ(others, 0);
+    file->hide();
+
+    // After the poll the other shortcuts work again.
+    QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(others, 1);
 }
 
 class ProgressPanelRun : public qz::test::BatchRunTest

@@ -542,8 +542,8 @@ TEST_F(ScriptingRun, RescanFindsNewFilesAndShowPreviewTogglesThePanel)
     ASSERT_TRUE(waitUntil([this] { return controller->tableRecords().size() == 2 && !controller->isScanning(); }));
 
     ASSERT_EQ(client({QStringLiteral("show"), QStringLiteral("preview")}).exitCode, 0);
-    // The picture is decoded on a worker; the panel opens when it is drawn.
-    ASSERT_TRUE(waitUntil([this] { return controller->previewAttachedWindow() != nullptr; }));
+    // The panel opens at once; the picture is decoded and drawn on a worker.
+    ASSERT_TRUE(waitUntil([this] { return !controller->getExistingPreviewImage().isNull(); }));
     EXPECT_TRUE(controller->previewAttachedWindow()->isVisible());
     EXPECT_FALSE(controller->getExistingPreviewImage().isNull());
     ASSERT_EQ(client({QStringLiteral("Show Preview")}).exitCode, 0);

@@ -35,6 +35,7 @@ enum class Given {
     AlertUp,        // ready, with an alert open on the main window
     HiddenTextPng,  // ready, the watermark carries hidden text and the output format is PNG
     SharedOutput,   // ready, but other users can change files in the output folder
+    SharedStructureFolder,   // ready, into Landscape / Portrait folders, and others can change "Landscape"
     Library,        // two saved watermarks, the first selected
 };
 
@@ -150,6 +151,8 @@ const RefusalCase kRefusals[] = {
     // The run would ask whether to write there anyway, and no one could answer.
     {{"start into a folder other users can change"}, Given::SharedOutput, "startProcessing", "'from script'",
      kScriptingError, "No run started: Other users can change files in "},
+    {{"start into a structure folder there already that other users can change"}, Given::SharedStructureFolder,
+     "startProcessing", "'from script'", kScriptingError, "No run started: Other users can change files in "},
 };
 
 QVariantMap savedWatermark(const QString &name, const QString &identifier)
@@ -175,7 +178,7 @@ protected:
     {
         const bool withPhoto = given == Given::ReadyToRun || given == Given::NoOutput || given == Given::MissingOutput
             || given == Given::NoWatermark || given == Given::AlertUp || given == Given::HiddenTextPng
-            || given == Given::SharedOutput;
+            || given == Given::SharedOutput || given == Given::SharedStructureFolder;
         if (withPhoto) {
             const QString in = dir(QStringLiteral("in"));
             ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("one.jpg")}));
@@ -201,6 +204,16 @@ protected:
                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                                   | QFileDevice::WriteOther | QFileDevice::ExeOther));
             break;
+        case Given::SharedStructureFolder: {
+            settings()->setOutputStructure(1);
+            const QString landscape = QDir(settings()->outputFolder()).filePath(QStringLiteral("Landscape"));
+            ASSERT_TRUE(QDir().mkpath(landscape));
+            ASSERT_TRUE(QFile::setPermissions(landscape, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::WriteOther | QFileDevice::ExeOther));
+            break;
+        }
         case Given::HiddenTextPng:
             selectWatermark(redTextWatermarkWithHiddenText(QStringLiteral("hidden")));
             settings()->setImageFormat(QStringLiteral("PNG"));

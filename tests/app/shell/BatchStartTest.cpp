@@ -480,11 +480,7 @@ TEST_F(BatchStart, TheRunsOutcomeStaysAfterTheScanThatFilledTheList)
     controller->openFiles({in});
     // Every file is found while the window takes no event: the scan's records wait in its queue,
     // and the scan's timer has not seen the scan end.
-    QElapsedTimer waited;
-    waited.start();
-    while (!controller->isScanIdle() && waited.elapsed() < 20000)
-        QThread::msleep(5);
-    ASSERT_TRUE(controller->isScanIdle());
+    ASSERT_TRUE(waitForScanIdleWithoutEvents());
     ASSERT_TRUE(controller->isScanning());
 
     controller->startProcessing();
@@ -504,6 +500,35 @@ TEST_F(BatchStart, TheRunsOutcomeStaysAfterTheScanThatFilledTheList)
     controller->openFiles({in});
     ASSERT_TRUE(waitForScanEnd());
     EXPECT_EQ(controller->theStatusStr().toStdString(), "Ready to process 3 files…");
+}
+
+// The same input scanned again while a run goes on (the user changed nothing): that scan ends
+// after the run, and the run's outcome stays on the results and status lines.
+TEST_F(BatchStart, TheRunsOutcomeStaysAfterAScanOfTheSameInputEndsLater)
+{
+    selectWatermark(redTextWatermark());
+    scanThreeArtistPictures();
+    PollingPanel panel;
+    bool rescanned = false;
+    panel.onPoll = [&] {
+        if (!rescanned) {
+            rescanned = true;
+            controller->rescanInput();
+        }
+    };
+
+    controller->startProcessing();
+    ASSERT_TRUE(rescanned);
+    ASSERT_TRUE(controller->isScanning()) << "the scan ended with the run";
+    const std::string finished = "Finished processing 3 files.\nGenerated watermarked images.";
+    EXPECT_EQ(results().toStdString(), finished);
+    const QString status = controller->theStatusStr();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Total time to process 3 image(s) is "))) << status.toStdString();
+
+    ASSERT_TRUE(waitForScanEnd());
+    EXPECT_EQ(controller->tableRecords().size(), 3);
+    EXPECT_EQ(results().toStdString(), finished);
+    EXPECT_EQ(controller->theStatusStr().toStdString(), status.toStdString());
 }
 
 // The status line and the run ask the same folder checks: a set-up the status line shows as ready

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -464,6 +465,34 @@ TEST_F(InputList, AScanShowsFilteringThenTellsTheWellAndTheStatusLineWhatItFound
     EXPECT_EQ(controller->theStatusStr(), QStringLiteral("No inputs files found … adjust filter or input"));
     EXPECT_TRUE(controller->mainWin()->statusIsProblem());
     EXPECT_EQ(controller->inputWell()->toolTip(), QStringLiteral("No inputs files found … adjust filter or input"));
+}
+
+// While a scan is under way its list may still be empty and its file queue too (every file found,
+// the records not yet taken in): the status line, recomputed then, keeps telling of the scan
+// rather than of an input without files.
+TEST_F(InputList, TheStatusLineTellsOfNoFilesOnlyOnceTheScanHasEnded)
+{
+    const QString in = dir(QStringLiteral("in"));
+    QStringList names;
+    for (int i = 1; i <= 8; ++i)
+        names << QStringLiteral("photo%1.jpg").arg(i);
+    ASSERT_TRUE(copiesOfOnePicture(in, names));
+    controller->startObserving();
+
+    controller->openFiles({in});
+    // Every file is found while the window takes no event: the records wait in its queue.
+    ASSERT_TRUE(waitForScanIdleWithoutEvents());
+    ASSERT_TRUE(controller->isScanning());
+    ASSERT_TRUE(controller->tableRecords().isEmpty());
+
+    // A setting the status line follows changes meanwhile.
+    settings()->setOutputStructure(1);
+    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Filtering input files & folder..."));
+    EXPECT_FALSE(controller->mainWin()->statusIsProblem());
+    EXPECT_NE(controller->inputWell()->toolTip(), QStringLiteral("No inputs files found … adjust filter or input"));
+
+    ASSERT_TRUE(waitForScanEnd());
+    EXPECT_EQ(controller->theStatusStr(), QStringLiteral("Ready to process 8 files…"));
 }
 
 // Forgetting the input, from the File menu or by a script, closes the preview panel that shows one

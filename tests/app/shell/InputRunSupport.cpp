@@ -5,7 +5,9 @@
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 namespace qz::test {
 
@@ -76,6 +78,15 @@ bool InputRunFixture::copiesOfOnePicture(const QString &folder, const QStringLis
 bool InputRunFixture::waitForScanEnd(int timeoutMs)
 {
     return waitUntil([this] { return !controller->isScanning(); }, timeoutMs);
+}
+
+bool InputRunFixture::waitForScanIdleWithoutEvents()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!controller->isScanIdle() && waited.elapsed() < 20000)
+        QThread::msleep(5);
+    return controller->isScanIdle();
 }
 
 void InputRunFixture::selectWatermark(const QVariantMap &document)

@@ -118,7 +118,7 @@ TEST_P(LargePicture, TheWindowKeepsAnsweringAndThePictureIsNeverDecodedWhole)
 
     // The preview panel is open on the sample picture while the input is set.
     controller->previewWatermark();
-    ASSERT_TRUE(waitUntil([this] { return controller->previewAttachedWindow() != nullptr; }));
+    ASSERT_TRUE(waitUntil([this] { return !controller->getExistingPreviewImage().isNull(); }));
     const QImage sample = controller->getExistingPreviewImage();
 
     ASSERT_TRUE(resetPeakResidentSize()) << "/proc/self/clear_refs cannot be written";

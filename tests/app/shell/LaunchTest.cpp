@@ -274,6 +274,39 @@ TEST_F(LaunchedApplication, TheLaunchFindsNoMediaBrowser)
     EXPECT_TRUE(log().contains("iMediaBrowser path: (none)")) << log().constData();
 }
 
+// The desktop still names this program as the handler of its scheme (its cache of the
+// applications' types says so) while the program's desktop entry is gone, removed by the user or
+// never written by a copy of the program that cannot find its resources: the start finds no entry
+// to read, opens no file without a name (Qt would print that it was asked to) and writes the entry
+// again.
+class LaunchedWithTheEntryGone : public qz::test::LaunchedApplicationFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(requireTool(QStringLiteral("xdg-mime"), QStringLiteral("xdg-utils")));
+        const QString applications = qz::paths::dataHome() + QStringLiteral("/applications");
+        ASSERT_TRUE(QDir().mkpath(applications));
+        QFile::remove(entryPath());
+        ASSERT_TRUE(writeFile(applications + QStringLiteral("/mimeinfo.cache"),
+                              "[MIME Cache]\nx-scheme-handler/quazel=com.corvanta.quazelpro.desktop;\n"));
+        LaunchedApplicationFixture::SetUp();
+    }
+    static QString entryPath()
+    {
+        return qz::paths::dataHome() + QStringLiteral("/applications/com.corvanta.quazelpro.desktop");
+    }
+};
+
+TEST_F(LaunchedWithTheEntryGone, TheStartOpensNoFileWithoutANameAndWritesTheEntryAgain)
+{
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(kProcessWaitMs)) << log().constData();
+    EXPECT_TRUE(log().contains("Quitting on SIGTERM")) << log().constData();
+    EXPECT_FALSE(log().contains("No file name specified")) << log().constData();
+    EXPECT_TRUE(QFileInfo(entryPath()).isFile());
+}
+
 // The first window, before the user has done anything, tells nothing in the colour of a failure:
 // nothing has failed yet, whatever the reset policy says about the remembered input. A failure
 // told afterwards is red.

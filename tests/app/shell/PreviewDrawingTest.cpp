@@ -2,7 +2,7 @@
 // drawing is held there the main thread keeps turning, and once it is let go the window shows the
 // picture the single-image preview draws (the mark on the output's own size), fitted where it is
 // shown. A preview asked for again drops the one under way: of three requests in a row only the
-// last is shown.
+// last is shown, and one that waits for memory or decodes a slow picture gives that up at once.
 
 #include "tests/app/shell/InputRunSupport.h"
 #include "tests/app/shell/LibraryDrawerSupport.h"
@@ -13,6 +13,8 @@
 #include "app/library/DrawerControllerWmk.h"
 #include "app/library/DrawerThumbView.h"
 #include "app/library/QzlkArrayController.h"
+#include "app/metadata/BackgroundLoad.h"
+#include "app/metadata/PreviewDrawing.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/pipeline/PreviewRenderers.h"
 #include "app/sharing/BlendModeGridPanel.h"
@@ -26,12 +28,15 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "tests/support/Heartbeat.h"
 #include "tests/support/HeldPreviewDraw.h"
+#include "tests/support/ManyScanJpeg.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/PictureDifference.h"
 #include "tests/support/SolidJpeg.h"
+#include "tests/support/TestFiles.h"
 
 #include <QMessageBox>
 #include <QSet>
+#include <QThreadPool>
 #include <QTest>
 #include <QTimer>
 
@@ -81,26 +86,26 @@ double differenceFromShown(const QImage &shown, const QImage &old)
 
 } // namespace
 
-class PreviewOffMainThread;
+class PreviewWindows;
 
 namespace {
 
 struct ViewCase : NamedCase {
     // Opens the view on the current input, which asks for its preview.
-    std::function<void(PreviewOffMainThread &)> open;
+    std::function<void(PreviewWindows &)> open;
     // Whether the view's preview is still on its way.
-    std::function<bool(PreviewOffMainThread &)> busy;
+    std::function<bool(PreviewWindows &)> busy;
     // The picture the view shows; null until there is one.
-    std::function<QImage(PreviewOffMainThread &)> shown;
+    std::function<QImage(PreviewWindows &)> shown;
     // The picture of the same preview drawn the old way, at the output's size.
-    std::function<QImage(PreviewOffMainThread &)> old;
+    std::function<QImage(PreviewWindows &)> old;
 };
 
 } // namespace
 
 // The main window with the red text watermark selected and pictures of a few colours as input,
 // the first one current.
-class PreviewOffMainThread : public InputRunFixture, public ::testing::WithParamInterface<ViewCase>
+class PreviewWindows : public InputRunFixture
 {
 public:
     void SetUp() override
@@ -150,26 +155,30 @@ private:
     qz::editors::EditorMainWindowHooks m_savedHooks;
 };
 
+class PreviewOffMainThread : public PreviewWindows, public ::testing::WithParamInterface<ViewCase>
+{
+};
+
 namespace {
 
 // ---- The main window's preview panel ----
 
-void openMainPreview(PreviewOffMainThread &t)
+void openMainPreview(PreviewWindows &t)
 {
     t.controller->previewWatermark();
 }
 
-bool mainPreviewBusy(PreviewOffMainThread &t)
+bool mainPreviewBusy(PreviewWindows &t)
 {
     return t.controller->isLoadingPictures();
 }
 
-QImage mainPreview(PreviewOffMainThread &t)
+QImage mainPreview(PreviewWindows &t)
 {
     return t.controller->getExistingPreviewImage();
 }
 
-QImage mainPreviewTheOldWay(PreviewOffMainThread &t)
+QImage mainPreviewTheOldWay(PreviewWindows &t)
 {
     return drawnTheOldWay(t.controller->currentImagePath(), t.watermark(), shell::ExportCtrlObject::GetIPTCDict(),
                           t.count(), t.format(), false, 0, 0);
@@ -177,48 +186,48 @@ QImage mainPreviewTheOldWay(PreviewOffMainThread &t)
 
 // ---- The library drawer's thumbnail ----
 
-void openLibraryDrawer(PreviewOffMainThread &t)
+void openLibraryDrawer(PreviewWindows &t)
 {
     t.drawer = openLibraryDrawerOn(*t.controller, QStringLiteral("Red-ID"));
 }
 
-bool libraryThumbnailBusy(PreviewOffMainThread &t)
+bool libraryThumbnailBusy(PreviewWindows &t)
 {
     return t.drawer && t.drawer->isLoadingThumbnail();
 }
 
-QImage libraryThumbnail(PreviewOffMainThread &t)
+QImage libraryThumbnail(PreviewWindows &t)
 {
     return t.drawer ? t.drawer->wmkPreviewView()->image() : QImage();
 }
 
-QImage libraryThumbnailTheOldWay(PreviewOffMainThread &t)
+QImage libraryThumbnailTheOldWay(PreviewWindows &t)
 {
-    return drawnTheOldWay(t.controller->currentImagePath(), PreviewOffMainThread::redTextWatermark(), std::nullopt, 1,
+    return drawnTheOldWay(t.controller->currentImagePath(), PreviewWindows::redTextWatermark(), std::nullopt, 1,
                           t.format(), false, 0, 0);
 }
 
 // ---- The editor's preview ----
 
-void openEditor(PreviewOffMainThread &t)
+void openEditor(PreviewWindows &t)
 {
     t.editors = std::make_unique<qz::editors::EditorWindowsRegistry>();
     t.editors->editWatermarkByUID(QStringLiteral("Red-ID"));
 }
 
-bool editorBusy(PreviewOffMainThread &t)
+bool editorBusy(PreviewWindows &t)
 {
     qz::editors::WMK4Editor *editor = t.editors ? t.editors->wmkEditor() : nullptr;
     return editor && editor->isLoadingImage();
 }
 
-QImage editorPreview(PreviewOffMainThread &t)
+QImage editorPreview(PreviewWindows &t)
 {
     qz::editors::WMK4Editor *editor = t.editors ? t.editors->wmkEditor() : nullptr;
     return editor ? editor->imageView()->image() : QImage();
 }
 
-QImage editorPreviewTheOldWay(PreviewOffMainThread &t)
+QImage editorPreviewTheOldWay(PreviewWindows &t)
 {
     return drawnTheOldWay(t.controller->currentImagePath(), t.editors->wmkEditor()->currentSettings(), std::nullopt,
                           t.count(), QStringLiteral("public.jpeg"), false, 0, 0);
@@ -226,42 +235,42 @@ QImage editorPreviewTheOldWay(PreviewOffMainThread &t)
 
 // ---- The sharing preview and its blend-mode cells ----
 
-void openSharingPreview(PreviewOffMainThread &t)
+void openSharingPreview(PreviewWindows &t)
 {
     t.sharing = std::make_unique<shell::ExportCtrlObject>();
     t.sharing->previewStart();
 }
 
-bool sharingBusy(PreviewOffMainThread &t)
+bool sharingBusy(PreviewWindows &t)
 {
     return t.sharing && t.sharing->isLoadingPreview();
 }
 
-QImage sharingPreview(PreviewOffMainThread &t)
+QImage sharingPreview(PreviewWindows &t)
 {
     shell::FloatingPreviewPanel *panel = t.sharing ? t.sharing->previewAttachedWindow() : nullptr;
     return panel ? panel->imageView()->image() : QImage();
 }
 
-QImage sharingPreviewTheOldWay(PreviewOffMainThread &t)
+QImage sharingPreviewTheOldWay(PreviewWindows &t)
 {
     return drawnTheOldWay(t.controller->currentImagePath(), t.watermark(), shell::ExportCtrlObject::GetIPTCDict(),
                           t.count(), t.format(), false, 0, 0);
 }
 
-void openBlendModes(PreviewOffMainThread &t)
+void openBlendModes(PreviewWindows &t)
 {
     t.sharing = std::make_unique<shell::ExportCtrlObject>();
     t.sharing->setBlendMode(shell::ExportCtrlObject::newBlendModeMenu());
     t.sharing->previewBlendModes();
 }
 
-shell::BlendModeGridPanel *blendModeGrid(PreviewOffMainThread &t)
+shell::BlendModeGridPanel *blendModeGrid(PreviewWindows &t)
 {
     return t.sharing ? qobject_cast<shell::BlendModeGridPanel *>(t.sharing->previewAttachedWindow()) : nullptr;
 }
 
-QImage firstBlendModeCell(PreviewOffMainThread &t)
+QImage firstBlendModeCell(PreviewWindows &t)
 {
     shell::BlendModeGridPanel *grid = blendModeGrid(t);
     if (!grid || grid->cells().isEmpty())
@@ -270,7 +279,7 @@ QImage firstBlendModeCell(PreviewOffMainThread &t)
     return view ? view->image() : QImage();
 }
 
-QImage blendModeCellTheOldWay(PreviewOffMainThread &t)
+QImage blendModeCellTheOldWay(PreviewWindows &t)
 {
     // Without a light-table window nothing is selected: every cell is the watermark as it is,
     // fitted into the cell.
@@ -323,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Three pictures asked for in a row while the first is drawn: the main window's preview panel
 // shows one drawing, the last, without waiting for the first, whose drawing is dropped when it
 // ends.
-using StalePreview = PreviewOffMainThread;
+using StalePreview = PreviewWindows;
 
 TEST_F(StalePreview, OfThreeRequestsInARowOnlyTheLastIsShown)
 {
@@ -374,7 +383,7 @@ public:
 // A preview counts in the decode budget beside the images of a run: it waits while its bytes do
 // not fit (the main thread turning meanwhile), and one that needs more than the whole budget is
 // drawn from a smaller decode instead of passing it.
-using PreviewMemory = PreviewOffMainThread;
+using PreviewMemory = PreviewWindows;
 
 TEST_F(PreviewMemory, APreviewWaitsUntilItsBytesFitBesideTheRunsImages)
 {
@@ -403,6 +412,61 @@ TEST_F(PreviewMemory, APreviewWaitsUntilItsBytesFitBesideTheRunsImages)
     EXPECT_EQ(budget.held(), 0) << "the preview kept its bytes after it was shown";
 }
 
+// Asked for again while it waits for memory a run holds, a preview gives its wait up at once: its
+// worker is free again while the run still holds the memory, and only the newer preview waits.
+TEST_F(PreviewMemory, ASupersededPreviewGivesItsWaitForMemoryUp)
+{
+    constexpr qint64 kLimit = qint64(64) << 20;
+    const BudgetLimit limit(kLimit);
+    DecodeBudget &budget = DecodeBudget::shared();
+    DecodeBudget::Lease runImage = budget.admit(budget.nextTicket(), kLimit - 1024);
+    ASSERT_TRUE(runImage);
+    QThreadPool &workers = BackgroundLoad::pool();
+
+    controller->previewWatermark();
+    ASSERT_TRUE(waitUntil([&] { return workers.activeThreadCount() == 1; })) << "the preview never began";
+    QTest::qWait(300);
+    ASSERT_TRUE(controller->isLoadingPictures()) << "the preview did not wait for its memory";
+
+    // The newer preview takes the other worker at once.
+    controller->updatePreview(count());
+    EXPECT_TRUE(waitUntil([&] { return workers.activeThreadCount() == 1; }, 5000))
+        << "the first preview still waits for memory beside the newer one";
+
+    runImage.release();
+    ASSERT_TRUE(waitUntil([this] { return !controller->isLoadingPictures() && !mainPreview(*this).isNull(); }));
+    EXPECT_EQ(budget.held(), 0);
+}
+
+// Asked for again during a slow decode (a progressive picture that a decoder takes a minute or
+// more to read whole), a preview gives the decode up where it is: its worker is free and its
+// memory given back long before that decode could have ended, and only the newer one is shown.
+TEST_F(PreviewMemory, ASupersededPreviewGivesItsSlowDecodeUp)
+{
+    const QString slow = dir(QStringLiteral("in")) + QStringLiteral("/slow.jpg");
+    ASSERT_TRUE(writeFile(slow, manyScanJpeg(4096, 4096, 30000)));
+    DecodeBudget &budget = DecodeBudget::shared();
+    QThreadPool &workers = BackgroundLoad::pool();
+    PreviewDrawing drawing;
+    QList<QSize> shown;
+    const auto show = [&shown](DrawnPreview drawn) { shown.append(drawn.image.size()); };
+    PreviewRequest request;
+    request.path = slow;
+    request.watermark = redTextWatermark();
+    request.outputFormat = format();
+    drawing.draw(request, show);
+    ASSERT_TRUE(waitUntil([&] { return budget.held() > 0; })) << "the slow picture was never admitted to its decode";
+    QTest::qWait(300);
+
+    request.path = paths.first();
+    drawing.draw(request, show);
+    EXPECT_TRUE(waitUntil([&] { return workers.activeThreadCount() == 0 && budget.held() == 0; }, 20000))
+        << "the superseded preview still decodes its picture";
+    ASSERT_TRUE(waitUntil([&] { return !drawing.isDrawing(); }));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), QSize(400, 300));
+}
+
 TEST_F(PreviewMemory, APreviewLargerThanTheWholeBudgetIsDrawnFromASmallerDecode)
 {
     const QString path = dir(QStringLiteral("in")) + QStringLiteral("/large.jpg");
@@ -425,3 +489,89 @@ TEST_F(PreviewMemory, APreviewLargerThanTheWholeBudgetIsDrawnFromASmallerDecode)
     EXPECT_NEAR(double(shown.width()) / shown.height(), 1.5, 0.02);
     EXPECT_TRUE(nearColour(shown.pixel(5, 5), kColours[1])) << std::hex << shown.pixel(5, 5);
 }
+
+namespace {
+
+// A window that shows a picture drawn on a worker.
+struct WindowCase : NamedCase {
+    std::function<void(PreviewWindows &)> open;
+    // The window, once it is there.
+    std::function<QWidget *(PreviewWindows &)> window;
+    // Whether the window says that its picture is on its way.
+    std::function<bool(PreviewWindows &)> loading;
+    std::function<QImage(PreviewWindows &)> shown;
+};
+
+QWidget *mainPreviewPanel(PreviewWindows &t)
+{
+    return t.controller->previewAttachedWindow();
+}
+
+bool mainPreviewLoading(PreviewWindows &t)
+{
+    return t.controller->previewAttachedWindow() && t.controller->previewAttachedWindow()->isLoading();
+}
+
+QWidget *sharingPreviewPanel(PreviewWindows &t)
+{
+    return t.sharing ? t.sharing->previewAttachedWindow() : nullptr;
+}
+
+bool sharingPreviewLoading(PreviewWindows &t)
+{
+    shell::FloatingPreviewPanel *panel = t.sharing ? t.sharing->previewAttachedWindow() : nullptr;
+    return panel && panel->isLoading();
+}
+
+QWidget *editorWindow(PreviewWindows &t)
+{
+    qz::editors::WMK4Editor *editor = t.editors ? t.editors->wmkEditor() : nullptr;
+    return editor && editor->imageView() ? editor->imageView()->window() : nullptr;
+}
+
+bool editorLoading(PreviewWindows &t)
+{
+    qz::editors::WMK4Editor *editor = t.editors ? t.editors->wmkEditor() : nullptr;
+    return editor && editor->imageView()->isLoading();
+}
+
+} // namespace
+
+// A window asked for while a run's images hold the memory its picture needs opens at once and says
+// that its picture is loading; once the memory is free it shows the picture.
+class WindowDuringARun : public PreviewWindows, public ::testing::WithParamInterface<WindowCase>
+{
+};
+
+TEST_P(WindowDuringARun, OpensAtOnceAndSaysItsPictureIsLoadingUntilItsBytesFit)
+{
+    const WindowCase &c = GetParam();
+    constexpr qint64 kLimit = qint64(64) << 20;
+    const BudgetLimit limit(kLimit);
+    DecodeBudget &budget = DecodeBudget::shared();
+    DecodeBudget::Lease runImage = budget.admit(budget.nextTicket(), kLimit - 1024);
+    ASSERT_TRUE(runImage);
+
+    c.open(*this);
+    QApplication::processEvents();
+    QWidget *window = c.window(*this);
+    ASSERT_TRUE(window) << "no window opened while the run held the memory";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(c.loading(*this)) << "the window does not say that its picture is loading";
+    QTest::qWait(300);
+    EXPECT_TRUE(c.shown(*this).isNull()) << "a picture was shown before its bytes fit";
+    EXPECT_TRUE(c.loading(*this));
+
+    runImage.release();
+    ASSERT_TRUE(waitUntil([&] { return !c.shown(*this).isNull(); })) << "the picture never came";
+    EXPECT_FALSE(c.loading(*this)) << "the window still says its picture is loading";
+    EXPECT_TRUE(nearColour(c.shown(*this).pixel(5, 5), kColours[0])) << std::hex << c.shown(*this).pixel(5, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowDuringARun, WindowDuringARun,
+    ::testing::Values(WindowCase{{"MainPreview"}, &openMainPreview, &mainPreviewPanel, &mainPreviewLoading, &mainPreview},
+                      WindowCase{{"SharingPreview"}, &openSharingPreview, &sharingPreviewPanel, &sharingPreviewLoading,
+                                 &sharingPreview},
+                      WindowCase{{"Editor"}, &openEditor, &editorWindow, &editorLoading, &editorPreview}),
+    [](const auto &info) { return std::string(info.param.name); });

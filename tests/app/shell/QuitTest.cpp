@@ -6,6 +6,9 @@
 // waited for before the application's objects go.
 
 #include "app/editors/EditedWatermarkWindow.h"
+#include "app/pipeline/OuputProgressPanelWindow.h"
+#include "app/shell/MainWindow.h"
+#include "engine/pipeline/RunWorkers.h"
 #include "app/shell/MainViewController.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "platform/imageio/ImageSource.h"
@@ -16,12 +19,20 @@
 #include "tests/support/NamedCase.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/ScriptedProgressPanel.h"
+#include "tests/support/HeldRunWorker.h"
 #include "tests/support/SolidJpeg.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/VirtualDisplay.h"
+#include "tests/support/ZeroPng.h"
 
+#include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPoint>
@@ -30,6 +41,8 @@
 #include <QWidget>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 using namespace qz;
 
@@ -149,6 +162,16 @@ const SignalCase kSignals[] = {
     {{"SIGHUP"}, SIGHUP, "SIGHUP"},
 };
 
+// A command of the scripting client to the running application, which must succeed.
+void scriptCommand(const QProcessEnvironment &environment, const QStringList &arguments)
+{
+    RunOptions options;
+    options.environment = environment;
+    options.timeoutMs = 30000;
+    const ProcessResult result = runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), arguments, options);
+    ASSERT_EQ(result.exitCode, 0) << arguments.join(u' ').toStdString() << ": " << result.err.constData();
+}
+
 // The stored watermark of that name, or none.
 QJsonObject storedWatermark(const QString &name)
 {
@@ -164,7 +187,7 @@ QJsonObject storedWatermark(const QString &name)
 
 // The application program as the user runs it, on a virtual display of the test's own and on the
 // test's private session bus, driven by xdotool and the scripting client.
-class QuitFromOutside : public LaunchedApplicationFixture, public ::testing::WithParamInterface<SignalCase>
+class OnADisplay : public LaunchedApplicationFixture
 {
 protected:
     void SetUp() override
@@ -218,6 +241,10 @@ protected:
     }
 
     VirtualDisplay display;
+};
+
+class QuitFromOutside : public OnADisplay, public ::testing::WithParamInterface<SignalCase>
+{
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitFromOutside, ::testing::ValuesIn(kSignals));
@@ -289,58 +316,153 @@ namespace {
 struct RunQuitCase : NamedCase
 {
     bool bySignal;
+    bool whileScanning;   // the quit comes while the run waits for the input scan to end
 };
 
 const RunQuitCase kRunQuits[] = {
-    {{"Quit"}, false},
-    {{"SIGTERM"}, true},
+    {{"Quit"}, false, false},
+    {{"SIGTERM"}, true, false},
+    {{"QuitWhileTheScanIsWaitedFor"}, false, true},
+    {{"SIGTERMWhileTheScanIsWaitedFor"}, true, true},
 };
 
 } // namespace
 
 class QuitDuringARun : public InputRunFixture, public ::testing::WithParamInterface<RunQuitCase>
 {
+protected:
+    void quit(bool bySignal)
+    {
+        if (bySignal)
+            controller->terminateUnasked(QStringLiteral("SIGTERM"));
+        else
+            controller->terminate();
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, QuitDuringARun, ::testing::ValuesIn(kRunQuits));
 
-// Quit, or a signal, while a run polls its panel: the run is cancelled as its Cancel does, and the
-// quit comes once the run has returned (Quit asking about an edited window as ever, a signal not).
+// Quit, or a signal, while a run polls its panel or waits for the input scan: the run is cancelled
+// as its Cancel does (one that has not begun never begins), and the quit comes once the run has
+// returned (Quit asking about an edited window as ever, a signal not).
 TEST_P(QuitDuringARun, TheRunIsCancelledAndTheQuitFollowsItsEnd)
 {
     const RunQuitCase &c = GetParam();
     selectWatermark(redTextWatermark());
     const QString in = dir(QStringLiteral("in"));
-    ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    QStringList names{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
+    for (int i = 0; c.whileScanning && i < 30; ++i)
+        names.append(QStringLiteral("more%1.jpg").arg(i));
+    ASSERT_TRUE(copiesOfOnePicture(in, names));
     controller->openFiles({in});
-    ASSERT_TRUE(waitForScanEnd());
+    if (!c.whileScanning)
+        ASSERT_TRUE(waitForScanEnd());
     ScriptedProgressPanel panel;
     StandInEditor edited(QStringLiteral("Edited Mark"));
     user.queueAnswers({1});   // Don't Save
     int approved = 0;
     QObject::connect(controller.get(), &MainViewController::quitApproved, controller.get(), [&] { ++approved; });
+    bool ran = false;
     bool cancelledInRun = false;
     int approvedInRun = -1;
     qsizetype alertsInRun = -1;
     controller->setBatchRunner([&](DrawWatermark &, const QVariantList &, QVariantMap *, const QVariantMap &, qint64,
                                    qint64) {
-        if (c.bySignal)
-            controller->terminateUnasked(QStringLiteral("SIGTERM"));
-        else
-            controller->terminate();
+        ran = true;
+        if (!c.whileScanning)
+            quit(c.bySignal);
         cancelledInRun = panel.canceled();
         approvedInRun = approved;
         alertsInRun = user.alerts().size();
         return false;
     });
+    // The run's first wait for the scan takes the quit.
+    bool scanUnderWay = false;
+    if (c.whileScanning) {
+        QTimer::singleShot(0, controller.get(), [&] {
+            scanUnderWay = !controller->isScanIdle() || controller->isScanning();
+            quit(c.bySignal);
+        });
+    }
 
     controller->startProcessing();
 
-    EXPECT_TRUE(cancelledInRun) << "the run was not cancelled";
-    EXPECT_EQ(approvedInRun, 0) << "the program quit inside the run";
-    EXPECT_EQ(alertsInRun, 0) << "a question was asked inside the run";
+    if (c.whileScanning) {
+        EXPECT_TRUE(scanUnderWay) << "the scan had ended before the quit came";
+        EXPECT_FALSE(ran) << "the run began after the quit";
+        EXPECT_TRUE(outputs().isEmpty()) << outputs().join(u' ').toStdString();
+    } else {
+        EXPECT_TRUE(cancelledInRun) << "the run was not cancelled";
+        EXPECT_EQ(approvedInRun, 0) << "the program quit inside the run";
+        EXPECT_EQ(alertsInRun, 0) << "a question was asked inside the run";
+    }
     EXPECT_TRUE(waitUntil([&] { return approved == 1; }, 10000)) << "no quit after the run";
     EXPECT_EQ(user.alerts().size(), c.bySignal ? 0 : 1);
+}
+
+// Ctrl+Q while a run waits for a busy worker, in the main window or in the progress panel: the
+// run is cancelled as its Cancel does, and the quit follows the run's end.
+class QuitKeyDuringARun : public InputRunFixture
+{
+};
+
+TEST_F(QuitKeyDuringARun, CtrlQInTheMainWindowOrTheProgressPanelCancelsTheRunAndQuitsAfterIt)
+{
+    constexpr int kInputs = 4;
+    selectWatermark(redTextWatermark());
+    const QString in = dir(QStringLiteral("in"));
+    for (int i = 1; i <= kInputs; ++i)
+        ASSERT_TRUE(writeSolidJpeg(in + QStringLiteral("/big%1.jpg").arg(i), 3000, 2000, QColor(50 * i, 90, 160)));
+    controller->openFiles({in});
+    ASSERT_TRUE(waitForScanEnd());
+    settings()->setAutoOpenProgress(true);
+    OuputProgressPanelWindow panel;
+    MainWindow *window = controller->mainWin();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The main window's Quit, as the application connects it.
+    QObject::connect(window->quitAction(), &QAction::triggered, controller.get(), [this] { controller->terminate(); });
+    int approved = 0;
+    QObject::connect(controller.get(), &MainViewController::quitApproved, controller.get(), [&] { ++approved; });
+
+    struct Case {
+        const char *name;
+        bool inPanel;
+    };
+    int n = 0;
+    for (const Case &c : {Case{"main window", false}, Case{"progress panel", true}}) {
+        SCOPED_TRACE(c.name);
+        settings()->setOutputFolder(dir(QStringLiteral("out%1").arg(++n)));
+        HeldRunWorker worker(2);
+        qz::pipeline::setRunWorkerCount(2);
+        bool pressed = false;
+        QTimer presser;
+        presser.setInterval(5);
+        QObject::connect(&presser, &QTimer::timeout, [&] {
+            if (pressed || !worker.held())
+                return;
+            pressed = true;
+            QWidget *target = c.inPanel ? static_cast<QWidget *>(panel.cancelButton()) : window->processButton();
+            QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+        });
+        presser.start();
+        const int approvedBefore = approved;
+        window->processButton()->click();
+        presser.stop();
+        const int approvedInRun = approved - approvedBefore;
+        const bool heldAtTheEnd = worker.held();
+        EXPECT_TRUE(waitUntil([&] { return approved == approvedBefore + 1; }, 10000)) << "no quit after the run";
+        worker.letGo();
+        qz::pipeline::finishLeftoverWorkers();
+        qz::pipeline::setRunWorkerCount(0);
+
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(approvedInRun, 0) << "the program quit inside the run";
+        EXPECT_TRUE(heldAtTheEnd) << "the run went on until the worker was let go";
+        EXPECT_TRUE(controller->theStatusStr().startsWith(QStringLiteral("Cancelled:")))
+            << controller->theStatusStr().toStdString();
+        EXPECT_LT(QDir(settings()->outputFolder()).entryList(QDir::Files).size(), kInputs);
+    }
 }
 
 // ---- Ended from outside during a run -------------------------------------------------------------
@@ -351,8 +473,8 @@ namespace {
 // colour each, written without being drawn.
 constexpr int kRunPictures = 800;
 constexpr QSize kRunPictureSize(3000, 2000);
-// Far longer than the quit of a cancelled run takes, far shorter than the whole run.
-constexpr int kQuitWithinMs = 20000;
+// Only a guard against a program that never ends: how soon it ends is the benchmark's.
+constexpr int kProgramEndMs = 600000;
 
 // Why the output is not a whole picture; empty when it is.
 QString incompleteness(const QString &path)
@@ -371,14 +493,7 @@ QString incompleteness(const QString &path)
 class QuitDuringRun : public LaunchedApplicationFixture, public ::testing::WithParamInterface<SignalCase>
 {
 protected:
-    void script(const QStringList &arguments)
-    {
-        RunOptions options;
-        options.environment = applicationEnvironment();
-        options.timeoutMs = 30000;
-        const ProcessResult result = runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), arguments, options);
-        ASSERT_EQ(result.exitCode, 0) << arguments.join(u' ').toStdString() << ": " << result.err.constData();
-    }
+    void script(const QStringList &arguments) { scriptCommand(applicationEnvironment(), arguments); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitDuringRun, ::testing::ValuesIn(kSignals));
@@ -412,18 +527,16 @@ TEST_P(QuitDuringRun, TheRunIsCancelledItsWholeOutputsStayAndTheSettingsAreWritt
     const auto written = [&] { return QDir(outputs).entryList(QDir::Files); };
     ASSERT_TRUE(waitUntil([&] { return !written().isEmpty(); }, 120000)) << "the run wrote nothing\n" << log().constData();
     ASSERT_EQ(::kill(pid_t(first.processId()), c.number), 0);
-    QElapsedTimer sinceSignal;
-    sinceSignal.start();
-    const bool ended = first.waitForFinished(kQuitWithinMs);
-    const qint64 endedAfter = sinceSignal.elapsed();
-    if (!ended)
-        first.waitForFinished(600000);   // what the run does meanwhile is part of the failure
+    ASSERT_TRUE(first.waitForFinished(kProgramEndMs)) << "still running after " << c.name;
 
-    EXPECT_TRUE(ended) << "still running " << endedAfter << " ms after " << c.name;
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << log().constData();
     EXPECT_EQ(first.exitCode(), 0);
+    // The run was cancelled first, and the program quit once it had ended.
     const QString said = QString::fromUtf8(log());
-    EXPECT_TRUE(said.contains(QStringLiteral("Quitting on %1").arg(QLatin1String(c.name)))) << log().constData();
+    const qsizetype cancelled = said.indexOf(QStringLiteral("Quitting during a run: the run is cancelled first"));
+    const qsizetype quitting = said.indexOf(QStringLiteral("Quitting on %1").arg(QLatin1String(c.name)));
+    EXPECT_GE(cancelled, 0) << log().constData();
+    EXPECT_GT(quitting, cancelled) << log().constData();
     const QStringList outputsLeft = written();
     EXPECT_LT(outputsLeft.size(), kRunPictures) << "the run went on to its end after " << c.name;
     for (const QString &name : outputsLeft) {
@@ -433,6 +546,177 @@ TEST_P(QuitDuringRun, TheRunIsCancelledItsWholeOutputsStayAndTheSettingsAreWritt
     // Nothing staged is left, named or hidden.
     EXPECT_EQ(QDir(outputs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), outputsLeft);
     EXPECT_TRUE(readPrefsWithPython().toJson().contains("Signal-")) << "the settings were not written at the end";
+}
+
+// ---- Ended at a question of a run ---------------------------------------------------------------
+
+namespace {
+
+struct QuestionQuitCase : NamedCase
+{
+    bool duplicates;   // the run finds its outputs there already; else a structure folder others can change
+    const char *question;
+};
+
+const QuestionQuitCase kQuestionQuits[] = {
+    {{"DuplicateQuestion"}, true, "Are you sure you want to replace a duplicate image?"},
+    {{"SharedFolderQuestion"}, false, "Other users can change files in this folder"},
+};
+
+// Every file below the folder with its size and modification time, one line each.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList lines;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        lines.append(QStringLiteral("%1 %2 %3")
+                         .arg(QDir(folder).relativeFilePath(file.filePath()))
+                         .arg(file.size())
+                         .arg(file.lastModified().toMSecsSinceEpoch()));
+    }
+    lines.sort();
+    return lines;
+}
+
+} // namespace
+
+// A signal while a run waits on a question of its own, which nobody is there to answer: the
+// question is closed as its Stop would answer it, nothing is written that the Stop would not
+// write, and the program ends with its settings written.
+class QuitAtAQuestion : public OnADisplay, public ::testing::WithParamInterface<QuestionQuitCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Questions, QuitAtAQuestion, ::testing::ValuesIn(kQuestionQuits));
+
+TEST_P(QuitAtAQuestion, TheQuestionIsClosedAsItsStopAndTheProgramEnds)
+{
+    const QuestionQuitCase &c = GetParam();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString pictures = work.filePath(QStringLiteral("in"));
+    const QString outputs = work.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(pictures) && QDir().mkpath(outputs));
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(writeSolidJpeg(QStringLiteral("%1/p%2.jpg").arg(pictures).arg(i), 600, 400, QColor(60 * i, 90, 140)));
+    const QProcessEnvironment environment = applicationEnvironment();
+    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("Output Path"), outputs});
+    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("watermark Name"), QStringLiteral("Sample Copyright")});
+    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("rename Prefix"), QStringLiteral("Question-")});
+    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("Input Path"), pictures});
+    RunOptions options;
+    options.environment = environment;
+    ASSERT_TRUE(waitUntil([&] {
+        return runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), {QStringLiteral("get"), QStringLiteral("input count")}, options)
+                   .out.trimmed() == "3";
+    }, 60000)) << log().constData();
+    if (c.duplicates) {
+        // A first run writes the outputs that the second finds.
+        scriptCommand(environment, {QStringLiteral("start Processing")});
+        ASSERT_TRUE(waitUntil([&] { return QDir(outputs).entryList(QDir::Files).size() == 3 && log().contains("existing startProcessing"); }, 60000))
+            << log().constData();
+        scriptCommand(environment, {QStringLiteral("start Processing")});
+    } else {
+        scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("output Structure"), QStringLiteral("1")});
+        const QString landscape = QDir(outputs).filePath(QStringLiteral("Landscape"));
+        ASSERT_TRUE(QDir().mkpath(landscape));
+        ASSERT_EQ(::chmod(QFile::encodeName(landscape).constData(), 0777), 0);
+        // A script may not start such a run: the user starts it in the window.
+        QStringList windows;
+        ASSERT_TRUE(waitUntil([&] { return !(windows = visibleWindows()).isEmpty(); })) << "no window shown";
+        keysTo(windows.first(), QStringLiteral("ctrl+r"));
+    }
+    const QByteArray shown = "Alert shown: " + QByteArray(c.question);
+    ASSERT_TRUE(waitUntil([&] { return log().contains(shown); }, 60000)) << "the question was not asked\n" << log().constData();
+    const QStringList before = filesBelow(outputs);
+
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    const bool ended = first.waitForFinished(60000);
+
+    ASSERT_TRUE(ended) << "still running, the question open?\n" << log().constData();
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << log().constData();
+    EXPECT_EQ(first.exitCode(), 0);
+    const QString said = QString::fromUtf8(log());
+    EXPECT_TRUE(said.contains(QStringLiteral("Quitting during a run: the open question \"%1\" is closed").arg(QLatin1String(c.question))))
+        << log().constData();
+    EXPECT_EQ(filesBelow(outputs), before) << "the run wrote after its question was closed";
+    EXPECT_TRUE(readPrefsWithPython().toJson().contains("Question-")) << "the settings were not written at the end";
+}
+
+// ---- Ended while a picture is decoded ----------------------------------------------------------
+
+namespace {
+
+struct DecodeQuitCase : NamedCase
+{
+    const char *picture;   // made by the case, or a file of the test data
+    bool byKey;            // Ctrl+Q in the main window, else SIGTERM
+    bool givenUp;          // the decoder gives the picture up; else the end does not wait for it
+};
+
+const DecodeQuitCase kDecodeQuits[] = {
+    {{"PNG16SIGTERM"}, "zeros.png", false, true},
+    {{"PNG16CtrlQ"}, "zeros.png", true, true},
+    {{"HEICSIGTERM"}, "pipeline/solid-8000x6000.heic", false, false},
+    {{"HEICCtrlQ"}, "pipeline/solid-8000x6000.heic", true, false},
+};
+
+} // namespace
+
+// The application quit while the main window decodes a picture that takes seconds to decode (a
+// 16-bit PNG of 11500 x 11500 with the preview open, a HEIC of 8000 x 6000): a decoder that can give
+// the picture up does, one that cannot is not waited for once the settings are written; either way
+// the program ends cleanly with its settings written.
+class QuitWhileDecoding : public OnADisplay, public ::testing::WithParamInterface<DecodeQuitCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Pictures, QuitWhileDecoding, ::testing::ValuesIn(kDecodeQuits));
+
+TEST_P(QuitWhileDecoding, TheQuitDoesNotWaitForTheDecode)
+{
+    const DecodeQuitCase &c = GetParam();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString pictures = work.filePath(QStringLiteral("in"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const QString name = QFileInfo(QString::fromLatin1(c.picture)).fileName();
+    const QString picture = QDir(pictures).filePath(name);
+    if (name == QLatin1String("zeros.png"))
+        ASSERT_TRUE(writeZeroPng(picture, 11500, 11500, 16));
+    else
+        ASSERT_TRUE(QFile::copy(dataPath(QString::fromLatin1(c.picture)), picture));
+    const QProcessEnvironment environment = applicationEnvironment();
+    // A setting that only the quit path writes.
+    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("rename Prefix"), QStringLiteral("Decoding-")});
+    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("Input Path"), pictures});
+    ASSERT_TRUE(waitUntil([&] { return log().contains("inputImageUpdated 0 of 1"); }, 60000)) << log().constData();
+    if (c.givenUp)
+        scriptCommand(environment, {QStringLiteral("show Preview")});
+    // Well into the decode, which takes seconds.
+    QTest::qWait(1500);
+
+    QStringList windows;
+    ASSERT_TRUE(waitUntil([&] { return !(windows = visibleWindows()).isEmpty(); })) << "no window shown";
+    if (c.byKey)
+        keysTo(windows.first(), QStringLiteral("ctrl+q"));
+    else
+        ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    const bool ended = first.waitForFinished(120000);
+
+    ASSERT_TRUE(ended) << "still running 2 minutes after the quit\n" << log().constData();
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << log().constData();
+    EXPECT_EQ(first.exitCode(), 0);
+    const QString said = QString::fromUtf8(log());
+    const bool notWaitedFor = said.contains(QStringLiteral("a picture still being decoded was not waited for"));
+    if (c.givenUp) {
+        EXPECT_TRUE(said.contains(QStringLiteral("thumbnail of %1 given up").arg(picture))) << log().constData();
+        EXPECT_FALSE(notWaitedFor) << log().constData();
+    } else {
+        EXPECT_TRUE(notWaitedFor) << "the end waited for the decode to finish\n" << log().constData();
+    }
+    EXPECT_TRUE(readPrefsWithPython().toJson().contains("Decoding-")) << "the settings were not written at the end";
 }
 
 // The application quit while the main window decodes a large input picture on a worker (its

@@ -190,7 +190,7 @@ TEST_F(BatchRun, ThumbnailsNamedLikeTheOutputsStopTheRunWithAnAlert)
 
 // A folder the run writes into that other users may change (they may write in it and it has no
 // sticky bit, or it belongs to another user, whatever its mode) is asked about once, naming the folder and the risk, before anything is written
-// there; Stop ends the run with nothing written.
+// there; Stop ends the run with nothing written. The user's own group writing there is no reason to ask.
 TEST_F(BatchRun, AFolderOtherUsersMayChangeIsAskedAboutOnce)
 {
     const QStringList names = greyInputs(2);
@@ -202,7 +202,7 @@ TEST_F(BatchRun, AFolderOtherUsersMayChangeIsAskedAboutOnce)
     struct Case {
         const char *name;
         mode_t mode;            // of the output folder
-        bool otherGroup;        // the output folder belongs to a group of other users
+        bool otherGroup;        // the output folder belongs to a group of other users, else to the user's own
         mode_t landscapeMode;   // a "Landscape" folder there beforehand (0: none, the outputs go flat)
         bool otherUsersLandscape;   // that folder belongs to another user
         bool thumbnails;        // beside the outputs
@@ -214,6 +214,7 @@ TEST_F(BatchRun, AFolderOtherUsersMayChangeIsAskedAboutOnce)
         {"everyone may write, no sticky bit: Continue, with thumbnails", 0777, false, 0, false, true, true, kContinue},
         {"everyone may write, with the sticky bit", 01777, false, 0, false, true, false, kContinue},
         {"a group of other users may write", 0775, true, 0, false, false, true, kStop},
+        {"the user's own group may write", 0775, false, 0, false, false, false, kContinue},
         {"only the user may write", 0755, false, 0, false, true, false, kContinue},
         {"a structure folder everyone may write", 0755, false, 0777, false, false, true, kContinue},
         {"another user's structure folder with the sticky bit, in a shared folder", 01777, false, 01777, true, false,
@@ -229,10 +230,9 @@ TEST_F(BatchRun, AFolderOtherUsersMayChangeIsAskedAboutOnce)
         }
         ASSERT_TRUE(removeTestFolder(outputFolder()));
         ASSERT_TRUE(QDir().mkpath(outputFolder()));
-        ASSERT_EQ(::chmod(QFile::encodeName(outputFolder()).constData(), c.mode), 0);
-        if (c.otherGroup) {
-            ASSERT_EQ(::chown(QFile::encodeName(outputFolder()).constData(), uid_t(-1), kOtherGroup), 0);
-        }
+        const QByteArray out = QFile::encodeName(outputFolder());
+        ASSERT_EQ(::chown(out.constData(), uid_t(-1), c.otherGroup ? kOtherGroup : ::getegid()), 0);
+        ASSERT_EQ(::chmod(out.constData(), c.mode), 0);
         const QString landscape = output("Landscape"_s);
         if (c.landscapeMode != 0) {
             ASSERT_TRUE(QDir().mkpath(landscape));

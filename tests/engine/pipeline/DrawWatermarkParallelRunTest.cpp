@@ -216,7 +216,7 @@ TEST_F(ParallelRun, EightWorkersGiveWhatOneWorkerGives)
 
 // The panel shows each output as it is written, whichever thread drew it; an output waiting for its
 // turn need not keep its whole picture for that.
-TEST_F(ParallelRun, ThePanelShowsEveryOutputAsTheSerialWalkDoes)
+TEST_F(ParallelRun, ThePanelShowsEveryOutputAsOneWorkerDoes)
 {
     for (int i = 1; i <= 3; ++i) {
         ASSERT_TRUE(convert({"-seed"_s, QString::number(i), "-size"_s, "1600x1200"_s, "plasma:fractal"_s, "-quality"_s,

@@ -37,6 +37,19 @@ QByteArray photo(int width, int height)
     return imageFileBytes(image, "JPEG", 90);
 }
 
+// Pixels of the magenta square the graphic items draw.
+int magentaPixels(const QImage &image)
+{
+    int magenta = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            magenta += pixel.red() > 200 && pixel.green() < 80 && pixel.blue() > 200 ? 1 : 0;
+        }
+    }
+    return magenta;
+}
+
 // A text mark that needs 35 % of the width with 150 pixels of padding on each side: on an image
 // less than about 860 pixels wide the padding leaves no room for the text.
 QVariantMap paddedTextWatermark()
@@ -180,27 +193,29 @@ TEST_F(BatchRunTest, AFailedWriteIsNamedWithTheSystemsReasonAndStopsTheRun)
 // The default copyright mark on small images: drawn as the item says where it lies inside (even
 // where that is small), smaller where the image is too low for it; where it would have to be made
 // smaller than a legible size, or where the image makes its lines too small to see at all, the
-// input is named "no room for the watermark" and the other inputs are written.
+// input is named "no room for the watermark" and the other inputs are written. Beside a graphic the
+// image leaves visible, lines too small to see leave the watermark seen: the input is written.
 TEST_F(BatchRunTest, TheDefaultMarkFitsSmallImagesOrTheInputIsNamed)
 {
     struct SizeCase {
         QString name;
         QSize size;
         Outcome outcome;
-        QString why; // of an input not written
+        QString why;            // of an input not written
+        Outcome besideAGraphic; // with a graphic item in the watermark too
     };
     const QList<SizeCase> cases{
-        {QStringLiteral("vga.jpg"), QSize(640, 480), Outcome::Written, {}},
-        {QStringLiteral("strip.jpg"), QSize(284, 25), Outcome::Written, {}},
-        {QStringLiteral("small.jpg"), QSize(199, 47), Outcome::Written, {}},
+        {QStringLiteral("vga.jpg"), QSize(640, 480), Outcome::Written, {}, Outcome::Written},
+        {QStringLiteral("strip.jpg"), QSize(284, 25), Outcome::Written, {}, Outcome::Written},
+        {QStringLiteral("small.jpg"), QSize(199, 47), Outcome::Written, {}, Outcome::Written},
         // Lines about 2.4 pixels high: small, but they show.
-        {QStringLiteral("thumb.jpg"), QSize(40, 16), Outcome::Written, {}},
+        {QStringLiteral("thumb.jpg"), QSize(40, 16), Outcome::Written, {}, Outcome::Written},
         // Lines about 1.8 pixels high: the photo would be written without a mark to be seen.
         {QStringLiteral("speck.jpg"), QSize(30, 12), Outcome::Failed,
-         QStringLiteral("no room for the watermark: the text would be too small to see on this image")},
+         QStringLiteral("no room for the watermark: the text would be too small to see on this image"), Outcome::Written},
         // A line 90 % of 600 pixels long is about 30 high: made 6 high, it is no longer legible.
         {QStringLiteral("sliver.jpg"), QSize(600, 6), Outcome::Failed,
-         QStringLiteral("no room for the watermark: the text does not fit at a legible size")},
+         QStringLiteral("no room for the watermark: the text does not fit at a legible size"), Outcome::Failed},
     };
     QStringList names;
     for (const SizeCase &c : cases) {
@@ -209,19 +224,38 @@ TEST_F(BatchRunTest, TheDefaultMarkFitsSmallImagesOrTheInputIsNamed)
     }
     QVariantMap item = wmkDemoCreate::makeCopyrightSettings(4);
     item.insert(QStringLiteral("watermarkType_iOS"), qz::watermarkItemKind(item));
-    const QVariantMap watermark{{QStringLiteral("Name"), QStringLiteral("Copyright")},
-                                {QStringLiteral("WatermarkItems"), QVariantList{item}}};
+    QImage square(64, 64, QImage::Format_RGB32);
+    square.fill(QColor(255, 0, 255));
+    const QString logo = m_dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(writeFile(logo, imageFileBytes(square, "PNG")));
+    const QVariantMap graphic{{QStringLiteral("watermarkType_iOS"), 3},
+                              {QStringLiteral("graphicsPath"), logo},
+                              {QStringLiteral("opacity"), 1.0},
+                              {QStringLiteral("location"), 4},
+                              {QStringLiteral("locationUnits"), 1}};
 
-    EXPECT_TRUE(run(records(names), watermark));
+    for (const bool besideAGraphic : {false, true}) {
+        SCOPED_TRACE(besideAGraphic ? "beside a graphic" : "alone");
+        ASSERT_TRUE(removeTestFolder(outputFolder()));
+        const QVariantMap watermark{{QStringLiteral("Name"), QStringLiteral("Copyright")},
+                                    {QStringLiteral("WatermarkItems"),
+                                     besideAGraphic ? QVariantList{item, graphic} : QVariantList{item}}};
 
-    const RunAccount &account = m_renderer->account;
-    ASSERT_EQ(account.entries().size(), cases.size());
-    for (qsizetype i = 0; i < cases.size(); ++i) {
-        const RunAccount::Entry &entry = account.entries().at(i);
-        SCOPED_TRACE(cases.at(i).name.toStdString() + ": " + entry.reason.toStdString());
-        EXPECT_EQ(entry.outcome, cases.at(i).outcome);
-        EXPECT_EQ(QFileInfo::exists(output(cases.at(i).name)), cases.at(i).outcome == Outcome::Written);
-        if (cases.at(i).outcome == Outcome::Failed)
-            EXPECT_TRUE(entry.reason.startsWith(cases.at(i).why));
+        EXPECT_TRUE(run(records(names), watermark));
+
+        const RunAccount &account = m_renderer->account;
+        ASSERT_EQ(account.entries().size(), cases.size());
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const SizeCase &c = cases.at(i);
+            const Outcome expected = besideAGraphic ? c.besideAGraphic : c.outcome;
+            const RunAccount::Entry &entry = account.entries().at(i);
+            SCOPED_TRACE(c.name.toStdString() + ": " + entry.reason.toStdString());
+            EXPECT_EQ(entry.outcome, expected);
+            EXPECT_EQ(QFileInfo::exists(output(c.name)), expected == Outcome::Written);
+            if (expected == Outcome::Failed)
+                EXPECT_TRUE(entry.reason.startsWith(c.why));
+            if (besideAGraphic && expected == Outcome::Written)
+                EXPECT_GT(magentaPixels(QImage(output(c.name))), 0) << "written without its mark";
+        }
     }
 }

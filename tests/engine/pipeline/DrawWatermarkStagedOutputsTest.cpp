@@ -5,6 +5,7 @@
 
 #include "BatchRunSupport.h"
 
+#include "engine/pipeline/OutputFolder.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/StagedOutput.h"
 #include "tests/support/NamedCase.h"
@@ -188,13 +189,15 @@ TEST_F(StagedOutputs, ALaterRunRemovesWhatAnInterruptedRunLeft)
     ASSERT_TRUE(writeFile(privateFile, "the user's private notes"));
     std::vector<int> held;
     // The other run writes under hidden names, as on a file system without unnamed files.
+    OutputFolder otherRunsFolder;
+    ASSERT_TRUE(otherRunsFolder.open(outputFolder()));
     StagedOutput aheadOfItsTurn;
     QByteArray aheadName;
     for (Leftover &l : leftovers) {
         if (l.kind == Leftover::WrittenAhead) {
             const QStringList before = entriesOf(outputFolder());
             StagedOutput::setTestFileSystem({.namedFilesOnly = true});
-            ASSERT_TRUE(aheadOfItsTurn.stage(outputFolder(), QByteArray(300000, 'w')));
+            ASSERT_TRUE(aheadOfItsTurn.stage(otherRunsFolder, QByteArray(300000, 'w')));
             StagedOutput::setTestFileSystem({});
             QStringList waiting = entriesOf(outputFolder());
             for (const QString &entry : before)
@@ -232,7 +235,7 @@ TEST_F(StagedOutputs, ALaterRunRemovesWhatAnInterruptedRunLeft)
     }
     // The other run still puts its file in place whole.
     QString error;
-    EXPECT_TRUE(aheadOfItsTurn.place(output(QStringLiteral("other-run.jpg")), &error)) << error.toStdString();
+    EXPECT_TRUE(aheadOfItsTurn.place(otherRunsFolder, QStringLiteral("other-run.jpg"), &error)) << error.toStdString();
     EXPECT_EQ(readFile(output(QStringLiteral("other-run.jpg"))), QByteArray(300000, 'w'));
     EXPECT_EQ(readFile(privateFile), QByteArray("the user's private notes"));
     for (const QString &n : names(3))
@@ -430,7 +433,9 @@ TEST_F(StagedOutputs, AFileSwappedForALinkIsNeverPlaced)
 // written through any of them, nothing is asked about them, and the input whose output, copy or
 // thumbnail went there is named failed with the reason. A link of the user's own in a folder no
 // other user may change is the user's choice and is followed; the same link in a folder another
-// user owns is refused, since that user may put another in its place.
+// user owns is refused, since that user may put another in its place, unless it is the output
+// folder the user chose: that one is followed wherever it lies (a link another user put in its
+// place would not be).
 struct Planted : NamedCase {
     const char *link;     // in the output folder
     const char *target;   // in the private folder ("" for the folder itself); followed links lead
@@ -466,6 +471,8 @@ TEST_F(StagedOutputs, LinksAnotherUserPlantsLeadNowhere)
          Planted::Structure, Planted::TheUser, Planted::TheUser, 0755, true},
         {{"the output folder chosen is the user's own link in a shared folder"}, "chosen", "", Planted::Chosen,
          Planted::TheUser, Planted::TheUser, 01777, true},
+        {{"the output folder chosen is the user's own link in a sticky folder of another user"}, "chosen", "",
+         Planted::Chosen, Planted::TheUser, Planted::OtherUser, 01777, true},
     };
     const QString privateFolder = m_dir.filePath("private"_s);
     const QString otherDisk = m_dir.filePath("other disk"_s);
@@ -499,8 +506,10 @@ TEST_F(StagedOutputs, LinksAnotherUserPlantsLeadNowhere)
         set(Key::outputStructure, c.extra == Planted::Structure ? 1 : 0);
         set(Key::sepiaSave, c.extra == Planted::Sepia);
         set(Key::outputFolder, c.extra == Planted::Chosen ? QString::fromUtf8(link) : outputFolder());
-        // The output folder of another user is asked about first; the user goes on.
-        if (c.folderOwner == Planted::OtherUser)
+        // The output folder of another user is asked about first; the user goes on. A chosen link
+        // the run follows leads out of that folder, into one no other user may change.
+        const bool asks = c.folderOwner == Planted::OtherUser && !(c.extra == Planted::Chosen && c.followed);
+        if (asks)
             m_user.queueAnswers({kContinue});
         const qsizetype alertsBefore = m_user.alerts().size();
         const bool finished = run(records({name(1)}), textWatermark());
@@ -516,7 +525,7 @@ TEST_F(StagedOutputs, LinksAnotherUserPlantsLeadNowhere)
             EXPECT_NE(alert.message, "File already exists!"_s);
             asked += alert.message == question ? 1 : 0;
         }
-        EXPECT_EQ(asked, c.folderOwner == Planted::OtherUser ? 1 : 0);
+        EXPECT_EQ(asked, asks ? 1 : 0);
         const QList<RunAccount::Entry> problems = m_renderer->account.problems();
         if (c.followed) {
             EXPECT_TRUE(finished);

@@ -1,6 +1,7 @@
 // Thumbnails: their size (fitted, never enlarged, width raised to a multiple of 4), upright with
 // orientation 1 like their outputs, their names and folders, and the two alerts with their shared
-// "Apply to All" memory.
+// "Apply to All" memory. A run's worker makes the thumbnail (makeThumbnail) and the image's turn
+// writes it (writeThumbnails); the cases of the alerts hand such a thumbnail to the writer.
 
 #include "BatchRunSupport.h"
 
@@ -100,7 +101,12 @@ protected:
         r->mMetadata = {{QStringLiteral("Orientation"), orientation}};
         return r;
     }
+    // The thumbnail a run's worker makes of a 300 x 200 picture for that renderer.
+    static QImage made(DrawWatermark &r) { return r.makeThumbnail(halves(300, 200), QStringLiteral("photo.jpg")); }
 };
+
+// Where the red half of a stored picture (red left, blue right) is once it is upright.
+enum class Red { Left, Top, Bottom };
 
 struct SizeCase : NamedCase {
     int width;
@@ -108,36 +114,51 @@ struct SizeCase : NamedCase {
     int orientation;
     int box;
     QSize expected;
+    Red red;
 };
 
 class ThumbnailSizes : public Thumbnails, public ::testing::WithParamInterface<SizeCase>
 {
 };
 
+// A run's thumbnail, made by the worker from the picture it decoded and written at the image's
+// turn.
 TEST_P(ThumbnailSizes, FitTheBoxUprightWithAWidthThatIsAMultipleOfFour)
 {
     const SizeCase &c = GetParam();
     set(Key::thumbnailsWidth, c.box);
     set(Key::thumbnailsHeight, c.box);
-    auto r = renderer(quint64(c.width), quint64(c.height), c.orientation);
-    EXPECT_FALSE(r->writeThumbnails("photo.jpg"_s, thumbFolder(), halves(c.width, c.height), "Stamp"_s, {}));
+    const QString picture = input("photo.jpg"_s);
+    ASSERT_TRUE(halves(c.width, c.height).save(picture, "JPEG", 95));
+    if (c.orientation != 1)
+        ASSERT_TRUE(exiftoolRun({"-Orientation=%1"_s.arg(c.orientation), "-n"_s, "-overwrite_original"_s, picture}));
+    EXPECT_TRUE(run(records({"photo.jpg"_s}), textWatermark()));
     const Decoded written = decoded(thumb("photo_thumb.jpg"_s));
-    EXPECT_EQ(written.image.size(), c.expected);
+    ASSERT_EQ(written.image.size(), c.expected);
     EXPECT_EQ(written.orientation, 1);
     EXPECT_TRUE(history().contains(QStringLiteral("\t-->Thumbnail\t%1\n").arg(thumb("photo_thumb.jpg"_s))));
+    // The red half, upright, and the blue half opposite it.
+    const QImage &image = written.image;
+    const int w = image.width();
+    const int h = image.height();
+    const QPoint red = c.red == Red::Left ? QPoint(w / 6, h / 2) : c.red == Red::Top ? QPoint(w / 2, h / 6) : QPoint(w / 2, h - 1 - h / 6);
+    const QPoint blue(w - 1 - red.x(), h - 1 - red.y());
+    EXPECT_TRUE(reddish(image.pixel(red))) << red.x() << "," << red.y();
+    EXPECT_TRUE(bluish(image.pixel(blue))) << blue.x() << "," << blue.y();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, ThumbnailSizes,
-    ::testing::Values(SizeCase{{"Camera"}, 4000, 3000, 1, 200, QSize(200, 150)},
-                      SizeCase{{"WidthRaisedToAMultipleOfFour"}, 1000, 999, 1, 101, QSize(104, 100)},
-                      SizeCase{{"SmallerThanTheBoxNotEnlarged"}, 50, 30, 1, 256, QSize(52, 30)},
-                      SizeCase{{"TurnedSourceFitsUpright"}, 300, 200, 6, 100, QSize(68, 100)},
-                      SizeCase{{"MirroredAndTurnedSource"}, 300, 200, 7, 100, QSize(68, 100)}),
+    ::testing::Values(SizeCase{{"Camera"}, 4000, 3000, 1, 200, QSize(200, 150), Red::Left},
+                      SizeCase{{"WidthRaisedToAMultipleOfFour"}, 1000, 999, 1, 101, QSize(104, 100), Red::Left},
+                      SizeCase{{"SmallerThanTheBoxNotEnlarged"}, 50, 30, 1, 256, QSize(52, 30), Red::Left},
+                      SizeCase{{"TurnedSourceFitsUpright"}, 300, 200, 6, 100, QSize(68, 100), Red::Top},
+                      SizeCase{{"MirroredAndTurnedSource"}, 300, 200, 7, 100, QSize(68, 100), Red::Bottom}),
     [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
 
 // A thumbnail that cannot be made says which part failed: its bitmap (a picture too thin for one
-// row of pixels) or the picture drawn into it (here: no decoded picture to draw).
+// row of pixels) or the picture drawn into it (here: no decoded picture to draw). Nothing is
+// written for it, and the run goes on.
 TEST_F(Thumbnails, AFailedThumbnailSaysWhetherItsBitmapOrItsPictureFailed)
 {
     struct Failure {
@@ -161,8 +182,10 @@ TEST_F(Thumbnails, AFailedThumbnailSaysWhetherItsBitmapOrItsPictureFailed)
             auto r = renderer(quint64(f.width), quint64(f.height));
             qz::setDebugLevel(bits);
             LogCapture log;
-            const bool stop = r->writeThumbnails("photo.jpg"_s, thumbFolder(), f.source, "Stamp"_s, {});
+            const QImage made = r->makeThumbnail(f.source, "photo.jpg"_s);
+            const bool stop = r->writeThumbnails("photo.jpg"_s, thumbFolder(), made, "Stamp"_s, {});
             qz::setDebugLevel(before);
+            EXPECT_TRUE(made.isNull());
             EXPECT_FALSE(stop) << "the run goes on";
             EXPECT_FALSE(QFileInfo::exists(thumb("photo_thumb.jpg"_s)));
             EXPECT_EQ(log.count(f.line), 1);
@@ -174,18 +197,6 @@ TEST_F(Thumbnails, AFailedThumbnailSaysWhetherItsBitmapOrItsPictureFailed)
     }
 }
 
-TEST_F(Thumbnails, AreDrawnUprightFromTheSourceAsLoaded)
-{
-    // Stored red left and blue right with orientation 6 (turn a quarter clockwise): upright, red
-    // is on top.
-    auto r = renderer(300, 200, 6);
-    EXPECT_FALSE(r->writeThumbnails("photo.jpg"_s, thumbFolder(), halves(300, 200), "Stamp"_s, {}));
-    const QImage image = decoded(thumb("photo_thumb.jpg"_s)).image;
-    ASSERT_EQ(image.size(), QSize(68, 100));
-    EXPECT_TRUE(reddish(image.pixel(34, 10)));
-    EXPECT_TRUE(bluish(image.pixel(34, 90)));
-}
-
 TEST_F(Thumbnails, ANameEqualToTheOutputsRaisesTheConflictAlertAndWritesNothing)
 {
     set(Key::thumbnailsSeparateFolder, false);
@@ -194,7 +205,7 @@ TEST_F(Thumbnails, ANameEqualToTheOutputsRaisesTheConflictAlertAndWritesNothing)
     const QString name = "a."_s + m_settings.thumbnailsFormatTypeExt();
 
     m_user.queueAnswers({0});   // Ignore
-    EXPECT_FALSE(r->writeThumbnails(name, outputFolder(), halves(300, 200), "Stamp"_s, {}));
+    EXPECT_FALSE(r->writeThumbnails(name, outputFolder(), made(*r), "Stamp"_s, {}));
     ASSERT_EQ(m_user.alerts().size(), 1);
     EXPECT_EQ(m_user.alerts().first().message, "Thumbnail / Output conflicts!"_s);
     EXPECT_EQ(m_user.alerts().first().informativeText,
@@ -205,7 +216,7 @@ TEST_F(Thumbnails, ANameEqualToTheOutputsRaisesTheConflictAlertAndWritesNothing)
     EXPECT_FALSE(r->abortNow);
 
     m_user.queueAnswers({1});   // Stop
-    EXPECT_TRUE(r->writeThumbnails(name, outputFolder(), halves(300, 200), "Stamp"_s, {}));
+    EXPECT_TRUE(r->writeThumbnails(name, outputFolder(), made(*r), "Stamp"_s, {}));
     EXPECT_TRUE(r->abortNow);
 }
 
@@ -225,7 +236,7 @@ TEST_P(DuplicateThumbnails, AskBeforeAnExistingFileIsTouched)
     ASSERT_TRUE(writeFile(thumb("photo_thumb.jpg"_s), QByteArray("older thumbnail")));
     auto r = renderer(300, 200);
     m_user.queueAnswers({c.button});
-    EXPECT_EQ(r->writeThumbnails("photo.jpg"_s, thumbFolder(), halves(300, 200), "Stamp"_s, {}), c.stops);
+    EXPECT_EQ(r->writeThumbnails("photo.jpg"_s, thumbFolder(), made(*r), "Stamp"_s, {}), c.stops);
     ASSERT_EQ(m_user.alerts().size(), 1);
     EXPECT_EQ(m_user.alerts().first().message, "File already exists!"_s);
     EXPECT_EQ(m_user.alerts().first().informativeText,
@@ -251,13 +262,13 @@ TEST_F(Thumbnails, ApplyToAllInOneAlertAnswersTheOther)
     m_user.queueAnswers({0});
     m_user.queueSuppression({true});
     const QString same = "a."_s + m_settings.thumbnailsFormatTypeExt();
-    EXPECT_FALSE(r->writeThumbnails(same, outputFolder(), halves(300, 200), "Stamp"_s, {}));
+    EXPECT_FALSE(r->writeThumbnails(same, outputFolder(), made(*r), "Stamp"_s, {}));
     // ... later replaces existing thumbnails without a question.
     set(Key::thumbnailsSeparateFolder, true);
     set(Key::thumbnailsExtension, "_thumb"_s);
     r->setSettings(m_settings);
     ASSERT_TRUE(writeFile(thumb("photo_thumb.jpg"_s), QByteArray("older thumbnail")));
-    EXPECT_FALSE(r->writeThumbnails("photo.jpg"_s, thumbFolder(), halves(300, 200), "Stamp"_s, {}));
+    EXPECT_FALSE(r->writeThumbnails("photo.jpg"_s, thumbFolder(), made(*r), "Stamp"_s, {}));
     EXPECT_EQ(m_user.alerts().size(), 1);
     EXPECT_NE(readFile(thumb("photo_thumb.jpg"_s)), QByteArray("older thumbnail"));
 }

@@ -1,9 +1,11 @@
-// Writing outputs: duplicates asked about, replaced files kept in the run's backup folder, and
-// failed writes that stop the run without damaging anything.
+// Writing outputs: duplicates asked about, replaced files kept in the run's backup folder with
+// their permissions handed on, and failed writes that stop the run without damaging anything.
 
 #include "tests/engine/pipeline/OutputWritingSupport.h"
+#include "tests/engine/pipeline/BatchRunSupport.h"
 
 #include "engine/pipeline/DuplicateBackups.h"
+#include "engine/pipeline/RunWorkers.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/ReadOnlyFolder.h"
 
@@ -245,22 +247,41 @@ TEST_F(OutputWriting, AFileTheUserMayNotRemoveIsNeitherBackedUpNorReplaced)
 }
 
 // Replace hands the replaced file's permissions on to the output that takes its place, a private
-// file staying private, whether the output was written ahead by a worker or at its turn.
-TEST_F(OutputWriting, ReplaceKeepsTheReplacedFilesPermissions)
+// file staying private: in a whole run, for the output a worker wrote ahead and put in place at
+// its turn, and for its sepia copy, written at that turn.
+class ReplacingRun : public qz::test::BatchRunTest
 {
-    const QString file = output(QStringLiteral("a.jpg"));
+protected:
+    void TearDown() override
+    {
+        qz::pipeline::setRunWorkerCount(0);
+        BatchRunTest::TearDown();
+    }
+};
+
+TEST_F(ReplacingRun, ReplaceKeepsTheReplacedFilesPermissions)
+{
+    ASSERT_TRUE(writingPicture(1, 640, 480).save(input(QStringLiteral("a.jpg")), "JPEG", 90));
+    set(Key::sepiaSave, true);
+    const QStringList replaced{output(QStringLiteral("a.jpg")), output(QStringLiteral("Sepia/a.jpg"))};
+    qz::pipeline::setRunWorkerCount(2);
     for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664)}) {
         SCOPED_TRACE(mode);
-        ASSERT_TRUE(qz::test::writeFile(file, "the earlier file"));
-        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
-        auto renderer = runRenderer();
-        m_user.queueAnswers({kReplaceButton});
-        EXPECT_FALSE(renderer->writeImage(writingPicture(1), file, nullptr, path(QStringLiteral("bk")), {}, {}));
-        ASSERT_NE(qz::test::readFile(file), "the earlier file") << "not replaced";
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, mode);
-        ASSERT_TRUE(QFile::remove(file));
+        for (const QString &file : replaced) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+            ASSERT_TRUE(qz::test::writeFile(file, "the earlier file"));
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+        }
+        m_user.queueAnswers({kReplaceButton, kReplaceButton});
+        EXPECT_TRUE(run(records({QStringLiteral("a.jpg")}), qz::test::textWatermark()));
+        EXPECT_EQ(m_renderer->account.countsText(1), QStringLiteral("1 of 1 written"));
+        for (const QString &file : replaced) {
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_NE(qz::test::readFile(file), "the earlier file") << "not replaced";
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode);
+        }
     }
 }
 

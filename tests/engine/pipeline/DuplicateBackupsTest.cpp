@@ -2,6 +2,7 @@
 
 #include "engine/pipeline/DuplicateBackups.h"
 
+#include "engine/pipeline/OutputFolder.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -20,6 +21,16 @@ using qz::pipeline::backupStamp;
 using qz::pipeline::uniqueRunBackupFolder;
 
 const QDateTime kStart(QDate(2016, 5, 12), QTime(14, 5, 33));
+
+// The file at the path moved into the folder as a run moves it: through the output's folder.
+QString backup(const QString &file, const QString &folder, QString *error)
+{
+    const QFileInfo output(file);
+    OutputFolder from;
+    if (!from.open(output.absolutePath(), error))
+        return {};
+    return backupFileInto(from, output.fileName(), folder, nullptr, error);
+}
 
 TEST(DuplicateBackups, RunFolderIsNamedByTheStartAndNumberedWhileTaken)
 {
@@ -56,7 +67,7 @@ TEST(DuplicateBackups, EveryReplacedVersionIsKept)
             ASSERT_TRUE(qz::test::writeFile(output, version));
             ASSERT_TRUE(QFile::setPermissions(output, QFile::ReadOwner | QFile::WriteOwner));
             QString error;
-            kept << backupFileInto(output, folder, &error);
+            kept << backup(output, folder, &error);
             EXPECT_TRUE(error.isEmpty()) << error.toStdString();
             EXPECT_FALSE(QFileInfo::exists(output));
         }
@@ -79,7 +90,7 @@ TEST(DuplicateBackups, AFileThatCannotBeMovedStaysWhereItIs)
     // The backup folder cannot be made: a file stands where its parent should be.
     ASSERT_TRUE(qz::test::writeFile(dir.filePath(QStringLiteral("blocked")), "file"));
     QString error;
-    EXPECT_TRUE(backupFileInto(output, dir.filePath(QStringLiteral("blocked/run")), &error).isEmpty());
+    EXPECT_TRUE(backup(output, dir.filePath(QStringLiteral("blocked/run")), &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(qz::test::readFile(output), "only copy");
 
@@ -89,7 +100,7 @@ TEST(DuplicateBackups, AFileThatCannotBeMovedStaysWhereItIs)
     qz::test::ReadOnlyFolder guard(locked);
     ASSERT_TRUE(guard.error().isEmpty()) << guard.error().toStdString();
     error.clear();
-    EXPECT_TRUE(backupFileInto(output, locked, &error).isEmpty());
+    EXPECT_TRUE(backup(output, locked, &error).isEmpty());
     guard.unlock();
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(qz::test::readFile(output), "only copy");

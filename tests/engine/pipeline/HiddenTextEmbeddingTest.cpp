@@ -1,9 +1,11 @@
-// Hidden text put into a written JPEG in place: the output keeps its metadata, and on any failure
-// it stays exactly as it was.
+// Hidden text put into a written JPEG in place, as a run puts it into an output it has just
+// written: the output keeps its metadata, and on any failure it stays exactly as it was.
 
 #include "engine/pipeline/HiddenTextEmbedding.h"
 
+#include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
+#include "engine/pipeline/OutputFolder.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
@@ -15,6 +17,7 @@
 
 #include <QColorSpace>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -23,9 +26,6 @@
 using namespace qz;
 
 namespace {
-
-using qz::pipeline::embedHiddenTextInFile;
-using qz::pipeline::HiddenTextEmbedResult;
 
 // A codec that answers success but stores an empty text: what it writes does not read back.
 int embedLosingTheText(const char *passPhrase, const char *, const char *inputPath, const char *outputPath, int strength)
@@ -60,6 +60,17 @@ protected:
 
     QStringList folderEntries() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
+    // The text put into the output through its folder, as a run does once it has written it;
+    // false with the reason when it is not.
+    static bool embed(const QString &file, const QByteArray &text, QString *error)
+    {
+        DrawWatermark renderer;
+        renderer.stegoText = QString::fromUtf8(text);
+        renderer.stegoTextPW = QStringLiteral("pass phrase");
+        OutputFolder folder;
+        return folder.open(QFileInfo(file).absolutePath(), error) && renderer.EncodeTextInJpegFile(folder, file, {}, error);
+    }
+
     QTemporaryDir m_dir;
     qz::HiddenTextCodecFunctions m_saved;
 };
@@ -69,8 +80,7 @@ TEST_F(HiddenTextEmbedding, ReplacesTheOutputAndKeepsItsMetadata)
     ASSERT_TRUE(qz::test::hasProgram(QStringLiteral("exiftool"))) << "install the Debian package libimage-exiftool-perl";
     const QString file = writtenOutput(QStringLiteral("out.jpg"));
     QString error;
-    ASSERT_EQ(embedHiddenTextInFile(file, "caf\xC3\xA9", "pass phrase", &error), HiddenTextEmbedResult::Embedded)
-        << error.toStdString();
+    ASSERT_TRUE(embed(file, "caf\xC3\xA9", &error)) << error.toStdString();
     EXPECT_EQ(qz::hiddenTextRecover("pass phrase", file), QByteArray("caf\xC3\xA9"));
     const QByteArray tags = qz::test::runProgram(QStringLiteral("exiftool"),
                                                  {QStringLiteral("-s3"), QStringLiteral("-Artist"), QStringLiteral("-Keywords"),
@@ -85,23 +95,27 @@ TEST_F(HiddenTextEmbedding, AFailureLeavesTheOutputAsItWas)
     const QString file = writtenOutput(QStringLiteral("out.jpg"));
     const QByteArray before = qz::test::readFile(file);
     QString error;
-    // Refused by the codec: too long for the image.
-    EXPECT_EQ(embedHiddenTextInFile(file, QByteArray(200, 'x'), "pass phrase", &error), HiddenTextEmbedResult::CodecRefused);
-    EXPECT_FALSE(error.isEmpty());
+    // Too long for the image.
+    EXPECT_FALSE(embed(file, QByteArray(200, 'x'), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("does not fit"))) << error.toStdString();
     // No codec installed.
     qz::setHiddenTextCodec({});
-    EXPECT_EQ(embedHiddenTextInFile(file, "text", "pass phrase", &error), HiddenTextEmbedResult::CodecRefused);
+    error.clear();
+    EXPECT_FALSE(embed(file, "text", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("not available"))) << error.toStdString();
     // Embedded by the codec's word, but the text does not read back.
     qz::setHiddenTextCodec({&embedLosingTheText, &RecoverText, &AnalyzeImageForMaxMsgLength});
     error.clear();
-    EXPECT_EQ(embedHiddenTextInFile(file, "text", "pass phrase", &error), HiddenTextEmbedResult::Failed);
+    EXPECT_FALSE(embed(file, "text", &error));
     EXPECT_TRUE(error.contains(QStringLiteral("does not read back"))) << error.toStdString();
     qz::setHiddenTextCodec({&EmbedText, &RecoverText, &AnalyzeImageForMaxMsgLength});
     // A folder that takes no new file.
     {
         qz::test::ReadOnlyFolder locked(m_dir.path());
         ASSERT_TRUE(locked.error().isEmpty()) << locked.error().toStdString();
-        EXPECT_EQ(embedHiddenTextInFile(file, "text", "pass phrase", &error), HiddenTextEmbedResult::Failed);
+        error.clear();
+        EXPECT_FALSE(embed(file, "text", &error));
+        EXPECT_FALSE(error.isEmpty());
     }
     EXPECT_EQ(qz::test::readFile(file), before);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("out.jpg")});

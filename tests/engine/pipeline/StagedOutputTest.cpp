@@ -5,6 +5,7 @@
 
 #include "engine/pipeline/StagedOutput.h"
 
+#include "engine/pipeline/OutputFolder.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
 
@@ -31,7 +32,12 @@ struct Kind : test::NamedCase {
 class StagedOutputTest : public ::testing::TestWithParam<Kind>
 {
 protected:
-    void SetUp() override { StagedOutput::setTestFileSystem({.namedFilesOnly = GetParam().namedFilesOnly}); }
+    void SetUp() override
+    {
+        StagedOutput::setTestFileSystem({.namedFilesOnly = GetParam().namedFilesOnly});
+        QString error;
+        ASSERT_TRUE(m_folder.open(m_dir.path(), &error)) << error.toStdString();
+    }
     void TearDown() override { StagedOutput::setTestFileSystem({}); }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -56,6 +62,8 @@ protected:
         }
     }
     QTemporaryDir m_dir;
+    // The folder as a run writes into it.
+    OutputFolder m_folder;
 };
 
 TEST_P(StagedOutputTest, PlacedFilesAreWhatWritingInPlaceGives)
@@ -75,10 +83,10 @@ TEST_P(StagedOutputTest, PlacedFilesAreWhatWritingInPlaceGives)
         const QStringList there = files();
         StagedOutput staged;
         QString error;
-        ASSERT_TRUE(staged.stage(m_dir.path(), "the encoded output", &error)) << error.toStdString();
+        ASSERT_TRUE(staged.stage(m_folder, "the encoded output", &error)) << error.toStdString();
         EXPECT_TRUE(staged.isStaged());
         expectWaitingUnseen(there);
-        ASSERT_TRUE(staged.place(path(name), &error)) << error.toStdString();
+        ASSERT_TRUE(staged.place(m_folder, name, &error)) << error.toStdString();
         EXPECT_FALSE(staged.isStaged());
         EXPECT_EQ(test::readFile(path(name)), "the encoded output");
         EXPECT_EQ(int(QFile::permissions(path(name))), int(before));
@@ -92,26 +100,31 @@ TEST_P(StagedOutputTest, NothingIsLeftWhenTheFileIsNotPlaced)
     {
         // The run stopped before the turn.
         StagedOutput staged;
-        ASSERT_TRUE(staged.stage(m_dir.path(), "bytes", &error));
+        ASSERT_TRUE(staged.stage(m_folder, "bytes", &error));
         expectWaitingUnseen({});
     }
     EXPECT_TRUE(files().isEmpty());
     {
-        // The place cannot take it: the staged file stays until the object goes.
+        // The place cannot take it (a folder has its name): the staged file stays until the object
+        // goes.
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("taken.jpg"))));
         StagedOutput staged;
-        ASSERT_TRUE(staged.stage(m_dir.path(), "bytes", &error));
-        EXPECT_FALSE(staged.place(path(QStringLiteral("missing-folder/out.jpg")), &error));
+        ASSERT_TRUE(staged.stage(m_folder, "bytes", &error));
+        EXPECT_FALSE(staged.place(m_folder, QStringLiteral("taken.jpg"), &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(staged.isStaged());
     }
-    EXPECT_TRUE(files().isEmpty());
-    // A folder that is not there takes no file.
+    EXPECT_EQ(files(), QStringList{QStringLiteral("taken.jpg")});
+    ASSERT_TRUE(QDir(path(QStringLiteral("taken.jpg"))).removeRecursively());
+    // A folder that could not be opened takes no file.
+    OutputFolder missing;
+    EXPECT_FALSE(missing.open(path(QStringLiteral("missing-folder"))));
     StagedOutput staged;
     error.clear();
-    EXPECT_FALSE(staged.stage(path(QStringLiteral("missing-folder")), "bytes", &error));
+    EXPECT_FALSE(staged.stage(missing, "bytes", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(staged.isStaged());
-    EXPECT_FALSE(staged.place(path(QStringLiteral("out.jpg"))));
+    EXPECT_FALSE(staged.place(m_folder, QStringLiteral("out.jpg")));
     EXPECT_TRUE(files().isEmpty());
 }
 
@@ -121,15 +134,15 @@ TEST_P(StagedOutputTest, AFullDiskIsNamedAndLeavesNothing)
     StagedOutput::setTestFileSystem({.namedFilesOnly = GetParam().namedFilesOnly, .room = 4000});
     StagedOutput staged;
     QString error;
-    EXPECT_FALSE(staged.stage(m_dir.path(), QByteArray(5000, 'x'), &error));
+    EXPECT_FALSE(staged.stage(m_folder, QByteArray(5000, 'x'), &error));
     EXPECT_EQ(staged.failure(), StagedOutput::Failure::NoRoom);
     EXPECT_EQ(error.toStdString(), "No space left on device");
     EXPECT_TRUE(files().isEmpty());
     // What the failed file took is free again: a file that fits is written and placed.
-    ASSERT_TRUE(staged.stage(m_dir.path(), QByteArray(3000, 'y'), &error)) << error.toStdString();
-    ASSERT_TRUE(staged.place(path(QStringLiteral("out.jpg")), &error)) << error.toStdString();
+    ASSERT_TRUE(staged.stage(m_folder, QByteArray(3000, 'y'), &error)) << error.toStdString();
+    ASSERT_TRUE(staged.place(m_folder, QStringLiteral("out.jpg"), &error)) << error.toStdString();
     EXPECT_EQ(test::readFile(path(QStringLiteral("out.jpg"))), QByteArray(3000, 'y'));
-    EXPECT_FALSE(StagedOutput::write(path(QStringLiteral("more.jpg")), QByteArray(1001, 'z')));
+    EXPECT_FALSE(StagedOutput::write(m_folder, QStringLiteral("more.jpg"), QByteArray(1001, 'z')));
     EXPECT_EQ(files(), QStringList{QStringLiteral("out.jpg")});
 }
 
@@ -141,11 +154,11 @@ TEST_P(StagedOutputTest, WhereLinksAreRefused)
     for (const int refusal : {EXDEV, EPERM}) {
         SCOPED_TRACE(refusal);
         StagedOutput::setTestFileSystem({.namedFilesOnly = GetParam().namedFilesOnly, .linkError = refusal});
-        const QString target = path(QStringLiteral("out-%1.jpg").arg(refusal));
+        const QString target = QStringLiteral("out-%1.jpg").arg(refusal);
         StagedOutput staged;
         QString error;
-        ASSERT_TRUE(staged.stage(m_dir.path(), "ahead", &error));
-        const bool placed = staged.place(target, &error);
+        ASSERT_TRUE(staged.stage(m_folder, "ahead", &error));
+        const bool placed = staged.place(m_folder, target, &error);
         EXPECT_EQ(placed, GetParam().namedFilesOnly) << error.toStdString();
         if (!placed) {
             EXPECT_EQ(staged.failure(), StagedOutput::Failure::LinkRefused);
@@ -153,8 +166,8 @@ TEST_P(StagedOutputTest, WhereLinksAreRefused)
         staged.discard();
 
         StagedOutput::Failure failure = StagedOutput::Failure::Other;
-        ASSERT_TRUE(StagedOutput::write(target, "in place", &failure, &error)) << error.toStdString();
-        EXPECT_EQ(test::readFile(target), "in place");
+        ASSERT_TRUE(StagedOutput::write(m_folder, target, "in place", &failure, &error)) << error.toStdString();
+        EXPECT_EQ(test::readFile(path(target)), "in place");
     }
     EXPECT_EQ(files(), (QStringList{QStringLiteral("out-1.jpg"), QStringLiteral("out-18.jpg")}));
 }
@@ -172,16 +185,16 @@ TEST_P(StagedOutputTest, WhatIsNoFileWhereTheFileGoesIsLeftAlone)
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder.jpg"))));
     for (const char *name : {"to-a-file.jpg", "dangling.jpg", "folder.jpg"}) {
         SCOPED_TRACE(name);
-        const QString target = path(QString::fromUtf8(name));
+        const QString target = QString::fromUtf8(name);
         StagedOutput staged;
         QString error;
-        ASSERT_TRUE(staged.stage(m_dir.path(), "the encoded output", &error)) << error.toStdString();
-        EXPECT_FALSE(staged.place(target, &error));
+        ASSERT_TRUE(staged.stage(m_folder, "the encoded output", &error)) << error.toStdString();
+        EXPECT_FALSE(staged.place(m_folder, target, &error));
         EXPECT_EQ(staged.failure(), StagedOutput::Failure::NotAFile);
         EXPECT_TRUE(error.contains(QString::fromUtf8(name))) << error.toStdString();
         staged.discard();
         StagedOutput::Failure failure = StagedOutput::Failure::None;
-        EXPECT_FALSE(StagedOutput::write(target, "in place", &failure, &error));
+        EXPECT_FALSE(StagedOutput::write(m_folder, target, "in place", &failure, &error));
         EXPECT_EQ(failure, StagedOutput::Failure::NotAFile);
     }
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("to-a-file.jpg"))).isSymLink());
@@ -216,6 +229,8 @@ TEST_P(StagedNameChanged, IsNeverPlaced)
 {
     const QString folder = m_dir.filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    OutputFolder opened;
+    ASSERT_TRUE(opened.open(folder));
     const QString privateFile = m_dir.filePath(QStringLiteral("private.txt"));
     ASSERT_TRUE(test::writeFile(privateFile, "the user's private notes"));
 
@@ -227,7 +242,7 @@ TEST_P(StagedNameChanged, IsNeverPlaced)
         }
         StagedOutput staged;
         QString error;
-        ASSERT_TRUE(staged.stage(folder, "the encoded output", &error));
+        ASSERT_TRUE(staged.stage(opened, "the encoded output", &error));
         const QStringList waiting = QDir(folder).entryList({QStringLiteral(".qz-staged-*")}, QDir::Files | QDir::Hidden);
         ASSERT_EQ(waiting.size(), 1);
         const QString name = QDir(folder).filePath(waiting.first());
@@ -246,7 +261,7 @@ TEST_P(StagedNameChanged, IsNeverPlaced)
             break;
         }
 
-        EXPECT_FALSE(staged.place(target, &error));
+        EXPECT_FALSE(staged.place(opened, QStringLiteral("out.jpg"), &error));
         EXPECT_EQ(staged.failure(), StagedOutput::Failure::Changed);
         EXPECT_TRUE(error.contains(QStringLiteral("changed by another program"))) << error.toStdString();
         EXPECT_FALSE(QFileInfo(target).isSymLink());

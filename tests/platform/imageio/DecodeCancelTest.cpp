@@ -112,17 +112,33 @@ TEST(DecodeCancel, ASlowProgressiveDecodeStopsOnceItsFlagIsSet)
 TEST(DecodeCancel, OnlyTheThreadInTheScopeGivesUp)
 {
     const QByteArray file = encode(quadrants(320, 240), kUTTypeJPEG);
-    std::atomic<bool> cancelled{true};
-    const DecodeCancel::Scope scope(&cancelled);
-    QImage elsewhere;
-    std::thread other([&] { elsewhere = ImageSource::createWithData(file)->createImageAtIndex(0); });
-    other.join();
-    EXPECT_FALSE(elsewhere.isNull());
     {
-        const DecodeCancel::Scope inner(nullptr);
-        EXPECT_FALSE(ImageSource::createWithData(file)->createImageAtIndex(0).isNull());
+        std::atomic<bool> cancelled{true};
+        const DecodeCancel::Scope scope(&cancelled);
+        QImage elsewhere;
+        std::thread other([&] { elsewhere = ImageSource::createWithData(file)->createImageAtIndex(0); });
+        other.join();
+        EXPECT_FALSE(elsewhere.isNull());
+        EXPECT_TRUE(ImageSource::createWithData(file)->createImageAtIndex(0).isNull());
     }
-    EXPECT_TRUE(ImageSource::createWithData(file)->createImageAtIndex(0).isNull());
+    EXPECT_FALSE(ImageSource::createWithData(file)->createImageAtIndex(0).isNull());
+}
+
+// A load's own flag inside the scope of the application's end: either one set gives the decode up,
+// whichever scope is the inner one.
+TEST(DecodeCancel, NestedScopesGiveUpWhenAnyOfTheirFlagsIsSet)
+{
+    const QByteArray file = encode(quadrants(320, 240), kUTTypeJPEG);
+    for (const bool outerSet : {false, true}) {
+        for (const bool innerSet : {false, true}) {
+            std::atomic<bool> outer{outerSet};
+            std::atomic<bool> inner{innerSet};
+            const DecodeCancel::Scope outerScope(&outer);
+            const DecodeCancel::Scope innerScope(&inner);
+            EXPECT_EQ(ImageSource::createWithData(file)->createImageAtIndex(0).isNull(), outerSet || innerSet)
+                << "outer flag " << outerSet << ", inner flag " << innerSet;
+        }
+    }
 }
 
 // An encoding given up midway, its output already grown past the encoder's first buffer: it fails
