@@ -84,9 +84,9 @@ void LTWindowController::inputImageChanged()
             panel->setTotal(count);
             static_cast<void>(panel->setURL(m_imageURL)); // the same file shown already is fine
             quick = panel->imageThumb();
-            // The panel makes its small version on a worker: shown when it comes, unless the
-            // larger one came first or the background changed meanwhile.
-            if (quick.isNull() && panel->thumbnailLoading()) {
+            // The panel reads its file and makes its small version on workers: shown when it
+            // comes, unless the larger one came first or the background changed meanwhile.
+            if (quick.isNull() && (panel->fileLoading() || panel->thumbnailLoading())) {
                 m_quickImage = connect(panel, &ImageInfoPanel::imageThumbMade, this,
                                        [this, newPath](const QString &path, const QImage &thumbnail) {
                                            if (path != newPath)

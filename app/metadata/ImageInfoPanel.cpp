@@ -6,12 +6,14 @@
 #include "app/metadata/QZLThumbView.h"
 #include "app/metadata/UprightThumbnail.h"
 #include "engine/metadata/ImageIOLocalizedString.h"
+#include "engine/pipeline/WindowDecodeLease.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
 #include "platform/ui/PlainToolTip.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QWindow>
 #include <QHBoxLayout>
@@ -22,6 +24,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace qz {
 
@@ -39,9 +43,47 @@ constexpr int kThumbnailSide = 1024;
 
 } // namespace
 
+// What the panel shows of a file it reads itself.
+struct ImageInfoPanel::FileRead {
+    bool readable = false;
+    QString error;
+    QVariantMap properties;   // of the first image
+    QString type;
+    QVariant fileSize;
+};
+
+namespace {
+
+// The file is read whole for its properties: on a worker, once its bytes fit in the windows'
+// share of the decode budget.
+ImageInfoPanel::FileRead readFile(const QString &path, const std::atomic<bool> &dropped)
+{
+    ImageInfoPanel::FileRead read;
+    const WindowDecodeLease lease = WindowDecodeLease::admitFile(QFileInfo(path).size(), &dropped);
+    if (!lease) {
+        read.error = QStringLiteral("the file is no longer wanted");
+        return read;
+    }
+    std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(path, &read.error);
+    if (source && source->count() == 0) {
+        read.error = source->errorString();
+        source.reset();
+    }
+    if (source) {
+        read.readable = true;
+        read.properties = source->propertiesAtIndex(0);
+        read.type = source->type();
+        read.fileSize = source->properties().value(qz::kCGImagePropertyFileSize);
+    }
+    return read;
+}
+
+} // namespace
+
 ImageInfoPanel::ImageInfoPanel(QWidget *parent)
     : QWidget(parent, Qt::Tool)
     , m_thumbLoad(std::make_unique<BackgroundLoad>())
+    , m_fileLoad(std::make_unique<BackgroundLoad>())
 {
     setWindowTitle(tr("Image Info"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -114,24 +156,43 @@ bool ImageInfoPanel::setURL(const QUrl &url)
     if (!url.isEmpty() && url == m_url)
         return true;
     m_url = url;
-    std::unique_ptr<qz::ImageSource> source;
-    if (url.isLocalFile()) {
-        QString error;
-        source = qz::ImageSource::createWithFile(url.toLocalFile(), &error);
-        if (source && source->count() == 0)
-            source.reset();
-        if (!source) {
-            QZ_LOG_IF(qz::DebugMetadata, lcAppMetadata)
-                << QStringLiteral("ImageInfoPanel: '%1' is no readable image %2").arg(url.toLocalFile(), error);
-        }
-    }
     updateUIFields();
-    if (source) {
-        const QVariantMap properties = source->propertiesAtIndex(0);
-        m_treeContent = propTree(properties);
-        showTree(properties);
+    // Nothing of the file shown before stays while this one is read.
+    m_fileLoad->cancel();
+    m_thumbAskedWhileReading = false;
+    showFileRead(FileRead());
+    if (!url.isLocalFile()) {
+        emit fileShown(path());
+        return false;
+    }
+    const QString file = url.toLocalFile();
+    m_fileLoad->startWatched<FileRead>(
+        [file](const std::atomic<bool> &dropped) { return readFile(file, dropped); },
+        [this, file](FileRead read) {
+            if (path() != file)
+                return;
+            if (!read.readable) {
+                QZ_LOG_IF(qz::DebugMetadata, lcAppMetadata)
+                    << QStringLiteral("ImageInfoPanel: '%1' is no readable image %2").arg(file, read.error);
+            }
+            showFileRead(read);
+            emit fileShown(file);
+        });
+    return false;
+}
+
+bool ImageInfoPanel::fileLoading() const
+{
+    return m_fileLoad->isLoading();
+}
+
+void ImageInfoPanel::showFileRead(const FileRead &read)
+{
+    if (read.readable) {
+        m_treeContent = propTree(read.properties);
+        showTree(read.properties);
         makeThumbnail();
-        updateFileProp(*source);
+        updateFileProp(read.type, read.fileSize);
     } else {
         m_treeContent.clear();
         showTree(QVariantMap());
@@ -141,7 +202,6 @@ bool ImageInfoPanel::setURL(const QUrl &url)
         m_thumbView->setImage(QImage());
         clearFileFields();
     }
-    return false;
 }
 
 void ImageInfoPanel::setURL(const QUrl &url, const qz::ImageSource *source, const QVariantMap &metaData)
@@ -156,8 +216,9 @@ void ImageInfoPanel::setURL(const QUrl &url, const qz::ImageSource *source, cons
         m_treeContent = propTree(metaData);
         showTree(metaData);
     }
+    m_fileLoad->cancel();
     makeThumbnail();
-    updateFileProp(*source);
+    updateFileProp(source->type(), source->properties().value(qz::kCGImagePropertyFileSize));
 }
 
 void ImageInfoPanel::setURL(const QString &path, const qz::ImageSource *source, const QVariantMap &metaData)
@@ -167,6 +228,8 @@ void ImageInfoPanel::setURL(const QString &path, const qz::ImageSource *source, 
 
 QImage ImageInfoPanel::imageThumb()
 {
+    // Asked for while the file is still being read: made once it has been.
+    m_thumbAskedWhileReading = m_thumbAskedWhileReading || fileLoading();
     makePendingThumbnail();
     return m_imageThumb;
 }
@@ -217,16 +280,14 @@ void ImageInfoPanel::clearFileFields()
     m_isRAW = false;
 }
 
-void ImageInfoPanel::updateFileProp(const qz::ImageSource &source)
+void ImageInfoPanel::updateFileProp(const QString &type, const QVariant &size)
 {
-    const QString type = source.type();
     m_isRAW = qz::types::conformsTo(type, qz::kUTTypeCameraRawImage);
     // The type's display name; where the metadata names have none, the desktop's description.
     QString name = ImageIOLocalizedString(type);
     if (name.isEmpty() || name == type)
         name = qz::types::localizedDescription(type);
     m_fileType->setText(name + QLatin1Char('\n') + type);
-    const QVariant size = source.properties().value(qz::kCGImagePropertyFileSize);
     if (size.isValid())
         m_fileSize->setText(tr("%1 bytes").arg(QLocale().toString(size.toLongLong())));
 }
@@ -236,7 +297,7 @@ void ImageInfoPanel::makeThumbnail()
     m_imageThumb = QImage();
     m_thumbView->setImage(QImage());
     m_thumbPending = true;
-    if (isVisible())
+    if (isVisible() || std::exchange(m_thumbAskedWhileReading, false))
         makePendingThumbnail();
     else
         m_thumbLoad->cancel();   // made when the panel is shown or the thumbnail is read

@@ -55,8 +55,11 @@ public:
     static ImageInfoPanel *ImageInfoPanelShared();
 
     // Shows the file (none empties the panel). True when it is the file already shown: nothing is
-    // done. False after the panel was updated, always for none.
+    // done. False after the panel was updated, always for none: its counter and path at once, its
+    // type, size, metadata and thumbnail once a worker has read the file (fileShown tells).
     bool setURL(const QUrl &url);
+    // True while the file set by setURL(url) is being read.
+    bool fileLoading() const;
     // Shows the file with a source the caller opened (kept by the caller) and its properties
     // (none: the tree is left as it was). Nothing when it is the file already shown; only the
     // counter and path without a source.
@@ -115,7 +118,13 @@ public:
     // Fills the panel from the light-table window, only while the panel is visible.
     void setInfoPanelPic(const LightTableInfoSource &lightTable);
 
+    // What the panel shows of a file it reads itself (setURL(url)).
+    struct FileRead;
+
 signals:
+    // The file set by setURL(url) was read and what it holds is shown (its path; also for a file
+    // that is no readable image, and for none).
+    void fileShown(const QString &path);
     // The thumbnail of the file at path was made (null when none could be).
     void imageThumbMade(const QString &path, const QImage &thumbnail);
 
@@ -124,7 +133,8 @@ protected:
 
 private:
     void updateUIFields();
-    void updateFileProp(const qz::ImageSource &source);
+    void updateFileProp(const QString &type, const QVariant &size);
+    void showFileRead(const FileRead &read);
     void showTree(const QVariantMap &properties);
     void makeThumbnail();
     void makePendingThumbnail();
@@ -142,9 +152,11 @@ private:
     QPushButton *m_hiddenText = nullptr;
 
     std::unique_ptr<BackgroundLoad> m_thumbLoad;
+    std::unique_ptr<BackgroundLoad> m_fileLoad;
     QUrl m_url;
     QImage m_imageThumb;
     bool m_thumbPending = false;
+    bool m_thumbAskedWhileReading = false;
     qint64 m_imageIndex = 0;
     qint64 m_total = 0;
     bool m_isRAW = false;

@@ -314,7 +314,7 @@ public:
     // The panel while it exists.
     FloatingPreviewPanel *previewAttachedWindow() const;
     // True while the main page's thumbnail, the preview or the hidden text is being read from the
-    // current image.
+    // current image, or the information panel reads its file.
     bool isLoadingPictures() const;
 
     // ---- Image information and hidden text (MainViewControllerHiddenText.cpp) ------------------------
@@ -448,6 +448,8 @@ private:
     std::unique_ptr<BackgroundLoad> m_hiddenTextLoad;
     // The panel moved to a picture while hidden: its hidden text is read once the panel is shown.
     bool m_hiddenTextUnread = false;
+    // The hidden-text read that waits for the information panel to have read its file.
+    QMetaObject::Connection m_hiddenTextWaitsForPanel;
     // The hidden-text pass phrase view, lent to the attached window while it is open.
     std::unique_ptr<QWidget> m_stegoPasswordView;
     QLineEdit *m_stegoPassword = nullptr;

@@ -133,6 +133,19 @@ void MainViewController::updateStegoPassword(ImageInfoPanel *panel, std::functio
     }
     QLineEdit *comment = panel->mComment();
     comment->setToolTip(QString());
+    QObject::disconnect(m_hiddenTextWaitsForPanel);
+    if (panel->fileLoading()) {
+        // Whether the file is a camera RAW is known once the panel has read it.
+        m_hiddenTextLoad->cancel();
+        comment->clear();
+        m_hiddenTextWaitsForPanel = connect(
+            panel, &ImageInfoPanel::fileShown, this,
+            [this, panel = QPointer<ImageInfoPanel>(panel), answered] {
+                QObject::disconnect(m_hiddenTextWaitsForPanel);
+                updateStegoPassword(panel, answered);
+            });
+        return;
+    }
     if (panel->isRAW()) {
         m_hiddenTextLoad->cancel();
         comment->setText(tr("none."));

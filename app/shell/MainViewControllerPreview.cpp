@@ -411,7 +411,9 @@ void MainViewController::dropPreviewPanel()
 
 bool MainViewController::isLoadingPictures() const
 {
-    return m_thumbnailLoad->isLoading() || m_previewLoad->isDrawing() || m_hiddenTextLoad->isLoading();
+    const ImageInfoPanel *panel = ImageInfoPanel::ImageInfoPanelShared();
+    return m_thumbnailLoad->isLoading() || m_previewLoad->isDrawing() || m_hiddenTextLoad->isLoading()
+        || bool(m_hiddenTextWaitsForPanel) || (panel && panel->fileLoading());
 }
 
 QImage MainViewController::getExistingPreviewImage() const

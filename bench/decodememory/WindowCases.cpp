@@ -5,7 +5,10 @@
 #include "app/shell/MainViewController.h"
 #include "bench/support/ProcessMemory.h"
 #include "bench/support/SessionSupport.h"
+#include "engine/pipeline/DecodeBudget.h"
+#include "engine/pipeline/WindowDecodeLease.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "tests/support/Heartbeat.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,7 +31,9 @@ double peakGB()
 
 void note(const char *what, bool done)
 {
-    std::printf("%-40s peak so far %.2f GB%s\n", what, peakGB(), done ? "" : "  (did not finish)");
+    std::printf("%-40s peak so far %.2f GB%s (the decode budget held at most %.2f GB, the windows' share %.2f)\n",
+                what, peakGB(), done ? "" : "  (did not finish)", DecodeBudget::shared().peakHeld() / 1e9,
+                WindowDecodeLease::share().peakHeld() / 1e9);
     std::fflush(stdout);
 }
 
@@ -71,11 +76,15 @@ bool changePictures(shell::MainViewController &controller)
             ++changes;
         }
     });
+    const test::Heartbeat beat(10);
     timer.start();
     const bool done = turnUntil([&] { return changes >= kChanges; });
     timer.stop();
+    const double changed = clock.nsecsElapsed() / 1e9;
+    const qint64 longestGapMs = beat.longestGapMs();
     const bool quiet = done && settled(controller);
-    std::printf("%d picture changes in %.1f s\n", changes, clock.nsecsElapsed() / 1e9);
+    std::printf("%d picture changes in %.1f s (longest main-thread gap %.2f s), the windows settled %.1f s later\n",
+                changes, changed, longestGapMs / 1e3, clock.nsecsElapsed() / 1e9 - changed);
     note("picture changes made", quiet);
     return quiet;
 }

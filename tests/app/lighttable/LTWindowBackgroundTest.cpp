@@ -235,7 +235,7 @@ TEST_F(LTWindowBackground, ThePanelsSmallVersionMadeAfterTheLargerOneIsNotShown)
     auto release = qScopeGuard([&held, workers] { held.release(workers); });
 
     LTWindowController *window = openWindow();
-    ASSERT_TRUE(panel->thumbnailLoading()) << "the panel makes its small version on a worker";
+    ASSERT_TRUE(panel->fileLoading() || panel->thumbnailLoading()) << "the panel makes its small version on a worker";
     waitForLoads();
     ASSERT_EQ(window->imageRect(), QRectF(0, 0, 1440, 960)) << "the larger version is shown";
 

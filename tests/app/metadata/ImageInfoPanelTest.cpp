@@ -55,6 +55,13 @@ class InfoPanel : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString file(const QString &name) const { return dir.filePath(name); }
+    // setURL, then the wait for the worker that reads the file.
+    bool showFile(const QUrl &url)
+    {
+        const bool same = panel.setURL(url);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !panel.fileLoading(); }, 30000));
+        return same;
+    }
 
     QTemporaryDir dir;
     ImageInfoPanel panel;
@@ -72,7 +79,7 @@ TEST_F(InfoPanel, TheSameFileAgainChangesNothingAndNoneAlwaysEmpties)
     panel.setImageIndex(2);
     panel.setTotal(7);
     const QString canon = cameraFile("Canon.jpg");
-    EXPECT_FALSE(panel.setURL(fileUrl(canon)));
+    EXPECT_FALSE(showFile(fileUrl(canon)));
     EXPECT_EQ(panel.counterText(), QStringLiteral("2 of 7"));
     EXPECT_EQ(panel.filePathText(), canon);
     EXPECT_EQ(panel.path(), canon);
@@ -80,7 +87,7 @@ TEST_F(InfoPanel, TheSameFileAgainChangesNothingAndNoneAlwaysEmpties)
 
     // A new index shows only with the next change of file.
     panel.setImageIndex(3);
-    EXPECT_TRUE(panel.setURL(fileUrl(canon)));
+    EXPECT_TRUE(showFile(fileUrl(canon)));
     EXPECT_EQ(panel.counterText(), QStringLiteral("2 of 7"));
 
     EXPECT_FALSE(panel.setURL(QUrl()));
@@ -96,7 +103,7 @@ TEST_F(InfoPanel, TheSameFileAgainChangesNothingAndNoneAlwaysEmpties)
 TEST_F(InfoPanel, FileFieldsShowTypeSizeAndTheRawFlag)
 {
     const QString jpeg = cameraFile("ExifTool.jpg");
-    panel.setURL(fileUrl(jpeg));
+    showFile(fileUrl(jpeg));
     // The size is the file's size in bytes, grouped as the user's locale groups numbers.
     const qint64 bytes = QFileInfo(jpeg).size();
     EXPECT_EQ(panel.fileSizeText(), QLocale().toString(bytes) + QStringLiteral(" bytes"));
@@ -104,20 +111,41 @@ TEST_F(InfoPanel, FileFieldsShowTypeSizeAndTheRawFlag)
     EXPECT_TRUE(panel.fileTypeText().endsWith(QStringLiteral("\npublic.jpeg"))) << qPrintable(panel.fileTypeText());
     EXPECT_FALSE(panel.isRAW());
 
-    panel.setURL(fileUrl(dataPath(QStringLiteral("pipeline/camera-raw/DNG.dng"))));
+    showFile(fileUrl(dataPath(QStringLiteral("pipeline/camera-raw/DNG.dng"))));
     EXPECT_TRUE(panel.isRAW());
     EXPECT_TRUE(panel.fileTypeText().endsWith(QStringLiteral("\ncom.adobe.raw-image"))) << qPrintable(panel.fileTypeText());
-    panel.setURL(fileUrl(jpeg));
+    showFile(fileUrl(jpeg));
     EXPECT_FALSE(panel.isRAW());
+}
+
+// The file is read on a worker: what the panel showed of the file before goes at once, and a file
+// set while another is still being read replaces it; only the file set last is shown.
+TEST_F(InfoPanel, OnlyTheFileSetLastIsShownAndNothingOfTheOneBefore)
+{
+    const QString canon = cameraFile("Canon.jpg");
+    showFile(fileUrl(cameraFile("ExifTool.jpg")));
+    ASSERT_FALSE(panel.fileTypeText().isEmpty());
+
+    panel.setURL(fileUrl(dataPath(QStringLiteral("pipeline/camera-raw/DNG.dng"))));
+    EXPECT_TRUE(panel.fileTypeText().isEmpty()) << "the type of the file before stayed";
+    EXPECT_TRUE(panel.treeContent().isEmpty()) << "the metadata of the file before stayed";
+    showFile(fileUrl(canon));
+    QTest::qWait(200);
+    EXPECT_EQ(panel.path(), canon);
+    EXPECT_FALSE(panel.isRAW()) << "the raw file read before showed over the last one";
+    EXPECT_EQ(panel.fileSizeText(), QLocale().toString(QFileInfo(canon).size()) + QStringLiteral(" bytes"));
+    const auto source = qz::ImageSource::createWithFile(canon);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(panel.treeContent(), ImageInfoPanel::propTree(source->propertiesAtIndex(0)));
 }
 
 TEST_F(InfoPanel, AnUnreadableFileShowsItsCounterAndPathOnly)
 {
-    panel.setURL(fileUrl(cameraFile("Canon.jpg")));
+    showFile(fileUrl(cameraFile("Canon.jpg")));
     ASSERT_TRUE(qz::test::writeFile(file(QStringLiteral("notes.jpg")), "no picture in here"));
     panel.setImageIndex(1);
     panel.setTotal(1);
-    EXPECT_FALSE(panel.setURL(fileUrl(file(QStringLiteral("notes.jpg")))));
+    EXPECT_FALSE(showFile(fileUrl(file(QStringLiteral("notes.jpg")))));
     EXPECT_EQ(panel.counterText(), QStringLiteral("1 of 1"));
     EXPECT_EQ(panel.filePathText(), file(QStringLiteral("notes.jpg")));
     EXPECT_TRUE(panel.treeContent().isEmpty());
@@ -125,7 +153,7 @@ TEST_F(InfoPanel, AnUnreadableFileShowsItsCounterAndPathOnly)
     EXPECT_EQ(panel.fileSizeText(), QString());
     EXPECT_TRUE(madeThumbnail(panel).isNull());
     // A missing file is no different.
-    EXPECT_FALSE(panel.setURL(fileUrl(file(QStringLiteral("gone.jpg")))));
+    EXPECT_FALSE(showFile(fileUrl(file(QStringLiteral("gone.jpg")))));
     EXPECT_EQ(panel.filePathText(), file(QStringLiteral("gone.jpg")));
 }
 
@@ -147,7 +175,7 @@ TEST_F(InfoPanel, TheThumbnailIsUprightAndAtMost1024Pixels)
               0);
 
     panel.show();
-    panel.setURL(fileUrl(path));
+    showFile(fileUrl(path));
     const QImage thumb = madeThumbnail(panel);
     ASSERT_EQ(thumb.size(), QSize(512, 1024));
     // Upright: the stored left half is now the top half.
@@ -160,7 +188,7 @@ TEST_F(InfoPanel, TheThumbnailIsUprightAndAtMost1024Pixels)
 TEST_F(InfoPanel, AHiddenPanelMakesItsThumbnailWhenShownOrRead)
 {
     ASSERT_FALSE(panel.isVisible());
-    panel.setURL(fileUrl(cameraFile("ExifTool.jpg")));
+    showFile(fileUrl(cameraFile("ExifTool.jpg")));
     EXPECT_TRUE(panel.thumbView()->image().isNull());
     EXPECT_FALSE(panel.thumbnailLoading());
     panel.show();
@@ -168,7 +196,7 @@ TEST_F(InfoPanel, AHiddenPanelMakesItsThumbnailWhenShownOrRead)
     EXPECT_FALSE(panel.thumbView()->image().isNull());
 
     panel.hide();
-    panel.setURL(fileUrl(cameraFile("Canon.jpg")));
+    showFile(fileUrl(cameraFile("Canon.jpg")));
     EXPECT_FALSE(panel.thumbnailLoading());
     EXPECT_FALSE(madeThumbnail(panel).isNull());
     EXPECT_FALSE(panel.thumbView()->image().isNull());
@@ -179,7 +207,7 @@ TEST_F(InfoPanel, WithASourceTheCallerOpened)
     const QString canon = cameraFile("Canon.jpg");
     const QString exiftool = cameraFile("ExifTool.jpg");
     panel.show();
-    panel.setURL(fileUrl(exiftool));
+    showFile(fileUrl(exiftool));
     const QVariantList exiftoolTree = panel.treeContent();
     const QString exiftoolSize = panel.fileSizeText();
 
@@ -233,7 +261,7 @@ TEST(InfoPanelTree, SortedByRawKeysWithDisplayNamesChildrenAndJoinedLists)
 
 TEST_F(InfoPanel, TheTreeWidgetShowsACameraFilesRecords)
 {
-    panel.setURL(fileUrl(cameraFile("Canon.jpg")));
+    showFile(fileUrl(cameraFile("Canon.jpg")));
     QStringList topKeys;
     QTreeWidgetItem *exif = nullptr;
     for (int i = 0; i < panel.tree()->topLevelItemCount(); ++i) {
@@ -257,7 +285,7 @@ TEST_F(InfoPanel, RevealHandsTheShownFileToTheFileManager)
         return true;
     });
     panel.revealFolder();   // nothing shown: nothing to reveal
-    panel.setURL(fileUrl(cameraFile("Canon.jpg")));
+    showFile(fileUrl(cameraFile("Canon.jpg")));
     panel.revealFolder();
     qz::app::setFileRevealer(previous);
     EXPECT_EQ(revealed, QStringList{cameraFile("Canon.jpg")});
@@ -270,7 +298,7 @@ TEST_F(InfoPanel, HiddenTextControlHandsThePanelToTheLookup)
         seen = p;
         p->mComment()->setText(p->isRAW() ? QStringLiteral("none.") : QStringLiteral("text"));
     });
-    panel.setURL(fileUrl(dataPath(QStringLiteral("pipeline/camera-raw/DNG.dng"))));
+    showFile(fileUrl(dataPath(QStringLiteral("pipeline/camera-raw/DNG.dng"))));
     panel.hiddenTextPW();
     ImageInfoPanel::setStegoPasswordHandler({});
     EXPECT_EQ(seen, &panel);
@@ -308,7 +336,7 @@ TEST_F(InfoPanel, FollowsTheMainWindow)
     // Another window: asked to show its image again.
     panel.windowDidBecomeMain(&mainWindow);
     EXPECT_EQ(reloads, 1);
-    panel.setURL(fileUrl(cameraFile("ExifTool.jpg")));
+    showFile(fileUrl(cameraFile("ExifTool.jpg")));
 
     // The light table: emptied first, then its background with "k of n".
     panel.windowDidResignMain(&mainWindow);
@@ -343,7 +371,7 @@ TEST_F(InfoPanel, ActivatingAnotherWindowEmptiesThePanelAndAsksForItsImage)
     panel.show();
     first.activateWindow();
     QCoreApplication::processEvents();
-    panel.setURL(fileUrl(cameraFile("Canon.jpg")));
+    showFile(fileUrl(cameraFile("Canon.jpg")));
     const int before = reloads;
     second.activateWindow();
     QCoreApplication::processEvents();

@@ -122,6 +122,7 @@ TEST_F(OutsideText, TheInputWellAndTheInformationPanelShowNamesAndValuesAsTheyAr
     controller->setImageIndex(recordPaths().indexOf(picture));
     controller->inputImageUpdated();
     ASSERT_EQ(panel.path(), picture);
+    ASSERT_TRUE(waitUntil([&panel] { return !panel.fileLoading(); }));
     QLabel *path = labelShowing(&panel, picture);
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->textFormat(), Qt::PlainText);

@@ -118,6 +118,12 @@ void setWithPanelOpen(WindowDecodeBudget &t, const QString &path)
     t.setInput(path);
 }
 
+// The panel's type, size and metadata tree: the whole file is read for them.
+bool panelShowsProperties(WindowDecodeBudget &t)
+{
+    return t.panel && !t.panel->fileTypeText().isEmpty() && !t.panel->treeContent().isEmpty();
+}
+
 bool panelShowsThumbnail(WindowDecodeBudget &t)
 {
     return t.panel && !t.panel->thumbView()->image().isNull();
@@ -189,6 +195,7 @@ TEST_P(WindowDecodeBudget, AWindowDecodesOnlyOnceItsBytesFitInTheBudget)
 INSTANTIATE_TEST_SUITE_P(
     WindowDecodeBudget, WindowDecodeBudget,
     ::testing::Values(BudgetCase{{"MainPageThumbnail"}, &setAsInput, &mainPageShows},
+                      BudgetCase{{"InformationPanelProperties"}, &setWithPanelOpen, &panelShowsProperties},
                       BudgetCase{{"InformationPanelThumbnail"}, &setWithPanelOpen, &panelShowsThumbnail},
                       BudgetCase{{"InformationPanelHiddenText"}, &setWithPanelOpen, &panelShowsHiddenText},
                       BudgetCase{{"SharingSave"}, &saveFromSharing, &savedFileIsThere},
