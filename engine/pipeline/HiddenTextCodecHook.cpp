@@ -8,6 +8,7 @@
 #include "platform/types/TypeIdentifiers.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -111,11 +112,12 @@ std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const 
 {
     if (!g_recover.load())
         return std::nullopt;
-    const std::optional<qint64> bytes = hiddenTextReadBytes(imagePath);
-    if (!bytes)
-        return std::nullopt;
-    const WindowDecodeLease lease = WindowDecodeLease::admit(*bytes, &dropped);
+    // The file is read whole to tell what the codec will hold: its bytes wait for their room first.
+    WindowDecodeLease lease = WindowDecodeLease::admitFile(QFileInfo(imagePath).size(), &dropped);
     if (!lease)
+        return std::nullopt;
+    const std::optional<qint64> bytes = hiddenTextReadBytes(imagePath);
+    if (!bytes || !lease.raise(*bytes, &dropped))
         return std::nullopt;
     return recoverWithCodec(passPhrase, imagePath);
 }

@@ -13,6 +13,7 @@
 #include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/Heartbeat.h"
 #include "tests/support/NamedCase.h"
 
@@ -33,9 +34,23 @@ constexpr qint64 kLimit = qint64(64) << 20;
 // A picture without a reduced decode (PNG), decoded whole by every window.
 constexpr int kWidth = 2400;
 constexpr int kHeight = 1600;
-const QColor kColour(70, 130, 180, 200);
 // The longest the main thread may be away from its event loop.
 constexpr qint64 kLongestStallMs = 1000;
+
+// A picture whose PNG file does not compress: its read shows in the bytes the process reads.
+QImage grainy(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<quint32 *>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = (state & 0x00ffffffu) | 0xc8000000u;
+        }
+    }
+    return picture;
+}
 
 } // namespace
 
@@ -164,11 +179,11 @@ bool lightTableShows(WindowDecodeBudget &t)
 
 TEST_P(WindowDecodeBudget, AWindowDecodesOnlyOnceItsBytesFitInTheBudget)
 {
-    QImage picture(kWidth, kHeight, QImage::Format_ARGB32);
-    picture.fill(kColour);
+    QImage picture = grainy(kWidth, kHeight);
     const QString path = dir(QStringLiteral("in")) + QStringLiteral("/wide.png");
-    ASSERT_TRUE(picture.save(path, "PNG"));
+    ASSERT_TRUE(picture.save(path, "PNG", 100));
     picture = QImage();
+    const qint64 fileBytes = QFileInfo(path).size();
 
     DecodeBudget &budget = DecodeBudget::shared();
     budget.setLimit(kLimit);
@@ -180,9 +195,13 @@ TEST_P(WindowDecodeBudget, AWindowDecodesOnlyOnceItsBytesFitInTheBudget)
 
     Heartbeat heartbeat;
     GetParam().open(*this, path);
+    // What the scan of the input read of the file is not the window's.
+    QTest::qWait(200);
+    const qint64 readBefore = bytesRead();
     QTest::qWait(1000);
     EXPECT_FALSE(GetParam().shown(*this)) << "the window showed the picture while its bytes did not fit";
     EXPECT_EQ(budget.held(), kHeld) << "the window read or decoded the picture beside the run's";
+    EXPECT_LT(bytesRead() - readBefore, fileBytes / 2) << "the window read the file while its bytes did not fit";
 
     runPicture.release();
     EXPECT_TRUE(waitUntil([this] { return GetParam().shown(*this); }, 60000)) << "the window never showed the picture";

@@ -2,10 +2,21 @@
 
 #include "engine/pipeline/HiddenTextCodecHook.h"
 
+#include "engine/pipeline/DecodeBudget.h"
+#include "tests/support/BytesRead.h"
+
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 using namespace qz;
 
@@ -54,6 +65,49 @@ TEST_F(HiddenTextCodecHook, CallsTheInstalledCodec)
     // The path reaches the codec in the file system's encoding; the answer is freed by the hook.
     EXPECT_EQ(qz::hiddenTextRecover("pass", QStringLiteral("/f\u00e9.jpg")), QByteArray("/f\xC3\xA9.jpg"));
     EXPECT_EQ(qz::hiddenTextCapacity(QStringLiteral("/in.jpg")), 42);
+}
+
+// A window's read of the hidden text waits for its bytes in the decode budget, and reads nothing
+// of its file meanwhile, not even to learn how many bytes it needs; dropped, it gives up.
+TEST_F(HiddenTextCodecHook, AReadWaitingForItsBytesReadsNothingOfItsFile)
+{
+    qz::setHiddenTextCodec({&fakeEmbed, &fakeRecover, &fakeAnalyze});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Grain that does not compress: a file of a few megabytes.
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    quint32 state = 7;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = state | 0xff000000u;
+        }
+    }
+    const QString path = dir.filePath(QStringLiteral("grain.jpg"));
+    ASSERT_TRUE(picture.save(path, "JPEG", 100));
+    const qint64 fileBytes = QFileInfo(path).size();
+    ASSERT_GT(fileBytes, qint64(1) << 20);
+
+    constexpr qint64 kLimit = qint64(64) << 20;
+    DecodeBudget &budget = DecodeBudget::shared();
+    budget.setLimit(kLimit);
+    DecodeBudget::Lease run = budget.admit(budget.nextTicket(), kLimit - 1024);
+    ASSERT_TRUE(run);
+
+    std::atomic<bool> dropped{false};
+    std::optional<std::optional<QByteArray>> recovered;
+    const qint64 before = test::bytesRead();
+    std::thread reader([&] { recovered = qz::hiddenTextRecover("pass", path, dropped); });
+    QThread::msleep(500);
+    const qint64 read = test::bytesRead() - before;
+    dropped = true;
+    reader.join();
+    run.release();
+    budget.setLimit(0);
+    EXPECT_LT(read, fileBytes / 2) << "the file was read while its bytes did not fit";
+    ASSERT_TRUE(recovered.has_value());
+    EXPECT_EQ(*recovered, std::nullopt) << "read although dropped while it waited";
 }
 
 } // namespace
