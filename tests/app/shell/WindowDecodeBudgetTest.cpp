@@ -14,6 +14,7 @@
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 #include "tests/support/BytesRead.h"
+#include "tests/support/GrainPicture.h"
 #include "tests/support/Heartbeat.h"
 #include "tests/support/NamedCase.h"
 
@@ -36,21 +37,6 @@ constexpr int kWidth = 2400;
 constexpr int kHeight = 1600;
 // The longest the main thread may be away from its event loop.
 constexpr qint64 kLongestStallMs = 1000;
-
-// A picture whose PNG file does not compress: its read shows in the bytes the process reads.
-QImage grainy(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_ARGB32);
-    quint32 state = 12345;
-    for (int y = 0; y < height; ++y) {
-        auto *row = reinterpret_cast<quint32 *>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            state = state * 1664525u + 1013904223u;
-            row[x] = (state & 0x00ffffffu) | 0xc8000000u;
-        }
-    }
-    return picture;
-}
 
 } // namespace
 
@@ -179,7 +165,8 @@ bool lightTableShows(WindowDecodeBudget &t)
 
 TEST_P(WindowDecodeBudget, AWindowDecodesOnlyOnceItsBytesFitInTheBudget)
 {
-    QImage picture = grainy(kWidth, kHeight);
+    // Grain: a file that does not compress, whose read shows in the bytes the process reads.
+    QImage picture = grainPicture(kWidth, kHeight, QImage::Format_ARGB32, 200);
     const QString path = dir(QStringLiteral("in")) + QStringLiteral("/wide.png");
     ASSERT_TRUE(picture.save(path, "PNG", 100));
     picture = QImage();

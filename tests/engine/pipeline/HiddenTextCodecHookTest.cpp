@@ -4,6 +4,7 @@
 
 #include "engine/pipeline/DecodeBudget.h"
 #include "tests/support/BytesRead.h"
+#include "tests/support/GrainPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,15 +76,7 @@ TEST_F(HiddenTextCodecHook, AReadWaitingForItsBytesReadsNothingOfItsFile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // Grain that does not compress: a file of a few megabytes.
-    QImage picture(1600, 1200, QImage::Format_RGB32);
-    quint32 state = 7;
-    for (int y = 0; y < picture.height(); ++y) {
-        auto *row = reinterpret_cast<quint32 *>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            row[x] = state | 0xff000000u;
-        }
-    }
+    const QImage picture = test::grainPicture(1600, 1200);
     const QString path = dir.filePath(QStringLiteral("grain.jpg"));
     ASSERT_TRUE(picture.save(path, "JPEG", 100));
     const qint64 fileBytes = QFileInfo(path).size();

@@ -8,6 +8,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
 #include "tests/platform/imageio/ImageTestSupport.h"
+#include "tests/support/GrainPicture.h"
 #include "tests/support/ManyScanJpeg.h"
 #include "tests/support/NamedCase.h"
 
@@ -146,15 +147,7 @@ TEST(DecodeCancel, NestedScopesGiveUpWhenAnyOfTheirFlagsIsSet)
 TEST(DecodeCancel, AJpegEncodingGivenUpMidwayFailsByName)
 {
     // Grain, so that the encoded bytes outgrow the first buffer within the first rows.
-    QImage grain(6000, 4000, QImage::Format_RGB32);
-    quint32 seed = 7;
-    for (int y = 0; y < grain.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(grain.scanLine(y));
-        for (int x = 0; x < grain.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            row[x] = seed | 0xff000000u;
-        }
-    }
+    const QImage grain = grainPicture(6000, 4000);
     auto destination = ImageDestination::createWithData(kUTTypeJPEG);
     ASSERT_TRUE(destination);
     destination->addImage(grain, {});
