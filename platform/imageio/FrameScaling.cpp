@@ -2,6 +2,8 @@
 
 #include "platform/imageio/ImageIOSupport_p.h"
 
+#include <QRgba64>
+
 #include <algorithm>
 #include <utility>
 
@@ -24,6 +26,19 @@ bool usesAlpha(QImage::Format format)
 bool convertsInPlace(QImage::Format from, QImage::Format to)
 {
     return from == to || (bitsPerPixel(from) >= 32 && bitsPerPixel(from) >= bitsPerPixel(to));
+}
+
+// Straight 64-bit pixels premultiplied where they are. Qt's own conversion to
+// RGBA64_Premultiplied (Qt 6.4) multiplies each pixel's alpha by itself as well, which halves a
+// half-transparent pixel's alpha and whitens its colour.
+void premultiplyRgba64(QImage &frame)
+{
+    for (int y = 0; y < frame.height(); ++y) {
+        auto *row = reinterpret_cast<QRgba64 *>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            row[x] = row[x].premultiplied();
+    }
+    frame.reinterpretAsFormat(QImage::Format_RGBA64_Premultiplied);
 }
 
 } // namespace
@@ -63,7 +78,9 @@ QImage scaledFrame(QImage frame, const QSize &size)
     const QImage::Format target = frame.format() == QImage::Format_Indexed8 && frame.hasAlphaChannel()
         ? QImage::Format_ARGB32_Premultiplied
         : scalingFormat(frame.format());
-    if (frame.format() != target)
+    if (frame.format() == QImage::Format_RGBA64 && target == QImage::Format_RGBA64_Premultiplied)
+        premultiplyRgba64(frame);
+    else if (frame.format() != target)
         frame = std::move(frame).convertToFormat(target);
     if (frame.isNull())
         return QImage();
