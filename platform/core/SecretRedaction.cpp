@@ -312,10 +312,18 @@ QString redactColonPairs(const QString &text)
     static const QRegularExpression pair(QStringLiteral(
         "(?:^|(?<=[\\s{(\\[,;]))((?:[A-Za-z]+[ \\t]+(?=[A-Za-z])){0,5}+)([A-Za-z][A-Za-z0-9]*(?:[_.-][A-Za-z0-9]+)*)"
         "[ \\t]*:[ \\t]*(?=(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'|[^\\s,;}\\]\"']+))"));
-    return blankMatches(text, pair, 3, [](const QRegularExpressionMatch &m) {
+    // "user: ann pass: x": the first word before the key is the account's value, not part of a
+    // longer key ("error code: 404").
+    static const QRegularExpression account(
+        QStringLiteral("(?:^|[\\s{(\\[,;])(?:user|username|login|account|email|uid)[ \\t]*[:=][ \\t]*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return blankMatches(text, pair, 3, [&text](const QRegularExpressionMatch &m) {
         const QString key = m.captured(2);
         const QString value = m.captured(3);
-        if (!redaction::wordsNameASecret(redaction::keyWords(m.captured(1)), redaction::keyWords(key)))
+        QStringList lead = redaction::keyWords(m.captured(1));
+        if (!lead.isEmpty() && account.match(QStringView(text).left(m.capturedStart(1))).hasMatch())
+            lead.removeFirst();
+        if (!redaction::wordsNameASecret(lead, redaction::keyWords(key)))
             return QString();
         if (namesACall(key) && !value.startsWith(QLatin1Char('"')) && !value.startsWith(QLatin1Char('\'')))
             return QString();

@@ -129,6 +129,8 @@ inline const SecretSample kSecretSamples[] = {
     {{"LongerKeysOfPassAuthAndSignature"},
      "retry pass: 2 of 3, auth_type: basic, signature_method=HMAC-SHA1 oauth_signature_method=\"HMAC-SHA1\"",
      "retry pass: 2 of 3, auth_type: basic, signature_method=HMAC-SHA1 oauth_signature_method=\"HMAC-SHA1\"", ""},
+    {{"PassAfterAnAccount"}, "sign-in (user: ann pass: pw-ACCOUNT70) Login = bob pass: pw-ACCOUNT71",
+     "sign-in (user: ann pass: ***) Login = bob pass: ***", "ACCOUNT7"},
     {{"CallNamedAfterASecret"}, "refreshToken: exception: the reply is not a JSON object",
      "refreshToken: exception: the reply is not a JSON object", ""},
     {{"EmptyQuotedSecretAndWordsThatOnlyHoldOne"}, "oauth_token=\"\" inserted QR barcode: /tmp/code.png tokens: 3",
