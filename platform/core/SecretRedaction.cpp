@@ -15,67 +15,6 @@ namespace qz {
 
 namespace {
 
-// The key in lower case without separators: "X-Api-Key" and "api_key" are both "apikey".
-QString squeezed(const QString &key)
-{
-    QString out;
-    out.reserve(key.size());
-    for (const QChar c : key) {
-        if (c.isLetterOrNumber())
-            out += c.toLower();
-    }
-    return out;
-}
-
-// The parts of a key between its separators and at its capitals: "X-Auth" is "x", "auth";
-// "userSid" is "user", "sid".
-QStringList keyParts(const QString &key)
-{
-    QStringList parts;
-    QString part;
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        const QChar c = key.at(i);
-        const bool boundary = !c.isLetterOrNumber() || (c.isUpper() && i > 0 && key.at(i - 1).isLower());
-        if (boundary && !part.isEmpty()) {
-            parts << part.toLower();
-            part.clear();
-        }
-        if (c.isLetterOrNumber())
-            part += c;
-    }
-    if (!part.isEmpty())
-        parts << part.toLower();
-    return parts;
-}
-
-// Words that name a secret wherever they stand in a key ("access_token", "X-Api-Key").
-constexpr const char *kSecretWords[] = {"token",     "secret",     "password",   "passwd",        "passphrase",
-                                        "newpass",   "code",       "verifier",   "authorization", "cookie",
-                                        "apikey",    "sessionid",  "sessid",     "credential",    "privatekey",
-                                        "jwt",       "signature"};
-// Short words that name one only as a whole part of a key: "sid" but not "side", "auth" but not
-// "author", "pin" but not "spinner".
-constexpr const char *kSecretParts[] = {"pwd", "sid", "auth", "pass", "pin"};
-
-} // namespace
-
-bool isSecretKey(const QString &key)
-{
-    const QString plain = squeezed(key);
-    for (const char *word : kSecretWords) {
-        if (plain.contains(QLatin1String(word)))
-            return true;
-    }
-    const QStringList keyWords = keyParts(key);
-    for (const char *part : kSecretParts) {
-        if (keyWords.contains(QLatin1String(part)))
-            return true;
-    }
-    return false;
-}
-
-namespace {
-
 const QString kBlank = QStringLiteral("***");
 
 // The text with the value group of every match replaced by the blank the function gives for the
@@ -101,6 +40,66 @@ QString blankMatches(const QString &text, const QRegularExpression &pattern, int
     return out;
 }
 
+// True when the text, which begins with a closing bracket, is closing brackets and marks
+// (",;.:!?") up to a blank or its end: what closes around a value, as ")," in "(token: abc), ...".
+bool closesAround(QStringView tail)
+{
+    static constexpr QStringView closers = u")]}>";
+    static constexpr QStringView marks = u",;.:!?";
+    qsizetype i = 0;
+    while (i < tail.size() && closers.contains(tail.at(i)))
+        ++i;
+    while (i < tail.size() && marks.contains(tail.at(i)))
+        ++i;
+    return i == tail.size() || tail.at(i).isSpace();
+}
+
+// The length of a bare value without the brackets that close around it: "abc" of "abc)," in
+// "(token: abc),". A closing bracket is the value's own when the value opened it ("f(x)") or when
+// more of the value follows it ("a)b").
+qsizetype bareLength(QStringView value)
+{
+    static constexpr QStringView openers = u"([{<";
+    static constexpr QStringView closers = u")]}>";
+    QString awaited;   // the closers of the brackets the value opened, innermost last
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (const qsizetype opener = openers.indexOf(c); opener >= 0) {
+            awaited += closers.at(opener);
+        } else if (closers.contains(c)) {
+            if (!awaited.isEmpty() && awaited.back() == c)
+                awaited.chop(1);
+            else if (closesAround(value.mid(i)))
+                return i;
+        }
+    }
+    return value.size();
+}
+
+// The blank for a bare value, which keeps the brackets that close around it; a null text for an
+// empty value or one blanked already.
+QString blankBare(const QString &value)
+{
+    const qsizetype length = bareLength(value);
+    const QStringView bare = QStringView(value).left(length).trimmed();
+    if (bare.isEmpty() || bare == kBlank)
+        return QString();
+    return kBlank + QStringView(value).mid(length);
+}
+
+// The blank for a value bare or quoted: a quoted one keeps its quotes.
+QString blankValue(const QString &value)
+{
+    for (const QLatin1Char quote : {QLatin1Char('"'), QLatin1Char('\'')}) {
+        if (!value.startsWith(quote))
+            continue;
+        const QString blank = quote + kBlank + quote;
+        return value.size() <= 2 || value == blank ? QString() : blank;
+    }
+    return blankBare(value);
+}
+
+// The blank for the whole value of an element or a property-list pair, which its tags bound.
 QString blankWhenSecret(const QString &key, const QString &value)
 {
     return isSecretKey(key) && !value.isEmpty() ? kBlank : QString();
@@ -139,7 +138,7 @@ QString redactHeaderLines(const QString &text)
         const QString name = m.captured(3);
         if (m.captured(2).isEmpty() && !headerName.match(name).hasMatch())
             return QString();
-        return blankWhenSecret(name, m.captured(5).trimmed());
+        return isSecretKey(name) ? blankBare(m.captured(5)) : QString();
     });
 }
 
@@ -152,12 +151,8 @@ QString redactAuthorization(const QString &text)
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression credential(QStringLiteral("\\b(?:Bearer|Basic)\\s+([A-Za-z0-9._~+/=-]+)"),
                                                QRegularExpression::CaseInsensitiveOption);
-    const QString once = blankMatches(text, authorization, 1, [](const QRegularExpressionMatch &m) {
-        const QString value = m.captured(1);
-        if (value.trimmed().isEmpty() || value == kBlank)
-            return QString();
-        return value.startsWith(u'"') ? QStringLiteral("\"***\"") : kBlank;
-    });
+    const QString once = blankMatches(text, authorization, 1,
+                                      [](const QRegularExpressionMatch &m) { return blankValue(m.captured(1)); });
     return blankMatches(once, credential, 1, [](const QRegularExpressionMatch &m) {
         return m.captured(1) == kBlank ? QString() : kBlank;
     });
@@ -176,7 +171,7 @@ QString redactPairs(const QString &text)
 {
     static const QRegularExpression pair(QStringLiteral("([^\\s=&?#;,{}\"']+)=([^&\\s#;,}\"']*)"));
     return blankMatches(text, pair, 2, [](const QRegularExpressionMatch &m) {
-        return blankWhenSecret(QUrl::fromPercentEncoding(m.captured(1).toUtf8()), m.captured(2));
+        return isSecretKey(QUrl::fromPercentEncoding(m.captured(1).toUtf8())) ? blankBare(m.captured(2)) : QString();
     });
 }
 
@@ -188,10 +183,7 @@ QString redactQuotedPairs(const QString &text)
     static const QRegularExpression pair(
         QStringLiteral("([^\\s=&?#;,{}\"']+)=(?=(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'))"));
     return blankMatches(text, pair, 2, [](const QRegularExpressionMatch &m) {
-        const QString value = m.captured(2);
-        if (value.size() <= 2 || !isSecretKey(QUrl::fromPercentEncoding(m.captured(1).toUtf8())))
-            return QString();
-        return value.startsWith(QLatin1Char('"')) ? QStringLiteral("\"***\"") : QStringLiteral("'***'");
+        return isSecretKey(QUrl::fromPercentEncoding(m.captured(1).toUtf8())) ? blankValue(m.captured(2)) : QString();
     });
 }
 
@@ -201,9 +193,7 @@ QString redactJsonMembers(const QString &text)
     static const QRegularExpression member(
         QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\"(\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)"));
     return blankMatches(text, member, 3, [](const QRegularExpressionMatch &m) {
-        if (!isSecretKey(m.captured(1)))
-            return QString();
-        return m.captured(3).startsWith(QLatin1Char('"')) ? QStringLiteral("\"***\"") : kBlank;
+        return isSecretKey(m.captured(1)) ? blankValue(m.captured(3)) : QString();
     });
 }
 
@@ -214,9 +204,7 @@ QString redactSingleQuotedMembers(const QString &text)
     static const QRegularExpression member(
         QStringLiteral("'((?:[^'\\\\\\n]|\\\\.)*)'([ \\t]*(?::|=>?)[ \\t]*)('(?:[^'\\\\\\n]|\\\\.)*'|[^,}\\]\\s]+)"));
     return blankMatches(text, member, 3, [](const QRegularExpressionMatch &m) {
-        if (!isSecretKey(m.captured(1)))
-            return QString();
-        return m.captured(3).startsWith(QLatin1Char('\'')) ? QStringLiteral("'***'") : kBlank;
+        return isSecretKey(m.captured(1)) ? blankValue(m.captured(3)) : QString();
     });
 }
 
@@ -227,10 +215,7 @@ QString redactStatements(const QString &text)
     static const QRegularExpression statement(QStringLiteral(
         "(?:^|(?<=[\\s{;(,]))(\"?)([A-Za-z_][\\w.-]*)\\1[ \\t]*=[ \\t]*(\"(?:[^\"\\\\\\n]|\\\\.)*\"|[^;\"\\n]*?)[ \\t]*;"));
     return blankMatches(text, statement, 3, [](const QRegularExpressionMatch &m) {
-        const QString value = m.captured(3);
-        if (value.isEmpty() || !isSecretKey(m.captured(2)))
-            return QString();
-        return value.startsWith(QLatin1Char('"')) ? QStringLiteral("\"***\"") : kBlank;
+        return isSecretKey(m.captured(2)) ? blankValue(m.captured(3)) : QString();
     });
 }
 
@@ -242,13 +227,7 @@ QString redactSpacedAssignments(const QString &text)
         "(?:^|(?<=[\\s{;(,]))([A-Za-z_][\\w.-]*)(?:[ \\t]+=[ \\t]*|[ \\t]*=[ \\t]+)"
         "(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'|[^\\s;,&=\"'}]+)"));
     return blankMatches(text, assignment, 2, [](const QRegularExpressionMatch &m) {
-        const QString value = m.captured(2);
-        if (!isSecretKey(m.captured(1)) || value == kBlank || value == QLatin1String("\"***\"")
-            || value == QLatin1String("'***'"))
-            return QString();
-        if (value.startsWith(QLatin1Char('"')))
-            return QStringLiteral("\"***\"");
-        return value.startsWith(QLatin1Char('\'')) ? QStringLiteral("'***'") : kBlank;
+        return isSecretKey(m.captured(1)) ? blankValue(m.captured(2)) : QString();
     });
 }
 
@@ -302,54 +281,53 @@ QString redactQtDebugPairs(const QString &text)
         "(\"(?:[^\"\\\\]|\\\\.)*\"|[A-Za-z_]\\w*(?<args>\\((?:[^()\"]++|\"(?:[^\"\\\\]|\\\\.)*+\"|(?&args))*+\\))"
         "|[^()\\s,\"]++(?!\\())"));
     return blankMatches(text, pair, 2, [](const QRegularExpressionMatch &m) {
-        if (!isSecretKey(m.captured(1)))
-            return QString();
-        return m.captured(2).startsWith(QLatin1Char('"')) ? QStringLiteral("\"***\"") : kBlank;
+        return isSecretKey(m.captured(1)) ? blankValue(m.captured(2)) : QString();
     });
 }
 
-// True when one of the name's parts ("access_token" is "access", "token") or the whole of it
-// ("apikey") is a secret's word. Stricter than isSecretKey: a "barcode" is not a code.
-bool partNamesASecret(const QString &name)
-{
-    const QStringList parts = keyParts(name);
-    const QString whole = squeezed(name);
-    for (const char *word : kSecretWords) {
-        if (parts.contains(QLatin1String(word)) || whole == QLatin1String(word))
-            return true;
-    }
-    for (const char *part : kSecretParts) {
-        if (parts.contains(QLatin1String(part)))
-            return true;
-    }
-    return false;
-}
-
-// True when a segment of a URL's path names a secret, read percent-decoded: a path's "barcode" is
-// a folder, not a code.
+// True when a segment of a URL's path names a secret, read percent-decoded and word by word: a
+// path's "barcode" is a folder, not a code.
 bool segmentNamesASecret(const QString &segment)
 {
-    return partNamesASecret(QUrl::fromPercentEncoding(segment.toUtf8()));
+    return redaction::wordsNameASecret({}, redaction::keyWords(QUrl::fromPercentEncoding(segment.toUtf8())));
 }
 
-// "key: value" as configuration files and prose print it ("client_secret: abc retries: 2"), the
-// value bare to the next blank or quoted. The key is written in lower case, its words joined by
-// "_", "-" or ".", and one of its words names a secret: "getToken: ..." is a log line's route and
-// "barcode: ..." no code. Only "key:" is consumed, so a value that is itself a key is looked at
-// ("config: client_secret: abc").
+// True when the key is the name of a call or a flag, a verb first ("getToken", "refreshToken",
+// "hasPassword"): a log line's route or a test, not the key of a value.
+bool namesACall(const QString &key)
+{
+    static const QRegularExpression call(QStringLiteral(
+        "^(?:get|set|has|is|refresh|verify|update|check|fetch|revoke)[A-Z][A-Za-z0-9]*$"));
+    return call.match(key).hasMatch();
+}
+
+// "key: value" as configuration files and prose print it ("client_secret: abc retries: 2",
+// "Client Secret : abc"), the value bare to the next blank or quoted. The key is read in any case,
+// with the plain words written before it, which make it longer ("error code: 404", "HTTP status
+// code: 500"): it names a secret as wordsNameASecret judges. A call's name before a bare value is
+// a log line's route ("getToken: the reply ..."). Only "key:" is consumed, so a value that is
+// itself a key is looked at ("config: client_secret: abc").
 QString redactColonPairs(const QString &text)
 {
     static const QRegularExpression pair(QStringLiteral(
-        "(?:^|(?<=[\\s{(\\[,;]))([a-z][a-z0-9]*(?:[_.-][a-z0-9]+)*):[ \\t]*"
-        "(?=(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'|[^\\s,;}\\]\"']+))"));
-    return blankMatches(text, pair, 2, [](const QRegularExpressionMatch &m) {
-        const QString value = m.captured(2);
-        if (!partNamesASecret(m.captured(1)) || value == kBlank || value == QLatin1String("\"***\"")
-            || value == QLatin1String("'***'"))
+        "(?:^|(?<=[\\s{(\\[,;]))((?:[A-Za-z]+[ \\t]+(?=[A-Za-z])){0,5}+)([A-Za-z][A-Za-z0-9]*(?:[_.-][A-Za-z0-9]+)*)"
+        "[ \\t]*:[ \\t]*(?=(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'|[^\\s,;}\\]\"']+))"));
+    // "user: ann pass: x": the first word before the key is the account's value, not part of a
+    // longer key ("error code: 404").
+    static const QRegularExpression account(
+        QStringLiteral("(?:^|[\\s{(\\[,;])(?:user|username|login|account|email|uid)[ \\t]*[:=][ \\t]*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return blankMatches(text, pair, 3, [&text](const QRegularExpressionMatch &m) {
+        const QString key = m.captured(2);
+        const QString value = m.captured(3);
+        QStringList lead = redaction::keyWords(m.captured(1));
+        if (!lead.isEmpty() && account.match(QStringView(text).left(m.capturedStart(1))).hasMatch())
+            lead.removeFirst();
+        if (!redaction::wordsNameASecret(lead, redaction::keyWords(key)))
             return QString();
-        if (value.startsWith(QLatin1Char('"')))
-            return QStringLiteral("\"***\"");
-        return value.startsWith(QLatin1Char('\'')) ? QStringLiteral("'***'") : kBlank;
+        if (namesACall(key) && !value.startsWith(QLatin1Char('"')) && !value.startsWith(QLatin1Char('\'')))
+            return QString();
+        return blankValue(value);
     });
 }
 

@@ -33,6 +33,39 @@ TEST_P(SecretRedaction, EverySecretValueIsBlanked)
 INSTANTIATE_TEST_SUITE_P(Forms, SecretRedaction, ::testing::ValuesIn(kSecretSamples),
                          [](const auto &info) { return std::string(info.param.name); });
 
+struct KeyCase : NamedCase
+{
+    const char *key;
+    bool secret;
+};
+
+class SecretKeys : public ::testing::TestWithParam<KeyCase>
+{
+};
+
+// A key is judged whole, in any case and spacing; everyday words name a secret only as a key of
+// their own.
+TEST_P(SecretKeys, AreJudgedAsWholeKeys)
+{
+    EXPECT_EQ(isSecretKey(QString::fromUtf8(GetParam().key)), GetParam().secret) << GetParam().key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SecretKeys,
+    ::testing::Values(KeyCase{{"SnakeCase"}, "client_secret", true}, KeyCase{{"MixedCase"}, "Client_Secret", true},
+                      KeyCase{{"CamelCase"}, "clientSecret", true}, KeyCase{{"Capitals"}, "CLIENT_SECRET", true},
+                      KeyCase{{"WordsWithBlanks"}, "client secret", true}, KeyCase{{"WordInsideAWord"}, "oldtoken", true},
+                      KeyCase{{"HeaderName"}, "X-Api-Key", true}, KeyCase{{"CodeAlone"}, "code", true},
+                      KeyCase{{"PassAlone"}, "Pass", true}, KeyCase{{"AuthHeader"}, "X-Auth", true},
+                      KeyCase{{"OAuthSignature"}, "oauth_signature", true}, KeyCase{{"AuthCode"}, "authCode", true},
+                      KeyCase{{"Passcode"}, "passcode", true}, KeyCase{{"ErrorCode"}, "error_code", false},
+                      KeyCase{{"StatusCodeWithBlanks"}, "HTTP status code", false},
+                      KeyCase{{"StatusCodeCamelCase"}, "HTTPStatusCode", false}, KeyCase{{"Barcode"}, "barcode", false},
+                      KeyCase{{"AuthType"}, "auth_type", false}, KeyCase{{"Author"}, "author", false},
+                      KeyCase{{"SignatureMethod"}, "oauth_signature_method", false},
+                      KeyCase{{"PassCount"}, "passCount", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(SecretRedactionDepth, JsonTooDeepToReadIsStillBlanked)
 {
     const QString deep = QString(400, u'[') + QStringLiteral("{\"token\":\"DEEP-SECRET\"}") + QString(400, u']');
