@@ -4,7 +4,7 @@
 // Deflate and written through zlib: a picture of 11500 x 11500 is a file of about a megabyte whose
 // strip a reader takes in one read and then inflates for seconds, with nothing more to read: a
 // decode that cannot be given up partway, for tests of what happens while one is under way.
-// Header only; the test program links zlib (every program linking the image layer does).
+// Header only (zlib: DeflatedZeros.h).
 //
 //     ASSERT_TRUE(qz::test::writeZeroTiff(path, 11500, 11500));
 
@@ -13,10 +13,9 @@
 #include <QString>
 #include <QtEndian>
 
-#include <zlib.h>
+#include "tests/support/DeflatedZeros.h"
 
 #include <iterator>
-#include <vector>
 
 namespace qz::test {
 
@@ -24,26 +23,11 @@ inline bool writeZeroTiff(const QString &path, quint32 width, quint32 height)
 {
     // The strip first, from offset 8; its size is known once it is written.
     QByteArray strip;
-    {
-        z_stream stream{};
-        if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
-            return false;
-        const std::vector<Bytef> row(size_t(width) * 3 * 2, 0);
-        std::vector<Bytef> out(1 << 16);
-        for (quint32 y = 0; y <= height; ++y) {
-            const bool last = y == height;
-            stream.next_in = last ? nullptr : const_cast<Bytef *>(row.data());
-            stream.avail_in = last ? 0 : uInt(row.size());
-            int rc = Z_OK;
-            do {
-                stream.next_out = out.data();
-                stream.avail_out = uInt(out.size());
-                rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-                strip.append(reinterpret_cast<const char *>(out.data()), qsizetype(out.size() - stream.avail_out));
-            } while (stream.avail_out == 0 || (last && rc != Z_STREAM_END));
-        }
-        deflateEnd(&stream);
-    }
+    if (!deflateZeroRows(size_t(width) * 3 * 2, height, [&strip](const char *bytes, qsizetype size) {
+            strip.append(bytes, size);
+            return true;
+        }))
+        return false;
     if (strip.size() % 2)
         strip.append('\0');   // the IFD starts on a word boundary
     const quint32 ifdOffset = 8 + quint32(strip.size());

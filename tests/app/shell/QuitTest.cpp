@@ -177,6 +177,31 @@ void scriptCommand(const QProcessEnvironment &environment, const QStringList &ar
     ASSERT_EQ(result.exitCode, 0) << arguments.join(u' ').toStdString() << ": " << result.err.constData();
 }
 
+// A scripted run set up: its output folder, the sample watermark, a rename prefix (a setting that
+// only the quit path writes), then its input folder. True once the folder's scan has found `count`
+// pictures.
+bool setUpScriptedRun(const QProcessEnvironment &environment, const QString &outputs, const QString &prefix,
+                      const QString &pictures, int count)
+{
+    const QStringList commands[] = {
+        {QStringLiteral("set"), QStringLiteral("Output Path"), outputs},
+        {QStringLiteral("set"), QStringLiteral("watermark Name"), QStringLiteral("Sample Copyright")},
+        {QStringLiteral("set"), QStringLiteral("rename Prefix"), prefix},
+        {QStringLiteral("set"), QStringLiteral("Input Path"), pictures},
+    };
+    for (const QStringList &command : commands) {
+        scriptCommand(environment, command);
+        if (::testing::Test::HasFatalFailure())
+            return false;
+    }
+    RunOptions options;
+    options.environment = environment;
+    return waitUntil([&] {
+        return runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), {QStringLiteral("get"), QStringLiteral("input count")}, options)
+                   .out.trimmed() == QByteArray::number(count);
+    }, 120000);
+}
+
 // The stored watermark of that name, or none.
 QJsonObject storedWatermark(const QString &name)
 {
@@ -540,17 +565,8 @@ TEST_P(QuitDuringRun, TheRunIsCancelledItsWholeOutputsStayAndTheSettingsAreWritt
                               solidJpeg(kRunPictureSize.width(), kRunPictureSize.height(),
                                         QColor::fromHsv(i % 360, 90 + i % 100, 120 + i % 120))));
     }
-    script({QStringLiteral("set"), QStringLiteral("Output Path"), outputs});
-    script({QStringLiteral("set"), QStringLiteral("watermark Name"), QStringLiteral("Sample Copyright")});
-    // A setting that only the quit path writes.
-    script({QStringLiteral("set"), QStringLiteral("rename Prefix"), QStringLiteral("Signal-")});
-    script({QStringLiteral("set"), QStringLiteral("Input Path"), pictures});
-    RunOptions options;
-    options.environment = applicationEnvironment();
-    ASSERT_TRUE(waitUntil([&] {
-        return runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), {QStringLiteral("get"), QStringLiteral("input count")}, options)
-                   .out.trimmed() == QByteArray::number(kRunPictures);
-    }, 120000)) << "the input folder was not scanned\n" << log().constData();
+    ASSERT_TRUE(setUpScriptedRun(applicationEnvironment(), outputs, QStringLiteral("Signal-"), pictures, kRunPictures))
+        << "the input folder was not scanned\n" << log().constData();
     script({QStringLiteral("start Processing")});
 
     const auto written = [&] { return QDir(outputs).entryList(QDir::Files); };
@@ -630,16 +646,7 @@ TEST_P(QuitAtAQuestion, TheQuestionIsClosedAsItsStopAndTheProgramEnds)
     for (int i = 1; i <= 3; ++i)
         ASSERT_TRUE(writeSolidJpeg(QStringLiteral("%1/p%2.jpg").arg(pictures).arg(i), 600, 400, QColor(60 * i, 90, 140)));
     const QProcessEnvironment environment = applicationEnvironment();
-    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("Output Path"), outputs});
-    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("watermark Name"), QStringLiteral("Sample Copyright")});
-    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("rename Prefix"), QStringLiteral("Question-")});
-    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("Input Path"), pictures});
-    RunOptions options;
-    options.environment = environment;
-    ASSERT_TRUE(waitUntil([&] {
-        return runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), {QStringLiteral("get"), QStringLiteral("input count")}, options)
-                   .out.trimmed() == "3";
-    }, 60000)) << log().constData();
+    ASSERT_TRUE(setUpScriptedRun(environment, outputs, QStringLiteral("Question-"), pictures, 3)) << log().constData();
     if (c.duplicates) {
         // A first run writes the outputs that the second finds.
         scriptCommand(environment, {QStringLiteral("start Processing")});
@@ -829,17 +836,8 @@ TEST_P(QuitDuringASlowRun, TheRunIsCancelledAndItsDecodesAreNotWaitedFor)
     const QString history = wkmLogging::logFileName();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(history).absolutePath()) && writeFile(history, QByteArray()));
     const QProcessEnvironment environment = applicationEnvironment();
-    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("Output Path"), outputs});
-    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("watermark Name"), QStringLiteral("Sample Copyright")});
-    // A setting that only the quit path writes.
-    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("rename Prefix"), QStringLiteral("Slow-")});
-    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("Input Path"), pictures});
-    RunOptions options;
-    options.environment = environment;
-    ASSERT_TRUE(waitUntil([&] {
-        return runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), {QStringLiteral("get"), QStringLiteral("input count")}, options)
-                   .out.trimmed() == QByteArray::number(kSlowRunPictures);
-    }, 120000)) << "the input folder was not scanned\n" << log().constData();
+    ASSERT_TRUE(setUpScriptedRun(environment, outputs, QStringLiteral("Slow-"), pictures, kSlowRunPictures))
+        << "the input folder was not scanned\n" << log().constData();
     QStringList windows;
     ASSERT_TRUE(waitUntil([&] { return !(windows = visibleWindows()).isEmpty(); })) << "no window shown";
     scriptCommand(environment, {QStringLiteral("start Processing")});
