@@ -8,8 +8,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <climits>
 #include <atomic>
+#include <climits>
 #include <vector>
 
 namespace qz::pipeline {
