@@ -113,7 +113,8 @@ void OuputProgressPanelWindow::orderOut()
     hide();
 }
 
-void OuputProgressPanelWindow::setRunControls(const QList<QWidget *> &controls, const QList<QAction *> &actions)
+void OuputProgressPanelWindow::setRunControls(const QList<QWidget *> &controls, const QList<QAction *> &actions,
+                                              const QList<QWidget *> &quitWindows)
 {
     m_runControls.clear();
     for (QWidget *control : controls)
@@ -121,11 +122,14 @@ void OuputProgressPanelWindow::setRunControls(const QList<QWidget *> &controls, 
     m_runActions.clear();
     for (QAction *action : actions)
         m_runActions.append(action);
+    m_quitWindows.clear();
+    for (QWidget *window : quitWindows)
+        m_quitWindows.append(window);
 }
 
 void OuputProgressPanelWindow::processPendingEvents()
 {
-    PanelInputFilter filter(this, m_runControls, m_runActions);
+    PanelInputFilter filter(this, m_runControls, m_runActions, m_quitWindows);
     qApp->installEventFilter(&filter);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     qApp->removeEventFilter(&filter);

@@ -10,7 +10,8 @@
 // paint and timer events reach their receivers, user input reaches this panel and the run's other
 // controls only (Cancel and the main window's stop button work; any other click on the main
 // window, a menu shortcut or a window close is dropped), so nothing else starts inside the run.
-// The run's actions (Quit) are the exception: their shortcut and their menu item act.
+// The run's actions (Quit) are the exception: their shortcut and their menu item act; so does the
+// close of its quit windows (the main window's close quits as Quit does).
 
 #include "platform/ui/OuputProgressPanel.h"
 
@@ -49,9 +50,11 @@ public:
 
     QString progressMsg() const;
     // Controls of other windows that take the user's clicks while a run polls, as the panel's own
-    // do (the main window's stop button), and actions that the user reaches by their shortcut from
-    // any window or by their menu item while it polls (the application's Quit).
-    void setRunControls(const QList<QWidget *> &controls, const QList<QAction *> &actions = {});
+    // do (the main window's stop button), actions that the user reaches by their shortcut from any
+    // window or by their menu item while it polls (the application's Quit), and windows whose
+    // close is a quit, which their close reaches (the main window).
+    void setRunControls(const QList<QWidget *> &controls, const QList<QAction *> &actions = {},
+                        const QList<QWidget *> &quitWindows = {});
     QString filePath() const;
 
     // The Cancel button's action; the main window's stop button sends it too.
@@ -77,6 +80,7 @@ private:
     qint64 m_oldW = 0;
     QList<QPointer<QWidget>> m_runControls;
     QList<QPointer<QAction>> m_runActions;
+    QList<QPointer<QWidget>> m_quitWindows;
 };
 
 } // namespace qz

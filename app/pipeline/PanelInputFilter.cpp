@@ -44,10 +44,11 @@ QMenuBar *barOpening(const QMenu *menu)
 } // namespace
 
 PanelInputFilter::PanelInputFilter(QWidget *panel, const QList<QPointer<QWidget>> &controls,
-                                   const QList<QPointer<QAction>> &actions)
+                                   const QList<QPointer<QAction>> &actions, const QList<QPointer<QWidget>> &quitWindows)
     : m_panel(panel)
     , m_controls(controls)
     , m_actions(actions)
+    , m_quitWindows(quitWindows)
 {
 }
 
@@ -192,11 +193,22 @@ bool PanelInputFilter::reachesActionItem(QObject *receiver, QEvent *event) const
     return false;
 }
 
+bool PanelInputFilter::closesQuitWindow(QObject *receiver, const QEvent *event) const
+{
+    if (event->type() != QEvent::Close)
+        return false;
+    for (const QPointer<QWidget> &window : m_quitWindows) {
+        if (window && (receiver == window || (window->windowHandle() && receiver == window->windowHandle())))
+            return true;
+    }
+    return false;
+}
+
 bool PanelInputFilter::eventFilter(QObject *receiver, QEvent *event)
 {
     if (!isUserInput(event->type()))
         return false;
-    if (isActionShortcut(receiver, event) || reachesActionItem(receiver, event))
+    if (isActionShortcut(receiver, event) || reachesActionItem(receiver, event) || closesQuitWindow(receiver, event))
         return false;
     // The panel may be closed; only input for other windows is held back.
     if (belongsToPanel(receiver))

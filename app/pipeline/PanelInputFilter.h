@@ -11,7 +11,9 @@
 // The run's actions (the application's Quit) act as the user reaches them: their shortcut from any
 // window, the panel included, and their item in the menu bar's menu that holds it (the menu's
 // title opens it, its item takes the click, Escape or a click outside closes it; the menu's other
-// items and the bar's other menus take nothing).
+// items and the bar's other menus take nothing). So does the close of the run's quit windows (the
+// main window, whose close is the application's quit), from its close button or the window
+// manager; the close of any other window is held back.
 
 #include <QList>
 #include <QObject>
@@ -28,7 +30,8 @@ class PanelInputFilter : public QObject
 {
 public:
     explicit PanelInputFilter(QWidget *panel, const QList<QPointer<QWidget>> &controls = {},
-                              const QList<QPointer<QAction>> &actions = {});
+                              const QList<QPointer<QAction>> &actions = {},
+                              const QList<QPointer<QWidget>> &quitWindows = {});
 
     // Whether an event of this type is user input that the filter holds back from other windows.
     static bool isUserInput(int type);
@@ -45,10 +48,13 @@ private:
     bool isActionShortcut(QObject *receiver, const QEvent *event) const;
     // Input of the menu bar or a menu that takes the user to a run action's item.
     bool reachesActionItem(QObject *receiver, QEvent *event) const;
+    // The close of a quit window, to the window or to its widget.
+    bool closesQuitWindow(QObject *receiver, const QEvent *event) const;
 
     QWidget *m_panel;
     QList<QPointer<QWidget>> m_controls;
     QList<QPointer<QAction>> m_actions;
+    QList<QPointer<QWidget>> m_quitWindows;
 };
 
 } // namespace qz

@@ -3,7 +3,6 @@
 #include "app/editors/EditorMainWindowHooks.h"
 #include "app/editors/EditorWindowsRegistry.h"
 #include "app/editors/OptionPanelFactory.h"
-#include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/IPTCViewController.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/pipeline/OVKDropBox.h"
@@ -11,6 +10,7 @@
 #include "app/pipeline/PreviewRenderers.h"
 #include "app/settings/wmkImportExport.h"
 #include "app/shell/AboutWindow.h"
+#include "app/shell/ApplicationEnd.h"
 #include "app/desktop/DesktopNotifier.h"
 #include "app/library/DrawerControllerWmk.h"
 #include "app/listener/LocalWatermarkListener.h"
@@ -26,7 +26,6 @@
 #include "app/update/VZVersionCheckObject.h"
 #include "app/desktop/WidgetAlertPresenter.h"
 #include "app/slideshow/htmlOutputEditorWinCtrl.h"
-#include "engine/pipeline/RunWorkers.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImageDestination.h"
@@ -91,9 +90,9 @@ ImageWatermarkApp::~ImageWatermarkApp()
 {
     m_quitSignals.reset();
     // Pictures still decoded or drawn on worker threads (a window's load, an image of a cancelled
-    // run) are done before anything they may reach goes.
-    BackgroundLoad::finishAll();
-    qz::pipeline::finishLeftoverWorkers();
+    // run) are given up before anything they may reach goes; a decode that cannot be given up is
+    // not waited for past a short grace.
+    ApplicationEnd::finishWork();
     m_sharingCommand.reset();
     m_listener.reset();
     m_scripts.reset();

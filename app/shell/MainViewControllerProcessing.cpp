@@ -346,10 +346,10 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     cancel->show();
     cancel->repaint();
     // The run holds back the user's input but for its stop controls: this button is one of them,
-    // and Quit, which cancels the run and quits once it has ended.
+    // and Quit, or the main window's close, which cancel the run and quit once it has ended.
     auto *panelWindow = dynamic_cast<OuputProgressPanelWindow *>(OuputProgressPanelShared());
     if (panelWindow)
-        panelWindow->setRunControls({cancel}, {m_mainWin->quitAction()});
+        panelWindow->setRunControls({cancel}, {m_mainWin->quitAction()}, {m_mainWin.get()});
     m_mainWin->progressIndicator()->setRange(0, 0);
     m_mainWin->progressIndicator()->show();
     setStatusText(tr("Processing..."));

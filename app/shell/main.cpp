@@ -4,7 +4,7 @@
 #include "app/online/DropboxServices.h"
 #include "app/online/OnlineServicesWindow.h"
 #include "app/scripting/InstallScripting.h"
-#include "app/metadata/BackgroundLoad.h"
+#include "app/shell/ApplicationEnd.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
@@ -17,7 +17,6 @@
 #include "platform/core/LogSink.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 using namespace qz;
 
@@ -98,13 +97,7 @@ int runApplication(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     const int code = runApplication(argc, argv);
-    // A picture whose decoder cannot be given up (libheif's) may still be decoded on a worker. The
-    // settings and every file the program writes are written and closed by now: the process ends
-    // without waiting for that decode, and without taking down the libraries it is still inside.
-    if (qz::BackgroundLoad::anyRunning()) {
-        std::fputs("Quazel Pro: a picture still being decoded was not waited for\n", stderr);
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-    return code;
+    // A picture whose decoder cannot be given up (a window's, or an image of a run the quit
+    // cancelled) may still be decoded on a worker: the process ends without waiting for it.
+    return qz::shell::ApplicationEnd::leave(code);
 }

@@ -89,6 +89,12 @@ public:
             termDuringPreview(quitHeicName());
         else if (name == QLatin1String("term-after-run"))
             termAfterRun();
+        else if (name.endsWith(QLatin1String("-heic-run")))
+            quitDuringSlowRun(quitHeicName());
+        else if (name.endsWith(QLatin1String("-tiff-run")))
+            quitDuringSlowRun(quitTiffName());
+        else if (name.endsWith(QLatin1String("-jp2-run")))
+            quitDuringSlowRun(quitJpeg2000Name());
         else
             say(QStringLiteral("no quit case named %1").arg(name));
     }
@@ -293,6 +299,42 @@ private:
         m_controller.nextImputImage();
         say(QStringLiteral("picture chosen: %1").arg(QFileInfo(m_controller.currentImagePath()).fileName()));
         say(QLatin1String(kSignalPointLine));
+    }
+
+    // A run of 8 copies of a picture whose decoder cannot be given up partway: Ctrl+Q pressed, or
+    // the signal's line said, the case's delay into the run.
+    void quitDuringSlowRun(const QString &file)
+    {
+        const QString input = m_arguments.work + QStringLiteral("/in-slow");
+        QDir().mkpath(input);
+        const QString suffix = QFileInfo(file).suffix();
+        for (int i = 1; i <= 8; ++i) {
+            if (!QFile::copy(m_arguments.pictures + QLatin1Char('/') + file,
+                             QStringLiteral("%1/slow-%2.%3").arg(input).arg(i).arg(suffix))) {
+                say(QStringLiteral("the pictures could not be copied into %1").arg(input));
+                return;
+            }
+        }
+        if (!setInput(m_app, input) || !chooseSessionWatermark() || !settled(m_controller)) {
+            say(QStringLiteral("the input was not set"));
+            return;
+        }
+        say(QStringLiteral("input of %1 pictures set").arg(m_controller.tableRecords().size()));
+        QWidget *main = m_controller.mainWin();
+        say(QStringLiteral("main window active: %1").arg(QLatin1String(activate(main, 5000) ? "yes" : "no")));
+        useOutputFolder(QStringLiteral("slow"));
+        m_outputsBefore = 0;
+        const QuitCase *quit = nullptr;
+        for (const QuitCase &c : quitCases()) {
+            if (m_arguments.caseName == QLatin1String(c.name))
+                quit = &c;
+        }
+        // Both fire in the run's own pump of the event loop.
+        if (quit->by == QuitBy::Key)
+            QTimer::singleShot(int(quit->signalDelay * 1000), &m_app, [main] { pressQuit(main); });
+        else
+            QTimer::singleShot(0, &m_app, [] { say(QLatin1String(kSignalPointLine)); });
+        wholeRun(QStringLiteral("run"));
     }
 
     shell::ImageWatermarkApp &m_app;

@@ -3,7 +3,12 @@
 
 #include "bench/largerun/QuitCases.h"
 #include "bench/support/ChildLines.h"
+#include "bench/support/LargePhoto.h"
 #include "bench/support/OutsideTool.h"
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/types/TypeIdentifiers.h"
+#include "tests/support/ZeroTiff.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +25,7 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace qz::bench {
@@ -34,6 +40,12 @@ constexpr std::array kCases{
     QuitCase{"term-png-preview", "SIGTERM 3 s into a 16-bit PNG preview", QuitBy::Signal, 3},
     QuitCase{"term-heic-preview", "SIGTERM 3 s into a HEIC preview", QuitBy::Signal, 3},
     QuitCase{"term-after-run", "SIGTERM right after a run ended", QuitBy::Signal, 0},
+    QuitCase{"term-heic-run", "SIGTERM 2 s into a run of 8 HEIC", QuitBy::Signal, 2},
+    QuitCase{"ctrl-q-heic-run", "Ctrl+Q 2 s into a run of 8 HEIC", QuitBy::Key, 2},
+    QuitCase{"term-tiff-run", "SIGTERM 2 s into a run of 8 16-bit TIFF", QuitBy::Signal, 2},
+    QuitCase{"ctrl-q-tiff-run", "Ctrl+Q 2 s into a run of 8 16-bit TIFF", QuitBy::Key, 2},
+    QuitCase{"term-jp2-run", "SIGTERM 2 s into a run of 8 JPEG 2000", QuitBy::Signal, 2},
+    QuitCase{"ctrl-q-jp2-run", "Ctrl+Q 2 s into a run of 8 JPEG 2000", QuitBy::Key, 2},
 };
 
 // The longest a program may take to reach its quit (a case with a whole run first, on a busy
@@ -201,6 +213,30 @@ bool makeHeic(const QString &path)
     return made;
 }
 
+bool makeTiff(const QString &path)
+{
+    std::printf("making a 16-bit TIFF of 11500 x 11500 in one strip in %s (once) ...\n", qPrintable(path));
+    std::fflush(stdout);
+    return qz::test::writeZeroTiff(path, 11500, 11500);
+}
+
+bool makeJpeg2000(const QString &path)
+{
+    std::printf("making a JPEG 2000 of 8000 x 6000 in %s (once, a minute or more) ...\n", qPrintable(path));
+    std::fflush(stdout);
+    const QString photo = path + QStringLiteral(".source.jpg");
+    if (!makeLargePhoto(photo, 8000, 6000))
+        return false;
+    const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(photo);
+    QFile::remove(photo);
+    const QImage image = source ? source->createImageAtIndex(0) : QImage();
+    const std::unique_ptr<ImageDestination> destination = ImageDestination::createWithFile(path, kUTTypeJPEG2000);
+    if (image.isNull() || !destination)
+        return false;
+    destination->addImage(image);
+    return destination->finalize();
+}
+
 } // namespace
 
 std::span<const QuitCase> quitCases()
@@ -218,6 +254,16 @@ QString quitHeicName()
     return QStringLiteral("gradient-8000x6000.heic");
 }
 
+QString quitTiffName()
+{
+    return QStringLiteral("zeros-11500-16bit-one-strip.tif");
+}
+
+QString quitJpeg2000Name()
+{
+    return QStringLiteral("photo-8000x6000.jp2");
+}
+
 bool makeQuitPictures(const QString &folder)
 {
     QDir().mkpath(folder);
@@ -231,6 +277,18 @@ bool makeQuitPictures(const QString &folder)
     if (!QFile::exists(heic) && !makeHeic(heic)) {
         QFile::remove(heic);
         std::fprintf(stderr, "the HEIC could not be made in %s\n", qPrintable(folder));
+        return false;
+    }
+    const QString tiff = folder + QLatin1Char('/') + quitTiffName();
+    if (!QFile::exists(tiff) && !makeTiff(tiff)) {
+        QFile::remove(tiff);
+        std::fprintf(stderr, "the TIFF could not be made in %s\n", qPrintable(folder));
+        return false;
+    }
+    const QString jpeg2000 = folder + QLatin1Char('/') + quitJpeg2000Name();
+    if (!QFile::exists(jpeg2000) && !makeJpeg2000(jpeg2000)) {
+        QFile::remove(jpeg2000);
+        std::fprintf(stderr, "the JPEG 2000 could not be made in %s\n", qPrintable(folder));
         return false;
     }
     return true;

@@ -24,7 +24,8 @@ struct QuitCase {
     const char *name;    // on the command line (--quit NAME) and as the child's first argument
     const char *title;   // what the user does, in the table
     QuitBy by;
-    double signalDelay;  // seconds from kSignalPointLine to SIGTERM
+    double signalDelay;  // seconds from kSignalPointLine to SIGTERM (a run's cases: from its start
+                         // to the quit, the key's too)
 };
 
 // Every quit case, in the order they run.
@@ -47,10 +48,14 @@ struct QuitChildArguments {
 int runQuitCase(int &argc, char **argv, const QuitChildArguments &arguments);
 
 // The 16-bit PNG of 11500 x 11500 (zeros, about 1 MB) and the HEIC of 8000 x 6000 of the preview
-// cases, made once in `folder` (the HEIC by heif-enc, Debian package libheif-examples).
+// cases (the HEIC also of a run's cases), the 16-bit TIFF of 11500 x 11500 in one Deflate strip
+// (zeros) and the JPEG 2000 of an 8000 x 6000 photograph in one tile of the run's cases, made once
+// in `folder` (the HEIC by heif-enc, Debian package libheif-examples).
 bool makeQuitPictures(const QString &folder);
 QString quitPngName();
 QString quitHeicName();
+QString quitTiffName();
+QString quitJpeg2000Name();
 
 struct QuitOptions {
     QString photos;

@@ -1,6 +1,7 @@
 #include "bench/support/SessionSupport.h"
 
 #include "app/metadata/BackgroundLoad.h"
+#include "app/shell/ApplicationEnd.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
@@ -111,12 +112,7 @@ bool setInput(shell::ImageWatermarkApp &app, const QString &folder)
 
 int endAsMainEnds(int code)
 {
-    if (BackgroundLoad::anyRunning()) {
-        std::printf("a picture still being decoded was not waited for\n");
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-    return code;
+    return shell::ApplicationEnd::leave(code);
 }
 
 int filesIn(const QString &folder)

@@ -164,6 +164,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
             out.outcome = Outcome::Abandoned;
             return;
         }
+        QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral("Decoding %1").arg(path);
         image = decodeRunImage(*out.source, mMetadata);
         if (walkEnded()) {
             out.outcome = Outcome::Abandoned;

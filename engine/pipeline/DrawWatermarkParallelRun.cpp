@@ -334,7 +334,7 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
     shared->staging.stop();
     pending.clear();
     outputStaging = nullptr;
-    qz::pipeline::keepLeftoverWorkers(std::move(pool));
+    qz::pipeline::keepLeftoverWorkers(std::move(pool), shared);
 }
 
 } // namespace qz

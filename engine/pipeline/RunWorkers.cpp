@@ -1,6 +1,7 @@
 #include "engine/pipeline/RunWorkers.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <vector>
 
 namespace qz::pipeline {
@@ -19,19 +21,38 @@ std::atomic<int> g_override{0};
 QMutex g_hookMutex;
 RunWorkerHook g_hook;
 
+// A pool of an ended run and what its workers share with the run (held by the workers: the last
+// one done lets it go), which a pool left at the application's end holds itself.
+struct Leftover {
+    std::unique_ptr<QThreadPool> pool;
+    std::weak_ptr<const void> shared;
+    std::shared_ptr<const void> held;
+};
+
 // Main thread only.
-std::vector<std::unique_ptr<QThreadPool>> &leftovers()
+std::vector<Leftover> &leftovers()
 {
-    static std::vector<std::unique_ptr<QThreadPool>> pools;
+    static std::vector<Leftover> pools;
     return pools;
+}
+
+// The pools left busy at the application's end. Never destroyed, nor what they share: a worker
+// that comes back from its decode after the end finds them whole, and frees none of it.
+std::vector<Leftover> &leftAtTheEnd()
+{
+    static auto *pools = new std::vector<Leftover>;
+    return *pools;
 }
 
 // Lets the pools whose workers are done go.
 void dropFinished()
 {
-    auto &pools = leftovers();
-    pools.erase(std::remove_if(pools.begin(), pools.end(), [](const auto &pool) { return pool->waitForDone(0); }),
-                pools.end());
+    std::erase_if(leftovers(), [](const Leftover &kept) { return kept.pool->waitForDone(0); });
+}
+
+void finishAllLeftoverWorkers()
+{
+    static_cast<void>(finishLeftoverWorkers());
 }
 
 } // namespace
@@ -61,29 +82,40 @@ RunWorkerHook runWorkerHook()
     return g_hook;
 }
 
-void keepLeftoverWorkers(std::unique_ptr<QThreadPool> pool)
+void keepLeftoverWorkers(std::unique_ptr<QThreadPool> pool, std::weak_ptr<const void> shared)
 {
     dropFinished();
     if (pool && !pool->waitForDone(0)) {
-        leftovers().push_back(std::move(pool));
+        leftovers().push_back({std::move(pool), std::move(shared), nullptr});
         // Whatever program ran the run, its workers are done while its application object and
         // the font database they draw with are still there.
-        qRemovePostRoutine(finishLeftoverWorkers);
-        qAddPostRoutine(finishLeftoverWorkers);
+        qRemovePostRoutine(finishAllLeftoverWorkers);
+        qAddPostRoutine(finishAllLeftoverWorkers);
     }
 }
 
 int leftoverWorkersBusy()
 {
     dropFinished();
-    return int(leftovers().size());
+    const auto busy = [](const Leftover &kept) { return kept.pool->activeThreadCount() > 0; };
+    return int(std::count_if(leftovers().begin(), leftovers().end(), busy)
+               + std::count_if(leftAtTheEnd().begin(), leftAtTheEnd().end(), busy));
 }
 
-void finishLeftoverWorkers()
+bool finishLeftoverWorkers(int msecs)
 {
-    for (const auto &pool : leftovers())
-        pool->waitForDone();
-    leftovers().clear();
+    const QDeadlineTimer deadline(msecs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(msecs));
+    std::vector<Leftover> pools = std::exchange(leftovers(), {});
+    bool done = true;
+    for (Leftover &kept : pools) {
+        // -1 from a deadline without a limit: waits without one.
+        if (kept.pool->waitForDone(int(std::min<qint64>(deadline.remainingTime(), INT_MAX))))
+            continue;
+        done = false;
+        kept.held = kept.shared.lock();
+        leftAtTheEnd().push_back(std::move(kept));
+    }
+    return done;
 }
 
 } // namespace qz::pipeline

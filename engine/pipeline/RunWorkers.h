@@ -6,8 +6,12 @@
 // main thread never decodes a picture of a run.
 //
 // A run that ends (a Cancel, a Stop) while a worker is still busy with an image does not wait for
-// it: the worker's pool is kept here until the image is given up, and the application waits for
-// those pools before its objects go (finishLeftoverWorkers); any other program waits for them when
+// it: the worker's pool is kept here, with what the worker shares with the run, until the image is
+// given up. At the application's end the kept pools are waited for a short grace
+// (finishLeftoverWorkers with a limit): a worker still inside a decoder that cannot be given up
+// partway is then left to the process's end, which does not wait for it; what it shares with the
+// run is held from then on, never let go, so a worker coming back late sees its run ended and
+// frees nothing while the application's objects go. Any other program waits for the pools when
 // its application object goes.
 
 #include <QtGlobal>
@@ -30,11 +34,15 @@ using RunWorkerHook = std::function<void(qint64 counter)>;
 void setRunWorkerHook(RunWorkerHook hook);
 RunWorkerHook runWorkerHook();
 
-// Keeps the pool of an ended run until its workers are done (main thread).
-void keepLeftoverWorkers(std::unique_ptr<QThreadPool> pool);
-// The pools kept that still have a worker busy.
+// Keeps the pool of an ended run until its workers are done (main thread). `shared` is what its
+// workers share with the run (they hold it; the last one done lets it go): a pool left at the
+// application's end holds it for good.
+void keepLeftoverWorkers(std::unique_ptr<QThreadPool> pool, std::weak_ptr<const void> shared = {});
+// The pools kept that still have a worker busy, those left at the end included.
 int leftoverWorkersBusy();
-// Waits for every pool kept and lets it go (main thread): at the application's end.
-void finishLeftoverWorkers();
+// Waits for every pool kept, up to `msecs` (-1: without a limit), and lets those done go (main
+// thread): at the application's end. A pool still busy then is not waited for again: it is left,
+// with what its workers share, to the process's end. True when no worker was left busy.
+bool finishLeftoverWorkers(int msecs = -1);
 
 } // namespace qz::pipeline

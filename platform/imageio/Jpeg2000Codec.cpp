@@ -270,10 +270,14 @@ public:
             return QImage();
         if (reduce > 0)
             opj_set_decoded_resolution_factor(codec.get(), OPJ_UINT32(reduce));
+        // OpenJPEG reads a tile's data before it decodes it, and decodes it in one call: a picture
+        // given up during that call is given up after it.
         QImage out;
         if (!opj_decode(codec.get(), stream.get(), img) || !opj_end_decompress(codec.get(), stream.get()))
             error = DecodeCancel::requested() ? DecodeCancel::givenUpText()
                                               : QStringLiteral("the JPEG 2000 data are damaged (%1)").arg(messages);
+        else if (DecodeCancel::requested())
+            error = DecodeCancel::givenUpText();
         else
             out = toQImage(img, error);
         // The decoded samples go now, not with the source.

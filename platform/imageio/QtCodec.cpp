@@ -432,6 +432,12 @@ public:
             error = QStringLiteral("the file has no image %1").arg(index);
             return QImage();
         }
+        // The reads stop a decode given up while it runs, but a TIFF strip is read whole before
+        // it is decoded: a picture nobody wants any more is given up before and after as well.
+        if (DecodeCancel::requested()) {
+            error = DecodeCancel::givenUpText();
+            return QImage();
+        }
         QImage image = reader.read();
         if (image.isNull() || DecodeCancel::requested()) {
             error = DecodeCancel::requested()

@@ -11,9 +11,9 @@
 #include <QString>
 #include <QtEndian>
 
-#include <zlib.h>
+#include "tests/support/DeflatedZeros.h"
 
-#include <vector>
+#include <zlib.h>
 
 namespace qz::test {
 
@@ -46,28 +46,11 @@ inline bool writeZeroPng(const QString &path, quint32 width, quint32 height, int
     if (file.write("\x89PNG\r\n\x1a\n", 8) != 8 || !zeropng::writeChunk(file, "IHDR", header))
         return false;
 
-    z_stream stream{};
-    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
-        return false;
     // Each row: its filter byte, then the samples, all zero.
-    std::vector<Bytef> row(size_t(width) * 4 * size_t(bits / 8) + 1, 0);
-    std::vector<Bytef> out(1 << 16);
-    bool ok = true;
-    for (quint32 y = 0; ok && y <= height; ++y) {
-        const bool last = y == height;
-        stream.next_in = last ? nullptr : row.data();
-        stream.avail_in = last ? 0 : uInt(row.size());
-        int rc = Z_OK;
-        do {
-            stream.next_out = out.data();
-            stream.avail_out = uInt(out.size());
-            rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            const qsizetype made = qsizetype(out.size() - stream.avail_out);
-            if (made > 0)
-                ok = ok && zeropng::writeChunk(file, "IDAT", QByteArray(reinterpret_cast<const char *>(out.data()), made));
-        } while (ok && (stream.avail_out == 0 || (last && rc != Z_STREAM_END)));
-    }
-    deflateEnd(&stream);
+    const size_t rowBytes = size_t(width) * 4 * size_t(bits / 8) + 1;
+    const bool ok = deflateZeroRows(rowBytes, height, [&file](const char *bytes, qsizetype size) {
+        return zeropng::writeChunk(file, "IDAT", QByteArray(bytes, size));
+    });
     return ok && zeropng::writeChunk(file, "IEND", QByteArray()) && file.flush();
 }
 

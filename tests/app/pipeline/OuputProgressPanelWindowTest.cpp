@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QtCore/qtestsupport_core.h>
 
 using namespace qz;
@@ -166,6 +167,60 @@ TEST(ProgressPanel, ThePollGivesInputToThePanelOnlyAndStillRunsTimers)
     postClick(start);
     QApplication::processEvents();
     EXPECT_EQ(starts, 1);
+}
+
+namespace {
+
+// A window that refuses to close, as the main window does during a run (its close asks for the
+// quit that follows the run), counting the closes that reach it.
+class RefusingWindow final : public QWidget
+{
+public:
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++closes;
+        event->ignore();
+    }
+};
+
+} // namespace
+
+// The close of the run's quit window (the main window) reaches it during the poll, whether the
+// window system sends it (its close button, the window manager) or the window is closed itself;
+// another window's close is held back, and the panel's own close closes the panel.
+TEST(ProgressPanel, TheQuitWindowsCloseReachesItDuringThePollAnotherWindowsDoesNot)
+{
+    OuputProgressPanelWindow panel;
+    panel.orderFrontRegardless();
+    RefusingWindow main;
+    RefusingWindow other;
+    for (QWidget *window : {static_cast<QWidget *>(&main), static_cast<QWidget *>(&other)}) {
+        window->resize(200, 60);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    panel.setRunControls({}, {}, {&main});
+
+    QTimer::singleShot(0, [&] {
+        main.windowHandle()->close();
+        main.close();
+        other.windowHandle()->close();
+        other.close();
+        panel.windowHandle()->close();
+    });
+    panel.processPendingEvents();
+
+    EXPECT_EQ(main.closes, 2) << "the quit window's close was held back";
+    EXPECT_EQ(other.closes, 0) << "another window's close reached it during the run";
+    EXPECT_TRUE(other.isVisible());
+    EXPECT_FALSE(panel.isVisible()) << "the panel's own close was held back";
+    // After the poll every window's close reaches it again.
+    other.close();
+    EXPECT_EQ(other.closes, 1);
 }
 
 // A stop control of another window (the main window's stop button) takes the clicks aimed at it

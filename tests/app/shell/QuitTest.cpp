@@ -9,9 +9,12 @@
 #include "app/pipeline/OuputProgressPanelWindow.h"
 #include "app/shell/MainWindow.h"
 #include "engine/pipeline/RunWorkers.h"
+#include "engine/pipeline/wkmLogging.h"
 #include "app/shell/MainViewController.h"
 #include "engine/settings/ApplicationObjects.h"
+#include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/types/TypeIdentifiers.h"
 #include "tests/app/shell/InputRunSupport.h"
 #include "tests/app/shell/LaunchedApplication.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -19,11 +22,13 @@
 #include "tests/support/NamedCase.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/ScriptedProgressPanel.h"
+#include "tests/support/GrainPicture.h"
 #include "tests/support/HeldRunWorker.h"
 #include "tests/support/SolidJpeg.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/ZeroPng.h"
+#include "tests/support/ZeroTiff.h"
 
 #include <QAction>
 #include <QDir>
@@ -170,6 +175,31 @@ void scriptCommand(const QProcessEnvironment &environment, const QStringList &ar
     options.timeoutMs = 30000;
     const ProcessResult result = runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), arguments, options);
     ASSERT_EQ(result.exitCode, 0) << arguments.join(u' ').toStdString() << ": " << result.err.constData();
+}
+
+// A scripted run set up: its output folder, the sample watermark, a rename prefix (a setting that
+// only the quit path writes), then its input folder. True once the folder's scan has found `count`
+// pictures.
+bool setUpScriptedRun(const QProcessEnvironment &environment, const QString &outputs, const QString &prefix,
+                      const QString &pictures, int count)
+{
+    const QStringList commands[] = {
+        {QStringLiteral("set"), QStringLiteral("Output Path"), outputs},
+        {QStringLiteral("set"), QStringLiteral("watermark Name"), QStringLiteral("Sample Copyright")},
+        {QStringLiteral("set"), QStringLiteral("rename Prefix"), prefix},
+        {QStringLiteral("set"), QStringLiteral("Input Path"), pictures},
+    };
+    for (const QStringList &command : commands) {
+        scriptCommand(environment, command);
+        if (::testing::Test::HasFatalFailure())
+            return false;
+    }
+    RunOptions options;
+    options.environment = environment;
+    return waitUntil([&] {
+        return runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), {QStringLiteral("get"), QStringLiteral("input count")}, options)
+                   .out.trimmed() == QByteArray::number(count);
+    }, 120000);
 }
 
 // The stored watermark of that name, or none.
@@ -400,13 +430,15 @@ TEST_P(QuitDuringARun, TheRunIsCancelledAndTheQuitFollowsItsEnd)
     EXPECT_EQ(user.alerts().size(), c.bySignal ? 0 : 1);
 }
 
-// Ctrl+Q while a run waits for a busy worker, in the main window or in the progress panel: the
-// run is cancelled as its Cancel does, and the quit follows the run's end.
-class QuitKeyDuringARun : public InputRunFixture
+// Ctrl+Q while a run waits for a busy worker, in the main window or in the progress panel, or the
+// main window closed (its close button, the window manager's close): the
+// run is cancelled as its Cancel does, and the quit follows the run's end, with its question about
+// an edited window.
+class QuitWhileARunWaits : public InputRunFixture
 {
 };
 
-TEST_F(QuitKeyDuringARun, CtrlQInTheMainWindowOrTheProgressPanelCancelsTheRunAndQuitsAfterIt)
+TEST_F(QuitWhileARunWaits, CtrlQOrTheMainWindowsCloseCancelsTheRunAndQuitsAfterIt)
 {
     constexpr int kInputs = 4;
     selectWatermark(redTextWatermark());
@@ -420,48 +452,70 @@ TEST_F(QuitKeyDuringARun, CtrlQInTheMainWindowOrTheProgressPanelCancelsTheRunAnd
     MainWindow *window = controller->mainWin();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    // The main window's Quit, as the application connects it.
+    // The main window's Quit and its close, as the application connects them.
     QObject::connect(window->quitAction(), &QAction::triggered, controller.get(), [this] { controller->terminate(); });
+    window->setCloseHandler([this] { return controller->terminate(); });
     int approved = 0;
     QObject::connect(controller.get(), &MainViewController::quitApproved, controller.get(), [&] { ++approved; });
 
+    enum class Way { KeyInMainWindow, KeyInPanel, MainWindowClose };
     struct Case {
         const char *name;
-        bool inPanel;
+        Way way;
     };
     int n = 0;
-    for (const Case &c : {Case{"main window", false}, Case{"progress panel", true}}) {
+    for (const Case &c : {Case{"Ctrl+Q in the main window", Way::KeyInMainWindow},
+                          Case{"Ctrl+Q in the progress panel", Way::KeyInPanel},
+                          Case{"the main window's close", Way::MainWindowClose}}) {
         SCOPED_TRACE(c.name);
         settings()->setOutputFolder(dir(QStringLiteral("out%1").arg(++n)));
+        StandInEditor edited(QStringLiteral("Edited Mark"));
+        user.queueAnswers({1});   // Don't Save
+        const qsizetype alertsBefore = user.alerts().size();
         HeldRunWorker worker(2);
         qz::pipeline::setRunWorkerCount(2);
-        bool pressed = false;
-        QTimer presser;
-        presser.setInterval(5);
-        QObject::connect(&presser, &QTimer::timeout, [&] {
-            if (pressed || !worker.held())
+        bool quitAsked = false;
+        QTimer asker;
+        asker.setInterval(5);
+        QObject::connect(&asker, &QTimer::timeout, [&] {
+            if (quitAsked || !worker.held())
                 return;
-            pressed = true;
-            QWidget *target = c.inPanel ? static_cast<QWidget *>(panel.cancelButton()) : window->processButton();
-            QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+            quitAsked = true;
+            switch (c.way) {
+            case Way::KeyInMainWindow:
+                QTest::keyClick(window->processButton(), Qt::Key_Q, Qt::ControlModifier);
+                break;
+            case Way::KeyInPanel:
+                QTest::keyClick(panel.cancelButton(), Qt::Key_Q, Qt::ControlModifier);
+                break;
+            case Way::MainWindowClose:
+                // As its close button and the window manager send it: through the window system.
+                window->windowHandle()->close();
+                break;
+            }
         });
-        presser.start();
+        asker.start();
         const int approvedBefore = approved;
         window->processButton()->click();
-        presser.stop();
+        asker.stop();
         const int approvedInRun = approved - approvedBefore;
+        const qsizetype alertsInRun = user.alerts().size() - alertsBefore;
         const bool heldAtTheEnd = worker.held();
         EXPECT_TRUE(waitUntil([&] { return approved == approvedBefore + 1; }, 10000)) << "no quit after the run";
         worker.letGo();
         qz::pipeline::finishLeftoverWorkers();
         qz::pipeline::setRunWorkerCount(0);
 
-        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(quitAsked);
         EXPECT_EQ(approvedInRun, 0) << "the program quit inside the run";
+        EXPECT_EQ(alertsInRun, 0) << "a question was asked inside the run";
+        EXPECT_EQ(user.alerts().size() - alertsBefore, 1) << "the quit did not ask about the edited window";
+        EXPECT_FALSE(edited.isVisible()) << "Don't Save left the edited window open";
         EXPECT_TRUE(heldAtTheEnd) << "the run went on until the worker was let go";
         EXPECT_TRUE(controller->theStatusStr().startsWith(QStringLiteral("Cancelled:")))
             << controller->theStatusStr().toStdString();
         EXPECT_LT(QDir(settings()->outputFolder()).entryList(QDir::Files).size(), kInputs);
+        EXPECT_TRUE(window->isVisible()) << "the main window closed before the quit was approved";
     }
 }
 
@@ -511,17 +565,8 @@ TEST_P(QuitDuringRun, TheRunIsCancelledItsWholeOutputsStayAndTheSettingsAreWritt
                               solidJpeg(kRunPictureSize.width(), kRunPictureSize.height(),
                                         QColor::fromHsv(i % 360, 90 + i % 100, 120 + i % 120))));
     }
-    script({QStringLiteral("set"), QStringLiteral("Output Path"), outputs});
-    script({QStringLiteral("set"), QStringLiteral("watermark Name"), QStringLiteral("Sample Copyright")});
-    // A setting that only the quit path writes.
-    script({QStringLiteral("set"), QStringLiteral("rename Prefix"), QStringLiteral("Signal-")});
-    script({QStringLiteral("set"), QStringLiteral("Input Path"), pictures});
-    RunOptions options;
-    options.environment = applicationEnvironment();
-    ASSERT_TRUE(waitUntil([&] {
-        return runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), {QStringLiteral("get"), QStringLiteral("input count")}, options)
-                   .out.trimmed() == QByteArray::number(kRunPictures);
-    }, 120000)) << "the input folder was not scanned\n" << log().constData();
+    ASSERT_TRUE(setUpScriptedRun(applicationEnvironment(), outputs, QStringLiteral("Signal-"), pictures, kRunPictures))
+        << "the input folder was not scanned\n" << log().constData();
     script({QStringLiteral("start Processing")});
 
     const auto written = [&] { return QDir(outputs).entryList(QDir::Files); };
@@ -601,16 +646,7 @@ TEST_P(QuitAtAQuestion, TheQuestionIsClosedAsItsStopAndTheProgramEnds)
     for (int i = 1; i <= 3; ++i)
         ASSERT_TRUE(writeSolidJpeg(QStringLiteral("%1/p%2.jpg").arg(pictures).arg(i), 600, 400, QColor(60 * i, 90, 140)));
     const QProcessEnvironment environment = applicationEnvironment();
-    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("Output Path"), outputs});
-    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("watermark Name"), QStringLiteral("Sample Copyright")});
-    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("rename Prefix"), QStringLiteral("Question-")});
-    scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("Input Path"), pictures});
-    RunOptions options;
-    options.environment = environment;
-    ASSERT_TRUE(waitUntil([&] {
-        return runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), {QStringLiteral("get"), QStringLiteral("input count")}, options)
-                   .out.trimmed() == "3";
-    }, 60000)) << log().constData();
+    ASSERT_TRUE(setUpScriptedRun(environment, outputs, QStringLiteral("Question-"), pictures, 3)) << log().constData();
     if (c.duplicates) {
         // A first run writes the outputs that the second finds.
         scriptCommand(environment, {QStringLiteral("start Processing")});
@@ -717,6 +753,123 @@ TEST_P(QuitWhileDecoding, TheQuitDoesNotWaitForTheDecode)
         EXPECT_TRUE(notWaitedFor) << "the end waited for the decode to finish\n" << log().constData();
     }
     EXPECT_TRUE(readPrefsWithPython().toJson().contains("Decoding-")) << "the settings were not written at the end";
+}
+
+// ---- Ended during a run whose decoder cannot be given up ---------------------------------------
+
+namespace {
+
+enum class SlowDecode {
+    Heic,             // libheif decodes a picture in one call
+    TiffOneStrip16,   // the whole picture in one Deflate strip: one read, then seconds of inflating
+    Jpeg2000,         // one tile: OpenJPEG reads its data, then decodes it in one call
+};
+
+struct SlowRunQuitCase : NamedCase
+{
+    SlowDecode picture;
+    bool byKey;   // Ctrl+Q in the main window, else SIGTERM
+};
+
+const SlowRunQuitCase kSlowRunQuits[] = {
+    {{"HEICSIGTERM"}, SlowDecode::Heic, false},
+    {{"HEICCtrlQ"}, SlowDecode::Heic, true},
+    {{"TIFF16OneStripSIGTERM"}, SlowDecode::TiffOneStrip16, false},
+    {{"TIFF16OneStripCtrlQ"}, SlowDecode::TiffOneStrip16, true},
+    {{"JPEG2000SIGTERM"}, SlowDecode::Jpeg2000, false},
+    {{"JPEG2000CtrlQ"}, SlowDecode::Jpeg2000, true},
+};
+
+constexpr int kSlowRunPictures = 8;
+
+// The case's picture at `base` with its suffix; answers the file's path, empty when it could not
+// be made.
+QString writeSlowPicture(SlowDecode kind, const QString &base)
+{
+    switch (kind) {
+    case SlowDecode::Heic: {
+        const QString path = base + QStringLiteral(".heic");
+        return QFile::copy(dataPath(QStringLiteral("pipeline/solid-8000x6000.heic")), path) ? path : QString();
+    }
+    case SlowDecode::TiffOneStrip16: {
+        const QString path = base + QStringLiteral(".tif");
+        return writeZeroTiff(path, 11500, 11500) ? path : QString();
+    }
+    case SlowDecode::Jpeg2000: {
+        const QString path = base + QStringLiteral(".jp2");
+        const std::unique_ptr<ImageDestination> destination = ImageDestination::createWithFile(path, kUTTypeJPEG2000);
+        if (!destination)
+            return QString();
+        destination->addImage(grainPicture(4000, 3000));
+        return destination->finalize() ? path : QString();
+    }
+    }
+    return QString();
+}
+
+} // namespace
+
+// Ctrl+Q or SIGTERM once a run's workers decode pictures whose decoder cannot be given up partway:
+// the run is cancelled, and the program ends without waiting for the decodes under way (a line
+// says so), its settings and its history written, nothing partial and nothing hidden left in the
+// output folder.
+class QuitDuringASlowRun : public OnADisplay, public ::testing::WithParamInterface<SlowRunQuitCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Decoders, QuitDuringASlowRun, ::testing::ValuesIn(kSlowRunQuits));
+
+TEST_P(QuitDuringASlowRun, TheRunIsCancelledAndItsDecodesAreNotWaitedFor)
+{
+    const SlowRunQuitCase &c = GetParam();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString pictures = work.filePath(QStringLiteral("in"));
+    const QString outputs = work.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(pictures) && QDir().mkpath(outputs));
+    const QString model = writeSlowPicture(c.picture, work.filePath(QStringLiteral("model")));
+    ASSERT_FALSE(model.isEmpty()) << "the picture could not be made";
+    const QString suffix = QFileInfo(model).suffix();
+    for (int i = 1; i <= kSlowRunPictures; ++i)
+        ASSERT_TRUE(QFile::copy(model, QStringLiteral("%1/p%2.%3").arg(pictures).arg(i).arg(suffix)));
+    // Logging on: the run writes its history.
+    const QString history = wkmLogging::logFileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(history).absolutePath()) && writeFile(history, QByteArray()));
+    const QProcessEnvironment environment = applicationEnvironment();
+    ASSERT_TRUE(setUpScriptedRun(environment, outputs, QStringLiteral("Slow-"), pictures, kSlowRunPictures))
+        << "the input folder was not scanned\n" << log().constData();
+    QStringList windows;
+    ASSERT_TRUE(waitUntil([&] { return !(windows = visibleWindows()).isEmpty(); })) << "no window shown";
+    scriptCommand(environment, {QStringLiteral("start Processing")});
+    // A worker has begun to decode a picture.
+    const QByteArray decoding = QByteArrayLiteral("Decoding ") + QFile::encodeName(pictures);
+    ASSERT_TRUE(waitUntil([&] { return log().contains(decoding); }, 120000))
+        << "no picture was decoded\n" << log().constData();
+
+    if (c.byKey)
+        keysTo(windows.first(), QStringLiteral("ctrl+q"));
+    else
+        ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    const bool ended = first.waitForFinished(kProgramEndMs);
+
+    ASSERT_TRUE(ended) << "still running after the quit\n" << log().constData();
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << log().constData();
+    EXPECT_EQ(first.exitCode(), 0);
+    const QString said = QString::fromUtf8(log());
+    EXPECT_TRUE(said.contains(QStringLiteral("Quitting during a run: the run is cancelled first"))) << log().constData();
+    EXPECT_TRUE(said.contains(QStringLiteral("At the end: an image of an ended run still being decoded")))
+        << "the end waited for the run's decodes\n" << log().constData();
+    EXPECT_TRUE(said.contains(QStringLiteral("a picture still being decoded was not waited for"))) << log().constData();
+    const QStringList written = QDir(outputs).entryList(QDir::Files);
+    EXPECT_LT(written.size(), kSlowRunPictures) << "the run went on to its end";
+    for (const QString &name : written) {
+        const QString why = incompleteness(QDir(outputs).filePath(name));
+        EXPECT_TRUE(why.isEmpty()) << name.toStdString() << ": " << why.toStdString();
+    }
+    // Nothing staged is left, named or hidden.
+    EXPECT_EQ(QDir(outputs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), written);
+    EXPECT_TRUE(readPrefsWithPython().toJson().contains("Slow-")) << "the settings were not written at the end";
+    EXPECT_TRUE(readFile(history).contains("Total time")) << "the run's history was not written\n" << readFile(history).constData();
 }
 
 // The application quit while the main window decodes a large input picture on a worker (its
