@@ -42,6 +42,9 @@ enum class Given {
     SharedUnmarkedFolder,    // ready with watermarking off, into folders by watermark name, and others can change
                              // "No Watermark", where such a run writes
     OtherUsersStructureLink, // ready, into Landscape / Portrait folders, and "Landscape" is another user's link
+    HiddenTextJpeg,          // ready, the watermark carries hidden text, whose password the run asks for
+    ThumbnailsAsOutputs,     // ready, thumbnails beside the outputs under the outputs' very names
+    ContactCardTags,         // ready, the watermark's text shows the user's contact card, which cannot be read
     Library,        // two saved watermarks, the first selected
 };
 
@@ -168,6 +171,15 @@ const RefusalCase kRefusals[] = {
     // The run would not write through it, and would stop at an alert no script can answer.
     {{"start into a structure folder that is another user's link"}, Given::OtherUsersStructureLink, "startProcessing",
      "'from script'", kScriptingError, "/Landscape' is a link: nothing is written through a link"},
+    // What the run asks before it starts, no script can answer either.
+    {{"start with hidden text, whose password the run asks for"}, Given::HiddenTextJpeg, "startProcessing",
+     "'from script'", kScriptingError, "No run started: The watermark's hidden text asks for its password"},
+    {{"start with thumbnails that take the outputs' names"}, Given::ThumbnailsAsOutputs, "startProcessing",
+     "'from script'", kScriptingError,
+     "No run started: Setup Error: Thumbnail output name conflicts with output file name."},
+    {{"start with contact card tags and no card to read"}, Given::ContactCardTags, "startProcessing", "'from script'",
+     kScriptingError, "No run started: The run would ask about your contact card, and a script cannot answer: Using "
+                      "address book tags, but Your Contact Card is not accessible."},
 };
 
 QVariantMap savedWatermark(const QString &name, const QString &identifier)
@@ -194,7 +206,8 @@ protected:
         const bool withPhoto = given == Given::ReadyToRun || given == Given::NoOutput || given == Given::MissingOutput
             || given == Given::NoWatermark || given == Given::AlertUp || given == Given::HiddenTextPng
             || given == Given::SharedOutput || given == Given::SharedStructureFolder
-            || given == Given::SharedUnmarkedFolder || given == Given::OtherUsersStructureLink;
+            || given == Given::SharedUnmarkedFolder || given == Given::OtherUsersStructureLink
+            || given == Given::HiddenTextJpeg || given == Given::ThumbnailsAsOutputs || given == Given::ContactCardTags;
         if (withPhoto) {
             const QString in = dir(QStringLiteral("in"));
             ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("one.jpg")}));
@@ -202,7 +215,8 @@ protected:
             ASSERT_TRUE(waitForScanEnd());
             ASSERT_EQ(controller->tableRecords().size(), 1);
         }
-        if (withPhoto && given != Given::NoWatermark && given != Given::HiddenTextPng)
+        if (withPhoto && given != Given::NoWatermark && given != Given::HiddenTextPng && given != Given::HiddenTextJpeg
+            && given != Given::ContactCardTags)
             selectWatermark(redTextWatermark());
         switch (given) {
         case Given::NoInput:
@@ -248,6 +262,24 @@ protected:
                 QFile::encodeName(QDir(settings()->outputFolder()).filePath(QStringLiteral("Landscape")));
             ASSERT_EQ(::symlink(QFile::encodeName(privateFolder).constData(), link.constData()), 0);
             ASSERT_EQ(::lchown(link.constData(), kOtherUser, kOtherUser), 0);
+            break;
+        }
+        case Given::HiddenTextJpeg:
+            selectWatermark(redTextWatermarkWithHiddenText(QStringLiteral("hidden")));
+            break;
+        case Given::ThumbnailsAsOutputs:
+            settings()->setThumbnails(true);
+            settings()->setThumbnailsSeparateFolder(false);
+            settings()->setThumbnailsFormat(QStringLiteral("JPEG"));
+            settings()->setThumbnailsExtension(QString());
+            break;
+        case Given::ContactCardTags: {
+            settings()->setContactCardPath(tmp.filePath(QStringLiteral("no such card.vcf")));
+            QVariantMap document = redTextWatermark();
+            document.insert(QStringLiteral("WatermarkItems"),
+                            QVariantList{QVariantMap{{QStringLiteral("watermarkType_iOS"), 1},
+                                                     {QStringLiteral("string_UTF8TEXT"), QStringLiteral("By <me>")}}});
+            selectWatermark(document);
             break;
         }
         case Given::HiddenTextPng:
