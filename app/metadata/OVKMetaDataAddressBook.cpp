@@ -66,40 +66,61 @@ bool OVKMetaDataAddressBook::doesItUseABCheck(const QString &text)
     return containsAny(t, {"<ab.", "<label+ab.", "<me>", "<label+me>"});
 }
 
-bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
+QString OVKMetaDataAddressBook::cardProblem(const QString &text)
 {
     if (!doesItUseABCheck(text))
-        return false;
+        return {};
     const QString t = text.toLower();
 
     QString error;
     const std::optional<qz::ContactCard> card = qz::ContactCard::readOwnCard(&error);
-    QString informative;
     if (!card) {
         QZ_LOG(lcAppMetadata) << QStringLiteral("checkABMeCard: %1").arg(error);
-        informative = tr("Using address book tags, but Your Contact Card is not accessible. Please save your "
-                         "own card as a vCard file at \"%1\", or choose its file in the settings.")
-                          .arg(qz::ContactCard::ownCardPath())
+        return tr("Using address book tags, but Your Contact Card is not accessible. Please save your "
+                  "own card as a vCard file at \"%1\", or choose its file in the settings.")
+                   .arg(qz::ContactCard::ownCardPath())
             + QStringLiteral("\n\n");
-    } else {
-        const QStringList lines = missingFields(t, *card);
-        if (lines.isEmpty())
-            return false;
-        QString report = QStringLiteral("Using Addressbook tags, but Your Contact Card is missing data.\n\n");
-        for (const QString &line : lines)
-            report += QLatin1Char('\t') + line + QLatin1Char('\n');
-        report += QStringLiteral("\nPlease add missing information to your card in Contacts.");
-        informative = translated(report);
     }
+    const QStringList lines = missingFields(t, *card);
+    if (lines.isEmpty())
+        return {};
+    QString report = QStringLiteral("Using Addressbook tags, but Your Contact Card is missing data.\n\n");
+    for (const QString &line : lines)
+        report += QLatin1Char('\t') + line + QLatin1Char('\n');
+    report += QStringLiteral("\nPlease add missing information to your card in Contacts.");
+    return translated(report);
+}
+
+QString OVKMetaDataAddressBook::documentCardProblem(const QVariantMap &document)
+{
+    for (const QVariant &item : document.value(kWmkDocItems).toList()) {
+        const QVariant text = item.toMap().value(kWmkItemTextUTF8);
+        if (text.typeId() != QMetaType::QString)
+            continue;
+        if (const QString problem = cardProblem(text.toString()); !problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
+bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
+{
+    const QString informative = cardProblem(text);
+    if (informative.isEmpty())
+        return false;
 
     qz::ui::AlertRequest alert;
-    alert.message = tr("Watermark text: %1").arg(t);
+    alert.message = tr("Watermark text: %1").arg(text.toLower());
     alert.informativeText = informative;
     alert.buttons = QStringList{tr("Launch Contacts to Update My Card"), tr("Contine")};
     alert.defaultButton = 0;
+    // No one to update the card: the run does not start, and nothing is opened.
+    alert.stopButton = 0;
+    const bool unattended = qz::ui::UnattendedAlerts::active();
     const qz::ui::AlertAnswer answer = qz::ui::runAlert(alert);
     if (answer == 0) {
-        showContactMeCard();
+        if (!unattended)
+            showContactMeCard();
         return true;
     }
     if (answer != 1)

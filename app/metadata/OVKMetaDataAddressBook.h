@@ -10,7 +10,8 @@
 //
 // The card is the vCard file of qz::ContactCard, read afresh for every check. Opening it hands the
 // file to the desktop's handler for vCards (a contacts program or an editor). Main thread only: the
-// check shows a modal alert through platform/ui.
+// check shows a modal alert through platform/ui. When no one can answer it (ui::UnattendedAlerts),
+// its answer is the one that stops, and the card is not opened.
 
 #include <QCoreApplication>
 #include <QString>
@@ -40,6 +41,12 @@ public:
     // checkABMeCard on the plain text of each item of the document's "WatermarkItems", in order;
     // true at the first item for which it is true.
     static bool checkWmkABMeCard(const QVariantMap &document);
+
+    // What the check of the text would tell the user, without asking: the card cannot be read, or
+    // the fields its tags show that the card lacks. Empty when the check would ask nothing.
+    static QString cardProblem(const QString &text);
+    // cardProblem of the first item of the document's "WatermarkItems" that has one.
+    static QString documentCardProblem(const QVariantMap &document);
 
     // Opens the user's card with the desktop's handler. A card file that does not exist yet is
     // first made as an empty vCard, so that there is something to fill in.

@@ -90,7 +90,9 @@ std::optional<int> startProcessingCommand::performDefaultImplementation()
     if (!directParameter().isEmpty())
         mainCtrl->setResultsString(directParameter());
     // A run keeps the event loop busy until it ends: the script has its answer first.
-    QMetaObject::invokeMethod(mainCtrl, [mainCtrl] { mainCtrl->startProcessing(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        mainCtrl, [mainCtrl] { mainCtrl->startProcessing(MainViewController::RunStarter::Script); },
+        Qt::QueuedConnection);
     return 0;
 }
 

@@ -48,7 +48,8 @@ private:
 // With a text, the text becomes the results line; then a batch run starts at the next turn of the
 // event loop, after the command has been answered. When no run can start (one is running, an alert
 // is open, or the main window's run checks refuse: no input, no usable output folder, no
-// watermark), the command fails with the reason and changes nothing.
+// watermark, or a question the run would ask), the command fails with the reason and changes
+// nothing. A question the run meets later is answered with its Stop, and the status says why.
 class startProcessingCommand : public ScriptCommand
 {
 public:

@@ -218,8 +218,13 @@ public:
     QString inputWellToolTip() const { return m_inputWellToolTip; }
     static QString inputWellToolTipFor(const QStringList &remembered, const QString &filterDescription);
     // ---- Batch run start and summary (MainViewControllerProcessing*.cpp) -------------------------------
+    // Who starts a run: the window (its button, menu, the automatic run after a scan, an editor), or
+    // a script, which cannot answer a question: a run a script started is refused at its start
+    // whatever it would have to ask, and a question it meets later is answered with its Stop (or
+    // Abort), the run's summary saying why.
+    enum class RunStarter { Window, Script };
     // The process button, the menu, scripting and the automatic run after a scan.
-    void startProcessing();
+    void startProcessing(RunStarter starter = RunStarter::Window);
     // The whole list.
     void startProcessingNow();
     // Records first to last (1-based, inclusive): checks, prompt, run and summary.
@@ -229,8 +234,7 @@ public:
     // the process button, the menu command and scripting's start command (no input, no usable
     // output or thumbnail folder, no watermark to draw, hidden text without JPEG output). While a
     // scan runs, an empty list is not yet a reason. A script cannot answer the run's questions:
-    // started by one, a run is also refused an output or thumbnail folder that other users can
-    // change, which the window asks about before it writes there.
+    // started by one, a run is also refused whatever it would ask (unattendedRunRefusal).
     struct RunRefusal {
         QString text;   // in the words the refusal shows; empty: the run may start
         // Shown on the status line, with this results line and a second beep, instead of in the
@@ -238,8 +242,13 @@ public:
         bool onStatusLine = false;
         QString resultsLine;
     };
-    enum class RunStarter { Window, Script };
     RunRefusal runStartRefusal(RunStarter starter = RunStarter::Window) const;
+    // What a run would ask that no script can answer, as a refusal; empty when it would ask
+    // nothing the settings, the watermark and the folders there already tell of: a folder it
+    // writes into (RunFolders, with the very folders the run takes) that other users may change or
+    // that it could not enter, thumbnails that take the outputs' names, the hidden text's password,
+    // the contact card's missing fields.
+    QString unattendedRunRefusal(const QVariantMap &watermark) const;
     // The kind text of a run's summary by what the settings produce.
     static QString processingKindText(bool watermark, bool resize, bool thumbnails, bool renaming);
     // The hidden-text window (made on first use).
@@ -372,13 +381,15 @@ private:
     // Takes the records of files that are no longer there out of the input list.
     void dropVanishedRecords();
     void setInputWellToolTip(const QString &toolTip);
-    void runRecords(qint64 first, qint64 last);
+    void runRecords(qint64 first, qint64 last, RunStarter starter = RunStarter::Window);
     bool waitForInputScan();
     void waitUntilScanIdle();
     bool askForHiddenText(const QString &hidden, DrawWatermark *renderer);
     // The end of a run: the status line, the results line, the notification and the list of files
     // from the renderer's account.
-    void summarizeRun(const DrawWatermark &renderer, bool succeeded, bool cancelled, bool wholeList, qint64 inputs);
+    // `unanswered`: why a run no one watched stopped at a question (UnattendedAlerts::reason()).
+    void summarizeRun(const DrawWatermark &renderer, bool succeeded, bool cancelled, bool wholeList, qint64 inputs,
+                      const QString &unanswered = QString());
     void setUpSavingView();
     void setUpPreview();
     void tearDownPreview();

@@ -13,10 +13,9 @@
 #include "engine/metadata/IPTCItem.h"
 #include "engine/metadata/IPTCItemsListController.h"
 #include "engine/pipeline/DrawWatermark.h"
-#include "engine/pipeline/DrawWatermarkNames.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/FolderCheckMsg.h"
-#include "engine/pipeline/OutputFolder.h"
+#include "engine/pipeline/RunFolders.h"
 #include "engine/pipeline/ScanQueues.h"
 #include "engine/settings/ApplicationObjects.h"
 #include "engine/settings/QuazelGBSettings.h"
@@ -25,9 +24,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-#include <QSet>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
@@ -37,6 +33,7 @@
 #include <QWidget>
 
 #include <new>
+#include <optional>
 
 namespace qz::shell {
 
@@ -83,7 +80,7 @@ QString MainViewController::processingKindText(bool watermark, bool resize, bool
     return renaming ? tr("Renaming images.") : QString();
 }
 
-void MainViewController::startProcessing()
+void MainViewController::startProcessing(RunStarter starter)
 {
     // Pending edits in the window are committed.
     if (QWidget *focus = QApplication::focusWidget())
@@ -95,89 +92,8 @@ void MainViewController::startProcessing()
         logIgnoredRequest();
         return;
     }
-    startProcessingNow();
+    runRecords(1, -1, starter);
 }
-
-namespace {
-
-// The folders of the output structure below `base` that the run may write into and that are there
-// already. Names that come from the pictures' own metadata (camera, lens, faces) are not known
-// before the run reads them: every folder directly below the base stands for them.
-QStringList structureFoldersThere(const QString &base, quint64 structure, const QString &watermarkName,
-                                  const QList<QVariantMap> &records)
-{
-    using namespace DrawWatermarkMetaData;
-    QSet<QString> relative;
-    const QDateTime now = QDateTime::currentDateTime();
-    switch (structure) {
-    case OutputFlat:
-    case OutputFlat13:
-        return {};
-    case OutputLandscapePortrait:
-        relative = {QStringLiteral("Landscape"), QStringLiteral("Portrait")};
-        break;
-    case OutputCameraModel:
-    case OutputCameraMake:
-    case OutputLens:
-    case OutputFace:
-    case OutputFaceCount:
-    case OutputFaceCountEyesSmile:
-    case OutputFacesEyesSmile:
-        for (const QString &name : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-            relative.insert(name);
-        break;
-    default:
-        relative.insert(outputFolderComponents(structure, watermarkName, {}, base, 0, 0, {}, now).join(QLatin1Char('/')));
-        for (const QVariantMap &record : records)
-            relative.insert(
-                outputFolderComponents(structure, watermarkName, record, base, 0, 0, {}, now).join(QLatin1Char('/')));
-        break;
-    }
-    QStringList there;
-    for (const QString &folder : std::as_const(relative)) {
-        if (folder.isEmpty())
-            continue;
-        // Every folder on the way down is one the run enters.
-        const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        for (qsizetype depth = 1; depth <= parts.size(); ++depth) {
-            const QString path = base + QLatin1Char('/') + parts.mid(0, depth).join(QLatin1Char('/'));
-            if (!QFileInfo(path).isDir())
-                break;
-            if (!there.contains(path))
-                there.append(path);
-        }
-    }
-    return there;
-}
-
-// The first of the folders the run would write into that other users can change, as the run would
-// ask about it: the output and thumbnail folders and their structure's folders that are there
-// already. Empty when there is none (or none is there yet: the run asks when it makes it).
-QString folderOthersCanChange(const QuazelGBSettings &settings, const QList<QVariantMap> &records)
-{
-    QStringList bases;
-    if (settings.resizingPictures() || settings.watermarkImages())
-        bases << settings.outputFolder();
-    if (settings.thumbnails())
-        bases << (settings.thumbnailsSeparateFolder() ? settings.thumbnailsFolder() : settings.outputFolder());
-    const QString watermarkName = QuazelGBSettings::currentSettings().value(QStringLiteral("Name")).toString();
-    for (const QString &folder : std::as_const(bases)) {
-        const QString base = folderCheckMsg::localPathOf(folder);
-        OutputFolder opened;
-        if (base.isEmpty() || !opened.open(base))
-            continue;
-        if (!opened.unprotectedFolder().isEmpty())
-            return opened.unprotectedFolder();
-        for (const QString &below : structureFoldersThere(base, settings.outputStructure(), watermarkName, records)) {
-            OutputFolder entered;
-            if (entered.open(base, below, OutputFolder::Mode::Enter) && !entered.unprotectedFolder().isEmpty())
-                return entered.unprotectedFolder();
-        }
-    }
-    return {};
-}
-
-} // namespace
 
 MainViewController::RunRefusal MainViewController::runStartRefusal(RunStarter starter) const
 {
@@ -209,15 +125,34 @@ MainViewController::RunRefusal MainViewController::runStartRefusal(RunStarter st
         && m_settings->fileFormatUTType() != kJpegType)
         return {tr("Nothing processed, Inkveil requires output type of JPEG"), true,
                 tr("Error bad output type, change output file type to JPEG to Process with Inkveil.")};
-    if (starter == RunStarter::Script) {
-        const QString shared = folderOthersCanChange(*m_settings, m_tableRecords);
-        if (!shared.isEmpty())
-            return {tr("Other users can change files in %1: the window asks before a run writes into such a "
-                       "folder, and a script cannot answer. Start the run in the window, or choose a folder only "
-                       "you can change.")
-                        .arg(shared)};
-    }
+    if (starter == RunStarter::Script)
+        return {unattendedRunRefusal(watermark)};
     return {};
+}
+
+QString MainViewController::unattendedRunRefusal(const QVariantMap &watermark) const
+{
+    // What the run would ask before or while it writes, no one could answer: each is a refusal.
+    const DrawWatermarkSettings snapshot = DrawWatermarkSettings::capture(*m_settings);
+    const RunFolders folders = RunFolders::of(snapshot, watermark);
+    if (folders.thumbnailsTakeOutputNames(snapshot))
+        return tr("Setup Error: Thumbnail output name conflicts with output file name.");
+    if (!DrawWatermark::iosInkveilText(watermark).isEmpty())
+        return tr("The watermark's hidden text asks for its password in a window before the run, and a script "
+                  "cannot answer. Start the run in the window.");
+    if (const QString card = OVKMetaDataAddressBook::documentCardProblem(watermark); !card.isEmpty())
+        return tr("The run would ask about your contact card, and a script cannot answer: %1").arg(card.simplified());
+    const std::optional<RunFolders::Refusal> folder =
+        folders.unattendedRefusal(m_tableRecords, QDateTime::currentDateTime());
+    if (!folder)
+        return {};
+    if (folder->othersMayChange)
+        return tr("Other users can change files in %1: the window asks before a run writes into such a folder, and a "
+                  "script cannot answer. Start the run in the window, or choose a folder only you can change.")
+            .arg(folder->folder);
+    return tr("The run could not write there: %1. It would stop at an alert a script cannot answer; choose a folder "
+              "only you can change, or take away what is in the way.")
+        .arg(folder->reason);
 }
 
 void MainViewController::startProcessingNow()
@@ -264,7 +199,7 @@ void MainViewController::waitUntilScanIdle()
     loop.exec();
 }
 
-void MainViewController::runRecords(qint64 first, qint64 last)
+void MainViewController::runRecords(qint64 first, qint64 last, RunStarter starter)
 {
     if (m_processing) {
         logIgnoredRequest();
@@ -280,13 +215,26 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     const QString title = tr("Quazel - Start Processing Failed");
     selectTab();
     selectTabTag(0);
+    // No alert of a run a script started waits for an answer: each is answered with its Stop.
+    std::optional<ui::UnattendedAlerts> unattended;
+    if (starter == RunStarter::Script)
+        unattended.emplace(tr("a script started the run"));
+    // Why no run started, where a script reads it: no sheet waits on the window.
+    const auto tellTheScript = [this](const QString &text) {
+        setStatusText(text, QString(), true);
+        setResultsString(text);
+    };
 
     const auto refused = [&] {
-        const RunRefusal refusal = runStartRefusal();
+        const RunRefusal refusal = runStartRefusal(starter);
         if (refusal.text.isEmpty())
             return false;
         QZ_LOG(lcShell) << refusal.text;
         ui::beep();
+        if (unattended) {
+            tellTheScript(tr("No run started: %1").arg(refusal.text));
+            return true;
+        }
         if (refusal.onStatusLine) {
             setStatusText(refusal.text);
             setResultsString(refusal.resultsLine);
@@ -317,8 +265,11 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     }
 
     const QVariantMap watermark = QuazelGBSettings::currentSettings();
-    if (OVKMetaDataAddressBook::checkWmkABMeCard(watermark))
+    if (OVKMetaDataAddressBook::checkWmkABMeCard(watermark)) {
+        if (unattended)
+            tellTheScript(tr("No run started: %1").arg(unattended->reason()));
         return;
+    }
 
     const QString hidden = DrawWatermark::iosInkveilText(watermark);
     if (!hidden.isEmpty() && !askForHiddenText(hidden, renderer.get()))
@@ -382,7 +333,7 @@ void MainViewController::runRecords(qint64 first, qint64 last)
     if (panelWindow && panelWindow == dynamic_cast<OuputProgressPanelWindow *>(OuputProgressPanelShared()))
         panelWindow->setRunControls({});
 
-    summarizeRun(*renderer, succeeded, cancelled, wholeList, inputs);
+    summarizeRun(*renderer, succeeded, cancelled, wholeList, inputs, unattended ? unattended->reason() : QString());
     QZ_LOG(lcShell) << QStringLiteral("existing startProcessing");
 }
 

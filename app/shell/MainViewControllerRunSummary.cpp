@@ -2,7 +2,8 @@
 // it took in the status line (which scripts read) and "Finished processing" in the results line and
 // the notification; any other run gives its counts (written, failed, damaged, ...) there, and the
 // button beside the results line opens the list of the inputs not written as asked, with their
-// reasons. A run that wrote nothing and kept nothing is never announced as finished.
+// reasons. A run that wrote nothing and kept nothing is never announced as finished, and one that a
+// question no one could answer stopped names the question.
 
 #include "app/shell/MainViewController.h"
 
@@ -44,7 +45,7 @@ void MainViewController::showRunAccount()
 }
 
 void MainViewController::summarizeRun(const DrawWatermark &renderer, bool succeeded, bool cancelled, bool wholeList,
-                                      qint64 inputs)
+                                      qint64 inputs, const QString &unanswered)
 {
     m_lastRunAccount = std::make_unique<RunAccount>(renderer.account);
     m_lastRunInputs = inputs;
@@ -73,7 +74,14 @@ void MainViewController::summarizeRun(const DrawWatermark &renderer, bool succee
         ui::notifier().post(notice);
     };
 
-    if (succeeded && asAsked) {
+    if (!unanswered.isEmpty() && !succeeded && !cancelled) {
+        // A run no one watched stopped at a question, with the question's Stop: the status line
+        // (which scripts read) and the log say which, with what was done before it.
+        const QString stopped = tr("Stopped: %1: %2").arg(written == 0 ? tr("nothing written") : counts, unanswered);
+        QZ_LOG(lcShell) << stopped;
+        setResultsString(stopped);
+        setStatusText(stopped, kind, true);
+    } else if (succeeded && asAsked) {
         QZ_LOG(lcShell) << QStringLiteral("%1\n%2").arg(timeText, kind);
         const qint16 policy = m_settings->resetInput();
         if (wholeList && (policy == 2 || policy == 3)) {

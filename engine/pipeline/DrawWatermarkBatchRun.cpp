@@ -9,6 +9,7 @@
 #include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/PipelineUtilities.h"
 #include "engine/pipeline/RunDiagnostics.h"
+#include "engine/pipeline/RunFolders.h"
 #include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/StagedOutput.h"
@@ -21,8 +22,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -48,19 +47,6 @@ QString historyNow()
     const int minutes = (offset < 0 ? -offset : offset) / 60;
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + QLatin1Char(offset < 0 ? '-' : '+')
         + QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
-// A folder of the settings as an absolute directory path; empty when the text names none.
-QString folderPath(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return {};
-    QString path = text;
-    if (path.startsWith(QLatin1String("file:")))
-        path = QUrl(text).toLocalFile();
-    if (path.isEmpty() || !QDir::isAbsolutePath(path))
-        return {};
-    return QDir::cleanPath(path);
 }
 
 QString structureText(quint64 structure)
@@ -129,8 +115,9 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     }
     run.wtk = wtk;
     run.backupFolder = uniqueBGDir();
-    run.watermarkName = (!wtk.isEmpty() && watermarking) ? wtk.value(QStringLiteral("Name")).toString()
-                                                         : QStringLiteral("No Watermark");
+    // The folders the run writes into, as a start that no one watches was checked against.
+    const RunFolders folders = RunFolders::of(s, wtk);
+    run.watermarkName = folders.watermarkName();
     logfile = wkmLogging::logFileName();
 
     // The header of the history log.
@@ -194,7 +181,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
     // The output folder and the thumbnail checks.
     outputStructureType = s.outputStructure();
     run.outputExt = s.renameExt();
-    run.outputFolder = folderPath(s.outputFolder());
+    run.outputFolder = folders.outputFolder();
     if (run.outputFolder.isEmpty()) {
         QZ_LOG(lcPipeline) << QStringLiteral("invalid output URL");
         if (panel)
@@ -207,12 +194,9 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
                          logfile);
     runOutputFolder = run.outputFolder;
     if (s.thumbnails()) {
-        const QString thumbExt = s.thumbnailsFormatTypeExt();
         const QString thumbText = s.thumbnailsSeparateFolder() ? s.thumbnailsFolder() : s.outputFolder();
-        run.thumbnailFolder = folderPath(thumbText);
-        if ((s.resizingPictures() || watermarking)
-            && (!s.thumbnailsSeparateFolder() || run.thumbnailFolder == run.outputFolder)
-            && s.thumbnailsExtension().isEmpty() && thumbExt == run.outputExt) {
+        run.thumbnailFolder = folders.thumbnailFolder();
+        if (folders.thumbnailsTakeOutputNames(s)) {
             qz::ui::AlertRequest alert;
             alert.style = qz::ui::AlertStyle::Critical;
             alert.message = tr("Setup Error");

@@ -316,6 +316,16 @@ QStringList outputFolderComponents(quint64 outputStructure, const QString &wtk, 
     }
 }
 
+QString outputFolderPath(quint64 outputStructure, const QString &wtk, const QVariantMap &fileInfo,
+                         const QString &basePath, quint64 width, quint64 height, const QVariantMap &inputMetaData,
+                         const QDateTime &now)
+{
+    const QString base = QDir::cleanPath(basePath);
+    const QStringList folders =
+        outputFolderComponents(outputStructure, wtk, fileInfo, base, width, height, inputMetaData, now);
+    return folders.isEmpty() ? base : QDir::cleanPath(base + QLatin1Char('/') + folders.join(QLatin1Char('/')));
+}
+
 QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QString &fileName, const QString &wtk,
                               const QVariantMap &fileInfo, const QUrl &baseURL, quint64 width, quint64 height,
                               const QVariantMap &inputMetaData, QString *error, const QDateTime &now)
@@ -330,9 +340,8 @@ QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QStrin
     const QString basePath = QDir::cleanPath(baseURL.toLocalFile());
     const QDateTime today = now.isValid() ? now : QDateTime::currentDateTime();
     const quint64 structure = settings.outputStructure;
-    const QStringList folders =
-        outputFolderComponents(structure, wtk, fileInfo, basePath, width, height, inputMetaData, today);
-    const QString folderPath = folders.isEmpty() ? basePath : QDir::cleanPath(basePath + QLatin1Char('/') + folders.join(QLatin1Char('/')));
+    const QString folderPath =
+        outputFolderPath(structure, wtk, fileInfo, basePath, width, height, inputMetaData, today);
     const QString name = OutputPathComponent::fileName(fileName, QStringLiteral("NA"));
     QZ_LOG_IF(qz::DebugGeneral, lcPipeline)
         << QString::fromLatin1(structureLogName(structure)).replace(QStringLiteral("%@"), wtk);

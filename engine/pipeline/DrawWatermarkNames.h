@@ -84,6 +84,11 @@ QString makeThumbnailFileName(const OutputNamingSettings &settings, const QStrin
 QStringList outputFolderComponents(quint64 outputStructure, const QString &wtk, const QVariantMap &fileInfo,
                                    const QString &basePath, quint64 width, quint64 height,
                                    const QVariantMap &inputMetaData, const QDateTime &now);
+// Those folders below the base folder as one clean path: the base folder itself for the flat
+// structures.
+QString outputFolderPath(quint64 outputStructure, const QString &wtk, const QVariantMap &fileInfo,
+                         const QString &basePath, quint64 width, quint64 height, const QVariantMap &inputMetaData,
+                         const QDateTime &now);
 
 // Makes the output folder of the structure below the base folder (missing parents included) and
 // answers the file URL of the output in it; an empty URL when there is no base folder, the folder

@@ -54,6 +54,7 @@ bool DrawWatermark::mayWriteIn(const QString &unprotectedFolder)
     request.defaultButton = 0;
     // Escape, or closing the box, is no consent: it stops, as the default does.
     request.escapeButton = 0;
+    request.stopButton = 0;
     if (qz::ui::runAlert(request) == 1) {
         unprotectedFoldersAllowed = true;
         QZ_LOG(lcPipeline).quote() << "writing into a folder other users may change, as the user chose:" << unprotectedFolder;

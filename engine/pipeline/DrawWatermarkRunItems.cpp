@@ -6,6 +6,7 @@
 #include "engine/drawing/DrawLocationNames.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/PipelineLog.h"
+#include "engine/pipeline/RunFolders.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
@@ -236,9 +237,9 @@ void DrawWatermark::writeRunOutputs(const QImage &output, QImage sepia, QImage g
         }
         copy = QImage();
     };
-    writeCopy(s.sepiaSave(), sepia, QStringLiteral("Sepia"), QStringLiteral("sepia"),
+    writeCopy(s.sepiaSave(), sepia, RunFolders::kSepiaFolder, QStringLiteral("sepia"),
               QStringLiteral("Error: no sepia image "));
-    writeCopy(s.greyScaleSave(), grey, QStringLiteral("BW"), QStringLiteral("grey"),
+    writeCopy(s.greyScaleSave(), grey, RunFolders::kGreyFolder, QStringLiteral("grey"),
               QStringLiteral("Error: no gray scale image "));
 
     // With the output debug bit: the pause that lets someone watch the outputs arrive one by one.

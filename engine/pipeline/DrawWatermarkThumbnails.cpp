@@ -223,6 +223,7 @@ qint64 DrawWatermark::displayInputThumbnailConflict(OuputProgressPanel * /*panel
                                   .arg(QFileInfo(location).fileName());
     request.buttons = QStringList{tr("Ignore"), tr("Stop")};
     request.defaultButton = 0;
+    request.stopButton = 1;
     request.suppressionTitle = tr("Apply to All");
     const qz::ui::AlertChoice choice = qz::ui::runAlertWithChoice(request);
     const qint64 answer = answerOf(choice.button);
@@ -246,6 +247,7 @@ qint64 DrawWatermark::displayDuplicateThumbnailWarning(OuputProgressPanel * /*pa
                                   .arg(QFileInfo(location).fileName());
     request.buttons = QStringList{tr("Replace"), tr("Stop"), tr("Don't Replace")};
     request.defaultButton = 0;
+    request.stopButton = 1;
     request.suppressionTitle = tr("Apply to All");
     const qz::ui::AlertChoice choice = qz::ui::runAlertWithChoice(request);
     const qint64 answer = answerOf(choice.button);

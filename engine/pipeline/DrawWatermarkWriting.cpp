@@ -249,6 +249,7 @@ qint64 DrawWatermark::displayDuplicateWarning(OuputProgressPanel * /*panel*/, co
             .arg(file.fileName(), PipelineUtilities::fixedSandboxPath(file.absolutePath()));
     request.buttons = QStringList{tr("Replace"), tr("Stop"), tr("Don't Replace")};
     request.defaultButton = 0;
+    request.stopButton = 1;
     request.suppressionTitle = tr("Apply to All Duplicates");
 
     const qz::ui::AlertChoice choice = qz::ui::runAlertWithChoice(request);

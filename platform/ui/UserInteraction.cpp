@@ -2,8 +2,11 @@
 
 #include "platform/core/MainThread.h"
 #include "platform/ui/HeadlessInteraction.h"
+#include "platform/ui/UiLog.h"
 
 #include <QCoreApplication>
+
+#include <atomic>
 
 namespace qz::ui {
 
@@ -19,7 +22,44 @@ std::unique_ptr<UserNotifier> &notifierSlot()
     static std::unique_ptr<UserNotifier> slot = std::make_unique<HeadlessNotifier>();
     return slot;
 }
+
+std::atomic<UnattendedAlerts *> g_unattended{nullptr};
 } // namespace
+
+UnattendedAlerts::UnattendedAlerts(QString why)
+    : m_outer(g_unattended.exchange(this))
+    , m_why(std::move(why))
+{
+}
+
+UnattendedAlerts::~UnattendedAlerts()
+{
+    g_unattended.store(m_outer);
+}
+
+bool UnattendedAlerts::active()
+{
+    return g_unattended.load() != nullptr;
+}
+
+AlertAnswer UnattendedAlerts::answer(const AlertRequest &request)
+{
+    const QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
+    const int count = int(buttons.size());
+    const auto within = [count](int index) { return index >= 0 && index < count; };
+    const int answer = within(request.stopButton) ? request.stopButton
+        : within(request.escapeButton)            ? request.escapeButton
+                                                  : count - 1;
+    const QString informative = request.informativeText.simplified();
+    const QString reason = QStringLiteral("\"%1\"%2 answered \"%3\": %4, and no one can answer its questions")
+                               .arg(request.message.simplified(),
+                                    informative.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(informative),
+                                    buttons.at(answer), m_why);
+    QZ_LOG(lcUi) << reason;
+    if (m_reason.isEmpty())
+        m_reason = reason;
+    return answer;
+}
 
 AlertPresenter &alerts()
 {
@@ -49,11 +89,15 @@ std::unique_ptr<UserNotifier> setNotifier(std::unique_ptr<UserNotifier> notifier
 
 AlertAnswer runAlert(const AlertRequest &request)
 {
+    if (UnattendedAlerts *unattended = g_unattended.load())
+        return unattended->answer(request);
     return alerts().runAlert(request);
 }
 
 AlertChoice runAlertWithChoice(const AlertRequest &request)
 {
+    if (UnattendedAlerts *unattended = g_unattended.load())
+        return {unattended->answer(request), false};
     return alerts().runAlertWithChoice(request);
 }
 

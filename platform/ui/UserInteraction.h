@@ -23,6 +23,9 @@ struct AlertRequest {
     int escapeButton = -1;     // index answered by Escape and by closing the box; -1: the last button
     bool asSheet = false;      // attached to the front window where the application has one
     QString suppressionTitle;  // title of a checkbox below the text ("Apply to All..."); empty: none
+    // The answer that stops what asks (its Stop or Abort, the one button of a notice), given without
+    // showing the alert while no one can answer (UnattendedAlerts); -1: the escape button's.
+    int stopButton = -1;
 };
 
 // The answer of an alert: the index of the pressed button, 0 for the first.
@@ -66,6 +69,39 @@ UserNotifier &notifier();
 // the headless service back.
 std::unique_ptr<AlertPresenter> setAlerts(std::unique_ptr<AlertPresenter> presenter);
 std::unique_ptr<UserNotifier> setNotifier(std::unique_ptr<UserNotifier> notifier);
+
+// While one lives, no alert waits for an answer that no one can give: every alert is answered at
+// once with its stop answer (AlertRequest::stopButton), unshown and with its box unticked. The
+// question and its answer are logged, with why no one could answer, and reason() keeps the first
+// for whoever started the work to tell why it stopped. Made around a batch run that a script
+// started, on the main thread; the innermost one answers.
+//
+//     const ui::UnattendedAlerts unattended(QStringLiteral("a script started the run"));
+//     ... the run ...
+//     if (!unattended.reason().isEmpty())
+//         ... why it stopped
+class UnattendedAlerts
+{
+public:
+    explicit UnattendedAlerts(QString why);
+    ~UnattendedAlerts();
+    UnattendedAlerts(const UnattendedAlerts &) = delete;
+    UnattendedAlerts &operator=(const UnattendedAlerts &) = delete;
+
+    // Whether alerts are answered so now.
+    static bool active();
+    // The first alert answered meanwhile, in one line: its texts, its answer and why; empty when
+    // none was.
+    QString reason() const { return m_reason; }
+
+    // Answers the alert as runAlert does while this lives.
+    AlertAnswer answer(const AlertRequest &request);
+
+private:
+    UnattendedAlerts *m_outer = nullptr;
+    QString m_why;
+    QString m_reason;
+};
 
 // Shorthands.
 AlertAnswer runAlert(const AlertRequest &request);

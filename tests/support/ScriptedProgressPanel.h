@@ -42,6 +42,8 @@ public:
     void processPendingEvents() override
     {
         ++polls;
+        if (onPoll)
+            onPoll();
         if (m_pressPending) {
             m_pressPending = false;
             m_canceled = true;
@@ -52,6 +54,8 @@ public:
     QString pressCancelOnMessage;
     // Called with every message as it is shown (what happens meanwhile, beside the run).
     std::function<void(const QString &)> onMessage;
+    // Called at every poll of the run (between images, and while it waits for a worker).
+    std::function<void()> onPoll;
     QStringList messages;
     QStringList filePaths;
     int thumbnails = 0;

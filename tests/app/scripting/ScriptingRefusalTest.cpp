@@ -18,6 +18,9 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace qz;
 
 using namespace qz::test;
@@ -36,6 +39,12 @@ enum class Given {
     HiddenTextPng,  // ready, the watermark carries hidden text and the output format is PNG
     SharedOutput,   // ready, but other users can change files in the output folder
     SharedStructureFolder,   // ready, into Landscape / Portrait folders, and others can change "Landscape"
+    SharedUnmarkedFolder,    // ready with watermarking off, into folders by watermark name, and others can change
+                             // "No Watermark", where such a run writes
+    OtherUsersStructureLink, // ready, into Landscape / Portrait folders, and "Landscape" is another user's link
+    HiddenTextJpeg,          // ready, the watermark carries hidden text, whose password the run asks for
+    ThumbnailsAsOutputs,     // ready, thumbnails beside the outputs under the outputs' very names
+    ContactCardTags,         // ready, the watermark's text shows the user's contact card, which cannot be read
     Library,        // two saved watermarks, the first selected
 };
 
@@ -49,6 +58,7 @@ struct RefusalCase : NamedCase {
 
 const char *const kInvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
 const char *const kScriptingError = "com.corvanta.quazelpro.Scripting.Error";
+constexpr uid_t kOtherUser = 4242;
 
 const RefusalCase kRefusals[] = {
     // Out of range.
@@ -153,6 +163,23 @@ const RefusalCase kRefusals[] = {
      kScriptingError, "No run started: Other users can change files in "},
     {{"start into a structure folder there already that other users can change"}, Given::SharedStructureFolder,
      "startProcessing", "'from script'", kScriptingError, "No run started: Other users can change files in "},
+    // Without watermarking the run's folder by watermark name is "No Watermark", whatever watermark
+    // is selected.
+    {{"start without watermarking into a \"No Watermark\" folder other users can change"},
+     Given::SharedUnmarkedFolder, "startProcessing", "'from script'", kScriptingError,
+     "/No Watermark: the window asks before a run writes into such a folder"},
+    // The run would not write through it, and would stop at an alert no script can answer.
+    {{"start into a structure folder that is another user's link"}, Given::OtherUsersStructureLink, "startProcessing",
+     "'from script'", kScriptingError, "/Landscape' is a link: nothing is written through a link"},
+    // What the run asks before it starts, no script can answer either.
+    {{"start with hidden text, whose password the run asks for"}, Given::HiddenTextJpeg, "startProcessing",
+     "'from script'", kScriptingError, "No run started: The watermark's hidden text asks for its password"},
+    {{"start with thumbnails that take the outputs' names"}, Given::ThumbnailsAsOutputs, "startProcessing",
+     "'from script'", kScriptingError,
+     "No run started: Setup Error: Thumbnail output name conflicts with output file name."},
+    {{"start with contact card tags and no card to read"}, Given::ContactCardTags, "startProcessing", "'from script'",
+     kScriptingError, "No run started: The run would ask about your contact card, and a script cannot answer: Using "
+                      "address book tags, but Your Contact Card is not accessible."},
 };
 
 QVariantMap savedWatermark(const QString &name, const QString &identifier)
@@ -178,7 +205,9 @@ protected:
     {
         const bool withPhoto = given == Given::ReadyToRun || given == Given::NoOutput || given == Given::MissingOutput
             || given == Given::NoWatermark || given == Given::AlertUp || given == Given::HiddenTextPng
-            || given == Given::SharedOutput || given == Given::SharedStructureFolder;
+            || given == Given::SharedOutput || given == Given::SharedStructureFolder
+            || given == Given::SharedUnmarkedFolder || given == Given::OtherUsersStructureLink
+            || given == Given::HiddenTextJpeg || given == Given::ThumbnailsAsOutputs || given == Given::ContactCardTags;
         if (withPhoto) {
             const QString in = dir(QStringLiteral("in"));
             ASSERT_TRUE(copiesOfOnePicture(in, {QStringLiteral("one.jpg")}));
@@ -186,7 +215,8 @@ protected:
             ASSERT_TRUE(waitForScanEnd());
             ASSERT_EQ(controller->tableRecords().size(), 1);
         }
-        if (withPhoto && given != Given::NoWatermark && given != Given::HiddenTextPng)
+        if (withPhoto && given != Given::NoWatermark && given != Given::HiddenTextPng && given != Given::HiddenTextJpeg
+            && given != Given::ContactCardTags)
             selectWatermark(redTextWatermark());
         switch (given) {
         case Given::NoInput:
@@ -212,6 +242,44 @@ protected:
                                                   | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                                   | QFileDevice::WriteOther | QFileDevice::ExeOther));
+            break;
+        }
+        case Given::SharedUnmarkedFolder: {
+            settings()->setWatermarkImages(false);
+            settings()->setOutputStructure(9);
+            const QString unmarked = QDir(settings()->outputFolder()).filePath(QStringLiteral("No Watermark"));
+            ASSERT_TRUE(QDir().mkpath(unmarked));
+            ASSERT_EQ(::chmod(QFile::encodeName(unmarked).constData(), 0777), 0);
+            break;
+        }
+        case Given::OtherUsersStructureLink: {
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "a link of another user needs root, to give it to that user (CI runs as root)";
+            settings()->setOutputStructure(1);
+            const QString privateFolder = dir(QStringLiteral("private"));
+            ASSERT_EQ(::chmod(QFile::encodeName(privateFolder).constData(), 0700), 0);
+            const QByteArray link =
+                QFile::encodeName(QDir(settings()->outputFolder()).filePath(QStringLiteral("Landscape")));
+            ASSERT_EQ(::symlink(QFile::encodeName(privateFolder).constData(), link.constData()), 0);
+            ASSERT_EQ(::lchown(link.constData(), kOtherUser, kOtherUser), 0);
+            break;
+        }
+        case Given::HiddenTextJpeg:
+            selectWatermark(redTextWatermarkWithHiddenText(QStringLiteral("hidden")));
+            break;
+        case Given::ThumbnailsAsOutputs:
+            settings()->setThumbnails(true);
+            settings()->setThumbnailsSeparateFolder(false);
+            settings()->setThumbnailsFormat(QStringLiteral("JPEG"));
+            settings()->setThumbnailsExtension(QString());
+            break;
+        case Given::ContactCardTags: {
+            settings()->setContactCardPath(tmp.filePath(QStringLiteral("no such card.vcf")));
+            QVariantMap document = redTextWatermark();
+            document.insert(QStringLiteral("WatermarkItems"),
+                            QVariantList{QVariantMap{{QStringLiteral("watermarkType_iOS"), 1},
+                                                     {QStringLiteral("string_UTF8TEXT"), QStringLiteral("By <me>")}}});
+            selectWatermark(document);
             break;
         }
         case Given::HiddenTextPng:
@@ -280,7 +348,7 @@ TEST_P(ScriptingRefusals, AnswerAnErrorAndChangeNothing)
 {
     const RefusalCase &c = GetParam();
     arrange(c.given);
-    if (HasFatalFailure())
+    if (HasFatalFailure() || IsSkipped())
         return;
     const QStringList before = state();
     const QByteArray prefsBefore = preferenceFile();

@@ -652,17 +652,16 @@ TEST_P(QuitAtAQuestion, TheQuestionIsClosedAsItsStopAndTheProgramEnds)
         scriptCommand(environment, {QStringLiteral("start Processing")});
         ASSERT_TRUE(waitUntil([&] { return QDir(outputs).entryList(QDir::Files).size() == 3 && log().contains("existing startProcessing"); }, 60000))
             << log().constData();
-        scriptCommand(environment, {QStringLiteral("start Processing")});
     } else {
         scriptCommand(environment, {QStringLiteral("set"), QStringLiteral("output Structure"), QStringLiteral("1")});
         const QString landscape = QDir(outputs).filePath(QStringLiteral("Landscape"));
         ASSERT_TRUE(QDir().mkpath(landscape));
         ASSERT_EQ(::chmod(QFile::encodeName(landscape).constData(), 0777), 0);
-        // A script may not start such a run: the user starts it in the window.
-        QStringList windows;
-        ASSERT_TRUE(waitUntil([&] { return !(windows = visibleWindows()).isEmpty(); })) << "no window shown";
-        keysTo(windows.first(), QStringLiteral("ctrl+r"));
     }
+    // A run a script starts asks no one: the user starts this one in the window.
+    QStringList windows;
+    ASSERT_TRUE(waitUntil([&] { return !(windows = visibleWindows()).isEmpty(); })) << "no window shown";
+    keysTo(windows.first(), QStringLiteral("ctrl+r"));
     const QByteArray shown = "Alert shown: " + QByteArray(c.question);
     ASSERT_TRUE(waitUntil([&] { return log().contains(shown); }, 60000)) << "the question was not asked\n" << log().constData();
     const QStringList before = filesBelow(outputs);
