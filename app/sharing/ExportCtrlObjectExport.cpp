@@ -163,6 +163,8 @@ void ExportCtrlObject::saveFileImageWithWaterMark(const QString &path, std::func
         const QByteArray data = draw(worker);
         if (!data.isEmpty())
             made.written = writeData(path, data, &made.error);
+        else
+            made.refusal = worker.refusal();
         return made;
     };
     request.deliver = [path, source, fileName, done = std::move(done)](const UserExports::Made &made) {
@@ -170,7 +172,9 @@ void ExportCtrlObject::saveFileImageWithWaterMark(const QString &path, std::func
             const QString message = tr("The watermarked image \"%1\" could not be saved.").arg(fileName);
             if (made.error.isEmpty()) {
                 QZ_LOG(lcSharing) << QStringLiteral("failed to make watermark image");
-                tellNotSaved(message, tr("The picture %1 cannot be read or drawn on.").arg(source));
+                tellNotSaved(message, made.refusal.isEmpty()
+                                          ? tr("The picture %1 cannot be read or drawn on.").arg(source)
+                                          : tr("The picture %1 %2.").arg(source, made.refusal));
             } else {
                 QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark error %1: %2").arg(path, made.error);
                 tellNotSaved(message, tr("%1 cannot be written: %2").arg(path, made.error));

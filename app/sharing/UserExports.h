@@ -39,8 +39,9 @@ public:
     // What the work made: the encoded picture (or nothing), and why it failed when it did.
     struct Made {
         QByteArray data;
-        QString error;
+        QString error;          // why a Save's file was not written
         bool written = false;   // a Save's file is on disk
+        QString refusal;        // why nothing was drawn, when the picture is too large
     };
     struct Request {
         Kind kind = Kind::Save;

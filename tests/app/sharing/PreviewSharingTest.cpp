@@ -20,6 +20,7 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
+#include "tests/support/DeclaredPictures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -407,6 +408,9 @@ TEST_F(PreviewSharing, ASaveThatFailsWritesNothingAndTellsTheFileAndWhy)
 {
     const QString harbour = picture(QStringLiteral("harbour.jpg"));
     const QString missing = dir(QStringLiteral("in")) + QStringLiteral("/missing.jpg");
+    // A picture whose header names more pixels than are decoded at once (a small progressive JPEG).
+    const QString declared = dir(QStringLiteral("in")) + QStringLiteral("/declared.jpg");
+    ASSERT_TRUE(writeFile(declared, jpegNamingSize(encodedSmallPicture(), 40000, 40000)));
     const QString locked = dir(QStringLiteral("locked"));
     const ReadOnlyFolder lock(locked);
     ASSERT_TRUE(lock.error().isEmpty()) << lock.error().toStdString();
@@ -420,6 +424,9 @@ TEST_F(PreviewSharing, ASaveThatFailsWritesNothingAndTellsTheFileAndWhy)
         {{"PictureMissing"}, missing, dir(QStringLiteral("saved")) + QStringLiteral("/out.jpg"),
          QStringLiteral("failed to make watermark image"),
          QStringLiteral("The picture %1 cannot be read or drawn on.").arg(missing)},
+        {{"PictureTooLarge"}, declared, dir(QStringLiteral("saved")) + QStringLiteral("/out.jpg"),
+         QStringLiteral("failed to make watermark image"),
+         QStringLiteral("The picture %1 cannot be read: the image is too large to decode (40000 x 40000)").arg(declared)},
         {{"NoSuchFolder"}, harbour, tmp.filePath(QStringLiteral("no/such/folder/out.jpg")),
          QStringLiteral("saveImageWithWatermark error"),
          tmp.filePath(QStringLiteral("no/such/folder/out.jpg")) + QStringLiteral(" cannot be written: ")},
@@ -443,8 +450,9 @@ TEST_F(PreviewSharing, ASaveThatFailsWritesNothingAndTellsTheFileAndWhy)
         const ui::AlertRequest &told = user.alerts().last();
         EXPECT_EQ(told.message, QStringLiteral("The watermarked image \"out.jpg\" could not be saved."));
         EXPECT_TRUE(told.informativeText.startsWith(c.why)) << told.informativeText.toStdString();
-        if (c.why.endsWith(u' '))
+        if (c.why.endsWith(u' ')) {
             EXPECT_GT(told.informativeText.size(), c.why.size()) << "no reason after the file";
+        }
     }
     // Cancelling the panel writes nothing and tells nothing.
     const qsizetype alertsBefore = user.alerts().size();
