@@ -2,6 +2,7 @@
 
 #include "app/editors/ViewTag.h"
 #include "app/metadata/LoadingNotice.h"
+#include "app/metadata/PictureRefusal.h"
 #include "app/metadata/QZLThumbView.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/graphics/CgContext.h"
@@ -38,6 +39,8 @@ EditorImage::EditorImage(QWidget *parent)
 void EditorImage::setImage(const QImage &image)
 {
     m_image = image;
+    // A picture, or none, in place of the reason a picture was refused.
+    showPictureRefusal(this, QString());
     update();
 }
 

@@ -1,6 +1,7 @@
 // The preview of an editor: the document rendered onto the main window's current image.
 
 #include "app/editors/EditorImage.h"
+#include "app/metadata/PictureRefusal.h"
 #include "app/metadata/PreviewDrawing.h"
 #include "app/editors/EditorMainWindowHooks.h"
 #include "app/editors/EditorsLog.h"
@@ -30,6 +31,8 @@ struct EditorPreview {
     // Whether the document was drawn, and the drawing fitted into the screen.
     bool drawn = false;
     QImage shown;
+    // Why there is no picture, when it is too large to show (PictureRefusal.h).
+    QString refusal;
 };
 
 // The room an editor's window has for its preview.
@@ -156,6 +159,7 @@ void WMK4Editor::loadImage(const QString &path)
                 out.decoded = true;
                 out.source = std::move(loaded.image);
                 out.metadata = std::move(loaded.metadata);
+                out.refusal = worker.refusal();
                 if (!out.source.isNull()) {
                     renderer.mMetadata = out.metadata;
                     out.fileInfo = renderer.loadFileInfoForPath(request.path, &worker.filter());
@@ -189,6 +193,12 @@ void WMK4Editor::loadImage(const QString &path)
                 m_cachedSrcImage = usable ? preview.source : QImage();
                 m_cachedMetadata = usable ? preview.metadata : QVariantMap();
                 m_cachedFileInfo = usable ? preview.fileInfo : QVariantMap();
+            }
+            if (!preview.refusal.isEmpty()) {
+                // A picture too large to show: the view says why in its place.
+                m_imageView->setImage(QImage());
+                showPictureRefusal(m_imageView, preview.refusal);
+                return;
             }
             if (!preview.drawn)
                 return;

@@ -5,6 +5,7 @@
 
 #include "app/desktop/BeginAlertSheet.h"
 #include "app/library/DrawerThumbView.h"
+#include "app/metadata/PictureRefusal.h"
 #include "app/metadata/PreviewDrawing.h"
 #include "app/library/QzlkArrayController.h"
 #include "app/library/LibraryLog.h"
@@ -215,22 +216,28 @@ void DrawerControllerWmk::updateThumbnail(const QVariantMap &watermark)
     // Decoded and drawn on a worker with a renderer of its own (at a reduced size when the output
     // is resized), fitted into the view there; only shown here.
     const QSize shown = m_previewView->size() * m_previewView->devicePixelRatioF();
-    m_thumbnailLoad->start<QImage>(
+    m_thumbnailLoad->start<DrawnPreview>(
         [request, renderer = thumbnailRenderer(), shown](PreviewWorker &worker) mutable {
+            DrawnPreview drawn;
             request.source = worker.load(request.path, request.resize, request.resizeWidth, request.resizeHeight);
             if (worker.dropped())
-                return QImage();
+                return drawn;
+            drawn.refusal = worker.refusal();
             try {
-                return fittedForShowing(renderer(worker.renderer(), worker.filter(), std::move(request)), shown);
+                drawn.image = fittedForShowing(renderer(worker.renderer(), worker.filter(), std::move(request)), shown);
             } catch (const std::exception &exception) {
                 QZ_LOG(lcLibrary) << QStringLiteral("selection changed exception: %1")
                                          .arg(QString::fromLocal8Bit(exception.what()));
             }
-            return QImage();
+            return drawn;
         },
-        [this](QImage thumbnail) {
-            if (m_previewView)
-                m_previewView->setImage(thumbnail);
+        [this](DrawnPreview drawn) {
+            if (!m_previewView)
+                return;
+            m_previewView->setImage(drawn.image);
+            // A picture too large to show: the view says why in its place.
+            if (drawn.image.isNull())
+                showPictureRefusal(m_previewView, drawn.refusal);
         });
 }
 

@@ -1,5 +1,7 @@
 #include "app/library/DrawerThumbView.h"
 
+#include "app/metadata/PictureRefusal.h"
+
 #include <QPainter>
 
 namespace qz::shell {
@@ -14,6 +16,8 @@ DrawerThumbView::DrawerThumbView(QWidget *parent)
 void DrawerThumbView::setImage(const QImage &image)
 {
     m_image = image;
+    // A picture, or none, in place of the reason a picture was refused.
+    showPictureRefusal(this, QString());
     update();
 }
 

@@ -38,26 +38,32 @@ QThreadPool &LTBackgroundLoader::pool()
     return *workers;
 }
 
-LTBackgroundLoader::Load LTBackgroundLoader::replace(const Load &running, const QString &path, Delivery delivery)
+LTBackgroundLoader::Load LTBackgroundLoader::replace(const Load &running, const QString &path, Delivery delivery,
+                                                     Refusal refused)
 {
     QMutexLocker locker(&loadsLock());
     if (running)
         running->store(true);
     // Raised by a later load or a cancel, and by the application's end.
     Load load = BackgroundLoad::newEndFlag();
-    pool().start([load, path, delivery = std::move(delivery)] {
+    pool().start([load, path, delivery = std::move(delivery), refused = std::move(refused)] {
         const DecodeCancel::Scope giveUp(load.get());
         QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor)
             << QStringLiteral("loadFullSizeThread (%1): %2")
                    .arg(quintptr(QThread::currentThreadId()), 0, 16)
                    .arg(path);
-        const QImage image = loadFullSize(path, *load);
+        QString refusal;
+        const QImage image = loadFullSize(path, *load, &refusal);
         if (!load->load() && QCoreApplication::instance()) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [load, delivery, image] {
+                [load, delivery, refused, image, refusal] {
                     // A load cancelled while its result was queued delivers nothing.
-                    if (!load->load())
+                    if (load->load())
+                        return;
+                    if (!refusal.isEmpty() && refused)
+                        refused(refusal);
+                    else
                         delivery(image);
                 },
                 Qt::QueuedConnection);
@@ -74,7 +80,7 @@ void LTBackgroundLoader::cancel(const Load &running)
         running->store(true);
 }
 
-QImage LTBackgroundLoader::loadFullSize(const QString &path, const std::atomic_bool &cancelled)
+QImage LTBackgroundLoader::loadFullSize(const QString &path, const std::atomic_bool &cancelled, QString *refusal)
 {
     if (cancelled.load())
         return {};
@@ -85,7 +91,7 @@ QImage LTBackgroundLoader::loadFullSize(const QString &path, const std::atomic_b
     options.createFromImageAlways = true;
     options.withTransform = true;
     QString error;
-    const QImage image = budgetedThumbnail(path, options, cancelled, &error);
+    const QImage image = budgetedThumbnail(path, options, cancelled, &error, refusal);
     if (image.isNull() && !cancelled.load())
         QZ_LOG(lcLightTableEditor) << QStringLiteral("unable to read image '%1' - not supported yet? (%2)").arg(path, error);
     return image;

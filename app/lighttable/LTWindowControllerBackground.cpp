@@ -10,6 +10,7 @@
 #include "app/lighttable/LTWindowHooks.h"
 #include "app/lighttable/LightTableLog.h"
 #include "app/metadata/ImageInfoPanel.h"
+#include "app/metadata/PictureRefusal.h"
 #include "engine/pipeline/FileInfo.h"
 #include "engine/settings/QuazelGBSettings.h"
 
@@ -101,13 +102,20 @@ void LTWindowController::inputImageChanged()
         }
         // Something at once: the panel's small version; the larger one follows.
         updateBGTemplateImage(quick);
-        m_load = LTBackgroundLoader::replace(m_load, newPath, [window = QPointer<LTWindowController>(this)](const QImage &image) {
-            if (!window)
-                return;
-            window->m_largerShown = true;
-            window->updateBGTemplateImage(image);
-            QMetaObject::invokeMethod(window.data(), &LTWindowController::windowsChangeSize, Qt::QueuedConnection);
-        });
+        m_load = LTBackgroundLoader::replace(
+            m_load, newPath,
+            [window = QPointer<LTWindowController>(this)](const QImage &image) {
+                if (!window)
+                    return;
+                window->m_largerShown = true;
+                window->updateBGTemplateImage(image);
+                QMetaObject::invokeMethod(window.data(), &LTWindowController::windowsChangeSize, Qt::QueuedConnection);
+            },
+            [window = QPointer<LTWindowController>(this)](const QString &refusal) {
+                // A picture too large to show: the table says why where it would be.
+                if (window)
+                    showPictureRefusal(window->m_lightTableView, refusal);
+            });
         windowsChangeSize();
     } else if (panel) {
         panel->setImageIndex(0);
@@ -199,6 +207,7 @@ void LTWindowController::setInfoPanelPic()
 void LTWindowController::updateBGTemplateImage(const QImage &image)
 {
     if (!image.isNull()) {
+        showPictureRefusal(m_lightTableView, QString());
         m_lightTableView->backingLayer()->setImage(image);
         m_imageRect = QRectF(0, 0, image.width(), image.height());
         m_lightTableView->setImageRect(m_imageRect);

@@ -3,6 +3,7 @@
 #include "app/metadata/AppMetadataLog.h"
 #include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/FileManagerReveal.h"
+#include "app/metadata/PictureRefusal.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/metadata/UprightThumbnail.h"
 #include "engine/metadata/ImageIOLocalizedString.h"
@@ -313,21 +314,25 @@ void ImageInfoPanel::makePendingThumbnail()
         return;
     // Decoded on a worker: a large picture takes seconds even at a reduced size. It waits there
     // for its bytes in the decode budget; the next picture's thumbnail drops it.
-    m_thumbLoad->startWatched<QImage>(
+    m_thumbLoad->startWatched<std::pair<QImage, QString>>(
         [file](const std::atomic<bool> &dropped) {
             QString error;
-            const QImage thumbnail = uprightThumbnail(file, kThumbnailSide, dropped, &error);
+            QString refusal;
+            const QImage thumbnail = uprightThumbnail(file, kThumbnailSide, dropped, &error, &refusal);
             if (thumbnail.isNull() && !dropped) {
                 QZ_LOG_IF(qz::DebugMetadata, lcAppMetadata)
                     << QStringLiteral("ImageInfoPanel: no thumbnail of '%1' %2").arg(file, error);
             }
-            return thumbnail;
+            return std::pair(thumbnail, refusal);
         },
-        [this, file](QImage thumbnail) {
+        [this, file](std::pair<QImage, QString> made) {
             if (file != path())
                 return;
-            m_imageThumb = thumbnail;
+            m_imageThumb = made.first;
             m_thumbView->setImage(m_imageThumb);
+            // A picture too large to show: the view says why in its place.
+            if (m_imageThumb.isNull())
+                showPictureRefusal(m_thumbView, made.second);
             emit imageThumbMade(file, m_imageThumb);
         });
 }

@@ -1,6 +1,7 @@
 #include "app/metadata/PreviewDrawing.h"
 
 #include "app/metadata/AppMetadataLog.h"
+#include "app/metadata/PictureRefusal.h"
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
@@ -10,6 +11,14 @@
 #include <utility>
 
 namespace qz {
+
+namespace {
+// In whole megabytes, rounded up: a picture just past the budget does not read as within it.
+qint64 megabytes(qint64 bytes)
+{
+    return (bytes + (qint64(1) << 20) - 1) >> 20;
+}
+} // namespace
 
 PreviewWorker::PreviewWorker(const DrawWatermarkSettings &settings, std::shared_ptr<QuazelFiltering> filter,
                              const std::atomic<bool> &dropped)
@@ -41,6 +50,8 @@ DrawWatermark::PreviewSource PreviewWorker::load(const QString &path, bool &resi
 {
     if (dropped())
         return {};
+    m_refusal.clear();
+    const bool reducedAsked = resize;
     // A newer request for the view, or the application's end, gives the decode up where it is.
     const DecodeCancel::Scope giveUp(&m_dropped);
     const qint64 limit = DecodeBudget::shared().limit();
@@ -56,7 +67,8 @@ DrawWatermark::PreviewSource PreviewWorker::load(const QString &path, bool &resi
     const qint64 storedWidth = loaded.metadata.value(kCGImagePropertyPixelWidth).toLongLong();
     const qint64 storedHeight = loaded.metadata.value(kCGImagePropertyPixelHeight).toLongLong();
     const double stored = double(std::max(storedWidth, storedHeight));
-    const bool decodable = ImageSource::decodedSizeAllowed(storedWidth, storedHeight, 4);
+    QString tooLarge;
+    const bool decodable = ImageSource::decodedSizeAllowed(storedWidth, storedHeight, 4, &tooLarge);
     for (int attempt = 0; decodable && attempt < 4 && loaded.image.isNull() && needed > limit && !dropped();
          ++attempt) {
         const double side = std::floor((resize ? std::max(width, height) : stored)
@@ -74,6 +86,23 @@ DrawWatermark::PreviewSource PreviewWorker::load(const QString &path, bool &resi
     }
     if (dropped())
         return {};
+    if (loaded.image.isNull() && storedWidth > 0 && storedHeight > 0) {
+        if (needed > limit) {
+            // The budget refused it at every size tried (a picture not decoded whole is not tried
+            // smaller: its size is what stands in the way).
+            m_refusal = pictureRefusalText(
+                decodable ? QStringLiteral("the image is too large to decode (%1 x %2): it needs %3 MB of memory, "
+                                              "more than the %4 MB set aside for pictures")
+                                   .arg(storedWidth)
+                                   .arg(storedHeight)
+                                   .arg(megabytes(needed))
+                                   .arg(megabytes(limit))
+                             : tooLarge);
+        } else if (!decodable && !reducedAsked) {
+            // The image layer does not decode it whole.
+            m_refusal = pictureRefusalText(tooLarge);
+        }
+    }
     return loaded;
 }
 
@@ -82,11 +111,19 @@ DrawWatermark::PreviewSource PreviewWorker::loadForOutput(const QString &path, b
 {
     if (dropped())
         return {};
+    m_refusal.clear();
     const DecodeCancel::Scope giveUp(&m_dropped);
     DrawWatermark::PreviewSource loaded =
         DrawWatermark::loadPreviewSource(path, resize, width, height, [this](qint64 bytes) { return admit(bytes); });
     if (dropped())
         return {};
+    // Never made smaller: a picture the image layer does not decode whole has no output.
+    const qint64 storedWidth = loaded.metadata.value(kCGImagePropertyPixelWidth).toLongLong();
+    const qint64 storedHeight = loaded.metadata.value(kCGImagePropertyPixelHeight).toLongLong();
+    QString tooLarge;
+    if (loaded.image.isNull() && !resize && storedWidth > 0 && storedHeight > 0
+        && !ImageSource::decodedSizeAllowed(storedWidth, storedHeight, 4, &tooLarge))
+        m_refusal = pictureRefusalText(tooLarge);
     return loaded;
 }
 
@@ -105,8 +142,10 @@ DrawnPreview PreviewDrawing::drawPreview(PreviewWorker &worker, const PreviewReq
     double width = request.resizeWidth;
     double height = request.resizeHeight;
     DrawWatermark::PreviewSource loaded = worker.load(request.path, resize, width, height);
-    if (loaded.image.isNull() || worker.dropped())
+    if (loaded.image.isNull() || worker.dropped()) {
+        result.refusal = worker.refusal();
         return result;
+    }
     QImage drawn;
     QVariantMap additions = request.iptc.value_or(QVariantMap());
     worker.renderer().copyPreviewImageForLoadedSource(std::move(loaded), request.path, request.watermark,

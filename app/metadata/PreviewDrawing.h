@@ -70,12 +70,17 @@ public:
     // Holds the bytes in the decode budget until the work ends (for drawing on a picture decoded
     // before); false when the preview was dropped while it waited.
     bool admit(qint64 bytes);
+    // Why the last load gave no picture when the picture is too large (PictureRefusal.h): the
+    // image layer does not decode it, or its drawing needs more than the whole decode budget at
+    // any size; empty otherwise.
+    QString refusal() const { return m_refusal; }
 
 private:
     std::unique_ptr<DrawWatermark> m_renderer;
     std::shared_ptr<QuazelFiltering> m_filter;
     const std::atomic<bool> &m_dropped;
     std::vector<WindowDecodeLease> m_leases;
+    QString m_refusal;
 };
 
 // What the common preview draws: the watermark on the picture at the path, as the run writes it.
@@ -95,6 +100,7 @@ struct PreviewRequest {
 struct DrawnPreview {
     QImage image;      // fitted into the shown size; null when the picture could not be drawn
     QSize drawnSize;   // the output's own size, as the run writes it
+    QString refusal;   // with no image: why, when the picture is too large (PreviewWorker::refusal)
 };
 
 // The drawn output as a preview shown in the box (device pixels) keeps it: fitted into the box,

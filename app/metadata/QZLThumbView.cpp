@@ -2,6 +2,7 @@
 
 #include "app/metadata/AppMetadataLog.h"
 #include "app/metadata/LoadingNotice.h"
+#include "app/metadata/PictureRefusal.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +35,8 @@ QZLThumbView::QZLThumbView(QWidget *parent)
 void QZLThumbView::setImage(const QImage &image)
 {
     m_image = image;
+    // A picture, or none, in place of the reason a picture was refused.
+    showPictureRefusal(this, QString());
     update();
 }
 

@@ -5,7 +5,7 @@
 // and drags reported to a delegate as fractions of the shown image.
 //
 //   auto *view = new QZLThumbView(parent);
-//   view->setImage(thumbnail);            // a null image clears the view
+//   view->setImage(thumbnail);            // a null image clears the view (and a refusal shown)
 //   view->setDelegate(&tracker);          // gets mouseDown/mouseUp with 0..1 fractions
 //
 // Rectangles and fractions use the view's own coordinates with the origin at the bottom left and y

@@ -1,5 +1,6 @@
 #include "app/metadata/UprightThumbnail.h"
 
+#include "app/metadata/PictureRefusal.h"
 #include "engine/pipeline/WindowDecodeLease.h"
 #include "platform/imageio/DecodeCancel.h"
 
@@ -9,17 +10,18 @@
 
 namespace qz {
 
-QImage uprightThumbnail(const QString &path, int maxPixelSize, const std::atomic<bool> &dropped, QString *error)
+QImage uprightThumbnail(const QString &path, int maxPixelSize, const std::atomic<bool> &dropped, QString *error,
+                        QString *refusal)
 {
     ImageSource::ThumbnailOptions options;
     options.maxPixelSize = maxPixelSize;
     options.createFromImageIfAbsent = true;
     options.withTransform = true;
-    return budgetedThumbnail(path, options, dropped, error);
+    return budgetedThumbnail(path, options, dropped, error, refusal);
 }
 
 QImage budgetedThumbnail(const QString &path, const ImageSource::ThumbnailOptions &options,
-                         const std::atomic<bool> &dropped, QString *error)
+                         const std::atomic<bool> &dropped, QString *error, QString *refusal)
 {
     const auto fail = [error](const QString &reason) {
         if (error)
@@ -40,8 +42,11 @@ QImage budgetedThumbnail(const QString &path, const ImageSource::ThumbnailOption
     if (!lease.raise(source->thumbnailCost(0, options), &dropped))
         return fail(givenUp);
     const QImage thumbnail = source->createThumbnailAtIndex(0, options);
-    if (thumbnail.isNull())
+    if (thumbnail.isNull()) {
+        if (refusal && !dropped.load())
+            *refusal = decodeRefusal(*source, options.maxPixelSize);
         return fail(source->errorString());
+    }
     return thumbnail;
 }
 

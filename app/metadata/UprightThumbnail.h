@@ -14,7 +14,11 @@
 // cancelled, or the application ends).
 //
 //   QString error;
-//   const QImage thumbnail = qz::uprightThumbnail(path, 512, dropped, &error);   // null: see error
+//   QString refusal;
+//   const QImage thumbnail = qz::uprightThumbnail(path, 512, dropped, &error, &refusal);   // null: see error
+//
+// A picture the image layer does not decode at that size, as it is too large, leaves why in
+// `refusal`, in the words a window shows (PictureRefusal.h); any other failure leaves it empty.
 
 #include "platform/imageio/ImageSource.h"
 
@@ -26,10 +30,11 @@
 namespace qz {
 
 [[nodiscard]] QImage uprightThumbnail(const QString &path, int maxPixelSize, const std::atomic<bool> &dropped,
-                                      QString *error = nullptr);
+                                      QString *error = nullptr, QString *refusal = nullptr);
 
 // The same with the options of ImageSource::createThumbnailAtIndex.
 [[nodiscard]] QImage budgetedThumbnail(const QString &path, const ImageSource::ThumbnailOptions &options,
-                                       const std::atomic<bool> &dropped, QString *error = nullptr);
+                                       const std::atomic<bool> &dropped, QString *error = nullptr,
+                                       QString *refusal = nullptr);
 
 } // namespace qz

@@ -51,6 +51,7 @@ class QuazelGBSettings;
 namespace qz {
 class BackgroundLoad;
 class PreviewDrawing;
+class PreviewWorker;
 struct DrawnPreview;
 }
 
@@ -93,13 +94,12 @@ public:
     // zooms the target.
     static QPushButton *addZoomButton2(QWidget *view, FloatingPreviewPanel *target);
     // The image at the path with the run's watermark, resized as the settings say and encoded in the
-    // output type with the IPTC/XMP embed data: what a batch run would write. Decoded, drawn and
-    // encoded on a worker of `drawing` inside the decode budget, with the watermark, settings and
-    // IPTC items of the moment of the call; `deliver` gets the data on the main thread, empty when
-    // the image cannot be read or drawn on. A later start on the same drawing drops this one.
-    static void copyImageDataWatermarkedWithImagePath(PreviewDrawing &drawing, const QString &path,
-                                                      const QString &fileFormat, qint64 total,
-                                                      std::function<void(QByteArray data)> deliver);
+    // output type with the IPTC/XMP embed data: what a batch run would write. The work that makes
+    // it on a worker (UserExports), decoded, drawn and encoded inside the decode budget with the
+    // watermark and IPTC items of the moment of the call and a renderer made from the settings of
+    // then; it answers empty data when the image cannot be read or drawn on.
+    static std::function<QByteArray(PreviewWorker &worker)>
+    copyImageDataWatermarkedWithImagePath(const QString &path, const QString &fileFormat, qint64 total);
     // The IPTC/XMP embed data of the IPTC panel's items while embedding is on; none otherwise.
     static std::optional<QVariantMap> GetIPTCDict();
     // The signature of shared items: the file name, a line break and "Created & Sent by Quazel",
@@ -182,19 +182,20 @@ public:
     bool isLoadingPreview() const;
 
     // ---- Export actions (ExportCtrlObjectExport.cpp) -----------------------------------------------
-    // Each draws the watermarked current image on a worker (copyImageDataWatermarkedWithImagePath)
-    // while the windows keep answering, and hands it on once it is drawn; the same action asked
-    // for again meanwhile drops the one under way.
+    // Each draws the watermarked current image on a worker (UserExports) while the windows keep
+    // answering, and hands it on once it is drawn. Every request is finished in the order asked,
+    // also once this object or its window is gone; a Copy not yet on the clipboard gives way to a
+    // later Copy. A request the application's end cuts off is told.
     void emailWaterMarked();
     // Asks for a file (window-modal on the host window) and writes the watermarked image there.
     void saveImageWithWatermark();
     // The save panel while it is open.
     QFileDialog *savePanel() const { return m_savePanel; }
-    // Writes the watermarked current image to the file once it is drawn; `done` (main thread) is
-    // told whether it was written (a failure is logged).
+    // Writes the watermarked current image to the file once it is drawn; a failure is logged and
+    // told in an alert naming the file and why. `done` (main thread) is told whether it was written.
     void saveFileImageWithWaterMark(const QString &path, std::function<void(bool written)> done = {});
     void copyImageWithWaterMark();
-    // True while an export action's image is being drawn.
+    // True while an export this object asked for is under way.
     bool isDrawingExport() const;
 
 private:
@@ -220,10 +221,6 @@ private:
     QPointer<QFileDialog> m_savePanel;
     // The drawing of the preview or of the blend-mode cells.
     std::unique_ptr<PreviewDrawing> m_pictureLoad;
-    // The drawings of the export actions, made when first used.
-    std::unique_ptr<PreviewDrawing> m_mailDrawing;
-    std::unique_ptr<PreviewDrawing> m_saveDrawing;
-    std::unique_ptr<PreviewDrawing> m_copyDrawing;
     // The information panel's read of the hidden text (the picture decoded whole), made when first
     // used.
     std::unique_ptr<BackgroundLoad> m_hiddenTextLoad;

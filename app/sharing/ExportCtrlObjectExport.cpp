@@ -5,6 +5,7 @@
 
 #include "app/metadata/PreviewDrawing.h"
 #include "app/sharing/SharingLog.h"
+#include "app/sharing/UserExports.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/Paths.h"
 #include "platform/types/TypeIdentifiers.h"
@@ -46,12 +47,17 @@ bool writeData(const QString &path, const QByteArray &data, QString *error)
     return true;
 }
 
-// The drawing of an export action, made when first used.
-PreviewDrawing &exportDrawing(std::unique_ptr<PreviewDrawing> &drawing)
+// Tells the user that the file asked for was not written, and why.
+void tellNotSaved(const QString &message, const QString &why)
 {
-    if (!drawing)
-        drawing = std::make_unique<PreviewDrawing>();
-    return *drawing;
+    ui::AlertRequest request;
+    request.style = ui::AlertStyle::Warning;
+    request.message = message;
+    request.informativeText = why;
+    request.buttons = QStringList{ExportCtrlObject::tr("OK")};
+    request.defaultButton = 0;
+    request.asSheet = true;
+    static_cast<void>(ui::runAlert(request));   // told; there is nothing to choose
 }
 
 } // namespace
@@ -69,27 +75,39 @@ void ExportCtrlObject::emailWaterMarked()
         << QStringLiteral("copyImageWithWaterMark - %1 (IPTC Meta embeded %2)").arg(path).arg(settings->mIPTCembeded());
     // The file name takes the extension of the output type of now.
     const QString extension = outputExtension(*settings);
-    copyImageDataWatermarkedWithImagePath(
-        exportDrawing(m_mailDrawing), path, settings->fileFormatUTType(), currentBGList().size(),
-        [path, extension](const QByteArray &data) {
-            if (data.isEmpty()) {
-                ui::beep();
-                QZ_LOG(lcSharing) << QStringLiteral("failed to create watermark image for '%1'").arg(path);
-                return;
-            }
-            // The mail program reads the file later: it goes into a private folder of its own,
-            // named as the input with the extension of what it now holds, and stays there until
-            // the application quits.
-            const QString folder = newMailAttachmentFolder();
-            const QString file = folder + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QLatin1Char('.') +
-                                 extension;
-            QString error = folder.isEmpty() ? tr("no private temporary folder") : QString();
-            if (folder.isEmpty() || !writeData(file, data, &error)) {
-                QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark '%1'error %2").arg(file, error);
-                return;
-            }
-            emailviaAppleMailWaterMarkedImage(file);
-        });
+    UserExports::Request request;
+    request.kind = UserExports::Kind::Mail;
+    request.asker = this;
+    request.work = [draw = copyImageDataWatermarkedWithImagePath(path, settings->fileFormatUTType(),
+                                                                 currentBGList().size())](PreviewWorker &worker) {
+        return UserExports::Made{draw(worker), QString(), false};
+    };
+    request.deliver = [path, extension](const UserExports::Made &made) {
+        if (made.data.isEmpty()) {
+            ui::beep();
+            QZ_LOG(lcSharing) << QStringLiteral("failed to create watermark image for '%1'").arg(path);
+            return;
+        }
+        // The mail program reads the file later: it goes into a private folder of its own, named
+        // as the input with the extension of what it now holds, and stays there until the
+        // application quits.
+        const QString folder = newMailAttachmentFolder();
+        const QString file = folder + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QLatin1Char('.') + extension;
+        QString error = folder.isEmpty() ? tr("no private temporary folder") : QString();
+        if (folder.isEmpty() || !writeData(file, made.data, &error)) {
+            QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark '%1'error %2").arg(file, error);
+            return;
+        }
+        emailviaAppleMailWaterMarkedImage(file);
+    };
+    request.notDone = [path] {
+        QZ_LOG(lcSharing) << QStringLiteral("The watermarked image of %1 was not mailed: the application ended before it "
+                                            "was drawn")
+                                 .arg(path);
+        tellNotSaved(tr("The watermarked image of \"%1\" was not mailed.").arg(QFileInfo(path).fileName()),
+                     tr("The application ended before it was drawn."));
+    };
+    UserExports::start(std::move(request));
 }
 
 void ExportCtrlObject::saveImageWithWatermark()
@@ -133,26 +151,46 @@ void ExportCtrlObject::saveFileImageWithWaterMark(const QString &path, std::func
     const QString source = currentImagePath();
     QZ_LOG_IF(DebugEditors, lcSharing)
         << QStringLiteral("saveFileImageWithWaterMark - %1 (IPTC Meta embeded %2)").arg(source).arg(settings->mIPTCembeded());
-    copyImageDataWatermarkedWithImagePath(
-        exportDrawing(m_saveDrawing), source, settings->fileFormatUTType(), currentBGList().size(),
-        [path, done = std::move(done)](const QByteArray &data) {
-            const auto answer = [&done](bool written) {
-                if (done)
-                    done(written);
-            };
-            if (data.isEmpty()) {
+    const QString fileName = QFileInfo(path).fileName();
+    UserExports::Request request;
+    request.kind = UserExports::Kind::Save;
+    request.asker = this;
+    // Written on the worker: the file is on disk once its picture is drawn, whatever the windows
+    // do meanwhile.
+    request.work = [path, draw = copyImageDataWatermarkedWithImagePath(source, settings->fileFormatUTType(),
+                                                                       currentBGList().size())](PreviewWorker &worker) {
+        UserExports::Made made;
+        const QByteArray data = draw(worker);
+        if (!data.isEmpty())
+            made.written = writeData(path, data, &made.error);
+        else
+            made.refusal = worker.refusal();
+        return made;
+    };
+    request.deliver = [path, source, fileName, done = std::move(done)](const UserExports::Made &made) {
+        if (!made.written) {
+            const QString message = tr("The watermarked image \"%1\" could not be saved.").arg(fileName);
+            if (made.error.isEmpty()) {
                 QZ_LOG(lcSharing) << QStringLiteral("failed to make watermark image");
-                answer(false);
-                return;
+                tellNotSaved(message, made.refusal.isEmpty()
+                                          ? tr("The picture %1 cannot be read or drawn on.").arg(source)
+                                          : tr("The picture %1 %2.").arg(source, made.refusal));
+            } else {
+                QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark error %1: %2").arg(path, made.error);
+                tellNotSaved(message, tr("%1 cannot be written: %2").arg(path, made.error));
             }
-            QString error;
-            if (!writeData(path, data, &error)) {
-                QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark error %1").arg(error);
-                answer(false);
-                return;
-            }
-            answer(true);
-        });
+        }
+        if (done)
+            done(made.written);
+    };
+    request.notDone = [path, fileName] {
+        QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark: %1 was not written: the application ended before "
+                                            "it was drawn")
+                                 .arg(path);
+        tellNotSaved(tr("The watermarked image \"%1\" was not saved.").arg(fileName),
+                     tr("The application ended before %1 was written.").arg(path));
+    };
+    UserExports::start(std::move(request));
 }
 
 void ExportCtrlObject::copyImageWithWaterMark()
@@ -162,33 +200,43 @@ void ExportCtrlObject::copyImageWithWaterMark()
     QZ_LOG_IF(DebugEditors, lcSharing)
         << QStringLiteral("copyImageWithWaterMark - %1 (IPTC Meta embeded %2)").arg(path).arg(settings->mIPTCembeded());
     const QString type = settings->fileFormatUTType();
-    copyImageDataWatermarkedWithImagePath(
-        exportDrawing(m_copyDrawing), path, type, currentBGList().size(), [type](const QByteArray &data) {
-            const QString mimeType = types::preferredMimeType(type);
-            if (data.isEmpty() || mimeType.isEmpty()) {
-                ui::beep();
-                QZ_LOG(lcSharing) << QStringLiteral("failed to build watermarked image.");
-                return;
-            }
-            auto *content = new QMimeData;
-            content->setData(mimeType, data);
-            QClipboard *clipboard = QGuiApplication::clipboard();
-            clipboard->setMimeData(content);
-            const QMimeData *held = clipboard->mimeData();
-            if (held && held->hasFormat(mimeType))
-                QZ_LOG(lcSharing) << QStringLiteral("Clipboard has watermarked image of type %1").arg(type);
-            else
-                QZ_LOG(lcSharing) << QStringLiteral("the clipboard did not take the watermarked image of type %1").arg(type);
-        });
+    UserExports::Request request;
+    // A later Copy replaces this one if it is not on the clipboard yet: the user pastes the last
+    // picture copied.
+    request.kind = UserExports::Kind::Copy;
+    request.asker = this;
+    request.work = [draw = copyImageDataWatermarkedWithImagePath(path, type, currentBGList().size())](PreviewWorker &worker) {
+        return UserExports::Made{draw(worker), QString(), false};
+    };
+    request.deliver = [type](const UserExports::Made &made) {
+        const QString mimeType = types::preferredMimeType(type);
+        if (made.data.isEmpty() || mimeType.isEmpty()) {
+            ui::beep();
+            QZ_LOG(lcSharing) << QStringLiteral("failed to build watermarked image.");
+            return;
+        }
+        auto *content = new QMimeData;
+        content->setData(mimeType, made.data);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setMimeData(content);
+        const QMimeData *held = clipboard->mimeData();
+        if (held && held->hasFormat(mimeType))
+            QZ_LOG(lcSharing) << QStringLiteral("Clipboard has watermarked image of type %1").arg(type);
+        else
+            QZ_LOG(lcSharing) << QStringLiteral("the clipboard did not take the watermarked image of type %1").arg(type);
+    };
+    // The clipboard goes with the application: nothing to tell but the log.
+    request.notDone = [path] {
+        QZ_LOG(lcSharing) << QStringLiteral("The watermarked image of %1 was not copied: the application ended before "
+                                            "it was drawn")
+                                 .arg(path);
+    };
+    UserExports::start(std::move(request));
 }
 
 bool ExportCtrlObject::isDrawingExport() const
 {
-    for (const std::unique_ptr<PreviewDrawing> *drawing : {&m_mailDrawing, &m_saveDrawing, &m_copyDrawing}) {
-        if (*drawing && (*drawing)->isDrawing())
-            return true;
-    }
-    return false;
+    return UserExports::underWay(this) > 0;
 }
 
 } // namespace qz::shell

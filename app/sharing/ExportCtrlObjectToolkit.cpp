@@ -135,9 +135,8 @@ QPushButton *ExportCtrlObject::addZoomButton2(QWidget *view, FloatingPreviewPane
     return button;
 }
 
-void ExportCtrlObject::copyImageDataWatermarkedWithImagePath(PreviewDrawing &drawing, const QString &path,
-                                                             const QString &fileFormat, qint64 total,
-                                                             std::function<void(QByteArray data)> deliver)
+std::function<QByteArray(PreviewWorker &)>
+ExportCtrlObject::copyImageDataWatermarkedWithImagePath(const QString &path, const QString &fileFormat, qint64 total)
 {
     const QVariantMap watermark = QuazelGBSettings::currentSettings();
     const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
@@ -145,18 +144,15 @@ void ExportCtrlObject::copyImageDataWatermarkedWithImagePath(PreviewDrawing &dra
     const bool resize = settings->resizingPictures();
     const double width = settings->resizingWidth();
     const double height = settings->resizingHeight();
-    // The worker's renderer is made from the settings of now, as a snapshot of the shared one is.
-    drawing.start<QByteArray>(
-        [path, fileFormat, total, watermark, iptc, resize, width, height](PreviewWorker &worker) {
-            DrawWatermark::PreviewSource loaded = worker.loadForOutput(path, resize, width, height);
-            if (loaded.image.isNull() || worker.dropped())
-                return QByteArray();
-            QVariantMap additions = iptc.value_or(QVariantMap());
-            return worker.renderer().copyPreviewImageForLoadedSource(
-                std::move(loaded), path, watermark, &worker.filter(), iptc ? &additions : nullptr,
-                quint64(std::max<qint64>(total, 0)), fileFormat, nullptr, resize, width, height);
-        },
-        std::move(deliver));
+    return [path, fileFormat, total, watermark, iptc, resize, width, height](PreviewWorker &worker) {
+        DrawWatermark::PreviewSource loaded = worker.loadForOutput(path, resize, width, height);
+        if (loaded.image.isNull() || worker.dropped())
+            return QByteArray();
+        QVariantMap additions = iptc.value_or(QVariantMap());
+        return worker.renderer().copyPreviewImageForLoadedSource(
+            std::move(loaded), path, watermark, &worker.filter(), iptc ? &additions : nullptr,
+            quint64(std::max<qint64>(total, 0)), fileFormat, nullptr, resize, width, height);
+    };
 }
 
 std::optional<QVariantMap> ExportCtrlObject::GetIPTCDict()

@@ -1,5 +1,6 @@
 #include "app/sharing/FloatingPreviewPanel.h"
 
+#include "app/metadata/PictureRefusal.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/sharing/LRTitlebarAccessoryViewController.h"
 #include "platform/plist/PreferenceStore.h"
@@ -70,6 +71,13 @@ void FloatingPreviewPanel::setLoading(bool loading)
 bool FloatingPreviewPanel::isLoading() const
 {
     return m_imageView->isLoading();
+}
+
+void FloatingPreviewPanel::showRefusal(const QString &refusal)
+{
+    m_imageView->setImage(QImage());
+    m_imageView->setLoading(false);
+    showPictureRefusal(m_imageView, refusal);
 }
 
 void FloatingPreviewPanel::setContentRect(const QRect &rect)

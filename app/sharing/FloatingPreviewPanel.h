@@ -72,6 +72,9 @@ public:
     // that a run holds) the panel says so over its image view; setting an image ends that.
     void setLoading(bool loading);
     bool isLoading() const;
+    // In place of a picture: why it has none, when it is too large to show (PictureRefusal.h).
+    // The next picture set takes the reason away.
+    void showRefusal(const QString &refusal);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

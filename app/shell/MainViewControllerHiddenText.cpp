@@ -3,6 +3,7 @@
 
 #include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/ImageInfoPanel.h"
+#include "app/metadata/PictureRefusal.h"
 #include "app/shell/AttachedWindow.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/ShellLog.h"
@@ -166,14 +167,30 @@ void MainViewController::updateStegoPassword(ImageInfoPanel *panel, std::functio
     // file shown before.
     comment->clear();
     const QString path = panel->path();
-    m_hiddenTextLoad->startWatched<std::optional<QByteArray>>(
+    struct Read {
+        std::optional<QByteArray> recovered;
+        QString tooLarge;   // why the picture was not read at all
+    };
+    m_hiddenTextLoad->startWatched<Read>(
         [passPhrase, path](const std::atomic<bool> &dropped) {
-            return path.isEmpty() ? std::nullopt : hiddenTextRecover(passPhrase, path, dropped);
+            Read read;
+            if (!path.isEmpty())
+                read.recovered = hiddenTextRecover(passPhrase, path, dropped, &read.tooLarge);
+            return read;
         },
-        [this, panel = QPointer<ImageInfoPanel>(panel), path, answer](std::optional<QByteArray> recovered) {
+        [this, panel = QPointer<ImageInfoPanel>(panel), path, answer](const Read &read) {
             if (!panel || panel->path() != path)
                 return;
             QLineEdit *field = panel->mComment();
+            // A picture too large to read from holds no answer about a pass phrase: the field says
+            // why it was not read, as the windows say why they show no picture.
+            if (!read.tooLarge.isEmpty()) {
+                field->setToolTip(QString());
+                field->setText(pictureRefusalText(read.tooLarge));
+                answer(false);
+                return;
+            }
+            const std::optional<QByteArray> &recovered = read.recovered;
             // The codec gives a text only when the read passes the format's own checks; it is
             // shown only when it is a text as well.
             if (const std::optional<QString> text = recovered ? hiddenTextAsText(*recovered) : std::nullopt) {

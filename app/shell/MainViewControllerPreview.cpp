@@ -3,6 +3,7 @@
 // the current image drawn with the current watermark.
 
 #include "app/metadata/BackgroundLoad.h"
+#include "app/metadata/PictureRefusal.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/PreviewDrawing.h"
 #include "app/metadata/QZLThumbView.h"
@@ -243,23 +244,27 @@ void MainViewController::setSourceImageURL(const QUrl &url)
     warning->repaint();
     // Decoded on a worker: even at a reduced size a large picture takes seconds. It waits there
     // for its bytes in the decode budget; the next picture's thumbnail drops it.
-    m_thumbnailLoad->startWatched<QImage>(
+    m_thumbnailLoad->startWatched<DrawnPreview>(
         [path](const std::atomic<bool> &dropped) {
             QString error;
-            const QImage thumbnail = uprightThumbnail(path, kThumbnailSide, dropped, &error);
+            DrawnPreview made;
+            made.image = uprightThumbnail(path, kThumbnailSide, dropped, &error, &made.refusal);
             // A picture nobody wants any more (another chosen, the application ending) is no failure.
-            if (thumbnail.isNull() && (dropped || DecodeCancel::requested())) {
+            if (made.image.isNull() && (dropped || DecodeCancel::requested())) {
                 QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("thumbnail of %1 given up").arg(path);
-            } else if (thumbnail.isNull()) {
+            } else if (made.image.isNull()) {
                 QZ_LOG(lcShell) << QStringLiteral("no thumbnail of %1 %2").arg(path, error);
             }
-            return thumbnail;
+            return made;
         },
-        [this](QImage thumbnail) {
-            m_previewView->thumbView()->setImage(thumbnail);
+        [this](DrawnPreview made) {
+            m_previewView->thumbView()->setImage(made.image);
             // The counter stays: the list still holds the picture.
-            if (thumbnail.isNull())
+            if (made.image.isNull()) {
                 m_previewPathCache.clear();
+                // A picture too large to show: the view says why in its place.
+                showPictureRefusal(m_previewView->thumbView(), made.refusal);
+            }
             m_previewView->slowWarning()->hide();
         });
 }
@@ -354,6 +359,14 @@ QString MainViewController::previewTitle(const QVariantMap &watermark) const
 void MainViewController::showPreview(const QVariantMap &watermark, const DrawnPreview &drawn)
 {
     FloatingPreviewPanel *panel = m_previewAttachedWindow.data();
+    if (drawn.image.isNull() && !drawn.refusal.isEmpty()) {
+        // A picture too large to draw: the panel says why in its place.
+        if (panel) {
+            panel->setWindowTitle(previewTitle(watermark));
+            panel->showRefusal(drawn.refusal);
+        }
+        return;
+    }
     if (drawn.image.isNull()) {
         // Nothing to show (the reason is logged): a panel still waiting for it goes.
         if (panel && panel->isLoading())

@@ -63,9 +63,9 @@ namespace {
 // The bytes the codec holds while it reads the picture at the path: the file, read whole, the
 // picture in colour, three bytes a pixel, and what its decoder holds besides (a progressive
 // JPEG's coefficients of the whole picture). No value when the codec is not to read it (a kind of
-// file that holds no hidden text, or a picture too large, said in the log); 0 when the file cannot
-// be opened (the codec finds that out itself).
-std::optional<qint64> hiddenTextReadBytes(const QString &imagePath)
+// file that holds no hidden text, or a picture too large, said in the log and in `tooLarge`); 0
+// when the file cannot be opened (the codec finds that out itself).
+std::optional<qint64> hiddenTextReadBytes(const QString &imagePath, QString *tooLarge = nullptr)
 {
     const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(imagePath);
     if (!source)
@@ -78,6 +78,8 @@ std::optional<qint64> hiddenTextReadBytes(const QString &imagePath)
     QString error;
     if (!ImageSource::decodedSizeAllowed(width, height, kHiddenTextBytesPerPixel, &error)) {
         QZ_LOG(lcPipeline) << QStringLiteral("No hidden text read from %1: %2").arg(imagePath, error);
+        if (tooLarge && width > 0 && height > 0)
+            *tooLarge = error;
         return std::nullopt;
     }
     const qint64 decoderBuffers =
@@ -108,7 +110,7 @@ std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const 
 }
 
 std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const QString &imagePath,
-                                            const std::atomic<bool> &dropped)
+                                            const std::atomic<bool> &dropped, QString *tooLarge)
 {
     if (!g_recover.load())
         return std::nullopt;
@@ -116,7 +118,7 @@ std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const 
     WindowDecodeLease lease = WindowDecodeLease::admitFile(QFileInfo(imagePath).size(), &dropped);
     if (!lease)
         return std::nullopt;
-    const std::optional<qint64> bytes = hiddenTextReadBytes(imagePath);
+    const std::optional<qint64> bytes = hiddenTextReadBytes(imagePath, tooLarge);
     if (!bytes || !lease.raise(*bytes, &dropped))
         return std::nullopt;
     return recoverWithCodec(passPhrase, imagePath);

@@ -42,9 +42,10 @@ std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const 
 // The same for a window's worker: the codec's read (the file, and the whole picture decoded in
 // colour, three bytes a pixel) counts in the decode budget as a window's picture
 // (WindowDecodeLease) and waits until it fits beside the other pictures; none is read once
-// `dropped` turns true meanwhile.
+// `dropped` turns true meanwhile. A picture larger than the image layer decodes is not read:
+// `tooLarge` then gets the image layer's words for it ("the image is too large to decode (...)").
 std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const QString &imagePath,
-                                            const std::atomic<bool> &dropped);
+                                            const std::atomic<bool> &dropped, QString *tooLarge = nullptr);
 // How many bytes of hidden text the image holds: what a run embeds at most, and the one figure
 // every message about it gives. -1 for an unreadable image (or no codec), less than -1 for an
 // image too small to hold any text.

@@ -8,10 +8,27 @@
 //     const QByteArray small = encodedSmallPicture();            // a 16 x 16 progressive JPEG
 //     const QByteArray huge = jpegNamingSize(small, 18000, 18000);
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QImageWriter>
 #include <QtEndian>
 
 namespace qz::test {
+
+// A 16 x 16 progressive JPEG of one colour: its decoder holds the coefficients of the whole
+// picture its header names, at any size it decodes. Empty when it cannot be encoded.
+inline QByteArray encodedSmallPicture(const QColor &colour = QColor(70, 130, 180))
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(colour);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    return writer.write(image) ? buffer.data() : QByteArray();
+}
 
 // The JPEG with its frame header (baseline, extended or progressive) naming width x height; empty
 // when the data hold no frame header before their first scan.

@@ -9,6 +9,7 @@
 #include "app/lighttable/LTSegmentedControl.h"
 #include "app/lighttable/LTView.h"
 #include "app/metadata/BackgroundLoad.h"
+#include "tests/support/DeclaredPictures.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
@@ -181,6 +182,31 @@ TEST_F(LTWindowBackground, WithoutInputsOrWithTheSwitchOffTheTemplatesAreTheList
     EXPECT_EQ(window->inputIndex(), 0);
     EXPECT_EQ(panel->total(), 0) << "an empty list clears the panel";
     EXPECT_EQ(window->imageURL().toLocalFile(), input) << "the shown background stays";
+}
+
+// A picture too large to decode at any size the window asks for (its header names 40000 x 40000
+// pixels of a progressive JPEG, whose decoder holds the coefficients of the whole picture): the
+// window says why over the table, where the picture would be, in the words the run's list gives.
+TEST_F(LTWindowBackground, APictureTooLargeToDecodeSaysWhyWhereItWouldBe)
+{
+    const QString path = QDir(homePath()).filePath(QStringLiteral("declared.jpg"));
+    ASSERT_TRUE(qz::test::writeFile(path, qz::test::jpegNamingSize(qz::test::encodedSmallPicture(), 40000, 40000)));
+    inputs.append(QVariantMap{{QStringLiteral("path"), path}});
+
+    LTWindowController *window = openWindow();
+    QString said;
+    const bool told = QTest::qWaitFor(
+        [&] {
+            for (const QLabel *label : window->lightTableView()->findChildren<QLabel *>(QStringLiteral("pictureRefusal")))
+                if (!label->isHidden())
+                    said = label->text();
+            return !said.isEmpty();
+        },
+        60000);
+
+    ASSERT_TRUE(told) << "the window shows neither the picture nor why";
+    EXPECT_TRUE(said.startsWith(QStringLiteral("cannot be read: the image is too large to decode (40000 x 40000")))
+        << said.toStdString();
 }
 
 TEST_F(LTWindowBackground, ThePanelsSmallVersionComesFirstThenTheLargerOne)

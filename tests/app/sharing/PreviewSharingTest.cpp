@@ -4,11 +4,14 @@
 
 #include "tests/app/shell/InputRunSupport.h"
 
+#include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/sharing/ExportCtrlObject.h"
 #include "app/sharing/FloatingPreviewPanel.h"
 #include "app/sharing/LightTableEditorHost.h"
+#include "app/sharing/UserExports.h"
+#include "engine/pipeline/DecodeBudget.h"
 #include "engine/metadata/IPTCItem.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
@@ -17,7 +20,10 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
+#include "tests/support/DeclaredPictures.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NamedCase.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TestFiles.h"
 
 #include <QBuffer>
@@ -31,6 +37,7 @@
 #include <QPushButton>
 
 #include <optional>
+#include <vector>
 
 using namespace qz;
 
@@ -397,36 +404,224 @@ TEST_F(PreviewSharing, SavingWritesTheRunsWatermarkResizedWithTheIptcFieldsWhile
     }
 }
 
-TEST_F(PreviewSharing, SavingFailuresWriteNothingAndSayWhy)
+TEST_F(PreviewSharing, ASaveThatFailsWritesNothingAndTellsTheFileAndWhy)
 {
-    const QString target = dir(QStringLiteral("saved")) + QStringLiteral("/out.jpg");
-    host.path = dir(QStringLiteral("in")) + QStringLiteral("/missing.jpg");
-    // Whether the drawn picture was written, once the drawing on its worker has ended.
-    const auto saved = [this](const QString &path) {
-        std::optional<bool> written;
-        preview.saveFileImageWithWaterMark(path, [&written](bool ok) { written = ok; });
-        EXPECT_TRUE(waitUntil([&written] { return written.has_value(); }));
-        return written.value_or(true);
+    const QString harbour = picture(QStringLiteral("harbour.jpg"));
+    const QString missing = dir(QStringLiteral("in")) + QStringLiteral("/missing.jpg");
+    // A picture whose header names more pixels than are decoded at once (a small progressive JPEG).
+    const QString declared = dir(QStringLiteral("in")) + QStringLiteral("/declared.jpg");
+    ASSERT_TRUE(writeFile(declared, jpegNamingSize(encodedSmallPicture(), 40000, 40000)));
+    const QString locked = dir(QStringLiteral("locked"));
+    const ReadOnlyFolder lock(locked);
+    ASSERT_TRUE(lock.error().isEmpty()) << lock.error().toStdString();
+    struct Case : NamedCase {
+        QString source;
+        QString target;
+        QString logged;
+        QString why;   // what the alert's text below its title says
     };
-    {
+    const Case cases[] = {
+        {{"PictureMissing"}, missing, dir(QStringLiteral("saved")) + QStringLiteral("/out.jpg"),
+         QStringLiteral("failed to make watermark image"),
+         QStringLiteral("The picture %1 cannot be read or drawn on.").arg(missing)},
+        {{"PictureTooLarge"}, declared, dir(QStringLiteral("saved")) + QStringLiteral("/out.jpg"),
+         QStringLiteral("failed to make watermark image"),
+         QStringLiteral("The picture %1 cannot be read: the image is too large to decode (40000 x 40000)").arg(declared)},
+        {{"NoSuchFolder"}, harbour, tmp.filePath(QStringLiteral("no/such/folder/out.jpg")),
+         QStringLiteral("saveImageWithWatermark error"),
+         tmp.filePath(QStringLiteral("no/such/folder/out.jpg")) + QStringLiteral(" cannot be written: ")},
+        {{"FolderLocked"}, harbour, locked + QStringLiteral("/out.jpg"), QStringLiteral("saveImageWithWatermark error"),
+         locked + QStringLiteral("/out.jpg cannot be written: ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.path = c.source;
+        const qsizetype alertsBefore = user.alerts().size();
         LogCapture log;
-        EXPECT_FALSE(saved(target));
-        EXPECT_EQ(log.count(QStringLiteral("failed to make watermark image")), 1);
-        EXPECT_FALSE(QFile::exists(target));
+        std::optional<bool> written;
+
+        preview.saveFileImageWithWaterMark(c.target, [&written](bool ok) { written = ok; });
+        ASSERT_TRUE(waitUntil([&written] { return written.has_value(); }));
+
+        EXPECT_FALSE(*written);
+        EXPECT_FALSE(QFile::exists(c.target));
+        EXPECT_EQ(log.count(c.logged), 1);
+        ASSERT_EQ(user.alerts().size(), alertsBefore + 1) << "the failed Save was not told";
+        const ui::AlertRequest &told = user.alerts().last();
+        EXPECT_EQ(told.message, QStringLiteral("The watermarked image \"out.jpg\" could not be saved."));
+        EXPECT_TRUE(told.informativeText.startsWith(c.why)) << told.informativeText.toStdString();
+        if (c.why.endsWith(u' ')) {
+            EXPECT_GT(told.informativeText.size(), c.why.size()) << "no reason after the file";
+        }
     }
-    host.path = picture(QStringLiteral("harbour.jpg"));
-    {
-        LogCapture log;
-        EXPECT_FALSE(saved(tmp.filePath(QStringLiteral("no/such/folder/out.jpg"))));
-        EXPECT_EQ(log.count(QStringLiteral("saveImageWithWatermark error")), 1);
-    }
-    // Cancelling the panel writes nothing.
+    // Cancelling the panel writes nothing and tells nothing.
+    const qsizetype alertsBefore = user.alerts().size();
+    const QString target = dir(QStringLiteral("saved")) + QStringLiteral("/cancelled.jpg");
     preview.saveImageWithWatermark();
     ASSERT_TRUE(preview.savePanel());
     preview.savePanel()->selectFile(target);
     preview.savePanel()->reject();
-    ASSERT_TRUE(waitUntil([this] { return preview.savePanel() == nullptr; }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return preview.savePanel() == nullptr && !preview.isDrawingExport(); }, 5000));
     EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(user.alerts().size(), alertsBefore);
+}
+
+// ---- Every request is done ----------------------------------------------------------------------
+
+namespace {
+
+enum class Ask { Save, Mail, Copy };
+
+// Requests asked one right after the other, before the first is drawn, and what is then there.
+struct RequestsCase : NamedCase {
+    std::vector<Ask> asked;
+    int files;      // saved files, one per Save, each under its own name
+    int mails;      // files handed to the mail program
+    QString clip;   // the clipboard's one format; empty: untouched
+};
+
+} // namespace
+
+class RequestsInARow : public PreviewSharing, public ::testing::WithParamInterface<RequestsCase>
+{
+protected:
+    // Each as the user asks for it: Save... through its panel, under a name of its own.
+    void ask(Ask what, int index)
+    {
+        switch (what) {
+        case Ask::Save: {
+            preview.saveImageWithWatermark();
+            QFileDialog *panel = preview.savePanel();
+            ASSERT_TRUE(panel);
+            panel->selectFile(savedFile(index));
+            static_cast<QDialog *>(panel)->accept();
+            ASSERT_EQ(preview.savePanel(), nullptr);
+            break;
+        }
+        case Ask::Mail:
+            preview.emailWaterMarked();
+            break;
+        case Ask::Copy:
+            // The second Copy in another type: the clipboard shows which one it holds.
+            settings()->setImageFormat(index == 0 ? QStringLiteral("JPEG") : QStringLiteral("PNG"));
+            preview.copyImageWithWaterMark();
+            break;
+        }
+    }
+    QString savedFile(int index) { return dir(QStringLiteral("saved")) + QStringLiteral("/asked-%1.jpg").arg(index); }
+};
+
+TEST_P(RequestsInARow, NoneDropsAnEarlierOne)
+{
+    const RequestsCase &c = GetParam();
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    ASSERT_TRUE(QDir().mkpath(qz::paths::picturesDir()));
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    const qsizetype foldersBefore = mailFolders().size();
+
+    for (size_t i = 0; i < c.asked.size(); ++i)
+        ask(c.asked[i], int(i));
+    ASSERT_TRUE(waitUntil([this] { return !preview.isDrawingExport(); }, 60000));
+
+    int files = 0;
+    for (size_t i = 0; i < c.asked.size(); ++i) {
+        const QImage saved(savedFile(int(i)));
+        if (saved.isNull())
+            continue;
+        ++files;
+        EXPECT_GT(colourPixels(saved, false), 500) << savedFile(int(i)).toStdString();
+    }
+    EXPECT_EQ(files, c.files) << "a Save was dropped";
+    const QStringList folders = mailFolders();
+    EXPECT_EQ(folders.size() - foldersBefore, c.mails) << "an E-Mail was dropped";
+    for (const QString &folder : folders)
+        EXPECT_EQ(QDir(qz::paths::privateTempDir() + QLatin1Char('/') + folder).entryList(QDir::Files),
+                  QStringList{QStringLiteral("harbour.jpg")});
+    const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(clip);
+    if (c.clip.isEmpty())
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    else
+        EXPECT_EQ(clip->formats(), QStringList{c.clip});
+    EXPECT_TRUE(user.alerts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreviewSharing, RequestsInARow,
+    ::testing::Values(RequestsCase{{"TwoSavesUnderTwoNames"}, {Ask::Save, Ask::Save}, 2, 0, {}},
+                      RequestsCase{{"TwoMails"}, {Ask::Mail, Ask::Mail}, 0, 2, {}},
+                      RequestsCase{{"SaveMailAndSave"}, {Ask::Save, Ask::Mail, Ask::Save}, 2, 1, {}},
+                      // The clipboard holds one picture: the one copied last. A Save asked between
+                      // the two is still written.
+                      RequestsCase{{"CopySaveCopy"}, {Ask::Copy, Ask::Save, Ask::Copy}, 1, 0, QStringLiteral("image/png")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The window that asked goes (the light-table window closes, and the preview object with it)
+// while its request is drawn: the request is still done.
+TEST_F(PreviewSharing, ARequestOutlivesTheWindowThatAskedForIt)
+{
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    struct Case : NamedCase {
+        Ask asked;
+    };
+    for (const Case &c : {Case{{"Save"}, Ask::Save}, Case{{"Mail"}, Ask::Mail}}) {
+        SCOPED_TRACE(c.name);
+        const QString target = dir(QStringLiteral("saved")) + QStringLiteral("/after-close-%1.jpg").arg(QLatin1String(c.name));
+        const qsizetype foldersBefore = mailFolders().size();
+        auto *window = new StandInLightTable;
+        window->path = host.path;
+        window->watermark = host.watermark;
+        auto *exporter = new ExportCtrlObject(window);
+        exporter->setWindow(window);
+        exporter->setMainWindow(controller.get());
+
+        if (c.asked == Ask::Save)
+            exporter->saveFileImageWithWaterMark(target);
+        else
+            exporter->emailWaterMarked();
+        delete window;
+
+        if (c.asked == Ask::Save) {
+            EXPECT_TRUE(waitUntil([&target] { return !QImage(target).isNull(); }, 60000)) << "the Save was dropped";
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return mailFolders().size() == foldersBefore + 1; }, 60000))
+                << "the E-Mail was dropped";
+        }
+    }
+}
+
+// The application's end cannot wait for a request (another holder keeps the whole decode budget,
+// as a decoder that cannot be given up would): the user is told which file was not written, the
+// log names it, and nothing is written afterwards.
+TEST_F(PreviewSharing, ARequestTheEndCannotFinishIsToldWithItsFile)
+{
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    DecodeBudget &budget = DecodeBudget::shared();
+    DecodeBudget::Lease everything = budget.admit(budget.nextTicket(), budget.limit());
+    ASSERT_TRUE(everything);
+    const QString target = dir(QStringLiteral("saved")) + QStringLiteral("/late.jpg");
+    preview.saveFileImageWithWaterMark(target);
+    preview.emailWaterMarked();
+    LogCapture log;
+
+    // The end has no time left to wait.
+    EXPECT_FALSE(UserExports::finishAll(0));
+
+    ASSERT_EQ(user.alerts().size(), 2);
+    EXPECT_EQ(user.alerts().at(0).message, QStringLiteral("The watermarked image \"late.jpg\" was not saved."));
+    EXPECT_EQ(user.alerts().at(0).informativeText,
+              QStringLiteral("The application ended before %1 was written.").arg(target));
+    EXPECT_EQ(user.alerts().at(1).message, QStringLiteral("The watermarked image of \"harbour.jpg\" was not mailed."));
+    EXPECT_EQ(log.count(QStringLiteral("saveImageWithWatermark: %1 was not written").arg(target)), 1);
+    EXPECT_EQ(log.count(QStringLiteral("The watermarked image of %1 was not mailed").arg(host.path)), 1);
+    EXPECT_FALSE(preview.isDrawingExport());
+    // Given up: once the budget is free again, nothing is drawn or written any more.
+    everything.release();
+    ASSERT_TRUE(waitUntil([] { return !BackgroundLoad::anyRunning(); }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(user.alerts().size(), 2);
+    EXPECT_TRUE(mailFolders().isEmpty());
 }
 
 TEST_F(PreviewSharing, MailHandsAPrivateCopyNamedWithTheOutputExtensionAsOneArgument)
