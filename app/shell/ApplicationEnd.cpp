@@ -1,6 +1,7 @@
 #include "app/shell/ApplicationEnd.h"
 
 #include "app/metadata/BackgroundLoad.h"
+#include "app/sharing/UserExports.h"
 #include "app/shell/ShellLog.h"
 #include "engine/pipeline/RunWorkers.h"
 
@@ -40,6 +41,10 @@ int ApplicationEnd::graceMs()
 
 bool ApplicationEnd::finishWork()
 {
+    // Work that is finished, not given up: what the user asked the sharing windows to save, mail
+    // or copy, while the windows can still tell what failed; one that cannot be finished in time
+    // is told, its file named in the log.
+    static_cast<void>(UserExports::finishAll());
     const QDeadlineTimer grace(graceMs());
     bool done = true;
     for (const WorkKind &kind : kGivenUp) {

@@ -12,8 +12,8 @@
 //   ~ImageWatermarkApp() { ApplicationEnd::finishWork(); ... }   // before its objects go
 //   int main() { const int code = runApplication(...); return ApplicationEnd::leave(code); }
 //
-// A kind of work that must be finished rather than given up (a file the user named) belongs in
-// the table of ApplicationEnd.cpp with its own rule.
+// Work that must be finished rather than given up (a file the user named in a sharing window,
+// UserExports) is finished first, before the rest is told to give up.
 
 namespace qz::shell {
 

@@ -22,7 +22,6 @@
 #include "app/desktop/QuitSignals.h"
 #include "app/shell/ShellLog.h"
 #include "app/sharing/ExportCtrlObject.h"
-#include "app/sharing/UserExports.h"
 #include "app/shell/ShellValueTransformers.h"
 #include "app/update/VZVersionCheckObject.h"
 #include "app/desktop/WidgetAlertPresenter.h"
@@ -90,13 +89,9 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
 ImageWatermarkApp::~ImageWatermarkApp()
 {
     m_quitSignals.reset();
-    // The user's exports are finished before the loads are ended: a Save, E-Mail or Copy asked
-    // for in a sharing window is drawn and written while the windows can still tell what failed;
-    // one that cannot be finished in time is told, its file named in the log.
-    UserExports::finishAll();
-    // Pictures still decoded or drawn on worker threads (a window's load, an image of a cancelled
-    // run) are given up before anything they may reach goes; a decode that cannot be given up is
-    // not waited for past a short grace.
+    // The user's exports are finished, then pictures still decoded or drawn on worker threads (a
+    // window's load, an image of a cancelled run) are given up, before anything they may reach
+    // goes; a decode that cannot be given up is not waited for past a short grace.
     ApplicationEnd::finishWork();
     m_sharingCommand.reset();
     m_listener.reset();
