@@ -263,20 +263,22 @@ bool gifFirstImageComplete(const QByteArray &data)
 
 // What a decode through Qt's readers holds at once: the frame in the format the reader reports
 // (an unknown one counted at 16 bits a channel) and the rows its library decodes through; a CMYK
-// TIFF is converted row by row into an RGB frame.
-qint64 qtDecodeCost(FileFormat format, bool separated, QImage::Format frameFormat, const ImageInfo &info)
+// TIFF read by rows is converted row by row into an RGB frame. Qt's TIFF reader decodes a strip or
+// a tile at a time, as the header lays them out, beside the library's own state.
+qint64 qtDecodeCost(FileFormat format, const TiffLayout &tiff, QImage::Format frameFormat, const ImageInfo &info)
 {
     const qint64 width = info.width;
     const qint64 height = info.height;
-    if (format == FileFormat::Tiff && separated)
+    if (format == FileFormat::Tiff && tiff.cmykByRows)
         return frameBytes(width, height, QImage::Format_RGB32) + width * 8 * 2;
     const QImage::Format counted = frameFormat == QImage::Format_Invalid ? QImage::Format_RGBA64 : frameFormat;
     const qint64 frame = frameBytes(width, height, counted);
     // The rows the library decodes into before they reach the frame: a few of them, at most 16
-    // bits a sample and four samples a pixel. Qt's TIFF reader holds about 8 MB more whatever the
-    // picture's size.
-    const qint64 rows = 4 * width * 8 + (format == FileFormat::Tiff ? qint64(10) << 20 : 0);
-    return frame + rows;
+    // bits a sample and four samples a pixel.
+    const qint64 rows = 4 * width * 8;
+    constexpr qint64 kTiffReaderState = qint64(1) << 20;
+    const qint64 blocks = format == FileFormat::Tiff ? tiff.blockBytes + kTiffReaderState : 0;
+    return frame + rows + blocks;
 }
 
 // The data as a device of its own, not a QBuffer (whose memory Qt's TIFF reader maps and reads
@@ -358,7 +360,7 @@ public:
         }
         case FileFormat::Tiff: {
             ImageInfo tiff;
-            if (readTiffInfo(data, tiff, separated, error)) {
+            if (readTiffInfo(data, tiff, tiffLayout, error)) {
                 info.width = tiff.width;
                 info.height = tiff.height;
                 info.depth = tiff.depth;
@@ -389,7 +391,7 @@ public:
     {
         Q_UNUSED(index)
         Q_UNUSED(minLongSide)
-        return qtDecodeCost(format, separated, frameFormat, info);
+        return qtDecodeCost(format, tiffLayout, frameFormat, info);
     }
 
     // The reader's own format (a CMYK TIFF becomes RGB32); one it does not tell counted as the
@@ -398,7 +400,7 @@ public:
     {
         Q_UNUSED(index)
         Q_UNUSED(info)
-        if (format == FileFormat::Tiff && separated)
+        if (format == FileFormat::Tiff && tiffLayout.separated)
             return QImage::Format_RGB32;
         return frameFormat == QImage::Format_Invalid ? QImage::Format_RGBA64 : frameFormat;
     }
@@ -406,7 +408,7 @@ public:
     QImage decode(int index, int minLongSide, QString &error) override
     {
         Q_UNUSED(minLongSide)
-        if (format == FileFormat::Tiff && separated) {
+        if (format == FileFormat::Tiff && tiffLayout.cmykByRows) {
             QString cmykError;
             QImage image = decodeTiffCmyk(data, index, iccProfile, cmykError);
             if (!image.isNull())
@@ -424,7 +426,10 @@ public:
             ImageInfo sized;
             sized.width = size.width();
             sized.height = size.height();
-            if (!decodeCostAllowed(size.width(), size.height(), qtDecodeCost(format, false, reader.imageFormat(), sized),
+            // What Qt's reader itself holds, also for a CMYK TIFF whose reading by rows failed above.
+            TiffLayout byQt = tiffLayout;
+            byQt.cmykByRows = false;
+            if (!decodeCostAllowed(size.width(), size.height(), qtDecodeCost(format, byQt, reader.imageFormat(), sized),
                                    QString(), error))
                 return QImage();
         }
@@ -445,7 +450,7 @@ public:
 private:
     QByteArray data;
     FileFormat format;
-    bool separated = false;
+    TiffLayout tiffLayout;
     QByteArray iccProfile;
     QImage::Format frameFormat = QImage::Format_Invalid;
 };
