@@ -1,11 +1,14 @@
 // PNG, TIFF, GIF, BMP and WebP through Qt's image plugins, with the header facts Qt does not
 // report (PNG chunks, BMP and TIFF resolution, TIFF colour model) read from the data directly.
+// PNG pixels are decoded by our own reading through libpng (PngReader_p.h), into the frames Qt's
+// reader makes.
 
 #include "platform/imageio/ColorManagement_p.h"
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 #include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/PngReader_p.h"
 #include "platform/imageio/TiffSupport_p.h"
 
 #include <QBuffer>
@@ -282,7 +285,7 @@ qint64 qtDecodeCost(FileFormat format, const TiffLayout &tiff, QImage::Format fr
 }
 
 // The data as a device of its own, not a QBuffer (whose memory Qt's TIFF reader maps and reads
-// without asking): the readers take the data as they decode (PNG rows, TIFF strips), and a read
+// without asking): the readers take the data as they decode (TIFF strips, GIF frames), and a read
 // once the thread's decode is cancelled fails, which ends the decode there.
 class GiveUpDevice final : public QIODevice
 {
@@ -384,6 +387,7 @@ public:
         }
         iccProfile = info.iccProfile;
         frameFormat = pixelFormat;
+        pictureSize = QSize(info.width, info.height);
         return true;
     }
 
@@ -413,6 +417,17 @@ public:
             QImage image = decodeTiffCmyk(data, index, iccProfile, cmykError);
             if (!image.isNull())
                 return image;
+        }
+        if (format == FileFormat::Png && index == 0) {
+            // Our own reading through libpng: a decode given up says nothing, a damaged file's
+            // fault is the error's text.
+            ImageInfo sized;
+            sized.width = pictureSize.width();
+            sized.height = pictureSize.height();
+            if (!decodeCostAllowed(sized.width, sized.height, qtDecodeCost(format, tiffLayout, frameFormat, sized),
+                                   QString(), error))
+                return QImage();
+            return decodePng(data, error);
         }
         if ((format == FileFormat::Bmp && !bmpComplete(data)) || (format == FileFormat::Gif && !gifFirstImageComplete(data))) {
             error = QStringLiteral("the image data end before the image does");
@@ -453,6 +468,7 @@ private:
     TiffLayout tiffLayout;
     QByteArray iccProfile;
     QImage::Format frameFormat = QImage::Format_Invalid;
+    QSize pictureSize;
 };
 
 } // namespace
