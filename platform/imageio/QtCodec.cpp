@@ -424,7 +424,7 @@ public:
             ImageInfo sized;
             sized.width = pictureSize.width();
             sized.height = pictureSize.height();
-            if (!decodeCostAllowed(sized.width, sized.height, qtDecodeCost(format, tiffLayout, frameFormat, sized),
+            if (!decodeCostAllowed(sized.width, sized.height, qtDecodeCost(format, TiffLayout(), frameFormat, sized),
                                    QString(), error))
                 return QImage();
             return decodePng(data, error);
