@@ -1,7 +1,8 @@
 // Small files whose pictures are large for their decoder, as input, in a run and in the main
 // window: a JPEG 2000 of 16 components, progressive JPEGs of 18000 x 18000 and 13000 x 13000
 // (4:4:4), PNGs of 16 bits a channel (11500 x 11500, with and without transparency) and of 8 bits
-// RGBA (16000 x 16000, about a megabyte of zeros), a grey and a CMYK JPEG. For each it prints the
+// RGBA (16000 x 16000, about a megabyte of zeros), a grey and a CMYK JPEG, a TIFF of 16000 x 16000
+// RGB in one strip (746 KB of deflated zeros, written with libtiff). For each it prints the
 // peak resident memory of the process while the picture is made into a thumbnail (512 pixels), the
 // information panel's picture (1024) and a preview (the whole picture, as a preview that draws it
 // whole asks it), each on its own, then while a run of 8 copies on 8 workers fits them into 1000
@@ -34,6 +35,7 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
+#include "tests/support/BlankTiff.h"
 #include "tests/support/DeclaredPictures.h"
 
 #include <QApplication>
@@ -136,6 +138,9 @@ const Picture kPictures[] = {
                       QStringLiteral("JPEG"), small})
              && writeBytes(path, test::jpegNamingSize(readBytes(small), 11000, 11000));
      }},
+    // 746 KB of deflated zeros, read by the TIFF reader one strip of 768 MB at a time.
+    {"TIFF 16000 x 16000 RGB in one strip", "onestrip-16000.tif",
+     [](const QString &, const QString &path) { return test::writeBlankTiff(path, {16000, 16000, 16000}); }},
 };
 
 struct Figure {

@@ -34,69 +34,88 @@ private:
     int m_fd;
 };
 
-std::optional<QByteArray> readWhole(const QString &path, qint64 cap, QString *error)
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+std::optional<QByteArray> readWhole(const QString &path, qint64 cap, QString *reason)
 {
     auto fail = [&](const QString &why) -> std::optional<QByteArray> {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(path, why);
+        if (reason)
+            *reason = why;
         return std::nullopt;
     };
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
         return fail(QStringLiteral("no file named"));
-    // Without O_NONBLOCK opening a pipe with no writer waits for ever.
-    const FileDescriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const QString notRegular = QStringLiteral("not a regular file");
+    // A device is not even opened when the path names one: opening some has effects of its own.
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::stat(native.constData(), &info) != 0)
+        return fail(systemError(errno));
     if (!S_ISREG(info.st_mode))
-        return fail(QStringLiteral("not a regular file"));
+        return fail(notRegular);
+    // Without O_NONBLOCK opening a pipe with no writer waits for ever. The path may have been
+    // swapped since: what counts is the descriptor read below.
+    const FileDescriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        const int code = errno;
+        // A socket cannot be opened at all.
+        if (::stat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            return fail(notRegular);
+        return fail(systemError(code));
+    }
+    if (::fstat(fd.get(), &info) != 0)
+        return fail(systemError(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(notRegular);
     struct statfs system {};
     if (::fstatfs(fd.get(), &system) == 0 && (system.f_type == kProcMagic || system.f_type == kSysfsMagic))
         return fail(QStringLiteral("a file of the kernel's own file system"));
     if (info.st_size > cap)
         return fail(QStringLiteral("larger than %1 bytes").arg(cap));
 
-    QByteArray data;
-    data.resize(qsizetype(info.st_size) + 1);
+    // The size checked above, and not a byte more.
+    QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
     qsizetype filled = 0;
-    for (;;) {
-        if (filled == data.size()) {
-            if (filled > cap)
-                return fail(QStringLiteral("larger than %1 bytes").arg(cap));
-            data.resize(qsizetype(std::min<qint64>(cap + 1, qint64(data.size()) * 2 + 4096)));
-        }
+    while (filled < data.size()) {
         const ssize_t got = ::read(fd.get(), data.data() + filled, size_t(data.size() - filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+            return fail(systemError(errno));
         }
         if (got == 0)
-            break;
+            break;   // the file was cut short meanwhile
         filled += got;
     }
-    if (filled > cap)
-        return fail(QStringLiteral("larger than %1 bytes").arg(cap));
     data.truncate(filled);
     return data;
 }
 
 } // namespace
 
-std::optional<QByteArray> readBoundedFile(const QString &path, qint64 cap, QString *error)
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 cap, QString *reason)
 {
     // A file within its cap may still need more memory than there is: that is a failure to read
     // it, never an exception for the caller's event loop.
     try {
-        return readWhole(path, cap, error);
+        return readWhole(path, cap, reason);
     } catch (const std::bad_alloc &) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: not enough memory").arg(path);
+        if (reason)
+            *reason = QStringLiteral("not enough memory");
         return std::nullopt;
     }
+}
+
+std::optional<QByteArray> readBoundedFile(const QString &path, qint64 cap, QString *error)
+{
+    QString reason;
+    std::optional<QByteArray> data = readRegularFile(path, cap, &reason);
+    if (!data && error)
+        *error = QStringLiteral("cannot read %1: %2").arg(path, reason);
+    return data;
 }
 
 } // namespace qz::files

@@ -15,10 +15,16 @@ inline constexpr qint64 kDocumentCap = qint64(256) << 20; // a property-list doc
 inline constexpr qint64 kEmbeddedGraphicsCap = qint64(128) << 20;
 
 // Reads a whole file that must be a regular file of at most `cap` bytes. A pipe, a device, a
-// folder or a link to one of them is an error, found without blocking; so is a file of the kernel's
-// own file systems (/proc, /sys), whose stated size says nothing of what reading them gives. At
-// most cap + 1 bytes are read, so a file that grows while being read is refused, not held whole.
-// Answers no value with a message in `error` on every failure.
+// socket, a folder or a link to one of them is an error ("not a regular file"), found without
+// blocking and checked on the descriptor that is read, so a file swapped for one after an earlier
+// check is refused too; so is a file of the kernel's own file systems (/proc, /sys), whose stated
+// size says nothing of what reading them gives. Only the bytes the file held when it was opened
+// are read: a file that grows meanwhile is read as it was. Answers no value with a message in
+// `error` ("cannot read <path>: <reason>") on every failure.
 [[nodiscard]] std::optional<QByteArray> readBoundedFile(const QString &path, qint64 cap, QString *error = nullptr);
+
+// The same read with the reason alone in `reason` ("not a regular file", "larger than 10 bytes",
+// the system's words), for a caller that names the file in words of its own.
+[[nodiscard]] std::optional<QByteArray> readRegularFile(const QString &path, qint64 cap, QString *reason = nullptr);
 
 } // namespace qz::files

@@ -10,10 +10,11 @@
 //                                                    // errorString() DecodeCancel::givenUpText()
 //
 // Where they look: libjpeg's progress monitor (every few rows, and every row of coefficients
-// while a progressive file's scans are read), LibRaw's progress callback (between its steps), and
-// the reads of the data for the formats read through a stream (PNG rows, TIFF strips, GIF, BMP and
-// WebP through Qt's readers, JPEG 2000 tiles through OpenJPEG). The JPEG encoder looks too. Other
-// formats finish the picture under way. Without a scope nothing is ever given up.
+// while a progressive file's scans are read), LibRaw's progress callback (between its steps), the
+// PNG reader (between two rows and in every read of the data), and the reads of the data for the
+// formats read through a stream (TIFF strips, GIF, BMP and WebP through Qt's readers, JPEG 2000
+// tiles through OpenJPEG). The JPEG encoder looks too. Other formats finish the picture under way.
+// Without a scope nothing is ever given up. A decode given up writes nothing on standard error.
 
 #include <QString>
 

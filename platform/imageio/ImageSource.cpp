@@ -2,6 +2,7 @@
 
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageIOLog.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/DebugLog.h"
 #include "platform/imageio/ColorManagement_p.h"
 #include "platform/imageio/Exiv2Metadata_p.h"
@@ -12,7 +13,6 @@
 #include "platform/types/TypeIdentifiers.h"
 
 #include <QColorSpace>
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -277,28 +277,18 @@ ImageSource::~ImageSource() = default;
 
 std::unique_ptr<ImageSource> ImageSource::createWithFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    const QFileInfo fileInfo(path);
-    QString message;
-    if (fileInfo.isDir())
-        message = QStringLiteral("%1 is a folder").arg(path);
-    else if (fileInfo.exists() && fileInfo.size() > kMaxFileSize)
-        message = QStringLiteral("%1 is too large to read").arg(path);
-    else if (!file.open(QIODevice::ReadOnly))
-        message = QStringLiteral("%1 cannot be opened: %2").arg(path, file.errorString());
-    if (!message.isEmpty()) {
+    // Only a regular file is read, and only the bytes it held when it was opened: an input may
+    // have been swapped for a pipe or a device since it was listed.
+    QString reason;
+    std::optional<QByteArray> data = files::readRegularFile(path, kMaxFileSize, &reason);
+    if (!data) {
         if (error)
-            *error = message;
+            *error = QStringLiteral("%1 cannot be opened: %2").arg(path, reason);
         return nullptr;
     }
     std::unique_ptr<ImageSource> source(new ImageSource);
     source->d->path = path;
-    source->d->data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
-        return nullptr;
-    }
+    source->d->data = std::move(*data);
     source->d->typeHint = typeHintForPath(path);
     source->d->open();
     return source;

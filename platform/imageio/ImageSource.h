@@ -53,8 +53,10 @@ public:
         bool withTransform = false;
     };
 
-    // Opens a file. No source (and a message in *error) only when the file cannot be read; data
-    // that are no image give a source with status() UnknownType and count() 0.
+    // Opens a file. No source (and a message in *error) only when the file cannot be read: a
+    // pipe, a device, a socket or a folder (or a link to one) is refused as "not a regular file"
+    // without blocking, and no more is read than the file held when it was opened. Data that are
+    // no image give a source with status() UnknownType and count() 0.
     static std::unique_ptr<ImageSource> createWithFile(const QString &path, QString *error = nullptr);
     // Opens encoded data in memory. `typeHint` (a type identifier) tells raw files built on TIFF
     // apart from TIFF files.

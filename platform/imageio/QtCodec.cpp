@@ -1,11 +1,14 @@
 // PNG, TIFF, GIF, BMP and WebP through Qt's image plugins, with the header facts Qt does not
 // report (PNG chunks, BMP and TIFF resolution, TIFF colour model) read from the data directly.
+// PNG pixels are decoded by our own reading through libpng (PngReader_p.h), into the frames Qt's
+// reader makes.
 
 #include "platform/imageio/ColorManagement_p.h"
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 #include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/PngReader_p.h"
 #include "platform/imageio/TiffSupport_p.h"
 
 #include <QBuffer>
@@ -263,24 +266,26 @@ bool gifFirstImageComplete(const QByteArray &data)
 
 // What a decode through Qt's readers holds at once: the frame in the format the reader reports
 // (an unknown one counted at 16 bits a channel) and the rows its library decodes through; a CMYK
-// TIFF is converted row by row into an RGB frame.
-qint64 qtDecodeCost(FileFormat format, bool separated, QImage::Format frameFormat, const ImageInfo &info)
+// TIFF read by rows is converted row by row into an RGB frame. Qt's TIFF reader decodes a strip or
+// a tile at a time, as the header lays them out, beside the library's own state.
+qint64 qtDecodeCost(FileFormat format, const TiffLayout &tiff, QImage::Format frameFormat, const ImageInfo &info)
 {
     const qint64 width = info.width;
     const qint64 height = info.height;
-    if (format == FileFormat::Tiff && separated)
+    if (format == FileFormat::Tiff && tiff.cmykByRows)
         return frameBytes(width, height, QImage::Format_RGB32) + width * 8 * 2;
     const QImage::Format counted = frameFormat == QImage::Format_Invalid ? QImage::Format_RGBA64 : frameFormat;
     const qint64 frame = frameBytes(width, height, counted);
     // The rows the library decodes into before they reach the frame: a few of them, at most 16
-    // bits a sample and four samples a pixel. Qt's TIFF reader holds about 8 MB more whatever the
-    // picture's size.
-    const qint64 rows = 4 * width * 8 + (format == FileFormat::Tiff ? qint64(10) << 20 : 0);
-    return frame + rows;
+    // bits a sample and four samples a pixel.
+    const qint64 rows = 4 * width * 8;
+    constexpr qint64 kTiffReaderState = qint64(1) << 20;
+    const qint64 blocks = format == FileFormat::Tiff ? tiff.blockBytes + kTiffReaderState : 0;
+    return frame + rows + blocks;
 }
 
 // The data as a device of its own, not a QBuffer (whose memory Qt's TIFF reader maps and reads
-// without asking): the readers take the data as they decode (PNG rows, TIFF strips), and a read
+// without asking): the readers take the data as they decode (TIFF strips, GIF frames), and a read
 // once the thread's decode is cancelled fails, which ends the decode there.
 class GiveUpDevice final : public QIODevice
 {
@@ -358,7 +363,7 @@ public:
         }
         case FileFormat::Tiff: {
             ImageInfo tiff;
-            if (readTiffInfo(data, tiff, separated, error)) {
+            if (readTiffInfo(data, tiff, tiffLayout, error)) {
                 info.width = tiff.width;
                 info.height = tiff.height;
                 info.depth = tiff.depth;
@@ -382,6 +387,7 @@ public:
         }
         iccProfile = info.iccProfile;
         frameFormat = pixelFormat;
+        pictureSize = QSize(info.width, info.height);
         return true;
     }
 
@@ -389,7 +395,7 @@ public:
     {
         Q_UNUSED(index)
         Q_UNUSED(minLongSide)
-        return qtDecodeCost(format, separated, frameFormat, info);
+        return qtDecodeCost(format, tiffLayout, frameFormat, info);
     }
 
     // The reader's own format (a CMYK TIFF becomes RGB32); one it does not tell counted as the
@@ -398,7 +404,7 @@ public:
     {
         Q_UNUSED(index)
         Q_UNUSED(info)
-        if (format == FileFormat::Tiff && separated)
+        if (format == FileFormat::Tiff && tiffLayout.separated)
             return QImage::Format_RGB32;
         return frameFormat == QImage::Format_Invalid ? QImage::Format_RGBA64 : frameFormat;
     }
@@ -406,11 +412,22 @@ public:
     QImage decode(int index, int minLongSide, QString &error) override
     {
         Q_UNUSED(minLongSide)
-        if (format == FileFormat::Tiff && separated) {
+        if (format == FileFormat::Tiff && tiffLayout.cmykByRows) {
             QString cmykError;
             QImage image = decodeTiffCmyk(data, index, iccProfile, cmykError);
             if (!image.isNull())
                 return image;
+        }
+        if (format == FileFormat::Png && index == 0) {
+            // Our own reading through libpng: a decode given up says nothing, a damaged file's
+            // fault is the error's text.
+            ImageInfo sized;
+            sized.width = pictureSize.width();
+            sized.height = pictureSize.height();
+            if (!decodeCostAllowed(sized.width, sized.height, qtDecodeCost(format, TiffLayout(), frameFormat, sized),
+                                   QString(), error))
+                return QImage();
+            return decodePng(data, error);
         }
         if ((format == FileFormat::Bmp && !bmpComplete(data)) || (format == FileFormat::Gif && !gifFirstImageComplete(data))) {
             error = QStringLiteral("the image data end before the image does");
@@ -424,7 +441,10 @@ public:
             ImageInfo sized;
             sized.width = size.width();
             sized.height = size.height();
-            if (!decodeCostAllowed(size.width(), size.height(), qtDecodeCost(format, false, reader.imageFormat(), sized),
+            // What Qt's reader itself holds, also for a CMYK TIFF whose reading by rows failed above.
+            TiffLayout byQt = tiffLayout;
+            byQt.cmykByRows = false;
+            if (!decodeCostAllowed(size.width(), size.height(), qtDecodeCost(format, byQt, reader.imageFormat(), sized),
                                    QString(), error))
                 return QImage();
         }
@@ -451,9 +471,10 @@ public:
 private:
     QByteArray data;
     FileFormat format;
-    bool separated = false;
+    TiffLayout tiffLayout;
     QByteArray iccProfile;
     QImage::Format frameFormat = QImage::Format_Invalid;
+    QSize pictureSize;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <tiffio.h>
@@ -105,9 +106,34 @@ TiffHandle openTiff(MemoryFile &file)
     return TiffHandle(tif);
 }
 
+// True when the directory's CMYK pixels are read by rows here, not by Qt's reader.
+bool cmykReadByRows(TIFF *tif)
+{
+    uint16_t bits = 8, samples = 1, planar = PLANARCONFIG_CONTIG, inkset = INKSET_CMYK;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkset);
+    return !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG && inkset == INKSET_CMYK && samples >= 4
+        && (bits == 8 || bits == 16);
+}
+
+// One strip or tile of the directory, decoded, of every plane. A size the library cannot
+// compute (it would overflow) counts as the whole picture's samples.
+qint64 decodedBlockBytes(TIFF *tif, uint32_t width, uint32_t height, uint16_t bits, uint16_t samples)
+{
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const uint64_t block = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+    if (block == 0 || block > uint64_t(std::numeric_limits<qint64>::max() / 4))
+        return qint64(width) * height * samples * ((bits + 7) / 8);
+    // Planes stored apart are read a block of each at a time.
+    return qint64(block) * (planar == PLANARCONFIG_SEPARATE ? samples : 1);
+}
+
 } // namespace
 
-bool readTiffInfo(const QByteArray &data, ImageInfo &info, bool &separated, QString &error)
+bool readTiffInfo(const QByteArray &data, ImageInfo &info, TiffLayout &layout, QString &error)
 {
     MemoryFile file{&data, 0, QString()};
     const TiffHandle tif = openTiff(file);
@@ -132,7 +158,9 @@ bool readTiffInfo(const QByteArray &data, ImageInfo &info, bool &separated, QStr
     info.height = int(std::min<uint32_t>(height, INT_MAX));
     info.depth = bits > 8 ? 16 : 8;
     info.hasAlpha = extraCount > 0;
-    separated = photometric == PHOTOMETRIC_SEPARATED;
+    layout.separated = photometric == PHOTOMETRIC_SEPARATED;
+    layout.cmykByRows = layout.separated && cmykReadByRows(tif.get());
+    layout.blockBytes = decodedBlockBytes(tif.get(), width, height, bits, samples);
     switch (photometric) {
     case PHOTOMETRIC_MINISWHITE:
     case PHOTOMETRIC_MINISBLACK:
@@ -176,15 +204,12 @@ QImage decodeTiffCmyk(const QByteArray &data, int index, const QByteArray &iccPr
         return QImage();
     }
     uint32_t width = 0, height = 0;
-    uint16_t bits = 8, samples = 1, planar = PLANARCONFIG_CONTIG, inkset = INKSET_CMYK;
+    uint16_t bits = 8, samples = 1;
     TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_INKSET, &inkset);
-    if (TIFFIsTiled(tif.get()) || planar != PLANARCONFIG_CONTIG || inkset != INKSET_CMYK || samples < 4
-        || (bits != 8 && bits != 16)) {
+    if (!cmykReadByRows(tif.get())) {
         error = QStringLiteral("CMYK layout read through the general TIFF reader");
         return QImage();
     }

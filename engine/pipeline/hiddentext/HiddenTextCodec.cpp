@@ -4,12 +4,12 @@
 #include "engine/pipeline/hiddentext/HiddenTextKey.h"
 #include "engine/pipeline/hiddentext/HiddenTextLog.h"
 
+#include "platform/core/BoundedFile.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/types/TypeIdentifiers.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,15 +59,10 @@ cv::Mat readColourImage(const char *path)
     const QString file = pathText(path);
     if (file.isEmpty())
         return {};
-    const QFileInfo info(file);
-    if (!info.isFile() || info.size() > kLargestFile)
+    const std::optional<QByteArray> read = files::readRegularFile(file, kLargestFile);
+    if (!read || read->isEmpty())
         return {};
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = input.read(kLargestFile);
-    if (bytes.isEmpty())
-        return {};
+    const QByteArray &bytes = *read;
     try {
         const cv::Mat encoded(1, static_cast<int>(bytes.size()), CV_8UC1,
                               const_cast<char *>(bytes.constData()));

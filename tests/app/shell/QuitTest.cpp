@@ -24,6 +24,7 @@
 #include "tests/support/ScriptedProgressPanel.h"
 #include "tests/support/GrainPicture.h"
 #include "tests/support/HeldRunWorker.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/SolidJpeg.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/VirtualDisplay.h"
@@ -591,6 +592,61 @@ TEST_P(QuitDuringRun, TheRunIsCancelledItsWholeOutputsStayAndTheSettingsAreWritt
     // Nothing staged is left, named or hidden.
     EXPECT_EQ(QDir(outputs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), outputsLeft);
     EXPECT_TRUE(readPrefsWithPython().toJson().contains("Signal-")) << "the settings were not written at the end";
+}
+
+// Inputs swapped after the scan for a pipe no one writes to and for a link to /dev/zero: the run
+// names them and writes the others, and a signal after it ends the program as ever (no worker is
+// left waiting on the pipe, nothing reads the device without end).
+class QuitAfterSwappedInputs : public LaunchedApplicationFixture
+{
+protected:
+    void script(const QStringList &arguments) { scriptCommand(applicationEnvironment(), arguments); }
+    QString currentStatus()
+    {
+        RunOptions options;
+        options.environment = applicationEnvironment();
+        return QString::fromUtf8(
+                   runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), {QStringLiteral("get"), QStringLiteral("Current Status")}, options)
+                       .out)
+            .trimmed();
+    }
+};
+
+TEST_F(QuitAfterSwappedInputs, TheRunNamesThemAndASignalAfterItEndsTheProgram)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString pictures = work.filePath(QStringLiteral("in"));
+    const QString outputs = work.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(pictures) && QDir().mkpath(outputs));
+    const QStringList names{QStringLiteral("a.jpg"), QStringLiteral("pipe.jpg"), QStringLiteral("zero.jpg"), QStringLiteral("b.jpg")};
+    for (const QString &name : names)
+        ASSERT_TRUE(writeFile(pictures + QLatin1Char('/') + name, solidJpeg(320, 240, QColor(70, 130, 180))));
+    script({QStringLiteral("set"), QStringLiteral("Output Path"), outputs});
+    script({QStringLiteral("set"), QStringLiteral("watermark Name"), QStringLiteral("Sample Copyright")});
+    script({QStringLiteral("set"), QStringLiteral("Input Path"), pictures});
+    RunOptions options;
+    options.environment = applicationEnvironment();
+    ASSERT_TRUE(waitUntil([&] {
+        return runProgram(QStringLiteral(QZ_SCRIPT_EXECUTABLE), {QStringLiteral("get"), QStringLiteral("input count")}, options)
+                   .out.trimmed() == QByteArray::number(names.size());
+    }, 120000)) << "the input folder was not scanned\n" << log().constData();
+    NonRegularFiles swapped;
+    ASSERT_TRUE(swapped.pipeAt(pictures + QStringLiteral("/pipe.jpg")));
+    ASSERT_TRUE(swapped.deviceLinkAt(pictures + QStringLiteral("/zero.jpg")));
+
+    script({QStringLiteral("start Processing")});
+    QString status;
+    ASSERT_TRUE(waitUntil([&] { return (status = currentStatus()).startsWith(QStringLiteral("Finished")); }, 120000))
+        << "the run did not end: " << status.toStdString() << "\n" << log().constData();
+
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Finished: 2 of 4 written, 2 failed."))) << status.toStdString();
+    EXPECT_EQ(QDir(outputs).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    EXPECT_FALSE(swapped.pipeWasWaitedOn()) << "the run opened the pipe and waited for a writer";
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    ASSERT_TRUE(first.waitForFinished(kProgramEndMs)) << "still running after SIGTERM";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << log().constData();
+    EXPECT_EQ(first.exitCode(), 0);
 }
 
 // ---- Ended at a question of a run ---------------------------------------------------------------

@@ -6,9 +6,14 @@
 
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/pipeline/qzlLibrary.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/StderrCapture.h"
 
 #include <QPainter>
+
+#include <atomic>
 
 using namespace qz;
 
@@ -155,6 +160,36 @@ TEST_F(Preview, FilesAndFormatsThatCannotBeUsed)
                                                      1, QStringLiteral("public.jpeg"), nullptr, false, 0, 0, 0)
                     .isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("copyPreviewImageForSrcImage - no src image (gone), export failed.")));
+}
+
+// A PNG cut short is no picture: the preview's line names the file and the reason, and nothing
+// else reaches standard error. A preview given up while it decodes is no failure and says nothing.
+TEST_F(Preview, ACutPngIsLoggedWithItsNameAndAPreviewGivenUpSaysNothing)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(QColor(70, 130, 180));
+    const QByteArray png = imageFileBytes(image, "PNG");
+    const QString cut = input(QStringLiteral("cut.png"));
+    const QString whole = input(QStringLiteral("whole.png"));
+    ASSERT_TRUE(writeFile(cut, png.left(png.size() / 2)));
+    ASSERT_TRUE(writeFile(whole, png));
+    {
+        StderrCapture printed;
+        LogCapture log;
+        EXPECT_TRUE(DrawWatermark::loadPreviewSource(cut, false, 0, 0).image.isNull());
+        EXPECT_EQ(log.lines(),
+                  QStringList{QStringLiteral("Preview: %1 cannot be decoded: the image data cannot be decoded (the data end "
+                                             "before the picture does)")
+                                  .arg(cut)});
+        EXPECT_EQ(printed.text().toStdString(), "");
+    }
+    StderrCapture printed;
+    LogCapture log;
+    const std::atomic<bool> givenUp{true};
+    const DecodeCancel::Scope scope(&givenUp);
+    EXPECT_TRUE(DrawWatermark::loadPreviewSource(whole, false, 0, 0).image.isNull());
+    EXPECT_EQ(log.lines(), QStringList());
+    EXPECT_EQ(printed.text().toStdString(), "");
 }
 
 TEST_F(Preview, TheRecordCarriesTheImagePropertiesAndTheFilterDates)

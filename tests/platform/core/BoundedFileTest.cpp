@@ -1,12 +1,12 @@
 #include "platform/core/BoundedFile.h"
+#include "tests/support/NonRegularFiles.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sys/stat.h>
 
 using namespace qz;
 
@@ -47,25 +47,35 @@ TEST_F(BoundedFile, RefusesWhatIsNoBoundedRegularFile)
         ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
         ASSERT_TRUE(sparse.resize(qint64(2) << 30));
     }
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero")));
+    test::NonRegularFiles kinds;
+    ASSERT_TRUE(kinds.pipeAt(path("fifo")));
+    ASSERT_TRUE(kinds.deviceLinkAt(path("zero")));
+    ASSERT_TRUE(kinds.socketAt(path("socket")));
+    const QString notRegular = QStringLiteral("not a regular file");
     struct Case {
         const char *name;
         QString file;
+        QString reason;
         qint64 cap = kCap;
     };
     const QList<Case> cases{
-        {"one byte over the cap", path("over")},
-        {"2 GiB sparse file", path("sparse"), files::kGraphicCap},
-        {"pipe without a writer", path("fifo")},
-        {"link to /dev/zero", path("zero")},
-        {"kernel file of size 0 that never ends", QStringLiteral("/proc/self/pagemap"), files::kGraphicCap},
-        {"folder", m_dir.path()},
-        {"missing file", path("missing")},
+        {"one byte over the cap", path("over"), QStringLiteral("larger than 1000 bytes")},
+        {"2 GiB sparse file", path("sparse"), QStringLiteral("larger than %1 bytes").arg(files::kGraphicCap), files::kGraphicCap},
+        {"pipe without a writer", path("fifo"), notRegular},
+        {"link to /dev/zero", path("zero"), notRegular},
+        {"socket", path("socket"), notRegular},
+        {"kernel file of size 0 that never ends", QStringLiteral("/proc/self/pagemap"),
+         QStringLiteral("a file of the kernel's own file system"), files::kGraphicCap},
+        {"folder", m_dir.path(), notRegular},
+        {"missing file", path("missing"), QStringLiteral("No such file or directory")},
     };
     for (const Case &c : cases) {
         QString error;
         EXPECT_FALSE(files::readBoundedFile(c.file, c.cap, &error).has_value()) << c.name;
-        EXPECT_TRUE(error.contains(c.file)) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(error, QStringLiteral("cannot read %1: %2").arg(c.file, c.reason)) << c.name;
+        QString reason;
+        EXPECT_FALSE(files::readRegularFile(c.file, c.cap, &reason).has_value()) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
     }
+    EXPECT_FALSE(kinds.pipeWasWaitedOn());
 }

@@ -1,7 +1,7 @@
 // A decode the thread no longer wants is given up: a slow one stops where it is once its flag is
 // set from another thread, and every decoder with a place to look gives up a decode whose flag is
-// already set, by name, while the same file decodes whole without the flag. The JPEG encoder
-// gives up too, midway.
+// already set, by name and without a word on standard error or in the log, while the same file
+// decodes whole without the flag. The JPEG encoder gives up too, midway.
 
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageDestination.h"
@@ -9,8 +9,10 @@
 #include "platform/types/TypeIdentifiers.h"
 #include "tests/platform/imageio/ImageTestSupport.h"
 #include "tests/support/GrainPicture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManyScanJpeg.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +85,14 @@ TEST_P(GivenUpDecode, AFlagSetBeforeTheDecodeGivesItUpByNameAndTheFileStillDecod
     }
     std::atomic<bool> cancelled{true};
     const DecodeCancel::Scope scope(&cancelled);
+    // A decode given up is no error: nothing of it reaches standard error or the log.
+    StderrCapture printed;
+    ASSERT_TRUE(printed.capturing());
+    const LogCapture logged;
     EXPECT_TRUE(source->createImageAtIndex(0, reduced).isNull());
     EXPECT_EQ(source->errorString(), DecodeCancel::givenUpText());
+    EXPECT_EQ(printed.text().toStdString(), "");
+    EXPECT_EQ(logged.lines(), QStringList());
 }
 
 // The flag of a slow decode is set from another thread while it goes on: the decode stops there,

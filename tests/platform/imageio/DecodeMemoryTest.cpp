@@ -9,6 +9,7 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
+#include "tests/support/BlankTiff.h"
 #include "tests/support/DeclaredPictures.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/ResidentMemory.h"
@@ -135,6 +136,18 @@ QByteArray deepPng(int side, bool grey)
     return imageFileBytes(image, "PNG");
 }
 
+// An 8-bit RGB TIFF of zeros in the strips or tiles given, made by libtiff (a few kilobytes to a
+// megabyte on disk, whatever the picture's size).
+QByteArray blankTiff(const BlankTiffLayout &layout)
+{
+    const QString path = tempPath(QStringLiteral("blank-%1x%2-%3-%4.tif")
+                                      .arg(layout.width)
+                                      .arg(layout.height)
+                                      .arg(layout.rowsPerStrip)
+                                      .arg(layout.tileSide));
+    return writeBlankTiff(path, layout) ? readFile(path) : QByteArray();
+}
+
 struct CostCase : NamedCase {
     std::function<QByteArray()> file;
     int minLongSide;
@@ -159,6 +172,12 @@ TEST(DecodeCost, IsWhatTheDecoderHolds)
         {{"JPEG 2000 of 3 components, half its size"}, [] { return j2kWithComponents(4000, 3, 6); }, 2000},
         {{"PNG of 16 bits a channel"}, [] { return deepPng(4000, false); }, 0},
         {{"grey PNG of 16 bits"}, [] { return deepPng(8000, true); }, 0},
+        // Qt's TIFF reader decodes a strip or a tile at a time beside the frame, whatever the
+        // file's size: 16 rows, or the whole picture in one strip or one tile.
+        {{"TIFF in strips of 16 rows"}, [] { return blankTiff({6000, 4000, 16}); }, 0},
+        {{"TIFF in one strip"}, [] { return blankTiff({6000, 4000, 4000}); }, 0},
+        {{"TIFF in tiles of 256 x 256"}, [] { return blankTiff({6000, 4000, 0, 256}); }, 0},
+        {{"TIFF in one tile"}, [] { return blankTiff({4096, 4096, 0, 4096}); }, 0},
     };
     constexpr qint64 kSlack = 12 * kMiB;
     for (const CostCase &c : cases) {
@@ -214,6 +233,9 @@ TEST(DecodeCost, PicturesPastTheLimitAreRefusedByNameBeforeTheyAreHeld)
         {{"grey progressive JPEG, 22000 x 22000"},
          [] { return jpegNamingSize(smallJpeg(true, false, true), 22000, 22000); },
          "too large to decode (22000 x 22000, progressive)", 0},
+        // A file of 746 KB: a strip of 768 MB beside a frame of 977 MB.
+        {{"TIFF of 16000 x 16000 in one strip"}, [] { return blankTiff({16000, 16000, 16000}); },
+         "too large to decode (16000 x 16000): it needs 1711 MB", 0},
     };
     for (const HugeCase &c : cases) {
         SCOPED_TRACE(c.name);
