@@ -104,6 +104,12 @@ void DecodeBudget::resetPeak()
     m_peak = m_held;
 }
 
+int DecodeBudget::waiting() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return int(m_waiting.size()) - (m_reading != 0 ? 1 : 0) + m_raising;
+}
+
 DecodeBudget::Lease DecodeBudget::admit(quint64 ticket, qint64 bytes, const std::atomic<bool> *giveUp)
 {
     return admitInOrder(ticket, bytes, giveUp, false);
@@ -159,7 +165,9 @@ bool DecodeBudget::raise(Lease &lease, qint64 bytes, const std::atomic<bool> *gi
         const qint64 others = m_held - lease.m_bytes;
         if (others == 0 || others + bytes <= m_limit)
             break;
+        ++m_raising;
         m_changed.wait(&m_mutex, kLookAgainMs);
+        --m_raising;
     }
     m_held += bytes - lease.m_bytes;
     m_peak = std::max(m_peak, m_held);

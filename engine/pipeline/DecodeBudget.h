@@ -86,6 +86,8 @@ public:
     qint64 held() const;
     qint64 peakHeld() const;
     void resetPeak();
+    // The leases waiting now, to be admitted or raised (for tests and benchmarks).
+    int waiting() const;
 
     // The place of an image in the order of admission; later calls give later places.
     quint64 nextTicket() { return ++m_lastTicket; }
@@ -115,6 +117,7 @@ private:
     std::set<quint64> m_waiting;
     // The ticket of the lease of admitFile() that keeps its place now; 0 for none.
     quint64 m_reading = 0;
+    int m_raising = 0;
     std::atomic<quint64> m_lastTicket{0};
 };
 
