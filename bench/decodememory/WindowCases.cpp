@@ -6,7 +6,6 @@
 #include "bench/support/ProcessMemory.h"
 #include "bench/support/SessionSupport.h"
 #include "engine/pipeline/DecodeBudget.h"
-#include "engine/pipeline/WindowDecodeLease.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "tests/support/Heartbeat.h"
 
@@ -33,7 +32,7 @@ void note(const char *what, bool done)
 {
     std::printf("%-40s peak so far %.2f GB%s (the decode budget held at most %.2f GB, the windows' share %.2f)\n",
                 what, peakGB(), done ? "" : "  (did not finish)", DecodeBudget::shared().peakHeld() / 1e9,
-                WindowDecodeLease::share().peakHeld() / 1e9);
+                DecodeBudget::shared().windowsPeakHeld() / 1e9);
     std::fflush(stdout);
 }
 

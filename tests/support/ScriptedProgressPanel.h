@@ -42,6 +42,8 @@ public:
     void processPendingEvents() override
     {
         ++polls;
+        if (onPoll)
+            onPoll();
         if (m_pressPending) {
             m_pressPending = false;
             m_canceled = true;
@@ -52,6 +54,9 @@ public:
     QString pressCancelOnMessage;
     // Called with every message as it is shown (what happens meanwhile, beside the run).
     std::function<void(const QString &)> onMessage;
+    // Called at every poll, as the run takes its events between pictures and while it waits for
+    // one (what happens meanwhile; a press is setCanceled(true) there).
+    std::function<void()> onPoll;
     QStringList messages;
     QStringList filePaths;
     int thumbnails = 0;
