@@ -1,5 +1,7 @@
 #include "bench/decodememory/WindowCases.h"
 
+#include "bench/decodememory/RunBesideWindow.h"
+
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
@@ -106,6 +108,8 @@ int runWindowCase(int &argc, char **argv, const QString &kase, const QString &fo
             s->setFilterFilesOn(false);
             static_cast<void>(chooseSessionWatermark());
             const qsizetype files = QDir(folder).entryList(QDir::Files).size();
+            if (kase == QLatin1String(kRunBesideWindowCase))
+                prepareRunBesideWindow();
             app.openFiles({folder});
             ok = turnUntil([&] {
                 return controller.tableRecords().size() == files && controller.isScanIdle() && !controller.isScanning();
@@ -114,6 +118,10 @@ int runWindowCase(int &argc, char **argv, const QString &kase, const QString &fo
             if (ok && kase == QLatin1String("panel-preview")) {
                 // Opened while the main window still decodes the picture.
                 ok = openPanelAndPreview(controller);
+            } else if (ok && kase == QLatin1String(kRunBesideWindowCase)) {
+                // At once, while the main page still reads the first picture.
+                ok = runBesideWindow(controller);
+                note("run beside the window ended", ok);
             } else {
                 ok = ok && settled(controller);
                 note("first picture shown", ok);
