@@ -202,20 +202,23 @@ struct SharedLimit {
 
 // A large picture the main window reads for its thumbnail when a run is started at once after the
 // scan: the window's file bytes are held when the run's worker asks for its image's; each is then
-// raised to what its decode holds. The figures are the image layer's for the pictures named.
+// raised to what its decode holds. The figures are those the image layer and a run with the
+// default settings ask for, for the pictures named.
 struct WindowBesideRunCase : NamedCase {
     qint64 limit;         // 0: the default (this machine's)
     qint64 fileBytes;     // each of the two files
-    qint64 windowBytes;   // the main page's thumbnail: the file, what the decoder holds, the frame
-    qint64 runBytes;      // the run's image: the file, the frame, the output bitmap
+    qint64 windowBytes;   // the main page's 512-pixel thumbnail
+    qint64 runBytes;      // the run's image
 };
 
-constexpr qint64 kTiffSide = 16000;
-constexpr qint64 kTiffFile = 3 * kTiffSide * kTiffSide + 8192;   // uncompressed RGB, 768 MB
-constexpr qint64 kTiffFrame = 4 * kTiffSide * kTiffSide;
-constexpr qint64 kPngSide = 11500;
-constexpr qint64 kPngFile = 1 << 20;                             // 16-bit RGBA of zeros, 1 MB
-constexpr qint64 kPngFrame = 8 * kPngSide * kPngSide;
+// An uncompressed 16000 x 16000 RGB TIFF (BlackTiff.h): 768 MB of pixels, decoded whole.
+constexpr qint64 kTiffFile = 768006240;
+constexpr qint64 kTiffThumbnail = 1803004000;
+constexpr qint64 kTiffRun = 2560006240;
+// A 16-bit RGBA PNG of 11500 x 11500 of zeros, a megabyte.
+constexpr qint64 kPngFile = 1028410;
+constexpr qint64 kPngThumbnail = 1061125562;
+constexpr qint64 kPngRun = 1059396410;
 constexpr qint64 kSmallMachine = 1000000000;                     // a machine of less than 4 GiB
 
 class WindowBesideRun : public ::testing::TestWithParam<WindowBesideRunCase>
@@ -256,14 +259,10 @@ TEST_P(WindowBesideRun, TheWindowAndTheRunAreBothGranted)
 INSTANTIATE_TEST_SUITE_P(
     DecodeBudget, WindowBesideRun,
     ::testing::Values(
-        WindowBesideRunCase{{"UncompressedTiffsAtTheDefaultLimit"}, 0, kTiffFile, kTiffFile + kTiffFrame + (10 << 20),
-                            kTiffFile + 2 * kTiffFrame},
-        WindowBesideRunCase{{"UncompressedTiffsOnASmallMachine"}, kSmallMachine, kTiffFile,
-                            kTiffFile + kTiffFrame + (10 << 20), kTiffFile + 2 * kTiffFrame},
-        WindowBesideRunCase{{"DeepPngAtTheDefaultLimit"}, 0, kPngFile, kPngFile + kPngFrame,
-                            kPngFile + kPngFrame + kPngFrame / 2},
-        WindowBesideRunCase{{"DeepPngOnASmallMachine"}, kSmallMachine, kPngFile, kPngFile + kPngFrame,
-                            kPngFile + kPngFrame + kPngFrame / 2}),
+        WindowBesideRunCase{{"UncompressedTiffsAtTheDefaultLimit"}, 0, kTiffFile, kTiffThumbnail, kTiffRun},
+        WindowBesideRunCase{{"UncompressedTiffsOnASmallMachine"}, kSmallMachine, kTiffFile, kTiffThumbnail, kTiffRun},
+        WindowBesideRunCase{{"DeepPngAtTheDefaultLimit"}, 0, kPngFile, kPngThumbnail, kPngRun},
+        WindowBesideRunCase{{"DeepPngOnASmallMachine"}, kSmallMachine, kPngFile, kPngThumbnail, kPngRun}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A lease admitted whole that asks for more while another lease reads its file: it gives its bytes
