@@ -51,6 +51,11 @@ void prepareRunBesideWindow()
 
 bool runBesideWindow(shell::MainViewController &controller)
 {
+    // The main page reads the first picture for its thumbnail once its file's bytes are held.
+    if (!turnUntil([] { return DecodeBudget::shared().windowsHeld() > 0; })) {
+        std::printf("the main page never read the first picture\n");
+        return false;
+    }
     // A run that waits for good never returns: the program ends after the step limit.
     auto ended = std::make_shared<QSemaphore>();
     std::unique_ptr<QThread> watchdog(QThread::create([ended] {
