@@ -27,11 +27,6 @@ constexpr int kSide = 2000;
 // No lease nor output made a step for this long: the run waits for good.
 constexpr qint64 kStuckMs = 20000;
 
-int leasesWaiting()
-{
-    return DecodeBudget::shared().waiting();
-}
-
 } // namespace
 
 class WindowDecodeBudgetRun : public InputRunFixture
@@ -64,7 +59,7 @@ TEST_F(WindowDecodeBudgetRun, ARunStartedWhileTheWindowReadsALargePictureEnds)
     controller->openFiles({in});
     ASSERT_TRUE(waitForScanEnd());
     ASSERT_EQ(controller->tableRecords().size(), 2);
-    ASSERT_TRUE(waitUntil([] { return leasesWaiting() >= 1; })) << "the main page never asked for its thumbnail";
+    ASSERT_TRUE(waitUntil([&budget] { return budget.waiting() >= 1; })) << "the main page never asked for its thumbnail";
 
     qz::pipeline::setRunWorkerCount(2);
     ScriptedProgressPanel panel;
@@ -73,9 +68,9 @@ TEST_F(WindowDecodeBudgetRun, ARunStartedWhileTheWindowReadsALargePictureEnds)
     std::tuple<qint64, int, qsizetype> seen;
     QString stuck;
     panel.onPoll = [&] {
-        if (holdBack && leasesWaiting() >= 2)
+        if (holdBack && budget.waiting() >= 2)
             holdBack.release();
-        const std::tuple<qint64, int, qsizetype> now{budget.held(), leasesWaiting(), outputs().size()};
+        const std::tuple<qint64, int, qsizetype> now{budget.held(), budget.waiting(), outputs().size()};
         if (now != seen) {
             seen = now;
             sinceStep.restart();

@@ -61,10 +61,6 @@ struct BudgetCase : NamedCase {
     bool scanned;
 };
 
-int leasesWaiting()
-{
-    return DecodeBudget::shared().waiting();
-}
 
 } // namespace
 
@@ -237,8 +233,8 @@ TEST_P(WindowDecodeBudget, AWindowDecodesOnlyOnceItsBytesFitInTheBudget)
     // the scan of the input, when the request sets it, reads the file once.
     const qint64 readBefore = bytesRead();
     c.request(*this, path);
-    ASSERT_TRUE(waitUntil([&c] { return leasesWaiting() >= c.waiting; }, 60000))
-        << leasesWaiting() << " of the windows' leases wait for the picture's bytes, not " << c.waiting;
+    ASSERT_TRUE(waitUntil([&] { return budget.waiting() >= c.waiting; }, 60000))
+        << budget.waiting() << " of the windows' leases wait for the picture's bytes, not " << c.waiting;
     EXPECT_FALSE(c.shown(*this)) << "the window showed the picture while its bytes did not fit";
     EXPECT_EQ(budget.held(), kHeld) << "the window read or decoded the picture beside the run's";
     EXPECT_LT(bytesRead() - readBefore, (c.scanned ? fileBytes : 0) + fileBytes / 2)
