@@ -6,6 +6,8 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -32,18 +34,26 @@ PreviewWorker::~PreviewWorker()
 {
     // The renderer's pictures go before their bytes are given back.
     m_renderer.reset();
-    m_leases.clear();
+    m_lease.release();
 }
 
 bool PreviewWorker::admit(qint64 bytes)
 {
     if (dropped())
         return false;
-    WindowDecodeLease lease = WindowDecodeLease::admit(bytes, &m_dropped);
-    if (!lease)
+    // One picture's bytes at a time: a worker never waits for more while it holds some.
+    m_lease.release();
+    m_lease = WindowDecodeLease::admit(bytes, &m_dropped);
+    return bool(m_lease);
+}
+
+bool PreviewWorker::admitFile(const QString &path)
+{
+    if (dropped())
         return false;
-    m_leases.push_back(std::move(lease));
-    return true;
+    m_lease.release();
+    m_lease = WindowDecodeLease::admitFile(QFileInfo(path).size(), &m_dropped);
+    return bool(m_lease);
 }
 
 DrawWatermark::PreviewSource PreviewWorker::load(const QString &path, bool &resize, double &width, double &height)
@@ -54,13 +64,17 @@ DrawWatermark::PreviewSource PreviewWorker::load(const QString &path, bool &resi
     const bool reducedAsked = resize;
     // A newer request for the view, or the application's end, gives the decode up where it is.
     const DecodeCancel::Scope giveUp(&m_dropped);
+    if (!admitFile(path))
+        return {};
     const qint64 limit = DecodeBudget::shared().limit();
     qint64 needed = 0;
-    const auto admitWithin = [this, limit, &needed](qint64 bytes) {
+    // The file's bytes are raised to the picture's once they fit; a picture that needs more than
+    // the whole budget keeps only its file's, and is read again for a smaller decode.
+    const auto raiseWithin = [this, limit, &needed](qint64 bytes) {
         needed = bytes;
-        return bytes <= limit && admit(bytes);
+        return bytes <= limit && m_lease.raise(bytes, &m_dropped);
     };
-    DrawWatermark::PreviewSource loaded = DrawWatermark::loadPreviewSource(path, resize, width, height, admitWithin);
+    DrawWatermark::PreviewSource loaded = DrawWatermark::loadPreviewSource(path, resize, width, height, raiseWithin);
     // The long side made smaller by the square root of what is too much, with room to spare for
     // the parts that do not shrink with it; again while the decode's steps leave it too large.
     // A picture the run could not decode whole either has no preview.
@@ -82,7 +96,7 @@ DrawWatermark::PreviewSource PreviewWorker::load(const QString &path, bool &resi
         resize = true;
         width = side;
         height = side;
-        loaded = DrawWatermark::loadPreviewSource(path, resize, width, height, admitWithin);
+        loaded = DrawWatermark::loadPreviewSource(path, resize, width, height, raiseWithin);
     }
     if (dropped())
         return {};
@@ -113,8 +127,10 @@ DrawWatermark::PreviewSource PreviewWorker::loadForOutput(const QString &path, b
         return {};
     m_refusal.clear();
     const DecodeCancel::Scope giveUp(&m_dropped);
-    DrawWatermark::PreviewSource loaded =
-        DrawWatermark::loadPreviewSource(path, resize, width, height, [this](qint64 bytes) { return admit(bytes); });
+    if (!admitFile(path))
+        return {};
+    DrawWatermark::PreviewSource loaded = DrawWatermark::loadPreviewSource(
+        path, resize, width, height, [this](qint64 bytes) { return m_lease.raise(bytes, &m_dropped); });
     if (dropped())
         return {};
     // Never made smaller: a picture the image layer does not decode whole has no output.

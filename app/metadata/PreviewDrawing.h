@@ -6,10 +6,11 @@
 // only shows it. The latest start wins, as with BackgroundLoad: a preview asked for again drops
 // the one under way (not begun: never started; waiting for memory: given up; drawn: not shown).
 //
-// What a worker decodes and draws counts in the process's decode budget (DecodeBudget), beside
-// the images of a run, as a window's picture (WindowDecodeLease: windows decode a large picture
-// one at a time): a preview waits until its bytes fit there, and gives them back once only the
-// picture it shows is left.
+// What a worker reads, decodes and draws counts in the process's decode budget (DecodeBudget),
+// beside the images of a run, as a window's picture (WindowDecodeLease: windows decode a large
+// picture one at a time): a preview reads the picture's file only once the file's bytes fit there,
+// decodes it once the picture's bytes fit, and gives them back once only the picture it shows is
+// left.
 //
 //   m_preview.draw(request, [this](DrawnPreview drawn) { view->setImage(drawn.image); });
 //
@@ -38,7 +39,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace qz {
 
@@ -57,18 +57,20 @@ public:
     // True once the preview is no longer wanted: what it makes is not shown.
     bool dropped() const { return m_dropped.load(); }
 
-    // The picture at the path decoded as DrawWatermark::loadPreviewSource does, once its bytes fit
-    // in the decode budget; a null image when the preview was dropped meanwhile or the file cannot
-    // be read. A picture whose preview needs more than the whole budget is decoded smaller, as an
-    // output resized to fit it would be: the resize box is then changed to that one, and the
-    // drawing uses it too.
+    // The picture at the path decoded as DrawWatermark::loadPreviewSource does: its file read once
+    // the file's bytes fit in the decode budget, decoded once the picture's fit; a null image when
+    // the preview was dropped meanwhile or the file cannot be read. A picture whose preview needs
+    // more than the whole budget is decoded smaller, as an output resized to fit it would be: the
+    // resize box is then changed to that one, and the drawing uses it too. The bytes are held
+    // until the work ends.
     DrawWatermark::PreviewSource load(const QString &path, bool &resize, double &width, double &height);
     // The same for an output that is written (saved, mailed, copied): never made smaller. A
     // picture whose bytes are more than the whole budget waits until nothing else is held there
     // and is then decoded alone, as in a run.
     DrawWatermark::PreviewSource loadForOutput(const QString &path, bool resize, double width, double height);
     // Holds the bytes in the decode budget until the work ends (for drawing on a picture decoded
-    // before); false when the preview was dropped while it waited.
+    // before); false when the preview was dropped while it waited. A worker holds one picture's
+    // bytes at a time: what it held before goes back first.
     bool admit(qint64 bytes);
     // Why the last load gave no picture when the picture is too large (PictureRefusal.h): the
     // image layer does not decode it, or its drawing needs more than the whole decode budget at
@@ -78,8 +80,11 @@ public:
 private:
     std::unique_ptr<DrawWatermark> m_renderer;
     std::shared_ptr<QuazelFiltering> m_filter;
+    // The file's bytes, before it is read, and then the picture's.
+    bool admitFile(const QString &path);
+
     const std::atomic<bool> &m_dropped;
-    std::vector<WindowDecodeLease> m_leases;
+    WindowDecodeLease m_lease;
     QString m_refusal;
 };
 

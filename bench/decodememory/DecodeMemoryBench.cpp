@@ -9,17 +9,20 @@
 // pixels; what was refused is named with the decoder's reason. Then the main window, each case in
 // a program of its own (WindowCases.h): the 16-bit RGBA PNG chosen alone, the same with the
 // information panel and then the preview opened, and 100 picture changes over 16 pictures (the
-// hostile ones above and 100-megapixel photographs) with the panel and the preview open. Then the
-// goals: the window alone at most 1.5 GB, no other figure past 2.5 GB.
+// hostile ones above and 100-megapixel photographs) with the panel and the preview open, and a run
+// started at once after the scan of two uncompressed 16000 x 16000 TIFFs while the main window
+// still reads the first (RunBesideWindow.h). Then the goals: the window alone at most 1.5 GB, no
+// other figure past 2.5 GB, and the run beside the window ends.
 //
 // Run: build/bin/bench_decodememory [--workers N] [--only TEXT] [--no-window | --window-only |
-//                                    --window-case alone|panel-preview|changes]
+//                                    --window-case alone|panel-preview|changes|run-beside-window]
 // (--only: the pictures whose name holds TEXT, e.g. --only PNG; the window cases need them all)
 // The pictures are made once in $QZ_BENCH_DIR/decode-memory, or in the temporary folder, and
 // kept (the 16-bit PNG without transparency is written whole, a minute or so; the 100-megapixel
 // photograph some seconds; the others are small). The JPEG 2000 needs opj_compress
 // (libopenjp2-tools), the CMYK JPEG convert (imagemagick).
 
+#include "bench/decodememory/RunBesideWindow.h"
 #include "bench/decodememory/WindowCases.h"
 #include "bench/support/BenchApplication.h"
 #include "bench/support/BlankPng.h"
@@ -301,7 +304,7 @@ int main(int argc, char **argv)
             onlyCase = QString::fromLocal8Bit(argv[++i]);
         } else {
             std::fprintf(stderr, "usage: bench_decodememory [--workers N] [--only TEXT] [--no-window | --window-only | "
-                                 "--window-case alone|panel-preview|changes]\n");
+                                 "--window-case alone|panel-preview|changes|run-beside-window]\n");
             return 2;
         }
     }
@@ -351,6 +354,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     double windowAlone = -1;
+    bool runBesideEnded = false;
     if (window) {
         const QString deep = folder + QStringLiteral("/rgba16-11500.png");
         const QString photo = folder + QStringLiteral("/large-12000.jpg");
@@ -372,6 +376,8 @@ int main(int argc, char **argv)
             {"main window: the 16-bit RGBA PNG alone", "alone", one},
             {"main window: the same, panel and preview opened at once", "panel-preview", one},
             {"main window: 100 changes over the pictures, panel and preview", "changes", many},
+            {"main window: a run started at once after the scan beside it", qz::bench::kRunBesideWindowCase,
+             qz::bench::runBesideWindowPictures(folder)},
         };
         std::printf("%s pictures for the changes: %lld\n", "main window (each a program of its own);",
                     static_cast<long long>(mixed.size()));
@@ -385,6 +391,8 @@ int main(int argc, char **argv)
             measured = measured && peak >= 0;
             if (QByteArray(c.name) == "alone")
                 windowAlone = peak;
+            else if (QByteArray(c.name) == qz::bench::kRunBesideWindowCase)
+                runBesideEnded = peak >= 0;   // its goal: it ends
             else
                 worst = std::max(worst, peak);
         }
@@ -392,6 +400,8 @@ int main(int argc, char **argv)
     std::printf("Goals: peak %.2f GB (at most %.1f)", worst, kGoalGB);
     if (window)
         std::printf("; the main window alone %.2f GB (at most %.1f)", windowAlone, kWindowAloneGoalGB);
+    if (window && (onlyCase.isEmpty() || onlyCase == QLatin1String(qz::bench::kRunBesideWindowCase)))
+        std::printf("; the run beside the window %s", runBesideEnded ? "ended" : "did not end");
     std::printf("%s\n", measured ? "" : ", not every figure measured");
     return measured && worst <= kGoalGB && windowAlone <= kWindowAloneGoalGB ? 0 : 1;
 }

@@ -1,12 +1,13 @@
 #include "bench/decodememory/WindowCases.h"
 
+#include "bench/decodememory/RunBesideWindow.h"
+
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "bench/support/ProcessMemory.h"
 #include "bench/support/SessionSupport.h"
 #include "engine/pipeline/DecodeBudget.h"
-#include "engine/pipeline/WindowDecodeLease.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "tests/support/Heartbeat.h"
 
@@ -33,7 +34,7 @@ void note(const char *what, bool done)
 {
     std::printf("%-40s peak so far %.2f GB%s (the decode budget held at most %.2f GB, the windows' share %.2f)\n",
                 what, peakGB(), done ? "" : "  (did not finish)", DecodeBudget::shared().peakHeld() / 1e9,
-                WindowDecodeLease::share().peakHeld() / 1e9);
+                DecodeBudget::shared().windowsPeakHeld() / 1e9);
     std::fflush(stdout);
 }
 
@@ -107,6 +108,8 @@ int runWindowCase(int &argc, char **argv, const QString &kase, const QString &fo
             s->setFilterFilesOn(false);
             static_cast<void>(chooseSessionWatermark());
             const qsizetype files = QDir(folder).entryList(QDir::Files).size();
+            if (kase == QLatin1String(kRunBesideWindowCase))
+                prepareRunBesideWindow();
             app.openFiles({folder});
             ok = turnUntil([&] {
                 return controller.tableRecords().size() == files && controller.isScanIdle() && !controller.isScanning();
@@ -115,6 +118,10 @@ int runWindowCase(int &argc, char **argv, const QString &kase, const QString &fo
             if (ok && kase == QLatin1String("panel-preview")) {
                 // Opened while the main window still decodes the picture.
                 ok = openPanelAndPreview(controller);
+            } else if (ok && kase == QLatin1String(kRunBesideWindowCase)) {
+                // At once, while the main page still reads the first picture.
+                ok = runBesideWindow(controller);
+                note("run beside the window ended", ok);
             } else {
                 ok = ok && settled(controller);
                 note("first picture shown", ok);

@@ -8,7 +8,9 @@
 //   panel-preview  the information panel and the preview of the watermark opened at once, while
 //                  the main page still decodes the picture;
 //   changes        a photograph chosen, the information panel and the preview opened, then 100
-//                  picture changes, one every 0.44 s, the windows following each.
+//                  picture changes, one every 0.44 s, the windows following each;
+//   run-beside-window  a run started as soon as the scan has ended, while the main page still
+//                  reads the first picture (RunBesideWindow.h).
 // Once the windows have settled the program prints the line "window peak resident X GB" (the
 // process's peak since it started) and ends.
 

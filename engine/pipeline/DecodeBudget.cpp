@@ -30,6 +30,7 @@ DecodeBudget::Lease::Lease(Lease &&other) noexcept
     : m_budget(std::exchange(other.m_budget, nullptr))
     , m_bytes(std::exchange(other.m_bytes, 0))
     , m_keptPlace(std::exchange(other.m_keptPlace, 0))
+    , m_holder(other.m_holder)
 {
 }
 
@@ -40,14 +41,19 @@ DecodeBudget::Lease &DecodeBudget::Lease::operator=(Lease &&other) noexcept
         m_budget = std::exchange(other.m_budget, nullptr);
         m_bytes = std::exchange(other.m_bytes, 0);
         m_keptPlace = std::exchange(other.m_keptPlace, 0);
+        m_holder = other.m_holder;
     }
     return *this;
 }
 
 void DecodeBudget::Lease::release()
 {
-    if (DecodeBudget *budget = std::exchange(m_budget, nullptr))
-        budget->give(std::exchange(m_bytes, 0), std::exchange(m_keptPlace, 0));
+    if (DecodeBudget *budget = m_budget) {
+        budget->give(*this);
+        m_budget = nullptr;
+        m_bytes = 0;
+        m_keptPlace = 0;
+    }
 }
 
 bool DecodeBudget::Lease::raise(qint64 bytes, const std::atomic<bool> *giveUp)
@@ -98,28 +104,92 @@ qint64 DecodeBudget::peakHeld() const
     return m_peak;
 }
 
+qint64 DecodeBudget::windowsHeld() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_windowsHeld;
+}
+
+qint64 DecodeBudget::windowsPeakHeld() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_windowsPeak;
+}
+
 void DecodeBudget::resetPeak()
 {
     const QMutexLocker lock(&m_mutex);
     m_peak = m_held;
+    m_windowsPeak = m_windowsHeld;
 }
 
-DecodeBudget::Lease DecodeBudget::admit(quint64 ticket, qint64 bytes, const std::atomic<bool> *giveUp)
+int DecodeBudget::waiting() const
 {
-    return admitInOrder(ticket, bytes, giveUp, false);
+    const QMutexLocker lock(&m_mutex);
+    return int(m_waiting.size()) + m_raising;
 }
 
-DecodeBudget::Lease DecodeBudget::admitFile(quint64 ticket, qint64 fileBytes, const std::atomic<bool> *giveUp)
+DecodeBudget::Lease DecodeBudget::admit(quint64 ticket, qint64 bytes, const std::atomic<bool> *giveUp, Holder holder)
 {
-    return admitInOrder(ticket, fileBytes, giveUp, true);
+    return admitInOrder(ticket, bytes, giveUp, holder, false);
+}
+
+DecodeBudget::Lease DecodeBudget::admitFile(quint64 ticket, qint64 fileBytes, const std::atomic<bool> *giveUp,
+                                            Holder holder)
+{
+    return admitInOrder(ticket, fileBytes, giveUp, holder, true);
+}
+
+qint64 DecodeBudget::windowsLimit() const
+{
+    return std::max<qint64>(m_limit / 2, 1);
+}
+
+bool DecodeBudget::fits(qint64 bytes, Holder holder, qint64 own) const
+{
+    const qint64 others = m_held - own;
+    if (others != 0 && others + bytes > m_limit)
+        return false;
+    if (holder == Holder::Run)
+        return true;
+    const qint64 windows = m_windowsHeld - own;
+    return windows == 0 || windows + bytes <= windowsLimit();
+}
+
+bool DecodeBudget::admissible(quint64 ticket, const Waiter &waiter) const
+{
+    // The lease reading its file keeps the first place: only a plain lease with an earlier
+    // ticket goes meanwhile.
+    if (m_reading != 0 && (waiter.keepsPlace || ticket > m_reading))
+        return false;
+    for (const auto &[earlier, other] : m_waiting) {
+        if (earlier >= ticket)
+            break;
+        // A run's image passes a window's picture that waits for the windows' half only.
+        const bool windowWaitsForItsHalf = other.holder == Holder::Window && m_windowsHeld != 0
+            && m_windowsHeld + other.bytes > windowsLimit();
+        if (waiter.holder == Holder::Window || !windowWaitsForItsHalf)
+            return false;
+    }
+    return fits(waiter.bytes, waiter.holder, 0);
+}
+
+void DecodeBudget::take(qint64 bytes, Holder holder)
+{
+    m_held += bytes;
+    m_peak = std::max(m_peak, m_held);
+    if (holder == Holder::Window) {
+        m_windowsHeld += bytes;
+        m_windowsPeak = std::max(m_windowsPeak, m_windowsHeld);
+    }
 }
 
 DecodeBudget::Lease DecodeBudget::admitInOrder(quint64 ticket, qint64 bytes, const std::atomic<bool> *giveUp,
-                                               bool keepPlace)
+                                               Holder holder, bool keepPlace)
 {
-    bytes = std::max<qint64>(bytes, 0);
+    const Waiter waiter{std::max<qint64>(bytes, 0), holder, keepPlace};
     QMutexLocker lock(&m_mutex);
-    m_waiting.insert(ticket);
+    m_waiting.emplace(ticket, waiter);
     for (;;) {
         if (giveUp && giveUp->load()) {
             m_waiting.erase(ticket);
@@ -127,28 +197,38 @@ DecodeBudget::Lease DecodeBudget::admitInOrder(quint64 ticket, qint64 bytes, con
             m_changed.wakeAll();
             return Lease();
         }
-        // One image at a time reads its file with its place kept: two such would each wait for
-        // the other's file to go before they are raised.
-        const bool first = *m_waiting.begin() == ticket && (!keepPlace || m_reading == 0);
-        if (first && (m_held == 0 || m_held + bytes <= m_limit))
+        if (admissible(ticket, waiter))
             break;
         m_changed.wait(&m_mutex, kLookAgainMs);
     }
+    m_waiting.erase(ticket);
     if (keepPlace)
         m_reading = ticket;
-    else
-        m_waiting.erase(ticket);
-    m_held += bytes;
-    m_peak = std::max(m_peak, m_held);
+    take(waiter.bytes, holder);
     // The next waiter may fit beside this one.
     m_changed.wakeAll();
-    return Lease(this, bytes, keepPlace ? ticket : 0);
+    return Lease(this, waiter.bytes, keepPlace ? ticket : 0, holder);
 }
 
 bool DecodeBudget::raise(Lease &lease, qint64 bytes, const std::atomic<bool> *giveUp)
 {
     bytes = std::max<qint64>(bytes, 0);
     QMutexLocker lock(&m_mutex);
+    if (lease.m_keptPlace == 0) {
+        // Only the lease reading its file waits while it holds bytes: any other lowers its bytes
+        // at once, or gives them back and waits for more as a new admission.
+        if (bytes <= lease.m_bytes) {
+            take(bytes - lease.m_bytes, lease.m_holder);
+            lease.m_bytes = bytes;
+            m_changed.wakeAll();
+            return true;
+        }
+        lock.unlock();
+        const Holder holder = lease.m_holder;
+        lease.release();
+        lease = admitInOrder(nextTicket(), bytes, giveUp, holder, false);
+        return bool(lease);
+    }
     for (;;) {
         if (giveUp && giveUp->load()) {
             lock.unlock();
@@ -156,16 +236,16 @@ bool DecodeBudget::raise(Lease &lease, qint64 bytes, const std::atomic<bool> *gi
             return false;
         }
         // The lease's own bytes are no obstacle: they become part of the new ones.
-        const qint64 others = m_held - lease.m_bytes;
-        if (others == 0 || others + bytes <= m_limit)
+        if (fits(bytes, lease.m_holder, lease.m_bytes))
             break;
+        ++m_raising;
         m_changed.wait(&m_mutex, kLookAgainMs);
+        --m_raising;
     }
-    m_held += bytes - lease.m_bytes;
-    m_peak = std::max(m_peak, m_held);
+    take(bytes - lease.m_bytes, lease.m_holder);
     lease.m_bytes = bytes;
-    if (const quint64 place = std::exchange(lease.m_keptPlace, 0))
-        endReading(place);
+    if (std::exchange(lease.m_keptPlace, 0) == m_reading)
+        m_reading = 0;
     // The next waiter may be first now, or fit beside what is left.
     m_changed.wakeAll();
     return true;
@@ -177,19 +257,14 @@ void DecodeBudget::wakeWaiters()
     m_changed.wakeAll();
 }
 
-void DecodeBudget::endReading(quint64 keptPlace)
-{
-    m_waiting.erase(keptPlace);
-    if (m_reading == keptPlace)
-        m_reading = 0;
-}
-
-void DecodeBudget::give(qint64 bytes, quint64 keptPlace)
+void DecodeBudget::give(const Lease &lease)
 {
     const QMutexLocker lock(&m_mutex);
-    m_held -= bytes;
-    if (keptPlace != 0)
-        endReading(keptPlace);
+    m_held -= lease.m_bytes;
+    if (lease.m_holder == Holder::Window)
+        m_windowsHeld -= lease.m_bytes;
+    if (lease.m_keptPlace != 0 && lease.m_keptPlace == m_reading)
+        m_reading = 0;
     m_changed.wakeAll();
 }
 

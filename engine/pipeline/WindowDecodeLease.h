@@ -1,11 +1,14 @@
 #pragma once
 
-// A window's picture in the decode budget (DecodeBudget.h): its bytes are admitted first in the
-// windows' share, half of the process's budget, and then in the process's budget itself. The
-// windows (previews, thumbnails, the hidden text, the light table, the sharing window's exports)
-// thus decode a large picture one at a time, each letting go of its frame before the next is
-// decoded, and never hold more than half the budget between them, leaving the rest to runs. A
-// picture larger than the share is admitted there when no other window's picture is held.
+// A window's picture in the decode budget (DecodeBudget.h, Holder::Window): the windows hold at
+// most half of the process's budget between them, leaving the rest to runs. The windows (previews,
+// thumbnails, the hidden text, the light table, the sharing window's exports) thus decode a large
+// picture one at a time, each letting go of its frame before the next is decoded. A picture larger
+// than the half is admitted when no other window's picture is held.
+//
+// Every window reads a picture's file the same way: its bytes are admitted before the file is
+// read, with the file's size as the file system tells it, and raised to the picture's once its
+// header tells them; a window draws on a picture decoded before with admit().
 //
 //     WindowDecodeLease lease = WindowDecodeLease::admitFile(QFileInfo(path).size(), &dropped);
 //     if (!lease)
@@ -28,28 +31,20 @@ class WindowDecodeLease
 public:
     WindowDecodeLease() = default;
 
-    // The bytes, once they fit in the windows' share and then beside the process's other
-    // pictures; an empty lease when `giveUp` turns true first.
+    // The bytes, once they fit in the windows' half and beside the process's other pictures; an
+    // empty lease when `giveUp` turns true first.
     [[nodiscard]] static WindowDecodeLease admit(qint64 bytes, const std::atomic<bool> *giveUp);
-    // A file's bytes before it is read (one window at a time reads its file so, as
-    // DecodeBudget::admitFile has it in the share); raised to the picture's once its header
-    // tells them.
+    // A file's bytes before it is read (one picture at a time reads its file so, a window's or a
+    // run's: DecodeBudget::admitFile); raised to the picture's once its header tells them.
     [[nodiscard]] static WindowDecodeLease admitFile(qint64 fileBytes, const std::atomic<bool> *giveUp);
-    // Holds `bytes` instead, in both; false, the lease gone, when `giveUp` turns true first.
-    [[nodiscard]] bool raise(qint64 bytes, const std::atomic<bool> *giveUp);
+    // Holds `bytes` instead; false, the lease gone, when `giveUp` turns true first.
+    [[nodiscard]] bool raise(qint64 bytes, const std::atomic<bool> *giveUp) { return m_lease.raise(bytes, giveUp); }
 
-    explicit operator bool() const { return bool(m_budget); }
-    void release();
-
-    // The windows' share; its limit follows the process's budget.
-    static DecodeBudget &share();
+    explicit operator bool() const { return bool(m_lease); }
+    void release() { m_lease.release(); }
 
 private:
-    static WindowDecodeLease admitIn(qint64 bytes, const std::atomic<bool> *giveUp, bool file);
-
-    // The process's budget goes first, then the share (members go in reverse order).
-    DecodeBudget::Lease m_share;
-    DecodeBudget::Lease m_budget;
+    DecodeBudget::Lease m_lease;
 };
 
 } // namespace qz

@@ -54,7 +54,8 @@ public:
     QString pressCancelOnMessage;
     // Called with every message as it is shown (what happens meanwhile, beside the run).
     std::function<void(const QString &)> onMessage;
-    // Called at every poll of the run (between images, and while it waits for a worker).
+    // Called at every poll, as the run takes its events between pictures and while it waits for
+    // one (what happens meanwhile; a press is setCanceled(true) there).
     std::function<void()> onPoll;
     QStringList messages;
     QStringList filePaths;

@@ -9,6 +9,7 @@
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/sharing/ExportCtrlObject.h"
+#include "app/sharing/FloatingPreviewPanel.h"
 #include "app/shell/MainPreviewView.h"
 #include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
@@ -18,9 +19,11 @@
 #include "tests/support/Heartbeat.h"
 #include "tests/support/NamedCase.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
-#include <QTest>
+#include <QMimeData>
 
 #include <functional>
 #include <memory>
@@ -45,11 +48,19 @@ class WindowDecodeBudget;
 namespace {
 
 struct BudgetCase : NamedCase {
-    // Sets the window to work on the picture at the path.
-    std::function<void(WindowDecodeBudget &, const QString &path)> open;
+    // What comes before the window is asked for the picture at the path (none: nothing).
+    std::function<void(WindowDecodeBudget &, const QString &path)> prepare;
+    // Asks the window to work on the picture at the path.
+    std::function<void(WindowDecodeBudget &, const QString &path)> request;
     // Whether the window shows what it made of the picture.
     std::function<bool(WindowDecodeBudget &)> shown;
+    // The windows' leases that wait for the picture's bytes once every window working on it has
+    // asked for them: the main page's thumbnail's, and those of the window under test.
+    int waiting;
+    // Whether the request sets the picture as the input: the scan reads the file once.
+    bool scanned;
 };
+
 
 } // namespace
 
@@ -137,9 +148,8 @@ bool panelShowsHiddenText(WindowDecodeBudget &t)
     return t.panel && !t.panel->mComment()->text().isEmpty();
 }
 
-void saveFromSharing(WindowDecodeBudget &t, const QString &path)
+void saveFromSharing(WindowDecodeBudget &t, const QString &)
 {
-    t.setInput(path);
     t.saved = t.dir(QStringLiteral("saved")) + QStringLiteral("/out.jpg");
     t.sharing = std::make_unique<shell::ExportCtrlObject>();
     t.sharing->saveFileImageWithWaterMark(t.saved);
@@ -148,6 +158,41 @@ void saveFromSharing(WindowDecodeBudget &t, const QString &path)
 bool savedFileIsThere(WindowDecodeBudget &t)
 {
     return !t.saved.isEmpty() && QFile::exists(t.saved) && !t.sharing->isDrawingExport();
+}
+
+void copyFromSharing(WindowDecodeBudget &t, const QString &)
+{
+    QGuiApplication::clipboard()->clear();
+    t.sharing = std::make_unique<shell::ExportCtrlObject>();
+    t.sharing->copyImageWithWaterMark();
+}
+
+bool clipboardHoldsTheCopy(WindowDecodeBudget &t)
+{
+    const QMimeData *held = QGuiApplication::clipboard()->mimeData();
+    return held && !held->formats().isEmpty() && !t.sharing->isDrawingExport();
+}
+
+void openSharingPreview(WindowDecodeBudget &t, const QString &)
+{
+    t.sharing = std::make_unique<shell::ExportCtrlObject>();
+    t.sharing->previewStart();
+}
+
+bool sharingPreviewShows(WindowDecodeBudget &t)
+{
+    shell::FloatingPreviewPanel *panel = t.sharing ? t.sharing->previewAttachedWindow() : nullptr;
+    return panel && !panel->imageView()->image().isNull();
+}
+
+void openMainPreview(WindowDecodeBudget &t, const QString &)
+{
+    t.controller->previewWatermark();
+}
+
+bool mainPreviewShows(WindowDecodeBudget &t)
+{
+    return !t.controller->getExistingPreviewImage().isNull();
 }
 
 void loadInLightTable(WindowDecodeBudget &t, const QString &path)
@@ -181,14 +226,19 @@ TEST_P(WindowDecodeBudget, AWindowDecodesOnlyOnceItsBytesFitInTheBudget)
     budget.resetPeak();
 
     Heartbeat heartbeat;
-    GetParam().open(*this, path);
-    // What the scan of the input read of the file is not the window's.
-    QTest::qWait(200);
+    const BudgetCase &c = GetParam();
+    if (c.prepare)
+        c.prepare(*this, path);
+    // From the request on, the windows read nothing of the file until their leases are granted;
+    // the scan of the input, when the request sets it, reads the file once.
     const qint64 readBefore = bytesRead();
-    QTest::qWait(1000);
-    EXPECT_FALSE(GetParam().shown(*this)) << "the window showed the picture while its bytes did not fit";
+    c.request(*this, path);
+    ASSERT_TRUE(waitUntil([&] { return budget.waiting() >= c.waiting; }, 60000))
+        << budget.waiting() << " of the windows' leases wait for the picture's bytes, not " << c.waiting;
+    EXPECT_FALSE(c.shown(*this)) << "the window showed the picture while its bytes did not fit";
     EXPECT_EQ(budget.held(), kHeld) << "the window read or decoded the picture beside the run's";
-    EXPECT_LT(bytesRead() - readBefore, fileBytes / 2) << "the window read the file while its bytes did not fit";
+    EXPECT_LT(bytesRead() - readBefore, (c.scanned ? fileBytes : 0) + fileBytes / 2)
+        << "the window read the file while its bytes did not fit";
 
     runPicture.release();
     EXPECT_TRUE(waitUntil([this] { return GetParam().shown(*this); }, 60000)) << "the window never showed the picture";
@@ -200,10 +250,14 @@ TEST_P(WindowDecodeBudget, AWindowDecodesOnlyOnceItsBytesFitInTheBudget)
 
 INSTANTIATE_TEST_SUITE_P(
     WindowDecodeBudget, WindowDecodeBudget,
-    ::testing::Values(BudgetCase{{"MainPageThumbnail"}, &setAsInput, &mainPageShows},
-                      BudgetCase{{"InformationPanelProperties"}, &setWithPanelOpen, &panelShowsProperties},
-                      BudgetCase{{"InformationPanelThumbnail"}, &setWithPanelOpen, &panelShowsThumbnail},
-                      BudgetCase{{"InformationPanelHiddenText"}, &setWithPanelOpen, &panelShowsHiddenText},
-                      BudgetCase{{"SharingSave"}, &saveFromSharing, &savedFileIsThere},
-                      BudgetCase{{"LightTableBackground"}, &loadInLightTable, &lightTableShows}),
+    ::testing::Values(
+        BudgetCase{{"MainPageThumbnail"}, {}, &setAsInput, &mainPageShows, 1, true},
+        BudgetCase{{"InformationPanelProperties"}, {}, &setWithPanelOpen, &panelShowsProperties, 2, true},
+        BudgetCase{{"InformationPanelThumbnail"}, {}, &setWithPanelOpen, &panelShowsThumbnail, 2, true},
+        BudgetCase{{"InformationPanelHiddenText"}, {}, &setWithPanelOpen, &panelShowsHiddenText, 2, true},
+        BudgetCase{{"SharingSave"}, &setAsInput, &saveFromSharing, &savedFileIsThere, 2, false},
+        BudgetCase{{"SharingCopy"}, &setAsInput, &copyFromSharing, &clipboardHoldsTheCopy, 2, false},
+        BudgetCase{{"SharingPreview"}, &setAsInput, &openSharingPreview, &sharingPreviewShows, 2, false},
+        BudgetCase{{"MainWindowPreview"}, &setAsInput, &openMainPreview, &mainPreviewShows, 2, false},
+        BudgetCase{{"LightTableBackground"}, {}, &loadInLightTable, &lightTableShows, 1, false}),
     [](const auto &info) { return std::string(info.param.name); });

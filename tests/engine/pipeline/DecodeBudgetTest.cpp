@@ -339,5 +339,5 @@ TEST(WindowDecodeLease, AWindowPictureLargerThanTheShareIsDecodedAlone)
     EXPECT_FALSE(large.admitted()) << "admitted beside another window's picture";
     small.finish();
     ASSERT_TRUE(large.waitAdmitted());
-    EXPECT_EQ(WindowDecodeLease::share().held(), 800);
+    EXPECT_EQ(DecodeBudget::shared().windowsHeld(), 800);
 }
