@@ -16,6 +16,7 @@
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/Paths.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/UserInteraction.h"
@@ -108,7 +109,11 @@ QImage DrawWatermark::preloadGraphicsWithCache(const QString &path)
         image = firstImage(qz::ImageSource::createWithFile(fixed, &error));
     }
     if (image.isNull()) {
-        QZ_LOG(lcPipeline) << QStringLiteral("Error: WatermarkPictureFile %1 missing or not readable..").arg(fixed);
+        // A graphic given up with the picture nobody wants any more is not missing.
+        if (qz::DecodeCancel::requested())
+            QZ_LOG_IF(qz::DebugGeneral, lcPipeline) << QStringLiteral("graphic %1 given up").arg(fixed);
+        else
+            QZ_LOG(lcPipeline) << QStringLiteral("Error: WatermarkPictureFile %1 missing or not readable..").arg(fixed);
         return QImage();
     }
     graphicCache.insert(path, image);

@@ -296,6 +296,11 @@ void DrawWatermark::drawPreviewItems(const QRectF &rect, qz::CgContext *bitmap, 
         useEmbeddedGraphicWhereNeeded(item, run);
 
         if (!preloadSelectedWatermarkItem(item)) {
+            // The preview is no longer wanted: its graphic was given up, not found missing.
+            if (qz::DecodeCancel::requested()) {
+                abortNow = true;
+                break;
+            }
             if (item.contains(kWmkItemGraphicsPath)) {
                 QZ_LOG(lcPipeline) << QStringLiteral("Failed to load graphic: '%1' of %2\nWM:%3")
                                           .arg(graphicPath).arg(itemCount).arg(run.watermarkName);

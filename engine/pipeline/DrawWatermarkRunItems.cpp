@@ -12,6 +12,7 @@
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/WatermarkItemKind.h"
 #include "platform/graphics/CgContext.h"
+#include "platform/imageio/DecodeCancel.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/OuputProgressPanel.h"
 #include "platform/ui/UserInteraction.h"
@@ -96,6 +97,11 @@ void DrawWatermark::drawRunItems(const QRectF &rect, qz::CgContext *bitmap, cons
         useEmbeddedGraphicWhereNeeded(item, run);
 
         if (!preloadSelectedWatermarkItem(item)) {
+            // The walk has ended: the graphic was given up with the image, not found missing.
+            if (qz::DecodeCancel::requested()) {
+                abortNow = true;
+                break;
+            }
             const QString message = QStringLiteral("\tFailed to load graphic: %1 of %2\nWM:%3\n")
                                         .arg(graphicPath).arg(itemCount).arg(run.watermarkName);
             QZ_LOG(lcPipeline) << message;

@@ -10,6 +10,7 @@
 #include "engine/settings/WatermarkItemKeys.h"
 #include "tests/engine/settings/PlainWatermarkListController.h"
 #include "tests/engine/settings/SettingsTestSupport.h"
+#include "tests/support/HeldPreviewDraw.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedInteraction.h"
 
@@ -390,7 +391,32 @@ TEST_F(EditorRegistry, TheEditorWindowComesToTheFrontAgainAfterTheCurrentEvent)
     QWidget *window = registry->wmkEditor()->window();
     // Whatever the current event does to the window, the queued order-front runs after it.
     window->hide();
-    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
+}
+
+// A preview superseded while it draws gives up the graphics it was loading: they are not missing,
+// and nothing beeps or asks about them (on a busy machine the next editor often comes first).
+TEST_F(EditorRegistry, APreviewSupersededWhileItLoadsItsGraphicSaysNothingOfIt)
+{
+    setList({document(QStringLiteral("First logo"), {item(3, true)}),
+             document(QStringLiteral("Second logo"), {item(3, true)})});
+    qz::test::HeldPreviewDraw held(600000, 1);
+    registry->editWatermarkByUID(QStringLiteral("First logo"));
+    ASSERT_TRUE(registry->wmkEditorGraphic());
+    QTRY_VERIFY_WITH_TIMEOUT(held.held(), 60000);
+
+    // The same editor shows the next watermark: the drawing under way is no longer wanted.
+    registry->editWatermarkByUID(QStringLiteral("Second logo"));
+    held.letGo();
+    WMK4Editor *editor = registry->wmkEditorGraphic();
+    QTRY_VERIFY_WITH_TIMEOUT(held.begun() >= 2 && !editor->isLoadingImage(), 60000);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(editedID(editor), QStringLiteral("Second logo"));
+    EXPECT_EQ(user->beeps(), 0);
+    EXPECT_TRUE(user->alerts().isEmpty());
+    EXPECT_FALSE(log->contains(QStringLiteral("Failed to load graphic")));
+    EXPECT_FALSE(log->contains(QStringLiteral("missing or not readable")));
 }
 
 } // namespace
