@@ -9,11 +9,12 @@
 //     qz::test::writeBlankTiff(path, {16000, 16000, 16000});   // one strip
 //     qz::test::writeBlankTiff(path, {4000, 3000, 0, 256});    // tiles of 256 x 256
 
+#include "tests/support/DeflatedZeros.h"
+
 #include <QFile>
 #include <QString>
 
 #include <tiffio.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <vector>
@@ -29,32 +30,15 @@ struct BlankTiffLayout {
 
 namespace blanktiff {
 
-// The zlib stream of `bytes` zeros.
-inline std::vector<unsigned char> deflatedZeros(qint64 bytes)
+// The zlib stream of `rows` rows of `rowBytes` zeros; empty when zlib fails.
+inline std::vector<unsigned char> deflatedZeros(size_t rowBytes, quint32 rows)
 {
     std::vector<unsigned char> out;
-    z_stream stream{};
-    if (deflateInit(&stream, 9) != Z_OK)
-        return out;
-    const std::vector<unsigned char> zeros(1 << 20, 0);
-    std::vector<unsigned char> buffer(1 << 16);
-    qint64 left = bytes;
-    int rc = Z_OK;
-    do {
-        const qint64 chunk = std::min<qint64>(left, qint64(zeros.size()));
-        stream.next_in = const_cast<unsigned char *>(zeros.data());
-        stream.avail_in = uInt(chunk);
-        left -= chunk;
-        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = buffer.data();
-            stream.avail_out = uInt(buffer.size());
-            rc = deflate(&stream, flush);
-            out.insert(out.end(), buffer.data(), buffer.data() + (buffer.size() - stream.avail_out));
-        } while (stream.avail_out == 0);
-    } while (left > 0);
-    deflateEnd(&stream);
-    if (rc != Z_STREAM_END)
+    const bool ok = deflateZeroRows(rowBytes, rows, [&out](const char *bytes, qsizetype size) {
+        out.insert(out.end(), bytes, bytes + size);
+        return true;
+    });
+    if (!ok)
         out.clear();
     return out;
 }
@@ -82,7 +66,7 @@ inline bool writeBlankTiff(const QString &path, const BlankTiffLayout &layout)
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, layout.tileSide);
         TIFFSetField(tif, TIFFTAG_TILELENGTH, layout.tileSide);
         // Tiles at the right and bottom edges are stored whole.
-        std::vector<unsigned char> tile = blanktiff::deflatedZeros(qint64(layout.tileSide) * layout.tileSide * 3);
+        std::vector<unsigned char> tile = blanktiff::deflatedZeros(size_t(layout.tileSide) * 3, layout.tileSide);
         const ttile_t tiles = TIFFNumberOfTiles(tif);
         for (ttile_t t = 0; ok && t < tiles; ++t)
             ok = !tile.empty() && TIFFWriteRawTile(tif, t, tile.data(), tmsize_t(tile.size())) == tmsize_t(tile.size());
@@ -90,11 +74,11 @@ inline bool writeBlankTiff(const QString &path, const BlankTiffLayout &layout)
         const quint32 rows = std::min(layout.rowsPerStrip, layout.height);
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows);
         const qint64 rowBytes = qint64(layout.width) * 3;
-        std::vector<unsigned char> strip = blanktiff::deflatedZeros(rowBytes * rows);
+        std::vector<unsigned char> strip = blanktiff::deflatedZeros(size_t(rowBytes), rows);
         const tstrip_t strips = TIFFNumberOfStrips(tif);
         // The last strip holds the rows that are left.
         const quint32 lastRows = layout.height - (strips - 1) * rows;
-        std::vector<unsigned char> last = lastRows == rows ? strip : blanktiff::deflatedZeros(rowBytes * lastRows);
+        std::vector<unsigned char> last = lastRows == rows ? strip : blanktiff::deflatedZeros(size_t(rowBytes), lastRows);
         for (tstrip_t s = 0; ok && s < strips; ++s) {
             std::vector<unsigned char> &data = s + 1 == strips ? last : strip;
             ok = !data.empty() && TIFFWriteRawStrip(tif, s, data.data(), tmsize_t(data.size())) == tmsize_t(data.size());
