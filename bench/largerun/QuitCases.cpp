@@ -215,9 +215,10 @@ bool makeHeic(const QString &path)
 
 bool makeTiff(const QString &path)
 {
-    std::printf("making a 16-bit TIFF of 11500 x 11500 in one strip in %s (once) ...\n", qPrintable(path));
+    constexpr quint32 side = qz::test::kSlowZeroTiffSide;
+    std::printf("making a 16-bit TIFF of %u x %u in one strip in %s (once) ...\n", side, side, qPrintable(path));
     std::fflush(stdout);
-    return qz::test::writeZeroTiff(path, 11500, 11500);
+    return qz::test::writeZeroTiff(path, side, side);
 }
 
 bool makeJpeg2000(const QString &path)
@@ -256,7 +257,7 @@ QString quitHeicName()
 
 QString quitTiffName()
 {
-    return QStringLiteral("zeros-11500-16bit-one-strip.tif");
+    return QStringLiteral("zeros-%1-16bit-one-strip.tif").arg(qz::test::kSlowZeroTiffSide);
 }
 
 QString quitJpeg2000Name()

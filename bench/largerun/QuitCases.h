@@ -48,9 +48,9 @@ struct QuitChildArguments {
 int runQuitCase(int &argc, char **argv, const QuitChildArguments &arguments);
 
 // The 16-bit PNG of 11500 x 11500 (zeros, about 1 MB) and the HEIC of 8000 x 6000 of the preview
-// cases (the HEIC also of a run's cases), the 16-bit TIFF of 11500 x 11500 in one Deflate strip
-// (zeros) and the JPEG 2000 of an 8000 x 6000 photograph in one tile of the run's cases, made once
-// in `folder` (the HEIC by heif-enc, Debian package libheif-examples).
+// cases (the HEIC also of a run's cases), the 16-bit TIFF of 8000 x 8000 in one Deflate strip
+// (zeros, tests/support/ZeroTiff.h) and the JPEG 2000 of an 8000 x 6000 photograph in one tile of
+// the run's cases, made once in `folder` (the HEIC by heif-enc, Debian package libheif-examples).
 bool makeQuitPictures(const QString &folder);
 QString quitPngName();
 QString quitHeicName();

@@ -335,6 +335,11 @@ public:
             error = QStringLiteral("the image data cannot be read (%1)").arg(reader.errorString());
             return false;
         }
+        // Qt's TIFF reader counts its directories through a second libtiff handle on the same
+        // device, which starts reading wherever the device then is: once the header has been read
+        // that is past the file's start, and the count fails on a header of garbage (a libtiff
+        // error, and one image only). Asked first, while the device is still at the start, it works.
+        info.imageCount = std::max(1, reader.imageCount());
         const QSize size = reader.size();
         const QImage::Format pixelFormat = reader.imageFormat();
         info.width = size.width();
@@ -344,7 +349,6 @@ public:
         info.colorModel = pixelFormat == QImage::Format_Grayscale8 || pixelFormat == QImage::Format_Grayscale16
                               ? qz::kCGImagePropertyColorModelGray
                               : qz::kCGImagePropertyColorModelRGB;
-        info.imageCount = std::max(1, reader.imageCount());
         switch (format) {
         case FileFormat::Png:
             readPngChunks(data, info);
@@ -436,6 +440,13 @@ public:
         GiveUpDevice device(data);
         QImageReader reader(&device, qtFormatName(format));
         reader.setAutoTransform(false);
+        // A later page is chosen before the header is read, for the reason readInfo() counts the
+        // pages first: Qt's TIFF reader counts them again for the jump. The size below is then
+        // the chosen page's.
+        if (index > 0 && !reader.jumpToImage(index)) {
+            error = DecodeCancel::requested() ? DecodeCancel::givenUpText() : QStringLiteral("the file has no image %1").arg(index);
+            return QImage();
+        }
         const QSize size = reader.size();
         if (size.isValid()) {
             ImageInfo sized;
@@ -447,10 +458,6 @@ public:
             if (!decodeCostAllowed(size.width(), size.height(), qtDecodeCost(format, byQt, reader.imageFormat(), sized),
                                    QString(), error))
                 return QImage();
-        }
-        if (index > 0 && !reader.jumpToImage(index)) {
-            error = QStringLiteral("the file has no image %1").arg(index);
-            return QImage();
         }
         // The reads stop a decode given up while it runs, but a TIFF strip is read whole before
         // it is decoded: a picture nobody wants any more is given up before and after as well.

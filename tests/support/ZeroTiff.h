@@ -1,12 +1,12 @@
 #pragma once
 
 // A TIFF of zeros (black) at 16 bits a sample, RGB, its whole picture in one strip compressed with
-// Deflate and written through zlib: a picture of 11500 x 11500 is a file of about a megabyte whose
-// strip a reader takes in one read and then inflates for seconds, with nothing more to read: a
-// decode that cannot be given up partway, for tests of what happens while one is under way.
-// Header only (zlib: DeflatedZeros.h).
+// Deflate and written through zlib: a picture of kSlowZeroTiffSide x kSlowZeroTiffSide is a file of
+// a few hundred kilobytes whose strip a reader takes in one read and then inflates for seconds,
+// with nothing more to read: a decode that cannot be given up partway, for tests of what happens
+// while one is under way. Header only (zlib: DeflatedZeros.h).
 //
-//     ASSERT_TRUE(qz::test::writeZeroTiff(path, 11500, 11500));
+//     ASSERT_TRUE(qz::test::writeZeroTiff(path, qz::test::kSlowZeroTiffSide, qz::test::kSlowZeroTiffSide));
 
 #include <QByteArray>
 #include <QFile>
@@ -18,6 +18,12 @@
 #include <iterator>
 
 namespace qz::test {
+
+// The side of the slow square picture. The image layer counts a decode through Qt's TIFF reader at
+// its frame (8 bytes a pixel) and its decoded strip (6 bytes a pixel, here the whole picture) and
+// refuses one past 1024 MB: at 8000 this is about 855 MB, under the limit also when the picture's
+// refusal rounds the cost up to 15 bytes a pixel, and the inflating still takes seconds.
+constexpr quint32 kSlowZeroTiffSide = 8000;
 
 inline bool writeZeroTiff(const QString &path, quint32 width, quint32 height)
 {

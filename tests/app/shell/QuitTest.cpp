@@ -6,6 +6,7 @@
 // waited for before the application's objects go.
 
 #include "app/editors/EditedWatermarkWindow.h"
+#include "app/metadata/PictureRefusal.h"
 #include "app/pipeline/OuputProgressPanelWindow.h"
 #include "app/shell/MainWindow.h"
 #include "engine/pipeline/RunWorkers.h"
@@ -849,7 +850,7 @@ QString writeSlowPicture(SlowDecode kind, const QString &base)
     }
     case SlowDecode::TiffOneStrip16: {
         const QString path = base + QStringLiteral(".tif");
-        return writeZeroTiff(path, 11500, 11500) ? path : QString();
+        return writeZeroTiff(path, kSlowZeroTiffSide, kSlowZeroTiffSide) ? path : QString();
     }
     case SlowDecode::Jpeg2000: {
         const QString path = base + QStringLiteral(".jp2");
@@ -885,6 +886,10 @@ TEST_P(QuitDuringASlowRun, TheRunIsCancelledAndItsDecodesAreNotWaitedFor)
     ASSERT_TRUE(QDir().mkpath(pictures) && QDir().mkpath(outputs));
     const QString model = writeSlowPicture(c.picture, work.filePath(QStringLiteral("model")));
     ASSERT_FALSE(model.isEmpty()) << "the picture could not be made";
+    // A picture the image layer refuses to decode leaves no slow decode for the quit to meet.
+    const std::unique_ptr<ImageSource> modelSource = ImageSource::createWithFile(model);
+    ASSERT_TRUE(modelSource);
+    ASSERT_EQ(decodeRefusal(*modelSource, 0).toStdString(), "");
     const QString suffix = QFileInfo(model).suffix();
     for (int i = 1; i <= kSlowRunPictures; ++i)
         ASSERT_TRUE(QFile::copy(model, QStringLiteral("%1/p%2.%3").arg(pictures).arg(i).arg(suffix)));
