@@ -902,8 +902,9 @@ TEST_P(QuitDuringASlowRun, TheRunIsCancelledAndItsDecodesAreNotWaitedFor)
     QStringList windows;
     ASSERT_TRUE(waitUntil([&] { return !(windows = visibleWindows()).isEmpty(); })) << "no window shown";
     scriptCommand(environment, {QStringLiteral("start Processing")});
-    // A worker has begun to decode a picture.
-    const QByteArray decoding = QByteArrayLiteral("Decoding ") + QFile::encodeName(pictures);
+    // A run's worker has begun to decode a picture (the main page's thumbnails say so too, under
+    // their own category).
+    const QByteArray decoding = QByteArrayLiteral("quazel.engine.pipeline: Decoding ") + QFile::encodeName(pictures);
     ASSERT_TRUE(waitUntil([&] { return log().contains(decoding); }, 120000))
         << "no picture was decoded\n" << log().constData();
 

@@ -617,9 +617,11 @@ TEST_F(AlbumCreatePopoverTest, TakesAnotherSideWhereTheScreenLacksRoomOnTheRight
     host.move(hostAt);
     button->move(host.width() - button->width(), 80);
     // The window system has placed the window: the button is where the popover looks for it.
+    // (move places the window's frame; the button lies within its frame's margins).
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return host.windowHandle()->geometry().topLeft() == hostAt && button->mapToGlobal(QPoint(0, 0)) == hostAt + button->pos();
-    }, 60000));
+        const QWindow *placed = host.windowHandle();
+        return placed->framePosition() == hostAt && button->mapToGlobal(QPoint(0, 0)) == placed->geometry().topLeft() + button->pos();
+    }, 60000)) << host.windowHandle()->framePosition().x() << "," << host.windowHandle()->framePosition().y();
     sheet->showCreateAlbumView(button);
     shell::AttachedWindow *window = popoverWindow();
     ASSERT_NE(window, nullptr);
