@@ -1,5 +1,6 @@
 #include "app/metadata/UprightThumbnail.h"
 
+#include "app/metadata/AppMetadataLog.h"
 #include "app/metadata/PictureRefusal.h"
 #include "engine/pipeline/WindowDecodeLease.h"
 #include "platform/imageio/DecodeCancel.h"
@@ -41,6 +42,7 @@ QImage budgetedThumbnail(const QString &path, const ImageSource::ThumbnailOption
         return fail(source ? source->errorString() : reason);
     if (!lease.raise(source->thumbnailCost(0, options), &dropped))
         return fail(givenUp);
+    QZ_LOG_IF(DebugGeneral, lcAppMetadata) << QStringLiteral("Decoding %1 for a thumbnail").arg(path);
     const QImage thumbnail = source->createThumbnailAtIndex(0, options);
     if (thumbnail.isNull()) {
         if (refusal && !dropped.load())

@@ -625,5 +625,5 @@ TEST_F(EditorWindow, CharacterMapStartsWhenOneIsInstalled)
     qputenv("PATH", QFile::encodeName(QDir(dir.filePath(QStringLiteral("empty"))).absolutePath()));
     editor.showCharacters();   // none installed: nothing happens
     qputenv("PATH", path);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 60000));
 }

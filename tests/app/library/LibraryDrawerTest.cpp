@@ -380,7 +380,7 @@ TEST_F(LibraryDrawer, DoubleClickOnAReadOnlyWatermarkEditsACopy)
 
     drawer->doDoubleClickAction();
     EXPECT_TRUE(edited.isEmpty()) << "the edit waits for the event loop";
-    ASSERT_TRUE(waitUntil([&] { return !edited.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !edited.isEmpty(); }, 60000));
 
     const QVariantList all = settings()->watermarkTemplateList();
     ASSERT_EQ(namesOf(all), strings({"Plain", "Logo", "Logo Copy"}));

@@ -263,13 +263,14 @@ TEST_F(EditorToolbar, TheLicencesPageAndTheManualOpenInTheBrowser)
     LTWindowController *window = openWithItems({});
     toolbar(window)->showCreativeCommonsWebsite();
     window->ShowEditorHelp();
+    // Both openers have written their address (each a process of its own).
     QStringList lines;
-    for (int wait = 0; wait < 100 && lines.size() < 2; ++wait) {
-        QTest::qWait(50);
+    QTest::qWaitFor([&] {
         QFile record(opened);
         if (record.open(QIODevice::ReadOnly))
             lines = QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+        return lines.size() >= 2;
+    }, 60000);
     qputenv("PATH", path);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines.at(0), QStringLiteral("https://creativecommons.org/licenses/"));

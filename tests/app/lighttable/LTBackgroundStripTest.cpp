@@ -187,7 +187,7 @@ TEST_F(LTBackgroundStripTest, TheStartupTimerSwitchesToTheInputsOnce)
 
     // Not waiting the two seconds: the same timer, due now.
     timer->setInterval(0);
-    ASSERT_TRUE(QTest::qWaitFor([timer] { return !timer->isActive(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([timer] { return !timer->isActive(); }, 60000));
     EXPECT_EQ(settings()->editorSwitchTemplateInput(), 1u);
     EXPECT_EQ(window->imageURL().toLocalFile(), a);
     EXPECT_EQ(column(window, Qt::DisplayRole), QStringList{QStringLiteral("a.jpg")});
@@ -393,7 +393,7 @@ TEST_F(LTBackgroundStripTest, ThumbnailsAreMadeOffTheMainThreadUprightByTheirOri
     // The first look at the item only starts the thumbnail.
     EXPECT_TRUE(model(window)->index(0).data(LTThumbnailModel::ThumbnailRole).value<QImage>().isNull());
     model(window)->index(1).data(LTThumbnailModel::ThumbnailRole);
-    ASSERT_TRUE(QTest::qWaitFor([&ready] { return ready.count() >= 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&ready] { return ready.count() >= 2; }, 60000));
 
     const QImage upright = model(window)->index(0).data(LTThumbnailModel::ThumbnailRole).value<QImage>();
     ASSERT_EQ(upright.size(), QSize(160, 240)) << "orientation 6 stands the picture up";

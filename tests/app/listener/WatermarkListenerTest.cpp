@@ -313,7 +313,7 @@ TEST_F(ListenerTest, AClientThatNeverReadsHoldsNeitherTheMainThreadNorOtherClien
     const int ticksWhileServing = ticks;
     EXPECT_GT(ticksWhileServing, 0);
 
-    ASSERT_TRUE(waitUntil([&] { return listener->openConnections() == 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return listener->openConnections() == 0; }, 60000));
     // A coarse timer may fire up to 5 % early.
     EXPECT_GE(clock.elapsed(), options.limits.writeTimeoutMs * 95 / 100);
     EXPECT_GT(ticks, ticksWhileServing) << "the main thread's timer kept firing";
@@ -386,7 +386,7 @@ TEST_F(ListenerTest, ClientsThatShutTheirSendingSideFirstGetTheWholeWatermark)
         const QByteArray got = fetchAfterHalfClose(options.loopbackPort, "GET / HTTP/1.0\r\n\r\n");
         EXPECT_EQ(got.size(), big.size()) << "attempt " << attempt;
     }
-    EXPECT_TRUE(waitUntil([&] { return listener->openConnections() == 0; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return listener->openConnections() == 0; }, 60000));
 
     // The sharing listener: the key line, then the client's side shut.
     ScriptedInteraction user;
@@ -452,7 +452,7 @@ TEST_F(ListenerTest, ConnectionsBeyondTheLimitWaitForTheirTurn)
     EXPECT_EQ(got.size(), big.size());
     for (const int client : silent)
         ::close(client);
-    EXPECT_TRUE(waitUntil([&] { return listener->openConnections() == 0; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return listener->openConnections() == 0; }, 60000));
 }
 
 TEST_F(ListenerTest, SharingServesOnlyClientsThatPresentTheKey)

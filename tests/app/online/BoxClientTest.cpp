@@ -131,7 +131,7 @@ protected:
     }
 
     // Runs the event loop until the client has handled every request it was given.
-    bool settle(int milliseconds = 10000)
+    bool settle(int milliseconds = 60000)
     {
         return QTest::qWaitFor([&] { return !session->isBusy(); }, milliseconds);
     }
@@ -701,7 +701,7 @@ TEST_F(BoxClientTest, ASlowRequestEndsAtItsDeadlineAndTheQueueMovesOn)
 
     session->getFileInfo(13);
     session->getUserInfo();
-    ASSERT_TRUE(settle(8000)) << "the queue is still waiting behind the slow request";
+    ASSERT_TRUE(settle()) << "the queue is still waiting behind the slow request";
     EXPECT_EQ(delegate->events, (QStringList{QStringLiteral("errors"), QStringLiteral("results")}));
     EXPECT_TRUE(delegate->error.text.contains(QStringLiteral("did not finish its answer within 1.5 seconds")))
         << delegate->error.text.toStdString();

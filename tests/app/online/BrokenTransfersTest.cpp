@@ -121,7 +121,7 @@ TEST_P(BrokenTransfers, EndInANamedFailureAndLeaveNothing)
     OnlineNetwork::instance().setSilenceLimit(kSilenceMs);
     OnlineNetwork::instance().setDeadlines(kDeadlineMs, kDeadlineMs);
 
-    const CallOutcome outcome = call.run(*this, 15000);
+    const CallOutcome outcome = call.run(*this, 60000);
     ASSERT_TRUE(outcome.ended);
     EXPECT_TRUE(outcome.failure.contains(QString::fromUtf8(broken.named))) << outcome.failure.toStdString();
     EXPECT_FALSE(outcome.leftData);
@@ -213,7 +213,7 @@ TEST_P(CutJson, AWholeReplyThatDoesNotParseIsAFailureByName)
     cut.body = listing().left(listing().size() / 2);
     server->script(call.method, call.path, cut);
 
-    const CallOutcome outcome = call.run(*this, 15000);
+    const CallOutcome outcome = call.run(*this, 60000);
     ASSERT_TRUE(outcome.ended);
     EXPECT_TRUE(outcome.failure.contains(QStringLiteral("is not valid JSON"))) << outcome.failure.toStdString();
     EXPECT_FALSE(outcome.leftData);

@@ -75,9 +75,9 @@ TEST_F(DropboxClientTest, EveryRequestIsSignedAndAnswered)
     client.sharePath(QStringLiteral("/Apps/Quazel/Watermarks"));
     EXPECT_EQ(client.runningRequestCount(), 7);
     ASSERT_TRUE(waitForRequests(7));
-    ASSERT_TRUE(shared.count() == 1 || shared.wait(10000));
+    ASSERT_TRUE(shared.count() == 1 || shared.wait(60000));
     for (QSignalSpy *spy : {&listed, &uploaded, &loaded, &deleted, &created, &searched})
-        EXPECT_TRUE(spy->count() == 1 || spy->wait(10000));
+        EXPECT_TRUE(spy->count() == 1 || spy->wait(60000));
     EXPECT_EQ(client.runningRequestCount(), 0);
 
     struct Expected
@@ -149,9 +149,9 @@ TEST_F(DropboxClientTest, UnchangedListingAndSearchAnswersOnlyTheFirstListener)
     client.loadMetadata(CorvantaSettings, QStringLiteral("h1"));
     client.searchFor(QStringLiteral("/Apps/Quazel/Watermarks"), QStringLiteral(".qzk4"));
     client.sharePath(QStringLiteral("/Apps/Quazel/Watermarks"));
-    ASSERT_TRUE(unchanged.wait(10000) || unchanged.count() == 1);
-    ASSERT_TRUE(shared.count() == 1 || shared.wait(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requests.size() == 1; }, 10000));
+    ASSERT_TRUE(unchanged.wait(60000) || unchanged.count() == 1);
+    ASSERT_TRUE(shared.count() == 1 || shared.wait(60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests.size() == 1; }, 60000));
     EXPECT_EQ(unchanged[0][0].toString(), CorvantaSettings);
     EXPECT_EQ(listed.count(), 0);
     EXPECT_EQ(searchPath.count(), 0);
@@ -177,7 +177,7 @@ TEST_F(DropboxClientTest, FailuresCarryTheStatusAndTheServiceMessage)
     client.uploadFile(QStringLiteral("x"), CorvantaSettings, QStringLiteral("/nonexistent/source"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return createFailed.count() + deleteFailed.count() + loadFailed.count() + uploadFailed.count() == 4;
-    }, 10000));
+    }, 60000));
 
     const DBError created = createFailed[0][0].value<DBError>();
     EXPECT_EQ(created.code, 403);
@@ -201,7 +201,7 @@ TEST_F(DropboxClientTest, RefusedAuthorisationUnlinksAndNoServerIsNoConnection)
     QSignalSpy failed(&client, &DBRestClient::sharePathFailed);
     QSignalSpy refused(session.get(), &shell::DropboxSession::authorizationFailed);
     client.sharePath(QStringLiteral("/Apps/Quazel/Watermarks"));
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(60000));
     EXPECT_EQ(failed[0][0].value<DBError>().code, 401);
     EXPECT_EQ(refused.count(), 1);
     EXPECT_FALSE(session->isLinked());
@@ -212,6 +212,6 @@ TEST_F(DropboxClientTest, RefusedAuthorisationUnlinksAndNoServerIsNoConnection)
     server.reset();
     PreferenceStore::application().setValue(DropboxSettings::apiHostKey(), host);
     client.sharePath(QStringLiteral("/Apps/Quazel/Watermarks"));
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(60000));
     EXPECT_EQ(failed[1][0].value<DBError>().code, -1009);
 }

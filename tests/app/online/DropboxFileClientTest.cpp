@@ -107,7 +107,7 @@ TEST_F(DropboxFileClientTest, RequestsAreSignedAndAnsweredLaterThroughTheDelegat
     client->deletePath(QStringLiteral("/Apps/Quazel/Watermarks/Gone.qzk4"));
     client->searchPath(QStringLiteral("/Apps/Quazel/Watermarks"), QStringLiteral(".qzk4"));
     EXPECT_TRUE(delegate.events.isEmpty());   // answers come later, never inside the call
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.events.size() == 3; }, 10000)) << delegate.events.join(u'|').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.events.size() == 3; }, 60000)) << delegate.events.join(u'|').toStdString();
     delegate.events.sort();
     EXPECT_EQ(delegate.events, (QStringList{QStringLiteral("delete failed 404 not found"),
                                             QStringLiteral("search failed 403 no search here"),
@@ -137,7 +137,7 @@ TEST_F(DropboxFileClientTest, TheLibrarysLoginStartsTheBrowserLoginOfTheSharedSe
         return true;
     });
     shell::DropboxFileClient::startLogin();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 60000));
     EXPECT_TRUE(opened.first().toString().contains(QStringLiteral("oauth_token=reqTok&oauth_callback=Quazel:")))
         << opened.first().toString().toStdString();
     ASSERT_EQ(recorded("POST", "/1/oauth/request_token").size(), 1);

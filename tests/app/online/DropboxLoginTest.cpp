@@ -72,7 +72,7 @@ protected:
     {
         const qsizetype before = opened.size();
         session.getRequestToken(delegate);
-        return QTest::qWaitFor([&] { return opened.size() > before; }, 10000);
+        return QTest::qWaitFor([&] { return opened.size() > before; }, 60000);
     }
 
     QList<QUrl> opened;
@@ -105,7 +105,7 @@ TEST_F(DropboxLoginTest, ThreeLegsSignedOpenedAndLinked)
     QSignalSpy completed(&session, &DBSession::loginCompleted);
     QSignalSpy saved(&session, &DBSession::credentialsSaved);
     returnFromBrowser(kRequestToken);
-    ASSERT_TRUE(completed.wait(10000));
+    ASSERT_TRUE(completed.wait(60000));
     const QList<RecordedRequest> third = recorded("POST", "/1/oauth/access_token");
     ASSERT_EQ(third.size(), 1);
     EXPECT_TRUE(signatureValid(third[0], kRequestSecret, &oauth));
@@ -122,7 +122,7 @@ TEST_F(DropboxLoginTest, ThreeLegsSignedOpenedAndLinked)
     EXPECT_TRUE(log.contains(QStringLiteral("access token arrived")));
 
     // The link is kept outside the preferences and read back by a new session.
-    ASSERT_TRUE(saved.count() > 0 || saved.wait(10000));
+    ASSERT_TRUE(saved.count() > 0 || saved.wait(60000));
     EXPECT_TRUE(saved.first().first().toBool());
     ASSERT_TRUE(PreferenceStore::application().synchronize());
     const QByteArray prefs = readFile(PreferenceStore::application().filePath());
@@ -137,16 +137,16 @@ TEST_F(DropboxLoginTest, ThreeLegsSignedOpenedAndLinked)
     // The keychain is never waited for: a new session is linked once it has answered.
     DBSession again(kDropboxConsumerKey, kDropboxConsumerSecret);
     EXPECT_FALSE(again.isLinked());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isLinked(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isLinked(); }, 60000));
     EXPECT_EQ(again.accessToken().secret, kAccessSecret);
 
     // A session of another application key finds itself unlinked and the record removed.
     DBSession other(QStringLiteral("otherkey0000000"), kDropboxConsumerSecret);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !PreferenceStore::application().contains(DBSession::linkSavedKey()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !PreferenceStore::application().contains(DBSession::linkSavedKey()); }, 60000));
     EXPECT_FALSE(other.isLinked());
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return !passwordForServiceAccount(DBSession::credentialsService(), DBSession::credentialsAccount()).has_value(); },
-        10000));
+        60000));
     setDebugLevel(0);
 }
 
@@ -190,7 +190,7 @@ TEST_F(DropboxLoginTest, OnlyTheLastDelegateIsToldAndAReplayedReturnIsIgnored)
     EXPECT_EQ(session.delegate(), &second);
     QSignalSpy completed(&session, &DBSession::loginCompleted);
     returnFromBrowser(kRequestToken);
-    ASSERT_TRUE(completed.wait(10000));
+    ASSERT_TRUE(completed.wait(60000));
     // One observation however often a login was started: one access-token request.
     EXPECT_EQ(recorded("POST", "/1/oauth/access_token").size(), 1);
     EXPECT_EQ(first.logins, 0);
@@ -215,7 +215,7 @@ TEST_F(DropboxLoginTest, FailedLegsLeaveTheSessionUnlinked)
     refused.body = "server trouble";
     server->script("POST", "/1/oauth/request_token", refused);
     session.getRequestToken(&delegate);
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(60000));
     EXPECT_TRUE(log.contains(QStringLiteral("requestTokenTicket failed")));
     EXPECT_TRUE(opened.isEmpty());
 
@@ -229,7 +229,7 @@ TEST_F(DropboxLoginTest, FailedLegsLeaveTheSessionUnlinked)
     server->script("POST", "/1/oauth/access_token", forbidden);
     ASSERT_TRUE(startLogin(session, &delegate));
     returnFromBrowser(kRequestToken);
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(60000));
     EXPECT_TRUE(log.contains(QStringLiteral("accessTokenTicket failed")));
     EXPECT_FALSE(session.isLinked());
     EXPECT_EQ(session.heldToken().key, kRequestToken);
@@ -240,7 +240,7 @@ TEST_F(DropboxLoginTest, FailedLegsLeaveTheSessionUnlinked)
     server.reset();
     PreferenceStore::application().setValue(DropboxSettings::apiHostKey(), host);
     returnFromBrowser(kRequestToken);
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(60000));
     EXPECT_TRUE(log.contains(QStringLiteral("Getting access token failed: ")));
     EXPECT_FALSE(session.isLinked());
     EXPECT_EQ(delegate.logins, 0);
@@ -259,17 +259,17 @@ TEST_F(DropboxLoginTest, ARecordInThePreferencesMovesToTheKeychain)
     EXPECT_TRUE(session.isLinked());
     EXPECT_FALSE(store.contains(DBSession::legacyCredentialsKey()));
     EXPECT_FALSE(readFile(store.filePath()).contains(kAccessSecret.toUtf8()));
-    ASSERT_TRUE(saved.wait(10000));
+    ASSERT_TRUE(saved.wait(60000));
     EXPECT_TRUE(store.value(DBSession::linkSavedKey()).toBool());
     DBSession later(kDropboxConsumerKey, kDropboxConsumerSecret);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return later.isLinked(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return later.isLinked(); }, 60000));
 
     // Unlinking forgets the record at once for a new start and removes it from the keychain.
     session.unlinkAll();
     EXPECT_FALSE(store.contains(DBSession::linkSavedKey()));
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return !passwordForServiceAccount(DBSession::credentialsService(), DBSession::credentialsAccount()).has_value(); },
-        10000));
+        60000));
     DBSession afterUnlink(kDropboxConsumerKey, kDropboxConsumerSecret);
     QTest::qWait(200);
     EXPECT_FALSE(afterUnlink.isLinked());

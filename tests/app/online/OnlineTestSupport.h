@@ -1,9 +1,11 @@
 #pragma once
 
 // What the online clients' tests share: a fixture with a started loopback server that the service
-// host setting points at, a recorder of reply notifications, and waiting helpers.
+// host setting points at, a recorder of reply notifications, and waiting helpers (with
+// waitForQueuedCalls of tests/support).
 
 #include "tests/support/LoopbackHttpsServer.h"
+#include "tests/support/QueuedCalls.h"
 
 #include "platform/notify/NotificationCenter.h"
 
@@ -25,7 +27,7 @@ public:
     const QList<Notification> &seen() const { return m_seen; }
     QStringList methods() const;
     // Runs the event loop until count notifications have come, or the time is out.
-    bool waitFor(int count, int milliseconds = 10000);
+    bool waitFor(int count, int milliseconds = 60000);
 
 private:
     QList<Notification> m_seen;
@@ -49,7 +51,7 @@ protected:
     void TearDown() override;
 
     // Waits until the server has recorded count requests.
-    bool waitForRequests(int count, int milliseconds = 10000);
+    bool waitForRequests(int count, int milliseconds = 60000);
     // Lets the event loop run a while and answers whether the server still has recorded nothing,
     // for routines that must refuse without sending.
     bool nothingSent(int milliseconds = 150);

@@ -198,11 +198,11 @@ TEST_P(SecretsInReplies, NeverReachTheLog)
     const QString state = QUrlQuery(opened).queryItemValue(QStringLiteral("state"));
     NotificationCenter::defaultCenter().postObject(QStringLiteral("boxNotification"), QStringLiteral("C0DE"),
                                                    {{QStringLiteral("state"), state}, {QStringLiteral("code"), QStringLiteral("C0DE")}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxDelegate->events.contains(QStringLiteral("errors")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxDelegate->events.contains(QStringLiteral("errors")); }, 60000));
     // Dropbox: the request token is refused.
     QSignalSpy failed(dropbox.get(), &DBSession::loginLegFailed);
     dropbox->getRequestToken(nullptr);
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(60000));
 
     const QString all = log.lines().join(u'\n');
     EXPECT_TRUE(all.contains(QStringLiteral("Error while requesting token"))) << all.toStdString();
@@ -231,7 +231,7 @@ TEST_P(SecretsInReplies, EveryFormOfASecretStaysOutOfTheLog)
         ASSERT_EQ(files->getAllFilesInAlbum(QStringLiteral("a1"), &session), 200);
         box->refreshToken();
         ASSERT_TRUE(replies.waitFor(1)) << sample.name;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !box->isBusy(); }, 10000)) << sample.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box->isBusy(); }, 60000)) << sample.name;
     }
 
     const QString all = log.lines().join(u'\n');

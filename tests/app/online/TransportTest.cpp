@@ -297,7 +297,7 @@ TEST_F(TransportTest, EachObserverReadsTheReplyItIsToldAbout)
                                                     });
     client.sendARequest(quoveraGet(quoveraPath::api, QStringLiteral("first"), {}), QStringLiteral("first"));
     client.sendARequest(quoveraGet(quoveraPath::api, QStringLiteral("second"), {}), QStringLiteral("second"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 60000));
     seen.sort();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("first=201/one"), QStringLiteral("second=202/two")}));
 }

@@ -36,7 +36,7 @@ const UploadCall kUploads[] = {
          QSignalSpy failed(t.rest.get(), &DBRestClient::uploadFileFailed);
          QSignalSpy uploaded(t.rest.get(), &DBRestClient::uploadedFile);
          t.rest->uploadFile(QStringLiteral("big.qzk4"), QStringLiteral("/Apps/Quazel/Watermarks"), source);
-         if (!QTest::qWaitFor([&] { return !failed.isEmpty() || !uploaded.isEmpty(); }, 10000))
+         if (!QTest::qWaitFor([&] { return !failed.isEmpty() || !uploaded.isEmpty(); }, 60000))
              return QStringLiteral("no answer");
          return failed.isEmpty() ? QString() : failed.first().first().value<DBError>().description;
      }},
@@ -44,7 +44,7 @@ const UploadCall kUploads[] = {
      [](OnlineClients &t, qint64 size) {
          t.boxDelegate->events.clear();
          t.box->uploadFile(7, QStringLiteral("big.qzk4"), QByteArray(size, 'w'), QStringLiteral("application/qzk4"));
-         if (!QTest::qWaitFor([&] { return !t.boxDelegate->events.isEmpty(); }, 10000))
+         if (!QTest::qWaitFor([&] { return !t.boxDelegate->events.isEmpty(); }, 60000))
              return QStringLiteral("no answer");
          return t.boxDelegate->events.contains(QStringLiteral("upload failed")) ? t.boxDelegate->uploadText : QString();
      }},

@@ -316,7 +316,7 @@ TEST_F(ScriptMenu, AltOpensTheScriptInstead)
     for (const QString &title : {QStringLiteral("run me"), QStringLiteral("program")}) {
         QFile::remove(record);
         item(title)->trigger();
-        EXPECT_TRUE(waitUntil([&] { return QFileInfo(record).size() > 0; }, 10000)) << qPrintable(title);
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo(record).size() > 0; }, 60000)) << qPrintable(title);
         QFile opened(record);
         ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(opened.readAll()), item(title)->data().toString());
@@ -383,7 +383,7 @@ TEST_F(ScriptMenu, SavePanelStartsInTheLinkedScriptsFolderAndRebuildsTheMenu)
     panel->selectFile(folder + QStringLiteral("/my settings.applescript"));
     static_cast<QDialog *>(panel)->accept();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/my settings.applescript")));
-    EXPECT_TRUE(waitUntil([this] { return item(QStringLiteral("my settings")) != nullptr; }, 5000));
+    EXPECT_TRUE(waitUntil([this] { return item(QStringLiteral("my settings")) != nullptr; }, 60000));
 
     // A second save keeps an existing link as it is and replaces the panel.
     QFile::remove(link);

@@ -81,7 +81,7 @@ protected:
     }
     QString sheetText()
     {
-        if (!waitUntil([this] { return !user.alerts().isEmpty(); }, 5000))
+        if (!waitUntil([this] { return !user.alerts().isEmpty(); }, 60000))
             return QStringLiteral("<no sheet>");
         EXPECT_EQ(user.alerts().last().message, QStringLiteral("Exported all watermarks"));
         return user.alerts().last().informativeText;

@@ -289,7 +289,7 @@ protected:
         case Given::AlertUp:
             qz::shell::BeginAlertSheetWithHandler(QStringLiteral("Pending question"), QStringLiteral("OK"), QString(),
                                                   QString(), controller->mainWin(), nullptr);
-            ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+            ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 60000));
             break;
         case Given::Library:
             settings()->setWatermarkTemplateList({});

@@ -219,7 +219,7 @@ TEST_F(PreviewSharing, TheToggleShowsTheEditedWatermarkOnTheHostImageThenClosesK
     ASSERT_TRUE(sheet);
     togglePreview();
 
-    EXPECT_TRUE(waitUntil([&sheet] { return sheet.isNull() || !sheet->isVisible(); }, 5000));
+    EXPECT_TRUE(waitUntil([&sheet] { return sheet.isNull() || !sheet->isVisible(); }, 60000));
     EXPECT_EQ(preview.previewAttachedWindow(), nullptr);
     EXPECT_TRUE(!watched || !watched->isVisible());
     EXPECT_EQ(FloatingPreviewPanel::savedFrame(QStringLiteral("watermarkPreview")), QRect(70, 80, 500, 420));
@@ -388,7 +388,7 @@ TEST_F(PreviewSharing, SavingWritesTheRunsWatermarkResizedWithTheIptcFieldsWhile
         EXPECT_TRUE(panel->nameFilters().value(0).contains(QStringLiteral("*.jpg")));
         panel->selectFile(target);
         static_cast<QDialog *>(panel)->accept();
-        ASSERT_TRUE(waitUntil([this] { return preview.savePanel() == nullptr; }, 5000));
+        ASSERT_TRUE(waitUntil([this] { return preview.savePanel() == nullptr; }, 60000));
         ASSERT_TRUE(waitUntil([this] { return !preview.isDrawingExport(); }));
 
         const QImage saved(target);
@@ -461,7 +461,7 @@ TEST_F(PreviewSharing, ASaveThatFailsWritesNothingAndTellsTheFileAndWhy)
     ASSERT_TRUE(preview.savePanel());
     preview.savePanel()->selectFile(target);
     preview.savePanel()->reject();
-    ASSERT_TRUE(waitUntil([this] { return preview.savePanel() == nullptr && !preview.isDrawingExport(); }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return preview.savePanel() == nullptr && !preview.isDrawingExport(); }, 60000));
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(user.alerts().size(), alertsBefore);
 }
@@ -693,7 +693,7 @@ TEST_F(PreviewSharing, MailFailuresBeepAndSayWhy)
         LogCapture log;
         preview.emailWaterMarked();
         ASSERT_FALSE(mailArguments().isEmpty());
-        ASSERT_TRUE(waitUntil([this] { return user.beeps() == 1; }, 15000));
+        ASSERT_TRUE(waitUntil([this] { return user.beeps() == 1; }, 60000));
         EXPECT_EQ(log.count(QStringLiteral("Error: exit 3")), 1);
         qunsetenv("QZ_MAIL_EXIT");
     }

@@ -490,8 +490,9 @@ TEST_F(BatchStart, TheRunsOutcomeStaysAfterTheScanThatFilledTheList)
     EXPECT_EQ(results().toStdString(), finished);
     const QString status = controller->theStatusStr();
     EXPECT_TRUE(status.startsWith(QStringLiteral("Total time to process 3 image(s) is "))) << status.toStdString();
-    // Longer than the scan's timer.
-    QTest::qWait(2600);
+    // A scan still under way would end at its timer's next look and put its texts over the run's.
+    ASSERT_TRUE(waitForQueuedCalls());
+    ASSERT_TRUE(waitForScanEnd());
     EXPECT_FALSE(controller->isScanning());
     EXPECT_EQ(results().toStdString(), finished);
     EXPECT_EQ(controller->theStatusStr().toStdString(), status.toStdString());
@@ -759,7 +760,7 @@ TEST_F(BatchStart, StopEndsTheRunWhileAWorkerIsStillBusy)
 
         bool answered = false;
         QTimer::singleShot(0, [&answered] { answered = true; });
-        EXPECT_TRUE(waitUntil([&answered] { return answered; }, 10000));
+        EXPECT_TRUE(waitUntil([&answered] { return answered; }));
         const bool heldWhileAnswering = worker.held();
         const int busy = qz::pipeline::leftoverWorkersBusy();
         worker.letGo();

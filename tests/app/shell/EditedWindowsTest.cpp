@@ -40,6 +40,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace qz;
 
@@ -174,6 +175,13 @@ protected:
     static editors::ovkBasesWatermarkViewCtrl *panelOf(editors::WMK4Editor *editor)
     {
         return dynamic_cast<editors::ovkBasesWatermarkViewCtrl *>(editor->wmkTextViewOptions());
+    }
+    // The text panel's typing pause, the one timer of its own: once it is not running, what was
+    // typed has gone into the item (or left it as it was).
+    static QTimer *typingPause(editors::WMK4Editor *editor)
+    {
+        const QList<QTimer *> timers = panelOf(editor)->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+        return timers.size() == 1 ? timers.first() : nullptr;
     }
     // Types the text over all of the editor's text, as the user does (no pause after it).
     static void typeOver(QWidget *field, const QString &typed)
@@ -385,15 +393,19 @@ TEST_F(EditedWindows, TheShippedSampleOpensUneditedAndTakesTyping)
     registry->editWatermarkByUID(sample->toMap().value(QStringLiteral("ID")).toString());
     editors::WMK4EditorText *editor = registry->wmkEditor();
     ASSERT_TRUE(editor);
-    // Longer than the text field's typing pause.
-    QTest::qWait(800);
+    QTimer *pause = typingPause(editor);
+    ASSERT_TRUE(pause);
+    // Once the text field's typing pause, had the opening started one, has ended.
+    ASSERT_TRUE(waitForQueuedCalls());
+    ASSERT_TRUE(waitUntil([pause] { return !pause->isActive(); }));
     EXPECT_FALSE(editor->window()->isWindowModified());
     // Typing that leaves the text as it was is no change either.
     textView(editor)->setFocus();
     QTest::keyClick(textView(editor), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(textView(editor), Qt::Key_X);
     QTest::keyClick(textView(editor), Qt::Key_Backspace);
-    QTest::qWait(800);
+    EXPECT_TRUE(pause->isActive()) << "typing started no pause";
+    ASSERT_TRUE(waitUntil([pause] { return !pause->isActive(); }));
     EXPECT_FALSE(editor->window()->isWindowModified());
     editor->commitEditing();
     EXPECT_FALSE(editor->window()->isWindowModified());
@@ -401,7 +413,7 @@ TEST_F(EditedWindows, TheShippedSampleOpensUneditedAndTakesTyping)
     // Typing reaches the item when the typing pauses, though the sample also holds its text in
     // styled forms.
     typeOver(textView(editor), QStringLiteral("Typed into the sample"));
-    EXPECT_TRUE(waitUntil([editor] { return editor->window()->isWindowModified(); }, 5000));
+    EXPECT_TRUE(waitUntil([editor] { return editor->window()->isWindowModified(); }));
     EXPECT_EQ(textView(editor)->toPlainText(), QStringLiteral("Typed into the sample"));
     EXPECT_EQ(editor->currentSettings().value(kItems).toList().value(0).toMap().value(kText).toString(),
               QStringLiteral("Typed into the sample"));
@@ -472,7 +484,7 @@ TEST_F(EditedWindows, AnUnchangedEditorShowsTheDocumentAndIsReplacedWithoutAQues
 
     // A change marks it (once the typing pauses); a save clears the mark.
     typeOver(textView(editor), QStringLiteral("Changed"));
-    EXPECT_TRUE(waitUntil([editor] { return editor->window()->isWindowModified(); }, 5000));
+    EXPECT_TRUE(waitUntil([editor] { return editor->window()->isWindowModified(); }));
     editor->wmkTextViewOptions()->saveWatermarkNoClose();
     EXPECT_FALSE(editor->window()->isWindowModified());
     registry->newWatermark();

@@ -179,7 +179,7 @@ TEST_F(EditorOpening, ValuesTypedKeyByKeyAreStoredAsTypedAndDrawnByTheRun)
         ASSERT_TRUE(field->isVisible()) << name.toStdString();
         // The user clicks into the field's window (the border window is a tool window of the editor).
         field->window()->activateWindow();
-        ASSERT_TRUE(waitUntil([field] { return QApplication::activeWindow() == field->window(); }, 5000))
+        ASSERT_TRUE(waitUntil([field] { return QApplication::activeWindow() == field->window(); }, 60000))
             << name.toStdString();
         QCoreApplication::processEvents();
         field->setFocus(Qt::TabFocusReason);

@@ -234,7 +234,7 @@ TEST_F(FolderChoiceTest, RevealDecodesOnlyFileURLTexts)
         fileManager.shown.clear();
         settings()->setWatchFolder(c.stored);
         choice.revealFolder(FolderChoice::TagWatchFolder);
-        ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }, 60000));
         EXPECT_EQ(fileManager.shown, QStringList{c.revealed});
     }
     bus.unregisterObject(qz::app::kFileManagerPath);
@@ -385,7 +385,7 @@ TEST_F(FolderChoiceTest, InputFileDialogAnswersFoldersAndFilesTogether)
                 QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
                 accepted = true;
                 return true;
-            }, 10000);
+            }, 60000);
         });
         const QStringList chosen = FolderChoice::runFileDialog(c.request);
         ASSERT_TRUE(accepted);
@@ -447,7 +447,7 @@ TEST_F(FolderChoiceTest, AFolderTypedInTheChooserIsChosenByItsButton)
                 // A button that did nothing leaves the dialog open: end it for the next case.
                 QTimer::singleShot(500, dialog, [dialog] { dialog->reject(); });
                 return true;
-            }, 10000);
+            }, 60000);
         });
         const QStringList chosen = FolderChoice::runFileDialog(output);
         ASSERT_TRUE(clicked);

@@ -40,16 +40,6 @@ using namespace qz;
 using namespace qz::test;
 using qz::shell::MainViewController;
 
-namespace {
-
-// Keeps the event loop running for the time given.
-void pumpFor(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
-
-} // namespace
-
 class InputList : public InputRunFixture
 {
 protected:
@@ -158,7 +148,9 @@ TEST_F(InputList, ALinkBackToTheRootEndsTheWalkAndTheAutomaticRunSeesEveryImageO
 
     controller->openFiles({root});
     ASSERT_TRUE(waitUntil([this] { return !runSizes.isEmpty(); }, 60000));
-    pumpFor(4500);
+    // No scan is left to end again, nor anything queued to start one.
+    ASSERT_TRUE(waitUntil([this] { return !controller->isScanning() && controller->isScanIdle(); }));
+    ASSERT_TRUE(waitForQueuedCalls());
 
     EXPECT_EQ(runSizes, QList<qsizetype>{6});
     EXPECT_EQ(statusCount(QStringLiteral("Finished filtering…")), 1);
@@ -209,7 +201,9 @@ TEST_F(InputList, CancelStopsTheScanForGoodWithoutAnEndOrARun)
     ASSERT_TRUE(waitUntil([this] { return !controller->tableRecords().isEmpty(); }));
     controller->cancelScanningInput(0);
     const qsizetype atCancel = controller->tableRecords().size();
-    pumpFor(4500);
+    // The cancelled operations end; the records they posted arrive and are dropped.
+    ASSERT_TRUE(waitUntil([this] { return controller->isScanIdle(); }));
+    ASSERT_TRUE(waitForQueuedCalls());
 
     EXPECT_EQ(statusCount(QStringLiteral("Cancelled input scanning")), 1);
     EXPECT_EQ(statusCount(QStringLiteral("Finished filtering…")), 0);
@@ -242,7 +236,9 @@ TEST_P(ResetDuringAScan, LeavesTheListEmpty)
 
     (controller.get()->*GetParam().reset)();
     ASSERT_TRUE(waitUntil([this] { return controller->isScanIdle(); }));
-    pumpFor(2500);
+    // A scan of the emptied input ends at its timer's look.
+    ASSERT_TRUE(waitForScanEnd());
+    ASSERT_TRUE(waitForQueuedCalls());
 
     EXPECT_TRUE(controller->tableRecords().isEmpty());
     EXPECT_TRUE(settings()->inputFolderList().isEmpty());
@@ -300,7 +296,7 @@ TEST_P(LaunchPolicy, ClearsOrRescansTheRememberedInput)
     settings()->setResetInput(c.policy);
 
     controller->applicationDidFinishLaunching();
-    pumpFor(100);
+    ASSERT_TRUE(waitForQueuedCalls());
     ASSERT_TRUE(waitForScanEnd());
 
     if (c.cleared) {
@@ -425,7 +421,7 @@ TEST_F(InputList, AFilterTurnedOnMidScanLeavesOnlyTheRecordsItAccepts)
     settings()->setFilterFilesOn(true);
 
     ASSERT_TRUE(waitUntil([this] { return !controller->isScanning() && controller->isScanIdle(); }));
-    pumpFor(200);
+    ASSERT_TRUE(waitForQueuedCalls());
     QStringList paths = recordPaths();
     const qsizetype rejected = std::count_if(paths.cbegin(), paths.cend(), [](const QString &path) {
         return !QFileInfo(path).fileName().startsWith(QLatin1String("keep"));

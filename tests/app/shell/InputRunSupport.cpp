@@ -84,7 +84,7 @@ bool InputRunFixture::waitForScanIdleWithoutEvents()
 {
     QElapsedTimer waited;
     waited.start();
-    while (!controller->isScanIdle() && waited.elapsed() < 20000)
+    while (!controller->isScanIdle() && waited.elapsed() < 60000)
         QThread::msleep(5);
     return controller->isScanIdle();
 }

@@ -47,7 +47,7 @@ protected:
     // Waits until the scan timer ended the scan.
     bool waitForScanEnd(int timeoutMs = 60000);
     // Waits, without taking events, until the scan has found every file: its records wait in the
-    // window's queue and its timer has not seen it end. False when it took longer than 20 s.
+    // window's queue and its timer has not seen it end. False when it took longer than a minute.
     bool waitForScanIdleWithoutEvents();
     // Adds the watermark to the list and selects it alone.
     void selectWatermark(const QVariantMap &document);

@@ -13,6 +13,7 @@
 #include "app/library/DrawerControllerWmk.h"
 #include "app/library/DrawerThumbView.h"
 #include "app/library/QzlkArrayController.h"
+#include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/pipeline/PreviewRenderers.h"
 #include "app/sharing/BlendModeGridPanel.h"
@@ -36,7 +37,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -156,8 +156,10 @@ TEST_P(LargePicture, TheWindowKeepsAnsweringAndThePictureIsNeverDecodedWhole)
                                                  : controller->getExistingPreviewImage().size() == GetParam().preview);
         },
         120000);
-    // Whatever may still be under way gets its chance to stall the window too.
-    QTest::qWait(1500);
+    // Whatever may still be under way gets its chance to stall the window too: its work ends and
+    // what it hands back is taken.
+    waitUntil([] { return !BackgroundLoad::anyRunning(); }, 120000);
+    waitForQueuedCalls();
     const qint64 longest = heartbeat.longestGapMs();
     const qint64 peakKiB = statusKiB("VmHWM");
     ASSERT_TRUE(settled) << "records " << controller->tableRecords().size() << ", thumbnail "
@@ -341,7 +343,9 @@ TEST_P(WindowsOnLargeInput, TheWindowShowsThePictureWithoutStallingOrDecodingItW
     Heartbeat heartbeat;
     GetParam().open(*this);
     const bool shown = waitUntil([&] { return !GetParam().shown(*this).isNull(); }, 120000);
-    QTest::qWait(1500);
+    // As above: whatever is still under way ends and hands its work back.
+    waitUntil([] { return !BackgroundLoad::anyRunning(); }, 120000);
+    waitForQueuedCalls();
     const qint64 longest = heartbeat.longestGapMs();
     const qint64 peakKiB = statusKiB("VmHWM");
 

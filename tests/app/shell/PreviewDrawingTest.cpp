@@ -34,6 +34,7 @@
 #include "tests/support/SolidJpeg.h"
 #include "tests/support/TestFiles.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSet>
 #include <QThreadPool>
@@ -50,6 +51,9 @@ namespace {
 
 // The longest the main thread may be away from its event loop while a preview is drawn.
 constexpr qint64 kLongestStallMs = 1000;
+// How long a drawing is held at most: longer than a busy machine takes to get to the checks made
+// meanwhile. A drawing on the main thread holds the window that long.
+constexpr int kHeldMs = 60000;
 const QColor kColours[] = {QColor(70, 130, 180), QColor(40, 160, 60), QColor(200, 200, 40), QColor(120, 60, 160)};
 
 bool nearColour(QRgb pixel, const QColor &colour)
@@ -294,12 +298,14 @@ TEST_P(PreviewOffMainThread, TheMainThreadOnlyShowsWhatAWorkerDrew)
 {
     QImage shown;
     {
-        HeldPreviewDraw hold;
+        HeldPreviewDraw hold(kHeldMs);
         Heartbeat heartbeat;
         GetParam().open(*this);
-        const bool held = waitUntil([&] { return hold.held(); }, 20000);
-        // The drawing stays held a while; the window goes on meanwhile.
-        QTest::qWait(500);
+        const bool held = waitUntil([&] { return hold.held(); });
+        // The drawing stays held a while (the heartbeat's timer fires 25 times); the window goes
+        // on meanwhile.
+        const int ticksAtHold = heartbeat.ticks();
+        waitUntil([&] { return heartbeat.ticks() >= ticksAtHold + 25; });
         const qint64 longest = heartbeat.longestGapMs();
         EXPECT_FALSE(hold.drewOnMainThread()) << "the preview was drawn on the main thread";
         EXPECT_LT(longest, kLongestStallMs)
@@ -352,18 +358,20 @@ TEST_F(StalePreview, OfThreeRequestsInARowOnlyTheLastIsShown)
     });
     watch.start();
 
-    // Only the first drawing is held.
-    HeldPreviewDraw hold(20000, 1);
+    // Only the first drawing is held, longer than the wait for the last one.
+    HeldPreviewDraw hold(2 * kHeldMs, 1);
     controller->nextImputImage(nullptr);
-    ASSERT_TRUE(waitUntil([&] { return hold.held(); }, 20000)) << "the first drawing was never seen held on a worker";
+    ASSERT_TRUE(waitUntil([&] { return hold.held(); })) << "the first drawing was never seen held on a worker";
     controller->nextImputImage(nullptr);
     controller->nextImputImage(nullptr);
-    const bool lastShown = waitUntil([&] { return !seen.isEmpty(); }, 15000);
+    const bool lastShown = waitUntil([&] { return !seen.isEmpty(); }, kHeldMs);
     EXPECT_TRUE(hold.held()) << "the first drawing ended before the last was shown";
     hold.letGo();
     ASSERT_TRUE(lastShown) << "the last request waited behind the first one's drawing";
-    ASSERT_TRUE(waitUntil([this] { return !controller->isLoadingPictures(); }));
-    QTest::qWait(300);
+    // The first drawing ends and is dropped; anything it would show is on its way once its worker
+    // is done, and the watch has looked after it came.
+    ASSERT_TRUE(waitUntil([this] { return !controller->isLoadingPictures() && !BackgroundLoad::anyRunning(); }));
+    ASSERT_TRUE(waitForQueuedCalls());
     watch.stop();
 
     ASSERT_EQ(seen.size(), 1) << "pictures shown after the three requests: " << seen.size();
@@ -399,7 +407,8 @@ TEST_F(PreviewMemory, APreviewWaitsUntilItsBytesFitBesideTheRunsImages)
     counted.letGo();
     Heartbeat heartbeat;
     controller->previewWatermark();
-    QTest::qWait(800);
+    ASSERT_TRUE(waitUntil([&] { return budget.waiting() > 0 || counted.begun() > 0; }))
+        << "the preview neither waited for its bytes nor was drawn";
     EXPECT_EQ(counted.begun(), 0) << "the preview was drawn while its bytes did not fit";
     EXPECT_TRUE(mainPreview(*this).isNull());
     EXPECT_TRUE(controller->isLoadingPictures()) << "the preview gave up instead of waiting";
@@ -425,12 +434,12 @@ TEST_F(PreviewMemory, ASupersededPreviewGivesItsWaitForMemoryUp)
 
     controller->previewWatermark();
     ASSERT_TRUE(waitUntil([&] { return workers.activeThreadCount() == 1; })) << "the preview never began";
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return budget.waiting() > 0 || !controller->isLoadingPictures(); }));
     ASSERT_TRUE(controller->isLoadingPictures()) << "the preview did not wait for its memory";
 
     // The newer preview takes the other worker at once.
     controller->updatePreview(count());
-    EXPECT_TRUE(waitUntil([&] { return workers.activeThreadCount() == 1; }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return workers.activeThreadCount() == 1; }))
         << "the first preview still waits for memory beside the newer one";
 
     runImage.release();
@@ -455,8 +464,10 @@ TEST_F(PreviewMemory, ASupersededPreviewGivesItsSlowDecodeUp)
     request.watermark = redTextWatermark();
     request.outputFormat = format();
     drawing.draw(request, show);
-    ASSERT_TRUE(waitUntil([&] { return budget.held() > 0; })) << "the slow picture was never admitted to its decode";
-    QTest::qWait(300);
+    // Its lease raised from the file's bytes to the decode's: the decode is under way.
+    const qint64 fileBytes = QFileInfo(slow).size();
+    ASSERT_TRUE(waitUntil([&] { return budget.held() > fileBytes; }))
+        << "the slow picture was never admitted to its decode";
 
     request.path = paths.first();
     drawing.draw(request, show);
@@ -558,7 +569,8 @@ TEST_P(WindowDuringARun, OpensAtOnceAndSaysItsPictureIsLoadingUntilItsBytesFit)
     ASSERT_TRUE(window) << "no window opened while the run held the memory";
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(c.loading(*this)) << "the window does not say that its picture is loading";
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return budget.waiting() > 0 || !c.shown(*this).isNull(); }))
+        << "the window's picture neither waited for its bytes nor came";
     EXPECT_TRUE(c.shown(*this).isNull()) << "a picture was shown before its bytes fit";
     EXPECT_TRUE(c.loading(*this));
 

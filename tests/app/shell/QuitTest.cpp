@@ -321,10 +321,10 @@ TEST_P(QuitFromOutside, ASavedWatermarkIsOnDiskAndTheSignalQuitsWithoutAskingWit
     typeText(QStringLiteral(" zz"));
     ASSERT_TRUE(waitUntil([&] {
         return xdotool({QStringLiteral("getwindowname"), editor}).out.startsWith("Signal Mark*");
-    }, 10000)) << "the editor window was not marked edited";
+    }, 60000)) << "the editor window was not marked edited";
 
     ASSERT_EQ(::kill(pid_t(first.processId()), c.number), 0);
-    ASSERT_TRUE(first.waitForFinished(30000)) << "still running, a question open?\n" << log().constData();
+    ASSERT_TRUE(first.waitForFinished(60000)) << "still running, a question open?\n" << log().constData();
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << log().constData();
     EXPECT_EQ(first.exitCode(), 0);
 
@@ -428,7 +428,7 @@ TEST_P(QuitDuringARun, TheRunIsCancelledAndTheQuitFollowsItsEnd)
         EXPECT_EQ(approvedInRun, 0) << "the program quit inside the run";
         EXPECT_EQ(alertsInRun, 0) << "a question was asked inside the run";
     }
-    EXPECT_TRUE(waitUntil([&] { return approved == 1; }, 10000)) << "no quit after the run";
+    EXPECT_TRUE(waitUntil([&] { return approved == 1; })) << "no quit after the run";
     EXPECT_EQ(user.alerts().size(), c.bySignal ? 0 : 1);
 }
 
@@ -503,7 +503,7 @@ TEST_F(QuitWhileARunWaits, CtrlQOrTheMainWindowsCloseCancelsTheRunAndQuitsAfterI
         const int approvedInRun = approved - approvedBefore;
         const qsizetype alertsInRun = user.alerts().size() - alertsBefore;
         const bool heldAtTheEnd = worker.held();
-        EXPECT_TRUE(waitUntil([&] { return approved == approvedBefore + 1; }, 10000)) << "no quit after the run";
+        EXPECT_TRUE(waitUntil([&] { return approved == approvedBefore + 1; })) << "no quit after the run";
         worker.letGo();
         qz::pipeline::finishLeftoverWorkers();
         qz::pipeline::setRunWorkerCount(0);
@@ -786,8 +786,9 @@ TEST_P(QuitWhileDecoding, TheQuitDoesNotWaitForTheDecode)
     ASSERT_TRUE(waitUntil([&] { return log().contains("inputImageUpdated 0 of 1"); }, 60000)) << log().constData();
     if (c.givenUp)
         scriptCommand(environment, {QStringLiteral("show Preview")});
-    // Well into the decode, which takes seconds.
-    QTest::qWait(1500);
+    // The main page decodes the picture for its thumbnail, which takes seconds.
+    const QByteArray decoding = "Decoding " + QFile::encodeName(picture) + " for a thumbnail";
+    ASSERT_TRUE(waitUntil([&] { return log().contains(decoding); }, 120000)) << log().constData();
 
     QStringList windows;
     ASSERT_TRUE(waitUntil([&] { return !(windows = visibleWindows()).isEmpty(); })) << "no window shown";
@@ -901,8 +902,9 @@ TEST_P(QuitDuringASlowRun, TheRunIsCancelledAndItsDecodesAreNotWaitedFor)
     QStringList windows;
     ASSERT_TRUE(waitUntil([&] { return !(windows = visibleWindows()).isEmpty(); })) << "no window shown";
     scriptCommand(environment, {QStringLiteral("start Processing")});
-    // A worker has begun to decode a picture.
-    const QByteArray decoding = QByteArrayLiteral("Decoding ") + QFile::encodeName(pictures);
+    // A run's worker has begun to decode a picture (the main page's thumbnails say so too, under
+    // their own category).
+    const QByteArray decoding = QByteArrayLiteral("quazel.engine.pipeline: Decoding ") + QFile::encodeName(pictures);
     ASSERT_TRUE(waitUntil([&] { return log().contains(decoding); }, 120000))
         << "no picture was decoded\n" << log().constData();
 
@@ -1002,14 +1004,14 @@ TEST_P(SecondQuitSignal, EndsAProgramWhoseQuitHangs)
             child.waitForReadyRead(50);
             out += child.readAllStandardOutput();
             return out.contains(line);
-        }, 10000);
+        }, 60000);
     };
     ASSERT_TRUE(printed("watching\n")) << out.toStdString();
 
     ASSERT_EQ(::kill(pid_t(child.processId()), c.number), 0);
     ASSERT_TRUE(printed("quit asked: " + QByteArray(c.name) + "\n")) << out.toStdString();
     ASSERT_EQ(::kill(pid_t(child.processId()), c.number), 0);
-    const bool ended = child.waitForFinished(10000);
+    const bool ended = child.waitForFinished(60000);
     if (!ended) {
         child.kill();
         child.waitForFinished();

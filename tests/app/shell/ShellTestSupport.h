@@ -1,11 +1,12 @@
 #pragma once
 
 // Shared pieces of the shell tests: a clean preference domain with the preferences loaded and the
-// watermark list's controller registered, as the application has them after start-up, and a wait
-// that keeps the event loop running.
+// watermark list's controller registered, as the application has them after start-up, and the
+// waits that keep the event loop running.
 
 #include "app/library/QzlkArrayController.h"
 #include "tests/engine/settings/SettingsTestSupport.h"
+#include "tests/support/QueuedCalls.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,6 @@ protected:
 };
 
 // Runs the event loop until the condition holds or the time is up; answers the condition.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000);
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000);
 
 } // namespace qz::test

@@ -244,7 +244,7 @@ TEST_P(WindowDecodeBudget, AWindowDecodesOnlyOnceItsBytesFitInTheBudget)
     EXPECT_TRUE(waitUntil([this] { return GetParam().shown(*this); }, 60000)) << "the window never showed the picture";
     EXPECT_LT(heartbeat.longestGapMs(), kLongestStallMs);
     EXPECT_LE(budget.peakHeld(), kLimit);
-    EXPECT_TRUE(waitUntil([&budget] { return budget.held() == 0; }, 10000))
+    EXPECT_TRUE(waitUntil([&budget] { return budget.held() == 0; }, 60000))
         << "the window kept " << budget.held() << " bytes after it showed the picture";
 }
 

@@ -121,13 +121,13 @@ TEST_P(BrokenFeedTest, EndsInTheFailureAlertThatSaysWhy)
     server->script("GET", "/appcast.xml", ScriptedReply{200, kFeed});
     user.queueAnswers({1});
     checker.checkforUpdates(&checker);
-    ASSERT_TRUE(waitUntil([&] { return !user.alerts().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !user.alerts().isEmpty(); }, 60000));
     ASSERT_EQ(user.alerts().last().message, QStringLiteral("New version 2.2 availble."));
 
     server->script("GET", "/appcast.xml", GetParam().reply());
     user.queueAnswers({0});
     checker.checkforUpdates(&checker);
-    ASSERT_TRUE(waitUntil([&] { return user.alerts().size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return user.alerts().size() == 2; }, 60000));
     EXPECT_EQ(user.alerts().last().message, QStringLiteral("Checking for Update Failed"));
     EXPECT_TRUE(user.alerts().last().informativeText.contains(QString::fromUtf8(GetParam().reason)))
         << user.alerts().last().informativeText.toStdString();

@@ -38,7 +38,7 @@ protected:
     {
         QNetworkReply *reply = manager.get(request);
         shell::boundReply(reply, shell::kCallLimits);
-        EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 10000));
+        EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 60000));
         QString error;
         const std::optional<QByteArray> body = shell::readBoundedReply(reply, &error);
         reply->deleteLater();

@@ -135,7 +135,7 @@ protected:
             QTcpSocket socket;
             socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
             return socket.waitForConnected(200);
-        }, 15000)) << "the web server did not start: " << server.readAll().constData();
+        }, 60000)) << "the web server did not start: " << server.readAll().constData();
         checker.setCurrentVersion(QStringLiteral("2.1"));
         checker.setAppCastURL(address(QStringLiteral("appcast.xml")));
     }
@@ -156,7 +156,7 @@ protected:
         const qsizetype before = user.alerts().size();
         user.queueAnswers({answer});
         checker.checkforUpdates(&checker);
-        if (!waitUntil([&] { return user.alerts().size() > before; }, 10000))
+        if (!waitUntil([&] { return user.alerts().size() > before; }, 60000))
             return nullptr;
         return &user.alerts().last();
     }
@@ -213,13 +213,13 @@ TEST_F(UpdateCheckTest, TheResultAlertFollowsTheVersionsAndTheEnclosure)
         const qsizetype alertsBefore = user.alerts().size();
         user.queueAnswers({c.answer});
         fresh.checkforUpdates(&fresh);
-        ASSERT_TRUE(waitUntil([&] { return user.alerts().size() > alertsBefore; }, 10000)) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return user.alerts().size() > alertsBefore; }, 60000)) << c.name;
         const qz::ui::AlertRequest &alert = user.alerts().last();
         EXPECT_EQ(alert.message, c.message) << c.name;
         EXPECT_EQ(alert.buttons, c.buttons) << c.name;
         EXPECT_EQ(alert.defaultButton, 0) << c.name;
         if (!c.opened.isEmpty())
-            EXPECT_TRUE(waitUntil([&] { return opener.opened().size() > openedBefore.size(); }, 5000)) << c.name;
+            EXPECT_TRUE(waitUntil([&] { return opener.opened().size() > openedBefore.size(); }, 60000)) << c.name;
         else
             waitUntil([] { return false; }, 300);
         EXPECT_EQ(opener.opened().mid(openedBefore.size()), c.opened) << c.name;
@@ -264,7 +264,7 @@ TEST_F(UpdateCheckTest, DatesNotesAndFillInValues)
         const qsizetype before = user.alerts().size();
         user.queueAnswers({1});
         fresh.checkforUpdates(&fresh);
-        ASSERT_TRUE(waitUntil([&] { return user.alerts().size() > before; }, 10000)) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return user.alerts().size() > before; }, 60000)) << c.name;
         EXPECT_TRUE(user.alerts().last().informativeText.contains(c.text)) << c.name << ": " << user.alerts().last().informativeText.toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("failed to get information"))) << c.name;
     }

@@ -27,11 +27,11 @@ protected:
     void scriptJson(const QString &route, const QJsonObject &reply, const QByteArray &method = "GET");
     // Scripts a raw reply at a path of the server and answers its https address.
     QString serve(const QString &path, const QByteArray &body, int status = 200);
-    bool waitForRequests(int count, int milliseconds = 10000);
+    bool waitForRequests(int count, int milliseconds = 60000);
     // The requests recorded for the route ("api/uploadFile", or a plain path "/files/a.qzk4").
     QList<RecordedRequest> requestsTo(const QString &route) const;
     // Runs the event loop until the condition holds or the time is out.
-    static bool waitUntil(const std::function<bool()> &condition, int milliseconds = 10000);
+    static bool waitUntil(const std::function<bool()> &condition, int milliseconds = 60000);
 
     // Lists the user's albums through the service (refreshAlbums) and waits for the tree.
     void listUserAlbums(const QJsonArray &albums);

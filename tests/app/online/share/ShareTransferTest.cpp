@@ -72,7 +72,7 @@ protected:
         view->downloadUserWMK();
         ASSERT_TRUE(waitUntil([&] { return requestsTo(path).size() > before; }));
         ASSERT_TRUE(waitUntil([&] { return !view->progressAnimating(); }));
-        QTest::qWait(50);
+        ASSERT_TRUE(waitForQueuedCalls());
     }
 };
 
@@ -185,14 +185,15 @@ TEST_F(ShareTransfer, AWatermarkWhoseDownloadWouldPassTheCapIsNotUploaded)
                         .arg(downloadSize - 1));
     EXPECT_EQ(user.beeps(), 1);
     EXPECT_FALSE(view->progressAnimating());
-    QTest::qWait(150);
-    EXPECT_TRUE(server->requests().isEmpty());
 
-    // At exactly the cap it goes up.
+    // At exactly the cap it goes up: once its reply is in, the refused one had it been sent would
+    // be there too.
     qz::online::OnlineNetwork::instance().setReplyCap(downloadSize);
     view->uploadSelected();
     qz::online::OnlineNetwork::instance().setReplyCap(qz::online::OnlineNetwork::defaultReplyCap);
     EXPECT_TRUE(waitForRequests(1)) << statuses.join(u'\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !view->progressAnimating(); }));
+    ASSERT_TRUE(waitForQueuedCalls());
     EXPECT_EQ(requestsTo(QStringLiteral("api/uploadFile")).size(), 1);
 }
 
@@ -289,8 +290,6 @@ TEST_F(ShareTransfer, OnlyCertificateCheckedAddressesAreFetchedAndTheirSizeIsBou
         view->downloadPublicWMK();
         EXPECT_EQ(statuses.last(), QStringLiteral("Not downloaded, not a secure address: leaf"));
     }
-    QTest::qWait(150);
-    EXPECT_TRUE(server->requests().isEmpty());
 
     qz::online::OnlineNetwork::instance().setReplyCap(1000);
     view->mPublicTree()->setContent({QVariantMap{{QStringLiteral("Name"), QStringLiteral("big")},
@@ -302,6 +301,9 @@ TEST_F(ShareTransfer, OnlyCertificateCheckedAddressesAreFetchedAndTheirSizeIsBou
     qz::online::OnlineNetwork::instance().setReplyCap(qz::online::OnlineNetwork::defaultReplyCap);
     EXPECT_TRUE(told) << statuses.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(listIdentifiers().isEmpty());
+    // The refused addresses, fetched before the one that was, reached nothing.
+    ASSERT_EQ(server->requests().size(), 1);
+    EXPECT_EQ(server->requests().first().path, QByteArray("/files/big.qzk4"));
 }
 
 TEST_F(ShareTransfer, ABrokenDownloadImportsNothingAndSaysWhy)
@@ -350,6 +352,7 @@ TEST_F(ShareTransfer, ASingleFileReplyIsWrittenOnlyUnderAPlainName)
         return found;
     };
     const QStringList parentBefore = reached();
+    NotificationRecorder handled(QStringLiteral("QuoveraFileNotification"));
     qint64 replies = 0;
     for (const char *name : {"../x", "a/b", "..", ""}) {
         SCOPED_TRACE(name);
@@ -361,7 +364,9 @@ TEST_F(ShareTransfer, ASingleFileReplyIsWrittenOnlyUnderAPlainName)
         ASSERT_EQ(view->qvFile()->downloadFile(QStringLiteral("9"), view->userSession()), 0);
         ++replies;
         ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("api/downloadFile")).size() == replies; }));
-        QTest::qWait(100);
+        // The reply is handled: whatever it would write is written.
+        ASSERT_TRUE(handled.waitFor(int(replies)));
+        ASSERT_TRUE(waitForQueuedCalls());
     }
     EXPECT_EQ(folderListing(home), homeBefore);
     EXPECT_EQ(reached(), parentBefore);

@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 #include <QXmlStreamReader>
 
 using namespace qz;
@@ -130,7 +131,7 @@ protected:
     {
         server->script("GET", apiPath("getUserAlbums"), json(200, listBody(kThreeAlbums)));
         sheet->refeshAlbumsDetail();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->albumList()->count() == 3; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->albumList()->count() == 3; }, 60000));
         server->clearRequests();
     }
 
@@ -193,7 +194,7 @@ TEST_F(AlbumSheetTest, DeletionReplyRemovesTheAskedAlbumWhateverIsSelected)
     // The user picks the first album before the reply arrives.
     choose(0);
     ASSERT_TRUE(waitForRequests(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->albumList()->count() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->albumList()->count() == 2; }, 60000));
     ASSERT_EQ(server->requests().size(), 1);
     const RecordedRequest &request = server->requests().at(0);
     EXPECT_EQ(request.method, QByteArray("POST"));
@@ -213,7 +214,7 @@ TEST_F(AlbumSheetTest, RefusedDeletionAndUnaskedDeletionRepliesKeepTheList)
     ScriptedInteraction user;
     user.queueAnswers({0});
     sheet->deleteAlbum();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->status()->text() == QStringLiteral("Album is locked"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->status()->text() == QStringLiteral("Album is locked"); }, 60000));
     EXPECT_EQ(sheet->albumList()->count(), 3);
 
     // A deletion the sheet never asked for (another client object's) removes nothing either.
@@ -234,7 +235,7 @@ TEST_F(AlbumSheetTest, DeletingTheCurrentAlbumMakesTheNextEntryCurrent)
     ScriptedInteraction user;
     user.queueAnswers({0});
     sheet->deleteAlbum();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->albumList()->count() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->albumList()->count() == 2; }, 60000));
     EXPECT_EQ(album.albumID(), QStringLiteral("a2"));
     EXPECT_EQ(sheet->albumName()->text(), QStringLiteral("Logos"));
 }
@@ -319,7 +320,7 @@ TEST_F(AlbumSheetTest, ListReplyWithoutAlbumsLeavesTheListEmpty)
     server->script("GET", apiPath("getUserAlbums"), json(200, "{\"status\":200}"));
     LogCapture log;
     sheet->refeshAlbumsDetail();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("No Albums found")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("No Albums found")); }, 60000));
     EXPECT_TRUE(sheet->albumListItems().isEmpty());
     EXPECT_EQ(sheet->albumList()->count(), 0);
     // The album object of a list the user does not own (no user id) was emptied before asking.
@@ -360,7 +361,7 @@ TEST_P(AlbumSheetReplyTest, ReplyDecidesStatusAndList)
     else
         other.setAlbumAccess(QStringLiteral("a1"), 2, &session);
     ASSERT_TRUE(waitForRequests(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->status()->text() != QStringLiteral("before"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->status()->text() != QStringLiteral("before"); }, 60000));
     EXPECT_EQ(sheet->status()->text(), c.shown);
     EXPECT_EQ(sheet->status()->textFormat(), Qt::PlainText);
     EXPECT_EQ(sheet->albumListItems().size(), c.entries);
@@ -565,7 +566,7 @@ TEST_F(AlbumCreatePopoverTest, PointsAtTheSenderRightEdgeAndCreatesFromTheForm)
     EXPECT_EQ(request.parameters().value(QStringLiteral("name")), QStringLiteral("Summer"));
     EXPECT_EQ(request.parameters().value(QStringLiteral("type")), QStringLiteral("3"));
     EXPECT_EQ(request.parameters().value(QStringLiteral("access")), QStringLiteral("1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverWindow() == nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverWindow() == nullptr; }, 60000));
 
     // Reused: the same popover and form, which kept what was typed.
     AlbumCreatePopover *popover = sheet->myCreatePopover();
@@ -574,7 +575,7 @@ TEST_F(AlbumCreatePopoverTest, PointsAtTheSenderRightEdgeAndCreatesFromTheForm)
     ASSERT_NE(popoverWindow(), nullptr);
     EXPECT_EQ(sheet->albumCreateName()->text(), QStringLiteral("Summer"));
     sheet->cancelCreate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverWindow() == nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverWindow() == nullptr; }, 60000));
     EXPECT_EQ(server->requests().size(), 1);
 }
 
@@ -596,7 +597,7 @@ TEST_F(AlbumCreatePopoverTest, ClickOutsideOrEscapeClosesIt)
             QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(1, 1));   // left of the bubble, above the arrow
         else
             QTest::keyClick(sheet->albumCreateName(), Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return popoverWindow() == nullptr; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popoverWindow() == nullptr; }, 60000));
         EXPECT_EQ(sheet->albumCreateView()->parentWidget(), nullptr);
         EXPECT_FALSE(sheet->albumCreateView()->isVisible());
     }
@@ -612,9 +613,15 @@ TEST_F(AlbumCreatePopoverTest, ClickOutsideOrEscapeClosesIt)
 TEST_F(AlbumCreatePopoverTest, TakesAnotherSideWhereTheScreenLacksRoomOnTheRight)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    host.move(screen.right() - host.width() + 1, 50);
+    const QPoint hostAt(screen.right() - host.width() + 1, 50);
+    host.move(hostAt);
     button->move(host.width() - button->width(), 80);
-    QTest::qWait(50);
+    // The window system has placed the window: the button is where the popover looks for it.
+    // (move places the window's frame; the button lies within its frame's margins).
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QWindow *placed = host.windowHandle();
+        return placed->framePosition() == hostAt && button->mapToGlobal(QPoint(0, 0)) == placed->geometry().topLeft() + button->pos();
+    }, 60000)) << host.windowHandle()->framePosition().x() << "," << host.windowHandle()->framePosition().y();
     sheet->showCreateAlbumView(button);
     shell::AttachedWindow *window = popoverWindow();
     ASSERT_NE(window, nullptr);

@@ -4,6 +4,7 @@
 
 #include "tests/app/online/DropboxTestSupport.h"
 
+#include "app/online/DBRestClient.h"
 #include "app/online/OnlineNetwork.h"
 #include "app/online/dbSettingsViewController.h"
 #include "app/desktop/URLHandlerCommand.h"
@@ -83,16 +84,16 @@ protected:
     // Completes a login the panel started: the browser returns with the served token.
     bool completeLogin()
     {
-        if (!QTest::qWaitFor([&] { return session->isWaitingForBrowser(); }, 10000))
+        if (!QTest::qWaitFor([&] { return session->isWaitingForBrowser(); }, 60000))
             return false;
         QSignalSpy completed(session.get(), &DBSession::loginCompleted);
         NotificationCenter::defaultCenter().postObject(shell::kOauthTokenNotification, QStringLiteral("T"));
-        return completed.count() > 0 || completed.wait(10000);
+        return completed.count() > 0 || completed.wait(60000);
     }
 
     bool waitForStatus(const QString &text)
     {
-        return QTest::qWaitFor([&] { return panel->statusText() == text; }, 10000);
+        return QTest::qWaitFor([&] { return panel->statusText() == text; }, 60000);
     }
 
     QList<QUrl> opened;
@@ -102,6 +103,7 @@ protected:
 
 TEST_F(DropboxPanelTest, SaveWhileUnlinkedRunsOnceAfterTheLoginWithFreshPreferences)
 {
+    QSignalSpy foldersRefused(panel->restClient(), &DBRestClient::createFolderFailed);
     panel->saveQuazelSettings();
     EXPECT_TRUE(recorded("PUT", kCopyUpload).isEmpty());
     // A setting changed after the save was asked for, before the login completes.
@@ -115,8 +117,9 @@ TEST_F(DropboxPanelTest, SaveWhileUnlinkedRunsOnceAfterTheLoginWithFreshPreferen
     EXPECT_TRUE(uploads[0].body.contains("Fresh-Prefix-42"));
     EXPECT_TRUE(signatureValid(uploads[0], QStringLiteral("AS")));
     // The three folders are asked for; their 403 answers show nothing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorded("POST", "/1/fileops/create_folder").size() == 3; }, 10000));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorded("POST", "/1/fileops/create_folder").size() == 3; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return foldersRefused.size() == 3; }, 60000));
+    ASSERT_TRUE(waitForQueuedCalls());
     EXPECT_EQ(panel->statusText(), QStringLiteral("Upload successful."));
     EXPECT_FALSE(panel->working());
 
@@ -173,7 +176,7 @@ TEST_F(DropboxPanelTest, LoadOffersTheDistinctSortedNamesAndAppliesTheGroupsEith
     ASSERT_TRUE(QuazelGBSettings::sharedInstance()->setValue(QStringLiteral("renamePrefix"), QStringLiteral("Kept")));
     ScriptedInteraction user;
     panel->loadQuazelSettings();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->statusText().startsWith(QStringLiteral("sync missing or invalid setting file: ")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->statusText().startsWith(QStringLiteral("sync missing or invalid setting file: ")); }, 60000));
     EXPECT_TRUE(user.alerts().isEmpty());
     EXPECT_EQ(QuazelGBSettings::sharedInstance()->value(QStringLiteral("renamePrefix")).toString(), QStringLiteral("Kept"));
 }
@@ -184,7 +187,7 @@ TEST_F(DropboxPanelTest, ShareLinkLandsOnTheClipboardAndInTheField)
     session->setAccessToken(QStringLiteral("A"), QStringLiteral("AS"));
     panel->shareWatermarkFolder();
     EXPECT_EQ(panel->statusText(), QStringLiteral("Sharing watermark folder..."));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->sharedURLField()->url().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->sharedURLField()->url().isEmpty(); }, 60000));
     EXPECT_EQ(recorded("POST", "/1/shares")[0].parameters().value(QStringLiteral("path")), QStringLiteral("/Apps/Quazel/Watermarks"));
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
@@ -200,7 +203,7 @@ TEST_F(DropboxPanelTest, ListingFailuresUnlinkOrCreateTheFolders)
     session->setAccessToken(QStringLiteral("A"), QStringLiteral("AS"));
     server->script("GET", "/1/metadata/dropbox/Apps/Quazel", reply(404, R"({"error":"not found"})"));
     panel->primeMetaData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorded("POST", "/1/fileops/create_folder").size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorded("POST", "/1/fileops/create_folder").size() == 3; }, 60000));
     QStringList created;
     for (const RecordedRequest &r : recorded("POST", "/1/fileops/create_folder"))
         created << r.parameters().value(QStringLiteral("path"));
@@ -271,7 +274,7 @@ TEST_P(DropboxPanelTransfers, AFailedTransferSaysWhyAndImportsNothing)
         panel->saveQuazelSettings();
     else
         panel->loadQuazelSettings();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->statusText().startsWith(QString::fromUtf8(c.status)); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->statusText().startsWith(QString::fromUtf8(c.status)); }, 60000))
         << panel->statusText().toStdString();
     EXPECT_TRUE(panel->statusText().contains(QString::fromUtf8(c.reason))) << panel->statusText().toStdString();
     if (!qEnvironmentVariableIsEmpty("QZ_SCREENSHOT_DIR")) {

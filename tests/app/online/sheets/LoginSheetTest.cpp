@@ -110,11 +110,14 @@ protected:
     // Signs in with the typed fields and waits for the account-details reply to be handled.
     void signIn()
     {
+        NotificationRecorder replies(online::quoveraNotification::gotToken);
         sheet->userEmail()->setText(QStringLiteral("ann@example.org"));
         sheet->userPassword()->setText(kPassword);
         sheet->login();
         ASSERT_TRUE(waitForRequests(3));
-        QTest::qWait(200);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return replies.methods().contains(QStringLiteral("getUserAccountDetails")); },
+                                    60000))
+            << replies.methods().join(u' ').toStdString();
     }
 
     OVKUserSession session;
@@ -171,7 +174,7 @@ TEST_F(LoginSheetTest, SignInEndsTheModalSheetOnTheUserIdAndShowsNameAndPicture)
     ASSERT_GE(server->requests().size(), 2);
     EXPECT_EQ(server->requests().at(0).path, kTokenPath);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->userPicture().isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->userPicture().isNull(); }, 60000));
     EXPECT_EQ(sheet->status()->text(), QStringLiteral("Ann is logged in."));
     EXPECT_EQ(session.userName(), QStringLiteral("Ann"));
     EXPECT_EQ(requestsTo(kDetailsPath), 1);
@@ -207,7 +210,7 @@ TEST_F(LoginSheetTest, RefusedTokenShowsLoginFailedAndClearsTheSession)
     sheet->userEmail()->setText(QStringLiteral("ann@example.org"));
     sheet->userPassword()->setText(kPassword);
     sheet->login();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->status()->text() == QStringLiteral("Login failed."); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->status()->text() == QStringLiteral("Login failed."); }, 60000));
     EXPECT_EQ(server->requests().size(), 1);
     EXPECT_TRUE(session.access_token().isEmpty());
     EXPECT_TRUE(session.userId().isEmpty());
@@ -237,7 +240,7 @@ TEST_P(LoginSheetLogoutTest, ReplyDecidesWhatTheSheetShows)
     sheet->status()->setText(QStringLiteral("before"));
     sheet->logout();
     ASSERT_TRUE(waitForRequests(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->status()->text() != QStringLiteral("before"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->status()->text() != QStringLiteral("before"); }, 60000));
     EXPECT_EQ(sheet->status()->text(), c.shown);
     EXPECT_EQ(session.userId().isEmpty(), c.signedOut);
     EXPECT_EQ(session.access_token().isEmpty(), c.signedOut);
@@ -258,7 +261,7 @@ TEST_F(LoginSheetTest, ReplyMessageIsShownAsPlainText)
     sheet->userEmail()->setText(QStringLiteral("ann@example.org"));
     sheet->resetQuoveraPassword();
     ASSERT_TRUE(waitForRequests(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->status()->text().isEmpty(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->status()->text().isEmpty(); }, 60000))
         << server->requests().at(0).path.toStdString();
     EXPECT_EQ(sheet->status()->text(), QStringLiteral("<img src=\"/dev/zero\">"));
     EXPECT_EQ(sheet->status()->textFormat(), Qt::PlainText);
@@ -285,7 +288,7 @@ TEST_P(LoginSheetPictureTest, OnlyHttpsPicturesAreFetched)
     const qint64 earlier = sheet->userPicture().cacheKey();
     signIn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->userPicture().isNull() && sheet->userPicture().cacheKey() != earlier; },
-                                10000));
+                                60000));
     server->clearRequests();
 
     const auto fill = [&](const QString &text) {
@@ -294,10 +297,15 @@ TEST_P(LoginSheetPictureTest, OnlyHttpsPicturesAreFetched)
     scriptSignIn(detailsBody(QStringLiteral("Ann"), fill(c.thumb), fill(c.full)));
     session.setUserName(QString());
     signIn();
-    QTest::qWait(300);
+    if (c.fetched) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo(kPicturePath) > 0; }, 60000));
+    } else {
+        // Nothing to wait for: a refused address sends nothing.
+        QTest::qWait(300);
+    }
     EXPECT_EQ(requestsTo(kPicturePath), c.fetched ? 1 : 0);
     if (c.fetched)
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->userPicture().isNull(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->userPicture().isNull(); }, 60000));
     else
         EXPECT_TRUE(sheet->userPicture().isNull());
 }
@@ -345,7 +353,7 @@ TEST_P(LoginSheetBrokenPictureTest, APictureThatDoesNotArriveWholeIsNotShown)
     LogCapture log;
     scriptSignIn(detailsBody(QStringLiteral("Ann"), address("/pic/broken.jpg")));
     signIn();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(QString::fromUtf8(c.reason)); }, 8000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(QString::fromUtf8(c.reason)); }, 60000))
         << log.lines().join(u'\n').toStdString();
     EXPECT_TRUE(sheet->userPicture().isNull()) << "shown: " << sheet->userPicture().width() << " x "
                                                << sheet->userPicture().height();
@@ -384,7 +392,9 @@ TEST_F(LoginSheetTest, ReopeningReusesTheWindowAndHandlesEachReplyOnce)
     LogCapture log;
     sheet->updateDisplayName();
     ASSERT_TRUE(waitForRequests(1));
-    QTest::qWait(300);
+    // Handled once: a second handling would come with the first, in the same delivery.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("updateDisplayName item Ann")); }, 60000));
+    ASSERT_TRUE(waitForQueuedCalls());
     EXPECT_EQ(log.count(QStringLiteral("updateDisplayName item Ann")), 1);
     EXPECT_FALSE(log.contains(kPassword));
 

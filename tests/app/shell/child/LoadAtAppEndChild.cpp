@@ -10,6 +10,7 @@
 #include "engine/pipeline/DecodeBudget.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QThread>
 
@@ -64,7 +65,11 @@ int main(int argc, char *argv[])
         load.start<int>(
             [&] {
                 begun = true;
-                QThread::msleep(300);
+                // Still at work when the application object begins to go (or, should that never
+                // come, for half a minute).
+                const QDeadlineTimer limit(30000);
+                while (!qz::BackgroundLoad::finished() && !limit.hasExpired())
+                    QThread::msleep(1);
                 applicationThere = QCoreApplication::instance() != nullptr;
                 ended = true;
                 return 0;
