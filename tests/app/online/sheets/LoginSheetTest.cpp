@@ -197,7 +197,8 @@ TEST_F(LoginSheetTest, DetailsWithoutANameAreAskedOnceAndTheSheetSaysLoggedIn)
 {
     scriptSignIn(detailsBody(QString(), QString()));
     signIn();
-    QTest::qWait(300);
+    // The details reply is handled; a second asking would be queued with it.
+    ASSERT_TRUE(waitForQueuedCalls());
     EXPECT_EQ(requestsTo(kDetailsPath), 1);
     EXPECT_EQ(sheet->status()->text(), QStringLiteral("User is logged in"));
     EXPECT_TRUE(sheet->userPicture().isNull());
@@ -300,8 +301,9 @@ TEST_P(LoginSheetPictureTest, OnlyHttpsPicturesAreFetched)
     if (c.fetched) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo(kPicturePath) > 0; }, 60000));
     } else {
-        // Nothing to wait for: a refused address sends nothing.
-        QTest::qWait(300);
+        // The details reply is handled: a fetch it started would be under way once its queued
+        // calls are delivered.
+        ASSERT_TRUE(waitForQueuedCalls());
     }
     EXPECT_EQ(requestsTo(kPicturePath), c.fetched ? 1 : 0);
     if (c.fetched)
