@@ -183,13 +183,6 @@ protected:
         const QList<QTimer *> timers = panelOf(editor)->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
         return timers.size() == 1 ? timers.first() : nullptr;
     }
-    // Types the text over all of the editor's text, as the user does (no pause after it).
-    static void typeOver(QWidget *field, const QString &typed)
-    {
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, typed);
-    }
 
     QMap<QString, QJsonObject> before;
     std::unique_ptr<ScriptedInteraction> user;

@@ -6,6 +6,10 @@
 // waited for before the application's objects go.
 
 #include "app/editors/EditedWatermarkWindow.h"
+#include "app/editors/EditorOptionPanel.h"
+#include "app/editors/EditorWindowsRegistry.h"
+#include "app/editors/OptionPanelFactory.h"
+#include "app/editors/WMK4EditorText.h"
 #include "app/metadata/PictureRefusal.h"
 #include "app/pipeline/OuputProgressPanelWindow.h"
 #include "app/shell/MainWindow.h"
@@ -35,6 +39,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -438,6 +443,12 @@ TEST_P(QuitDuringARun, TheRunIsCancelledAndTheQuitFollowsItsEnd)
 // an edited window.
 class QuitWhileARunWaits : public InputRunFixture
 {
+protected:
+    void SetUp() override
+    {
+        InputRunFixture::SetUp();
+        qz::editors::registerStandardOptionPanels();
+    }
 };
 
 TEST_F(QuitWhileARunWaits, CtrlQOrTheMainWindowsCloseCancelsTheRunAndQuitsAfterIt)
@@ -471,7 +482,14 @@ TEST_F(QuitWhileARunWaits, CtrlQOrTheMainWindowsCloseCancelsTheRunAndQuitsAfterI
                           Case{"the main window's close", Way::MainWindowClose}}) {
         SCOPED_TRACE(c.name);
         settings()->setOutputFolder(dir(QStringLiteral("out%1").arg(++n)));
-        StandInEditor edited(QStringLiteral("Edited Mark"));
+        // The watermark of the run, open in the application's own editor, with typing in it.
+        qz::editors::EditorWindowsRegistry editors;
+        editors.editWatermarkByUID(QStringLiteral("Red-ID"));
+        ASSERT_TRUE(editors.wmkEditor()) << "the watermark did not open in its editor";
+        QWidget *editedWindow = editors.wmkEditor()->window();
+        typeOver(qobject_cast<QPlainTextEdit *>(editors.wmkEditor()->wmkTextViewOptions()->textOfWMK()),
+                 QStringLiteral("Typed before the run"));
+        ASSERT_TRUE(waitUntil([editedWindow] { return editedWindow->isWindowModified(); })) << "the typing did not edit";
         user.queueAnswers({1});   // Don't Save
         const qsizetype alertsBefore = user.alerts().size();
         HeldRunWorker worker(2);
@@ -512,7 +530,7 @@ TEST_F(QuitWhileARunWaits, CtrlQOrTheMainWindowsCloseCancelsTheRunAndQuitsAfterI
         EXPECT_EQ(approvedInRun, 0) << "the program quit inside the run";
         EXPECT_EQ(alertsInRun, 0) << "a question was asked inside the run";
         EXPECT_EQ(user.alerts().size() - alertsBefore, 1) << "the quit did not ask about the edited window";
-        EXPECT_FALSE(edited.isVisible()) << "Don't Save left the edited window open";
+        EXPECT_FALSE(editedWindow->isVisible()) << "Don't Save left the edited window open";
         EXPECT_TRUE(heldAtTheEnd) << "the run went on until the worker was let go";
         EXPECT_TRUE(controller->theStatusStr().startsWith(QStringLiteral("Cancelled:")))
             << controller->theStatusStr().toStdString();

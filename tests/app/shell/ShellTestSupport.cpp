@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QThread>
+#include <QWidget>
 
 namespace qz::test {
 
@@ -31,6 +33,13 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
         QThread::msleep(10);
     }
     return true;
+}
+
+void typeOver(QWidget *field, const QString &typed)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, typed);
 }
 
 } // namespace qz::test

@@ -8,8 +8,12 @@
 #include "tests/engine/settings/SettingsTestSupport.h"
 #include "tests/support/QueuedCalls.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace qz::test {
 
@@ -24,5 +28,8 @@ protected:
 
 // Runs the event loop until the condition holds or the time is up; answers the condition.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000);
+
+// Types the text over all of the field's text, as the user does (no pause after it).
+void typeOver(QWidget *field, const QString &typed);
 
 } // namespace qz::test
