@@ -7,9 +7,10 @@
 //       [](int response) { if (response == qz::shell::kAlertFirstButtonReturn) ... }, tr("No undo."));
 //
 // A null title adds no button (titles are added in the order given, so the first given is the
-// default button); a null informative text shows none. With a window the call returns at once and
-// the handler runs when a button is pressed (window-modal); without one the alert is modal for the
-// application and the handler runs before the call returns.
+// default button); a null informative text shows none. Escape and the box's close answer with the
+// cancelling button, as every alert does (platform/ui/AlertButtons.h). With a window the call
+// returns at once and the handler runs when the box is answered (window-modal); without one the
+// alert is modal for the application and the handler runs before the call returns.
 
 #include <QString>
 

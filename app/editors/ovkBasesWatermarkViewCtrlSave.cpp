@@ -235,6 +235,8 @@ void ovkBasesWatermarkViewCtrl::saveWatermark()
     request.message = tr("You must specifiy the name of the watermark to save the watermark.");
     request.buttons = QStringList{tr("Don't Save"), tr("Set name")};
     request.defaultButton = 0;
+    // Escape goes back to the name, never discards.
+    request.escapeButton = 1;
     request.asSheet = true;
     if (ui::runAlert(request) == 0) {
         QZ_LOG(lcEditors) << QStringLiteral("Not Saved : %1").arg(title);

@@ -16,13 +16,16 @@ namespace qz::editors {
 
 namespace {
 
-ui::AlertRequest alertOf(const QString &message, const QStringList &buttons, const QString &informative = QString())
+// escapeButton: the button Escape answers where no "Cancel" or refusal names itself.
+ui::AlertRequest alertOf(const QString &message, const QStringList &buttons, const QString &informative = QString(),
+                         int escapeButton = -1)
 {
     ui::AlertRequest request;
     request.message = message;
     request.informativeText = informative;
     request.buttons = buttons;
     request.defaultButton = 0;
+    request.escapeButton = escapeButton;
     request.asSheet = true;
     return request;
 }
@@ -60,7 +63,7 @@ void ovkTextWatermarkViewCtrl::saveWatermark()
     if (title.isEmpty()) {
         window()->raise();
         const ui::AlertRequest request = alertOf(tr("You must specifiy the name of the watermark to save the watermark."),
-                                                 {tr("Don't Save"), tr("Set name")});
+                                                 {tr("Don't Save"), tr("Set name")}, QString(), 1);
         if (ui::runAlert(request) == 0) {
             QZ_LOG(lcEditors) << QStringLiteral("Not Saved : %1").arg(title);
             discardChanges();
@@ -135,7 +138,8 @@ void ovkTextWatermarkViewCtrl::windowWillClose(QWidget *closing)
     const bool empty = watermarkText().isEmpty();
 
     const ui::AlertRequest request =
-        empty ? alertOf(tr("Text needs to be typed into the content area to save this watermark."), {tr("OK"), tr("Don't Save")})
+        empty ? alertOf(tr("Text needs to be typed into the content area to save this watermark."), {tr("OK"), tr("Don't Save")},
+                        QString(), 0)
               : alertOf(tr("Closing, save Watermark: '%1'?").arg(title), {tr("Save & Close"), tr("Don't Save"), tr("Cancel")});
     const int answer = ui::runAlert(request);
     if (answer == 0) {

@@ -114,6 +114,8 @@ bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
     alert.informativeText = informative;
     alert.buttons = QStringList{tr("Launch Contacts to Update My Card"), tr("Contine")};
     alert.defaultButton = 0;
+    // Escape goes on without the card, as "Contine" does: nothing is opened.
+    alert.escapeButton = 1;
     // No one to update the card: the run does not start, and nothing is opened.
     alert.stopButton = 0;
     const bool unattended = qz::ui::UnattendedAlerts::active();

@@ -277,6 +277,8 @@ void SavingViewController::extensionTextDidChange()
     alert.informativeText = extensionWarningMessage();
     alert.buttons = {tr("Reset to Default"), tr("OK")};
     alert.defaultButton = 0;
+    // Escape leaves the extension as typed, as "OK" does.
+    alert.escapeButton = 1;
     if (ui::runAlert(alert) == 0) {
         m_settings->setRenameExt(m_settings->fileFormatTypeExt());
         m_ui->FileNameExt->setText(m_settings->renameExt());

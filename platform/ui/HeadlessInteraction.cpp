@@ -1,13 +1,14 @@
 #include "platform/ui/HeadlessInteraction.h"
 
+#include "platform/ui/AlertButtons.h"
 #include "platform/ui/UiLog.h"
 
 namespace qz::ui {
 
 AlertAnswer HeadlessAlertPresenter::runAlert(const AlertRequest &request)
 {
-    const QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
-    const int answer = qBound(0, request.defaultButton, int(buttons.size()) - 1);
+    const QStringList buttons = buttonTitles(request);
+    const int answer = defaultAnswer(request);
     QZ_LOG(lcUi) << QStringLiteral("Alert: %1 %2 [%3] -> %4")
                               .arg(request.message, request.informativeText,
                                    buttons.join(QStringLiteral(", ")), buttons.at(answer));

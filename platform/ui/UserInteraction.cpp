@@ -1,6 +1,7 @@
 #include "platform/ui/UserInteraction.h"
 
 #include "platform/core/MainThread.h"
+#include "platform/ui/AlertButtons.h"
 #include "platform/ui/HeadlessInteraction.h"
 #include "platform/ui/UiLog.h"
 
@@ -48,8 +49,7 @@ AlertAnswer UnattendedAlerts::answer(const AlertRequest &request)
     const int count = int(buttons.size());
     const auto within = [count](int index) { return index >= 0 && index < count; };
     const int answer = within(request.stopButton) ? request.stopButton
-        : within(request.escapeButton)            ? request.escapeButton
-                                                  : count - 1;
+                                                  : cancellingAnswer(request);
     const QString informative = request.informativeText.simplified();
     const QString reason = QStringLiteral("\"%1\"%2 answered \"%3\": %4, and no one can answer its questions")
                                .arg(request.message.simplified(),

@@ -20,11 +20,11 @@ struct AlertRequest {
     QString informativeText;   // the smaller text below it
     QStringList buttons;       // left to right as read; an empty list means one "OK" button
     int defaultButton = 0;     // index into buttons answered by Return (and by a headless run)
-    int escapeButton = -1;     // index answered by Escape and by closing the box; -1: the last button
+    int escapeButton = -1;     // index answered by Escape and by closing the box; -1: its Cancel (AlertButtons.h)
     bool asSheet = false;      // attached to the front window where the application has one
     QString suppressionTitle;  // title of a checkbox below the text ("Apply to All..."); empty: none
     // The answer that stops what asks (its Stop or Abort, the one button of a notice), given without
-    // showing the alert while no one can answer (UnattendedAlerts); -1: the escape button's.
+    // showing the alert while no one can answer (UnattendedAlerts); -1: its cancelling answer.
     int stopButton = -1;
 };
 

@@ -1,5 +1,9 @@
 #include "tests/support/ScriptedInteraction.h"
 
+#include "platform/ui/AlertButtons.h"
+
+#include <gtest/gtest.h>
+
 namespace qz::test {
 
 struct ScriptedInteraction::State {
@@ -18,6 +22,10 @@ public:
     ui::AlertAnswer runAlert(const ui::AlertRequest &request) override
     {
         m_state->alerts.append(request);
+        // Every alert a test meets has an answer for Escape that destroys nothing.
+        const QString fault = ui::cancellingAnswerFault(request);
+        EXPECT_TRUE(fault.isEmpty()) << "the alert \"" << request.message.toStdString() << "\" "
+                                     << fault.toStdString();
         if (!m_state->answers.isEmpty())
             return m_state->answers.takeFirst();
         return request.defaultButton;

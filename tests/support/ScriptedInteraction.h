@@ -1,7 +1,8 @@
 #pragma once
 
 // A scripted stand-in for the user: alerts are answered from a queue (the default button when the
-// queue is empty) and every request is recorded. Installed for the life of the object.
+// queue is empty) and every request is recorded. An alert without a sound answer for Escape
+// (ui::cancellingAnswerFault) fails the test that raised it. Installed for the life of the object.
 
 #include "platform/ui/UserInteraction.h"
 

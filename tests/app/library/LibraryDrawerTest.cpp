@@ -16,6 +16,7 @@
 #include "tests/app/library/LibraryDrawerFixture.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/library/WatermarkListTestSupport.h"
+#include "tests/support/AlertBoxWatch.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ShownText.h"
@@ -29,6 +30,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 
@@ -307,6 +309,40 @@ TEST_F(LibraryDrawer, EmbeddedIPTCIsOfferedOnceAndItsTextShownLiterally)
     (*ok)->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(loaded, embedded);
+}
+
+TEST_F(LibraryDrawer, EscapeOrClosingTheEmbeddedIPTCQuestionLoadsNothing)
+{
+    const QVariantList embedded = {
+        QVariantMap{{QStringLiteral("IPTCTitle"), QStringLiteral("Headline")}, {QStringLiteral("IPTCvalue"), QStringLiteral("Kept")}}};
+    QVariantList documents{libraryDocument(QStringLiteral("Plain"))};
+    for (const Dismissal &how : kDismissals) {
+        QVariantMap tagged = libraryDocument(QString::fromUtf8(how.name));
+        tagged.insert(QStringLiteral("EmbeddedIPTCXMP"), embedded);
+        documents.append(tagged);
+    }
+    bool loaded = false;
+    DrawerControllerWmk::setLoadIPTCListHandler([&](const QVariantList &) { loaded = true; });
+    start({}, -1, documents);
+
+    qsizetype row = 0;
+    for (const Dismissal &how : kDismissals) {
+        SCOPED_TRACE(how.name);
+        select(++row);
+        auto *box = window->findChild<QMessageBox *>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->text(), QStringLiteral("Use embedded IPTC/XMP data?"));
+        const QAbstractButton *escape = box->escapeButton();
+        ASSERT_NE(escape, nullptr) << "no button answers Escape";
+        EXPECT_EQ(AlertBoxWatch::titleOf(escape), QStringLiteral("cancel"));
+        EXPECT_EQ(box->buttonRole(const_cast<QAbstractButton *>(escape)), QMessageBox::RejectRole);
+        const QPointer<QMessageBox> shown(box);
+        how.action()(box);
+        ASSERT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(shown.isNull());
+        EXPECT_FALSE(loaded) << "the embedded data replaced the panel's";
+    }
 }
 
 TEST_F(LibraryDrawer, AWatermarksNameIsItsToolTipAsItIs)

@@ -2,6 +2,7 @@
 // changes; quitting and opening another watermark in an edited editor ask first and store through
 // the window's own save. The preferences are read back with Python's plistlib.
 
+#include "app/desktop/WidgetAlertPresenter.h"
 #include "app/editors/EditorWindowsRegistry.h"
 #include "app/editors/LightTableEditors.h"
 #include "app/editors/OptionPanelFactory.h"
@@ -20,6 +21,7 @@
 #include "platform/plist/PropertyList.h"
 #include "tests/app/shell/EditedWindowsCleanup.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/AlertBoxWatch.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -284,6 +286,36 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{{"lightTableSaveFails"}, "table-ID", Typing::InPlaceText, "Typed in place",
                                "Watermark unsaved", false}),
     [](const ::testing::TestParamInfo<QuitCase> &info) { return std::string(info.param.name); });
+
+// Escape, or closing the box, at the quit question is its Cancel: the application stays, and so do
+// the window and what was typed in it.
+TEST_F(EditedWindows, EscapeOrClosingTheQuitQuestionKeepsTheApplicationAndTheWindow)
+{
+    auto scripted = ui::setAlerts(std::make_unique<shell::WidgetAlertPresenter>());
+    for (const Dismissal &how : kDismissals) {
+        SCOPED_TRACE(how.name);
+        registry->editWatermarkByUID(QStringLiteral("text-ID"));
+        ASSERT_TRUE(registry->wmkEditor());
+        typeOver(textView(registry->wmkEditor()), QStringLiteral("Typed before quitting"));
+        QWidget *window = registry->wmkEditor()->window();
+
+        AlertBoxWatch watch(QStringLiteral("Watermark 'Text Mark' unsized"), how.action());
+        MainViewController controller;
+        EXPECT_FALSE(controller.applicationShouldTerminate()) << "the quit went on";
+
+        ASSERT_TRUE(watch.seen());
+        EXPECT_EQ(watch.shown().escapeTitle, QStringLiteral("Cancel"));
+        EXPECT_EQ(watch.shown().roleOf(QStringLiteral("Save")), QMessageBox::AcceptRole);
+        EXPECT_EQ(watch.shown().roleOf(QStringLiteral("Don't Save")), QMessageBox::DestructiveRole);
+        EXPECT_EQ(watch.shown().roleOf(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->isWindowModified());
+        EXPECT_EQ(textView(registry->wmkEditor())->toPlainText(), QStringLiteral("Typed before quitting"));
+        expectOthersUnchanged(storedDocuments(), QString());
+        closeEditedWindowsUnasked(registry.get());
+    }
+    ui::setAlerts(std::move(scripted));
+}
 
 // A watermark never saved before: the quit question's Save adds it to the list.
 TEST_F(EditedWindows, QuitSaveAddsANewWatermarkToo)

@@ -1,5 +1,6 @@
 // The did-finish step: the one-time disclaimer, and what it stores; the application support folder.
 
+#include "app/desktop/WidgetAlertPresenter.h"
 #include "app/shell/ImageWatermarkApp.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
@@ -9,6 +10,7 @@
 #include "tests/app/shell/LaunchedApplication.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/StandInDropboxClient.h"
+#include "tests/support/AlertBoxWatch.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestFiles.h"
@@ -52,6 +54,30 @@ TEST_F(Launch, DisclaimerCancelledQuitsAndStoresNothing)
     const QJsonObject prefs = readPrefsWithPython().object();
     EXPECT_FALSE(prefs.isEmpty());
     EXPECT_FALSE(prefs.contains(QStringLiteral("I Understand and Agree")));
+}
+
+TEST_F(Launch, EscapeOrClosingTheDisclaimerIsItsCancel)
+{
+    auto scripted = ui::setAlerts(std::make_unique<shell::WidgetAlertPresenter>());
+    for (const Dismissal &how : kDismissals) {
+        SCOPED_TRACE(how.name);
+        MainViewController controller;
+        controller.awakeFromNib();
+        QSignalSpy quit(&controller, &MainViewController::quitApproved);
+        AlertBoxWatch watch(controller.tr("Protecting your photos is our greatest priority, which is why we strongly advise "
+                                          "against using Quazel (or any software) to replace original digital images files."),
+                            how.action());
+
+        controller.applicationDidFinishLaunching();
+
+        ASSERT_TRUE(watch.seen());
+        EXPECT_EQ(watch.shown().escapeTitle, QStringLiteral("Cancel"));
+        EXPECT_EQ(watch.shown().roleOf(QStringLiteral("I Understand and Agree")), QMessageBox::AcceptRole);
+        EXPECT_EQ(watch.shown().roleOf(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+        EXPECT_EQ(quit.count(), 1);
+        EXPECT_FALSE(readPrefsWithPython().object().contains(QStringLiteral("I Understand and Agree")));
+    }
+    ui::setAlerts(std::move(scripted));
 }
 
 TEST_F(Launch, DisclaimerAcceptedOnceStoresTenAndIsNotShownAgain)

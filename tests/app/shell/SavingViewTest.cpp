@@ -1,12 +1,14 @@
 // The output settings view: the rename-token editor and its extension warnings, rename templates,
 // the extension field, size-unit changes of the filter limits and the resize modes and presets.
 
+#include "app/desktop/WidgetAlertPresenter.h"
 #include "app/shell/MainViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/SavingViewController.h"
 #include "app/shell/TokenEditor.h"
 #include "tests/app/shell/InputRunSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/AlertBoxWatch.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedInteraction.h"
@@ -240,6 +242,29 @@ TEST_F(SavingView, EmptiedExtensionOffersTheFormatsExtension)
             EXPECT_EQ(settings()->renameExt(), c.extension);
         }
     }
+}
+
+TEST_F(SavingView, EscapeOrClosingTheEmptiedExtensionWarningKeepsTheFieldAsTyped)
+{
+    settings()->setImageFormat(QStringLiteral("JPEG"));
+    auto scripted = qz::ui::setAlerts(std::make_unique<WidgetAlertPresenter>());
+    for (const Dismissal &how : kDismissals) {
+        SCOPED_TRACE(how.name);
+        settings()->setRenameExt(QStringLiteral("jpeg"));
+        QLineEdit *field = view->fileNameExt();
+        field->setText(QStringLiteral("jpeg"));
+        field->setFocus();
+        field->selectAll();
+        AlertBoxWatch watch(kWarning, how.action());
+        QTest::keyClick(field, Qt::Key_Backspace);
+        ASSERT_TRUE(watch.seen());
+        EXPECT_EQ(watch.shown().escapeTitle, QStringLiteral("OK"));
+        EXPECT_EQ(watch.shown().roleOf(QStringLiteral("Reset to Default")), QMessageBox::AcceptRole);
+        EXPECT_EQ(watch.shown().roleOf(QStringLiteral("OK")), QMessageBox::RejectRole);
+        EXPECT_EQ(field->text(), QString());
+        EXPECT_TRUE(settings()->renameExt().isEmpty());
+    }
+    qz::ui::setAlerts(std::move(scripted));
 }
 
 TEST_F(SavingView, ChosenFormatSetsItsExtension)

@@ -1,11 +1,14 @@
 // The update check against feeds and release-notes pages served by Python's web server on the
 // loopback interface, and the version comparison it rests on.
 
+#include "app/desktop/WidgetAlertPresenter.h"
 #include "app/update/VZVersionCheckObject.h"
 #include "app/update/VersionComparison.h"
 #include "platform/plist/PreferenceStore.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/AlertBoxWatch.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestFiles.h"
 
@@ -224,6 +227,40 @@ TEST_F(UpdateCheckTest, TheResultAlertFollowsTheVersionsAndTheEnclosure)
             waitUntil([] { return false; }, 300);
         EXPECT_EQ(opener.opened().mid(openedBefore.size()), c.opened) << c.name;
     }
+}
+
+TEST_F(UpdateCheckTest, EscapeOrClosingTheResultAlertDownloadsNothing)
+{
+    struct Case : NamedCase {
+        FeedItem item;
+        QString message;
+    };
+    FeedItem sameVersion;
+    sameVersion.version = QStringLiteral("2.1");
+    const Case cases[] = {
+        {{"up to date, Cancel first"}, sameVersion, QStringLiteral("You're up to date!")},
+        {{"a newer release, Cancel last"}, FeedItem(), QStringLiteral("New version 2.2 availble.")},
+    };
+    auto scripted = ui::setAlerts(std::make_unique<shell::WidgetAlertPresenter>());
+    for (const Case &c : cases) {
+        for (const Dismissal &how : kDismissals) {
+            SCOPED_TRACE(std::string(c.name) + ", " + how.name);
+            serveFeed({c.item});
+            VZVersionCheckObject fresh;
+            fresh.setAppCastURL(checker.appCastURL());
+            fresh.setCurrentVersion(QStringLiteral("2.1"));
+            LogCapture log;
+            AlertBoxWatch watch(c.message, how.action());
+            fresh.checkforUpdates(&fresh);
+            // The answer is acted on before the box's loop hands back.
+            ASSERT_TRUE(waitUntil([&] { return watch.seen() && !QApplication::activeModalWidget(); }, 60000));
+            EXPECT_EQ(watch.shown().escapeTitle, QStringLiteral("Cancel"));
+            EXPECT_EQ(watch.shown().roleOf(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+            EXPECT_EQ(watch.shown().roleOf(QStringLiteral("Download")), QMessageBox::AcceptRole);
+            EXPECT_FALSE(log.contains(QStringLiteral("Download from:"))) << "the download was opened";
+        }
+    }
+    ui::setAlerts(std::move(scripted));
 }
 
 TEST_F(UpdateCheckTest, DatesNotesAndFillInValues)
