@@ -7,7 +7,7 @@
 #include "engine/settings/PSTemplates.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/core/Paths.h"
-#include "platform/ui/UserInteraction.h"
+#include "platform/ui/Notice.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -237,11 +237,8 @@ bool bcBaseViewController::updateImage(const QString &path, const QString &text,
         return true;
 
     QZ_LOG(lcBarcodes) << QStringLiteral("Error in %1:\nPath: %2\nText: %3").arg(barcodeTitle, path, text);
-    ui::AlertRequest alert;
-    alert.message = tr("%1 barcode failed to generate image file.").arg(barcodeTitle);
-    alert.informativeText = tr("Unable to generate barcode for '%1'").arg(text);
-    alert.buttons = QStringList{tr("OK")};
-    ui::runAlert(alert);
+    ui::showNotice(ui::AlertStyle::Warning, tr("%1 barcode failed to generate image file.").arg(barcodeTitle),
+                   tr("Unable to generate barcode for '%1'").arg(text), tr("OK"));
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/barcodes/BarcodesLog.h"
 #include "engine/settings/PSTemplates.h"
-#include "platform/ui/UserInteraction.h"
+#include "platform/ui/Notice.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -113,11 +113,7 @@ void bcISBNViewController::GenerateISBN(QObject *sender)
                               .arg(text.size())
                               .arg(validCharacters ? 1 : 0)
                               .arg(advice);
-    ui::AlertRequest alert;
-    alert.message = tr("ISBN barcode format error");
-    alert.informativeText = advice;
-    alert.buttons = QStringList{tr("OK")};
-    ui::runAlert(alert);
+    ui::showNotice(ui::AlertStyle::Warning, tr("ISBN barcode format error"), advice, tr("OK"));
 }
 
 void bcISBNViewController::showManualISBN(QObject *)

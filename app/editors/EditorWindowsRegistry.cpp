@@ -11,6 +11,7 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/WatermarkListController.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QGuiApplication>
@@ -143,11 +144,8 @@ void EditorWindowsRegistry::editWatermarkByUID(const QString &identifier)
     const QVariantList arranged = list ? list->arrangedObjects() : QVariantList();
     if (index < 0 || index >= arranged.size()) {
         QZ_LOG(lcEditors) << QStringLiteral("Error: Editor %1 not found").arg(identifier);
-        ui::AlertRequest alert;
-        alert.message = tr("Error: Editor watermark not found");
-        alert.informativeText = tr("Need to delete watermark file");
-        alert.buttons = {tr("OK")};
-        ui::runAlert(alert);
+        ui::showNotice(ui::AlertStyle::Warning, tr("Error: Editor watermark not found"), tr("Need to delete watermark file"),
+                       tr("OK"));
         ui::beep();
         return;
     }

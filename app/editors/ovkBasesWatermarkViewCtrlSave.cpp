@@ -9,6 +9,7 @@
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/WatermarkListController.h"
 #include "engine/settings/wmkFormatUtils.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QDateTime>
@@ -204,17 +205,11 @@ void ovkBasesWatermarkViewCtrl::saveWatermarkNoClose()
         setWindowTitleName(name);
     if (!stored.notWritten.isEmpty()) {
         // Not on disk: the window stays marked as edited, so that closing and quitting still ask.
-        ui::AlertRequest request;
-        request.style = ui::AlertStyle::Warning;
-        request.message = tr("The watermark \"%1\" could not be saved").arg(name);
-        request.informativeText =
-            tr("The preference file could not be written (%1). The watermark is kept for this session only; save "
-               "it again once the file can be written.")
-                .arg(stored.notWritten);
-        request.buttons = QStringList{tr("OK")};
-        request.defaultButton = 0;
-        request.asSheet = true;
-        static_cast<void>(ui::runAlert(request));   // told; there is nothing to choose
+        ui::showNotice(ui::AlertStyle::Warning, tr("The watermark \"%1\" could not be saved").arg(name),
+                       tr("The preference file could not be written (%1). The watermark is kept for this session only; "
+                          "save it again once the file can be written.")
+                           .arg(stored.notWritten),
+                       tr("OK"), true);
         return;
     }
     m_documentEdited = false;

@@ -11,7 +11,7 @@
 #include "app/lighttable/SlidesArrayController.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/WatermarkItemKeys.h"
-#include "platform/ui/UserInteraction.h"
+#include "platform/ui/Notice.h"
 
 #include <QAction>
 #include <QMenu>
@@ -227,12 +227,8 @@ void LTWindowController::forceSelection(bool)
         }
         return;
     }
-    ui::AlertRequest alert;
-    alert.style = ui::AlertStyle::Warning;
-    alert.message = tr("No Selection of Watermark object");
-    alert.informativeText = tr("Selecting first watermark object?");
-    alert.buttons = {tr("OK")};
-    ui::runAlert(alert);
+    ui::showNotice(ui::AlertStyle::Warning, tr("No Selection of Watermark object"), tr("Selecting first watermark object?"),
+                   tr("OK"));
     selectSingle(0);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/settings/wmkFormatUtils.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/text/ArchivedText.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <algorithm>
@@ -39,12 +40,7 @@ bool isStyledText(const QVariant &value)
 
 void showModalAlert(const QString &message, const QString &informativeText)
 {
-    ui::AlertRequest alert;
-    alert.style = ui::AlertStyle::Warning;
-    alert.message = message;
-    alert.informativeText = informativeText;
-    alert.buttons = {QObject::tr("OK")};
-    static_cast<void>(ui::runAlert(alert)); // one button: nothing to decide
+    ui::showNotice(ui::AlertStyle::Warning, message, informativeText, QObject::tr("OK"));
     ui::beep();
 }
 

@@ -6,6 +6,7 @@
 #include "app/listener/ListenerLog.h"
 #include "app/listener/TcpPeerOwner.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QAbstractButton>
@@ -123,12 +124,7 @@ void LocalWatermarkListener::startNet(QObject *sender)
             if (isApplicationObject(sender)) {
                 ui::notifier().post({title, QString(), shareText});
             } else {
-                ui::AlertRequest alert;
-                alert.style = ui::AlertStyle::Informational;
-                alert.message = title;
-                alert.informativeText = shareText;
-                alert.buttons = {tr("OK")};
-                ui::runAlert(alert);
+                ui::showNotice(ui::AlertStyle::Informational, title, shareText, tr("OK"));
             }
         }
     } else {

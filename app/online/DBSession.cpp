@@ -10,7 +10,7 @@
 #include "platform/core/DebugLog.h"
 #include "platform/keychain/KeychainQueue.h"
 #include "platform/plist/PreferenceStore.h"
-#include "platform/ui/UserInteraction.h"
+#include "platform/ui/Notice.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -295,11 +295,7 @@ void DBSession::requestTokenFinished(QNetworkReply *reply)
             shell::BeginAlertSheetWithHandler(tr("Dropbox login error!"), tr("OK"), QString(), QString(), window,
                                               [](int) {}, description);
         } else {
-            ui::AlertRequest alert;
-            alert.message = tr("Dropbox login error!");
-            alert.informativeText = description;
-            alert.buttons = {tr("OK")};
-            static_cast<void>(ui::runAlert(alert));   // one button: nothing to decide
+            ui::showNotice(ui::AlertStyle::Warning, tr("Dropbox login error!"), description, tr("OK"));
         }
         unlinkAll();
         emit loginLegFailed();

@@ -11,6 +11,7 @@
 #include "app/online/QuoveraSettings.h"
 #include "engine/settings/ValueTransformer.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QApplication>
@@ -329,11 +330,8 @@ void QVAlbumMacController::showAlbumSheet()
     if (!m_albumWindow)
         return;
     if (!m_userSession || m_userSession->access_token().isNull()) {
-        ui::AlertRequest alert;
-        alert.message = QStringLiteral("Quovera Albums..");
-        alert.informativeText = QStringLiteral("You need to login before requesting Albums.");
-        alert.buttons = {QStringLiteral("OK")};
-        static_cast<void>(ui::runAlert(alert));   // one button: nothing to decide
+        ui::showNotice(ui::AlertStyle::Warning, QStringLiteral("Quovera Albums.."),
+                       QStringLiteral("You need to login before requesting Albums."), QStringLiteral("OK"));
         logOnline(QStringLiteral("Not logged in"));
         ui::beep();
         return;

@@ -11,6 +11,7 @@
 #include "app/online/QuoveraRedaction.h"
 #include "platform/core/DebugLog.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QGridLayout>
@@ -340,12 +341,8 @@ void QVShareViewController::gotoQuoveraSite(QObject *sender)
 
 void QVShareViewController::notLoggedIn()
 {
-    ui::AlertRequest alert;
-    alert.style = ui::AlertStyle::Warning;
-    alert.message = QStringLiteral("Quovera Public Albums..");
-    alert.informativeText = QStringLiteral("You need to login before requesting public albums.");
-    alert.buttons = {QStringLiteral("OK")};
-    static_cast<void>(ui::runAlert(alert));   // one button: nothing to decide
+    ui::showNotice(ui::AlertStyle::Warning, QStringLiteral("Quovera Public Albums.."),
+                   QStringLiteral("You need to login before requesting public albums."), QStringLiteral("OK"));
     logOnline(QStringLiteral("Not logged in"));
     ui::beep();
 }

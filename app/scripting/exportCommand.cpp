@@ -10,7 +10,7 @@
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
 #include "platform/plist/PropertyList.h"
-#include "platform/ui/UserInteraction.h"
+#include "platform/ui/Notice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,13 +142,8 @@ QString exportCommand::exportAllWatermarks(const QString &folder)
 
 void exportCommand::showAlertOnMainThread(const QString &message)
 {
-    ui::AlertRequest request;
-    request.style = ui::AlertStyle::Informational;
-    request.message = QCoreApplication::translate("exportCommand", "Exported all watermarks");
-    request.informativeText = message;
-    request.buttons = {QCoreApplication::translate("exportCommand", "OK")};
-    request.asSheet = true;
-    ui::runAlert(request);
+    ui::showNotice(ui::AlertStyle::Informational, QCoreApplication::translate("exportCommand", "Exported all watermarks"),
+                   message, QCoreApplication::translate("exportCommand", "OK"), true);
 }
 
 bool exportCommand::exportIPTC(const QString &path)

@@ -13,6 +13,7 @@
 #include "engine/settings/wmkFormatUtils.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/plist/PropertyList.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QDateTime>
@@ -170,11 +171,9 @@ void wmkImportExport::importWmkAtPath(const QString &path)
 
     QZ_LOG(lcAppSettings) << QStringLiteral("error %1").arg(error);
     qz::ui::beep();
-    qz::ui::AlertRequest request;
-    request.message = tr("Unable to read watermark (%1)").arg(QFileInfo(path).fileName());
-    request.informativeText = tr("Sorry, Watermark may be corrupt or incompatible with this version.\n\n(Error:%1)").arg(error);
-    request.buttons = {tr("ok")};
-    qz::ui::runAlert(request);
+    qz::ui::showNotice(qz::ui::AlertStyle::Warning, tr("Unable to read watermark (%1)").arg(QFileInfo(path).fileName()),
+                       tr("Sorry, Watermark may be corrupt or incompatible with this version.\n\n(Error:%1)").arg(error),
+                       tr("ok"));
     QZ_LOG(lcAppSettings) << QStringLiteral("wkImport error reading: %1").arg(path);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/core/Paths.h"
 #include "platform/types/TypeIdentifiers.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QClipboard>
@@ -50,14 +51,7 @@ bool writeData(const QString &path, const QByteArray &data, QString *error)
 // Tells the user that the file asked for was not written, and why.
 void tellNotSaved(const QString &message, const QString &why)
 {
-    ui::AlertRequest request;
-    request.style = ui::AlertStyle::Warning;
-    request.message = message;
-    request.informativeText = why;
-    request.buttons = QStringList{ExportCtrlObject::tr("OK")};
-    request.defaultButton = 0;
-    request.asSheet = true;
-    static_cast<void>(ui::runAlert(request));   // told; there is nothing to choose
+    ui::showNotice(ui::AlertStyle::Warning, message, why, ExportCtrlObject::tr("OK"), true);
 }
 
 } // namespace

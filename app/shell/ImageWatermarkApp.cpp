@@ -30,6 +30,7 @@
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QAction>
@@ -300,12 +301,7 @@ QString ImageWatermarkApp::applicationSupportFolder()
     const QString support = qz::paths::userDataHome();
     if (!support.isEmpty())
         return QDir(support).filePath(folderName());
-    ui::AlertRequest alert;
-    alert.style = ui::AlertStyle::Critical;
-    alert.message = tr("Alert");
-    alert.informativeText = tr("Can't find application support folder");
-    alert.buttons = {tr("Quit")};
-    ui::runAlert(alert);
+    ui::showNotice(ui::AlertStyle::Critical, tr("Alert"), tr("Can't find application support folder"), tr("Quit"));
     // Quitting goes through the controller, which decides (a process without an application
     // object, such as a test, has nothing to quit).
     if (ImageWatermarkApp *app = instance())

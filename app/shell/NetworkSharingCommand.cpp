@@ -2,7 +2,7 @@
 
 #include "app/listener/LocalWatermarkListener.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/ui/UserInteraction.h"
+#include "platform/ui/Notice.h"
 
 #include <QAction>
 
@@ -42,12 +42,7 @@ void NetworkSharingCommand::toggle()
     if (starting && !m_listener->isSharing()) {
         // Sharing stays off, and the setting says so.
         settings->setSharingOn(0);
-        ui::AlertRequest alert;
-        alert.style = ui::AlertStyle::Warning;
-        alert.message = tr("Network sharing could not start");
-        alert.informativeText = m_listener->errorString();
-        alert.buttons = {tr("OK")};
-        ui::runAlert(alert);
+        ui::showNotice(ui::AlertStyle::Warning, tr("Network sharing could not start"), m_listener->errorString(), tr("OK"));
     }
     // A start that failed leaves the title offering to start.
     updateTitle();

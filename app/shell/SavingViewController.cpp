@@ -8,6 +8,7 @@
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/wmkResourcePaths.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include "ui_SavingViewController.h"
@@ -290,12 +291,7 @@ void SavingViewController::tokensTextDidChange()
     QStringList pattern = m_tokens->objects();
     if (!m_inAlert && (pattern.isEmpty() || pattern.last() != kFileExt)) {
         m_inAlert = true;
-        ui::AlertRequest alert;
-        alert.style = ui::AlertStyle::Warning;
-        alert.message = extensionWarningTitle();
-        alert.informativeText = extensionWarningMessage();
-        alert.buttons = {tr("OK")};
-        ui::runAlert(alert);
+        ui::showNotice(ui::AlertStyle::Warning, extensionWarningTitle(), extensionWarningMessage(), tr("OK"));
         // The current list: edits made while the alert was up count.
         pattern = m_tokens->objects();
         if (pattern.contains(kFileExt))

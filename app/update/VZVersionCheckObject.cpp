@@ -5,6 +5,7 @@
 #include "app/update/UpdateLog.h"
 #include "app/update/VersionComparison.h"
 #include "platform/plist/PreferenceStore.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QCoreApplication>
@@ -234,12 +235,7 @@ void VZVersionCheckObject::openDownload()
 
 void VZVersionCheckObject::reportErrorFromThread(const QString &error)
 {
-    ui::AlertRequest alert;
-    alert.style = ui::AlertStyle::Warning;
-    alert.message = tr("Checking for Update Failed");
-    alert.informativeText = error;
-    alert.buttons = {tr("Done")};
-    ui::runAlert(alert);
+    ui::showNotice(ui::AlertStyle::Warning, tr("Checking for Update Failed"), error, tr("Done"));
     m_autoCheck = 0;
 }
 

@@ -17,8 +17,8 @@
 #include "engine/settings/WatermarkItemKeys.h"
 #include "platform/imageio/FramePool.h"
 #include "platform/text/AttributedString.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/OuputProgressPanel.h"
-#include "platform/ui/UserInteraction.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -197,12 +197,8 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
         const QString thumbText = s.thumbnailsSeparateFolder() ? s.thumbnailsFolder() : s.outputFolder();
         run.thumbnailFolder = folders.thumbnailFolder();
         if (folders.thumbnailsTakeOutputNames(s)) {
-            qz::ui::AlertRequest alert;
-            alert.style = qz::ui::AlertStyle::Critical;
-            alert.message = tr("Setup Error");
-            alert.informativeText = tr("Thumbnail output name conflicts with output file name.");
-            alert.buttons = {tr("Ok")};
-            qz::ui::runAlert(alert);
+            qz::ui::showNotice(qz::ui::AlertStyle::Critical, tr("Setup Error"),
+                               tr("Thumbnail output name conflicts with output file name."), tr("Ok"));
             QZ_LOG(lcPipeline) << QStringLiteral("Error: Thumbnail output folder name conflicts with output file name '%1'")
                                       .arg(s.outputFolder());
             if (panel)

@@ -14,11 +14,11 @@
 #include "engine/settings/RGBAColorString.h"
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/wmkResourcePaths.h"
-#include "platform/core/MainThread.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/text/AttributedString.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QCoreApplication>
@@ -344,20 +344,10 @@ void DrawWatermark::noteMissingGraphic(const QString &path, const QString &name)
 void DrawWatermark::showMissingGraphicAlert(const QString &path, const QString &name)
 {
     qz::ui::beep();
-    qz::ui::AlertRequest request;
-    request.style = qz::ui::AlertStyle::Critical;
-    request.message = tr("Graphics missing from watermark!");
-    request.informativeText = missingGraphicText(path, name);
-    request.buttons = QStringList{tr("OK")};
-    // A preview drawn on a worker tells it too: the alert is the main thread's to show, and the
-    // drawing does not wait for it.
-    if (!qz::onMainThread() && QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [request] { static_cast<void>(qz::ui::runAlert(request)); },
-            Qt::QueuedConnection);
-        return;
-    }
-    qz::ui::runAlert(request);
+    // A preview drawn on a worker tells it too: the notice waits for the main thread, the drawing
+    // does not wait for the notice.
+    qz::ui::showNotice(qz::ui::AlertStyle::Critical, tr("Graphics missing from watermark!"), missingGraphicText(path, name),
+                       tr("OK"));
 }
 
 } // namespace qz

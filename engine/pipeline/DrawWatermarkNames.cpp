@@ -10,7 +10,7 @@
 #include "engine/pipeline/PipelineLog.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/imageio/ImagePropertyKeys.h"
-#include "platform/ui/UserInteraction.h"
+#include "platform/ui/Notice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -366,13 +366,10 @@ QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QStrin
 
 int displayBadOutputFolder(const QString &location, const QString &theError)
 {
-    qz::ui::AlertRequest request;
-    request.style = qz::ui::AlertStyle::Warning;
-    request.message = tr("Unabled to Create output folder!");
-    request.informativeText =
-        tr("Folder: \"%1\".\n\nError %2?").arg(location, theError.isEmpty() ? QStringLiteral("?") : theError);
-    request.buttons = QStringList{tr("Abort")};
-    return qz::ui::runAlert(request);
+    qz::ui::showNotice(qz::ui::AlertStyle::Warning, tr("Unabled to Create output folder!"),
+                       tr("Folder: \"%1\".\n\nError %2?").arg(location, theError.isEmpty() ? QStringLiteral("?") : theError),
+                       tr("Abort"));
+    return 0;   // the one button
 }
 
 } // namespace DrawWatermarkMetaData

@@ -9,7 +9,7 @@
 #include "engine/settings/QuazelGBSettings_p.h"
 #include "engine/settings/V3WatermarkSetsKeys_p.h"
 #include "engine/settings/WatermarkListController.h"
-#include "platform/ui/UserInteraction.h"
+#include "platform/ui/Notice.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -263,10 +263,8 @@ void V3PrefsImport::applyV3Prefs(QObject *sender)
     QZ_LOG_IF(qz::DebugImportPrefs | qz::DebugPreviousVersion, lcSettings)
         << QStringLiteral("reloaded V3 Prefs & watermarks (%1 + %2).\n%3").arg(added).arg(replaced).arg(list);
 
-    qz::ui::AlertRequest alert;
-    alert.style = qz::ui::AlertStyle::Informational;
-    alert.message = QCoreApplication::translate("V3PrefsImport", "Quazel V3 preferences & watermarks");
-    alert.informativeText =
+    qz::ui::showNotice(
+        qz::ui::AlertStyle::Informational, QCoreApplication::translate("V3PrefsImport", "Quazel V3 preferences & watermarks"),
         QCoreApplication::translate(
             "V3PrefsImport",
             "Setting & %1 watermarks were imported:\n%2\nBecause we use a new and more powerful rendering engine and added "
@@ -274,9 +272,8 @@ void V3PrefsImport::applyV3Prefs(QObject *sender)
             "especially ones that use Emboss and the Outline effect.\n\nYou may also want to update and tweak them in ways "
             "not available in the old Quazel.")
             .arg(int(added) + replaced)
-            .arg(list);
-    alert.buttons = {QCoreApplication::translate("V3PrefsImport", "Continue")};
-    qz::ui::runAlert(alert);
+            .arg(list),
+        QCoreApplication::translate("V3PrefsImport", "Continue"));
 }
 
 } // namespace qz
