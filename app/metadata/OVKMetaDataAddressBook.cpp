@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 
 namespace qz {
 
@@ -91,13 +92,21 @@ QString OVKMetaDataAddressBook::cardProblem(const QString &text)
     return translated(report);
 }
 
-QString OVKMetaDataAddressBook::documentCardProblem(const QVariantMap &document)
+QStringList OVKMetaDataAddressBook::itemTexts(const QVariantMap &document)
 {
+    QStringList texts;
     for (const QVariant &item : document.value(kWmkDocItems).toList()) {
         const QVariant text = item.toMap().value(kWmkItemTextUTF8);
-        if (text.typeId() != QMetaType::QString)
-            continue;
-        if (const QString problem = cardProblem(text.toString()); !problem.isEmpty())
+        if (text.typeId() == QMetaType::QString)
+            texts.append(text.toString());
+    }
+    return texts;
+}
+
+QString OVKMetaDataAddressBook::documentCardProblem(const QVariantMap &document)
+{
+    for (const QString &text : itemTexts(document)) {
+        if (const QString problem = cardProblem(text); !problem.isEmpty())
             return problem;
     }
     return {};
@@ -130,12 +139,8 @@ bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
 
 bool OVKMetaDataAddressBook::checkWmkABMeCard(const QVariantMap &document)
 {
-    for (const QVariant &item : document.value(kWmkDocItems).toList()) {
-        const QVariant text = item.toMap().value(kWmkItemTextUTF8);
-        if (text.typeId() == QMetaType::QString && checkABMeCard(text.toString()))
-            return true;
-    }
-    return false;
+    const QStringList texts = itemTexts(document);
+    return std::any_of(texts.cbegin(), texts.cend(), [](const QString &text) { return checkABMeCard(text); });
 }
 
 void OVKMetaDataAddressBook::showContactMeCard()

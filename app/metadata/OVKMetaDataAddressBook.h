@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -56,6 +57,10 @@ public:
     // previous opener. Tests set one that records the address.
     using CardOpener = std::function<bool(const QUrl &)>;
     static CardOpener setCardOpener(CardOpener opener);
+
+private:
+    // The plain texts of the document's "WatermarkItems" that have one, in order.
+    static QStringList itemTexts(const QVariantMap &document);
 };
 
 } // namespace qz

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QLocale>
 
 
@@ -314,6 +315,53 @@ QStringList outputFolderComponents(quint64 outputStructure, const QString &wtk, 
     default:
         return {};
     }
+}
+
+bool outputFolderNamedFromFaces(quint64 outputStructure)
+{
+    switch (outputStructure) {
+    case OutputFace:
+    case OutputFaceCount:
+    case OutputFaceCountEyesSmile:
+    case OutputFacesEyesSmile:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool outputFolderNamedFromPicture(quint64 outputStructure)
+{
+    switch (outputStructure) {
+    case OutputCameraModel:
+    case OutputCameraMake:
+    case OutputLens:
+        return true;
+    default:
+        return outputFolderNamedFromFaces(outputStructure);
+    }
+}
+
+bool isFaceFolderName(quint64 outputStructure, const QString &name)
+{
+    if (!outputFolderNamedFromFaces(outputStructure))
+        return false;
+    // The count a name carries, if any: one face stands for every count in the names without it.
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    const QRegularExpressionMatch match = number.match(name);
+    bool ok = false;
+    const qsizetype count = match.hasMatch() ? match.captured().toLongLong(&ok) : 1;
+    if (match.hasMatch() && (!ok || count < 1))
+        return false;
+    for (const qsizetype faces : {qsizetype(0), count}) {
+        for (const bool eyesClosed : {false, true}) {
+            for (const bool smile : {false, true}) {
+                if (faceFolder(outputStructure, FaceSummary{faces, eyesClosed, smile}) == name)
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 QString outputFolderPath(quint64 outputStructure, const QString &wtk, const QVariantMap &fileInfo,

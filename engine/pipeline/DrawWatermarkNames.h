@@ -84,6 +84,13 @@ QString makeThumbnailFileName(const OutputNamingSettings &settings, const QStrin
 QStringList outputFolderComponents(quint64 outputStructure, const QString &wtk, const QVariantMap &fileInfo,
                                    const QString &basePath, quint64 width, quint64 height,
                                    const QVariantMap &inputMetaData, const QDateTime &now);
+// Whether the structure names its folders after what only the picture itself tells (its camera
+// make or model, its lens, its faces): the run learns those names once it has read the picture.
+bool outputFolderNamedFromPicture(quint64 outputStructure);
+// Whether the structure names its folders after the faces found in the picture.
+bool outputFolderNamedFromFaces(quint64 outputStructure);
+// Whether `name` is a folder name that a structure by faces gives some picture.
+bool isFaceFolderName(quint64 outputStructure, const QString &name);
 // Those folders below the base folder as one clean path: the base folder itself for the flat
 // structures.
 QString outputFolderPath(quint64 outputStructure, const QString &wtk, const QVariantMap &fileInfo,

@@ -251,6 +251,18 @@ void OutputFolder::noteProtection(const QString &path)
         m_unprotected = path;
 }
 
+QString OutputFolder::accessRefusal(bool writing) const
+{
+    if (m_fd < 0)
+        return QStringLiteral("the folder '%1' is not open").arg(m_path);
+    // "." is looked up in the folder itself, which takes the right to enter it.
+    if (::faccessat(m_fd, ".", X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("the folder '%1' cannot be entered: %2").arg(m_path, systemError(errno));
+    if (writing && ::faccessat(m_fd, ".", W_OK, AT_EACCESS) != 0)
+        return QStringLiteral("nothing can be written in the folder '%1': %2").arg(m_path, systemError(errno));
+    return QString();
+}
+
 OutputFolder::Entry OutputFolder::entry(const QString &name) const
 {
     struct stat st {};

@@ -86,6 +86,11 @@ public:
     // Sets the modification time of the plain file `name`, leaving its access time as it is.
     [[nodiscard]] bool setModificationTime(const QString &name, const QDateTime &time, QString *error = nullptr) const;
 
+    // Why the user could not enter the folder, or, `writing`, make or write anything in it: the
+    // right that is missing, in plain words. Empty when nothing is missing. (Opening a folder asks
+    // for no right in it: it is looked at, not entered.)
+    QString accessRefusal(bool writing) const;
+
     // The first folder on the way, from the base down, that other users may change while the run
     // writes in it: a folder of another user than root (its owner may rename anything in it,
     // whatever its mode), or one others may write in that has no sticky bit. Empty when there is
