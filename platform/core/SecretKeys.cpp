@@ -3,10 +3,8 @@
 #include "platform/core/SecretRedaction.h"
 #include "platform/core/SecretRedaction_p.h"
 
+#include <QList>
 #include <QRegularExpression>
-
-#include <algorithm>
-#include <iterator>
 
 namespace qz {
 
@@ -121,11 +119,10 @@ constexpr KeyRow kKeyRows[] = {
     {"version", 0},
 };
 
-// A table key as it is written together ("apikey") and in words.
+// A table key written as one word ("apikey"), with its flags.
 struct Row
 {
     QString joined;
-    qsizetype wordCount;
     unsigned flags;
 };
 
@@ -135,7 +132,7 @@ const QList<Row> &rows()
         QList<Row> made;
         for (const KeyRow &row : kKeyRows) {
             const QString words = QString::fromLatin1(row.words);
-            made.append(Row{QString(words).remove(u' '), words.count(u' ') + 1, row.flags});
+            made.append(Row{QString(words).remove(u' '), row.flags});
         }
         return made;
     }();
