@@ -75,11 +75,11 @@ std::optional<QByteArray> readDescriptor(int fd, qint64 cap, QString *reason)
     if (before.st_size > cap)
         return failure(reason, QStringLiteral("larger than %1 bytes").arg(cap));
 
-    // The size checked above, and not a byte more.
+    // The size checked above, and not a byte more, from the file's start.
     QByteArray data(qsizetype(before.st_size), Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < data.size()) {
-        const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        const ssize_t got = ::pread(fd, data.data() + filled, size_t(data.size() - filled), off_t(filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;

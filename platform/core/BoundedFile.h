@@ -8,6 +8,7 @@
 namespace qz::files {
 
 // Largest files read whole by the readers that take paths from documents and the command line.
+inline constexpr qint64 kPictureFileCap = qint64(2) << 30; // a picture a run reads, or an output it reads back
 inline constexpr qint64 kGraphicCap = qint64(64) << 20;   // a picture named by a document
 inline constexpr qint64 kDocumentCap = qint64(256) << 20; // a property-list document
 // All graphics one exported watermark embeds together: their Base64 text (4 bytes for 3) keeps
@@ -30,9 +31,9 @@ inline constexpr qint64 kEmbeddedGraphicsCap = qint64(128) << 20;
 // the system's words), for a caller that names the file in words of its own.
 [[nodiscard]] std::optional<QByteArray> readRegularFile(const QString &path, qint64 cap, QString *reason = nullptr);
 
-// The same read of a file already open on `fd` (for a caller that opens it its own way, as
-// openat in a folder or without following a link), which stays open. Opened without O_NONBLOCK,
-// a pipe at the name has already been waited on.
+// The same read, from its start, of a file already open on `fd` (for a caller that opens it its
+// own way, as openat in a folder or without following a link), which stays open. Opened without
+// O_NONBLOCK, a pipe at the name has already been waited on.
 [[nodiscard]] std::optional<QByteArray> readOpenFile(int fd, qint64 cap, QString *reason = nullptr);
 
 } // namespace qz::files
