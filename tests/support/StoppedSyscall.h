@@ -15,6 +15,7 @@
 // A child that blocks after the change (a pipe opened without O_NONBLOCK waits for a writer) is let
 // go by `release`, run on a thread of this process once the child has not ended `patience` after
 // the change, and `waited` tells it: the patience guards against a hang, it measures nothing.
+// While the child runs, this process waits for any child of its own: start no other meanwhile.
 
 #include <QByteArray>
 #include <QString>
