@@ -7,6 +7,7 @@
 #include "app/scripting/ScriptInterpreter.h"
 #include "app/scripting/SettingsScript.h"
 #include "app/scripting/ScriptingLog.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -277,14 +278,15 @@ void ImageWatermarkAppScripts::runScript(const QString &path)
 
 void ImageWatermarkAppScripts::runTextScript(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kTextScriptLimit) {
+    QString reason;
+    const std::optional<QByteArray> bytes = files::readRegularFile(path, kTextScriptLimit, &reason);
+    if (!bytes) {
         showScriptError(tr("Error loading script: %1"), path,
-                        file.isOpen() ? tr("The script is too large.") : file.errorString(),
+                        QFileInfo(path).size() > kTextScriptLimit ? tr("The script is too large.") : reason,
                         QStringLiteral("error loading AppleScript:"));
         return;
     }
-    const QString source = QString::fromUtf8(file.readAll());
+    const QString source = QString::fromUtf8(*bytes);
     ScriptInterpreter interpreter;
     if (!interpreter.compile(source)) {
         showScriptError(tr("Error compiling script: %1"), path, interpreter.compileError().description(),

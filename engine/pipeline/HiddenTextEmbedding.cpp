@@ -2,6 +2,7 @@
 
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/OutputFolder.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/imageio/MetadataTransfer.h"
 
 #include <QFile>
@@ -16,12 +17,7 @@ namespace {
 
 QByteArray readWhole(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return {};
-    }
-    return file.readAll();
+    return files::readBoundedFile(path, files::kPictureFileCap, error).value_or(QByteArray());
 }
 
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)

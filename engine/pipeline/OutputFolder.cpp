@@ -2,6 +2,8 @@
 
 #include "engine/pipeline/OutputPathComponent.h"
 
+#include "platform/core/BoundedFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -321,28 +323,11 @@ std::optional<QByteArray> OutputFolder::readFile(const QString &name, QString *e
     if (fd < 0)
         return fail(errno == ELOOP ? linkText(filePath(name))
                                    : QStringLiteral("'%1' cannot be read: %2").arg(filePath(name), systemError(errno)));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(QStringLiteral("'%1' is not a file").arg(filePath(name)));
-    }
-    QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
-    char block[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int code = errno;
-            ::close(fd);
-            return fail(QStringLiteral("'%1' cannot be read: %2").arg(filePath(name), systemError(code)));
-        }
-        if (got == 0)
-            break;
-        bytes.append(block, qsizetype(got));
-    }
+    QString reason;
+    std::optional<QByteArray> bytes = files::readOpenFile(fd, files::kPictureFileCap, &reason);
     ::close(fd);
+    if (!bytes)
+        return fail(QStringLiteral("'%1' cannot be read: %2").arg(filePath(name), reason));
     return bytes;
 }
 

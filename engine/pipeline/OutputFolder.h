@@ -78,8 +78,8 @@ public:
     QString replaceRefusal(const QString &name) const;
     // The permission bits of the plain file `name`; none when no plain file is there.
     std::optional<mode_t> permissions(const QString &name) const;
-    // The plain file `name` of the folder, read whole; none, with the reason, for a link or another
-    // thing that is not a plain file.
+    // The plain file `name` of the folder, read whole (files::readOpenFile); none, with the reason,
+    // for a link or another thing that is not a plain file, or a file that changes while it is read.
     [[nodiscard]] std::optional<QByteArray> readFile(const QString &name, QString *error = nullptr) const;
     // Removes the plain file `name` (never what a link there names).
     [[nodiscard]] bool removeFile(const QString &name, QString *error = nullptr) const;

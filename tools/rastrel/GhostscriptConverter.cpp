@@ -3,6 +3,7 @@
 #include "tools/rastrel/GhostscriptProcess.h"
 #include "tools/rastrel/OutputReplacement.h"
 
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Paths.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rastrel {
@@ -37,23 +37,15 @@ QString withSlash(QString folder)
 }
 
 // The bytes of a regular file, opened without following a symbolic link at its name; empty when
-// it is missing, a link, not a regular file or larger than the cap.
+// it is missing, a link, not a regular file, larger than the cap or changed while it is read.
 QByteArray readRegularFile(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return QByteArray();
-    QByteArray data;
-    struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kLibraryMaxBytes) {
-        QFile file;
-        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            data = file.read(kLibraryMaxBytes + 1);
-        if (data.size() > kLibraryMaxBytes)
-            data.clear();
-    }
+    const std::optional<QByteArray> data = qz::files::readOpenFile(fd, kLibraryMaxBytes);
     ::close(fd);
-    return data;
+    return data.value_or(QByteArray());
 }
 
 // Copies the encoder library of the working folder into the private folder; true when there is a
