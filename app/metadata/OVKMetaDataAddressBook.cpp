@@ -103,7 +103,7 @@ QString OVKMetaDataAddressBook::documentCardProblem(const QVariantMap &document)
     return {};
 }
 
-bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
+bool OVKMetaDataAddressBook::checkABMeCard(const QString &text, qz::ui::UnattendedAlerts *unattended)
 {
     const QString informative = cardProblem(text);
     if (informative.isEmpty())
@@ -116,8 +116,7 @@ bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
     alert.defaultButton = 0;
     // No one to update the card: the run does not start, and nothing is opened.
     alert.stopButton = 0;
-    const bool unattended = qz::ui::UnattendedAlerts::active();
-    const qz::ui::AlertAnswer answer = qz::ui::runAlert(alert);
+    const qz::ui::AlertAnswer answer = qz::ui::runAlert(alert, unattended);
     if (answer == 0) {
         if (!unattended)
             showContactMeCard();
@@ -128,11 +127,11 @@ bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
     return false;
 }
 
-bool OVKMetaDataAddressBook::checkWmkABMeCard(const QVariantMap &document)
+bool OVKMetaDataAddressBook::checkWmkABMeCard(const QVariantMap &document, qz::ui::UnattendedAlerts *unattended)
 {
     for (const QVariant &item : document.value(kWmkDocItems).toList()) {
         const QVariant text = item.toMap().value(kWmkItemTextUTF8);
-        if (text.typeId() == QMetaType::QString && checkABMeCard(text.toString()))
+        if (text.typeId() == QMetaType::QString && checkABMeCard(text.toString(), unattended))
             return true;
     }
     return false;

@@ -215,10 +215,12 @@ void MainViewController::runRecords(qint64 first, qint64 last, RunStarter starte
     const QString title = tr("Quazel - Start Processing Failed");
     selectTab();
     selectTabTag(0);
-    // No alert of a run a script started waits for an answer: each is answered with its Stop.
+    // No question of a run a script started waits for an answer: each is answered with its Stop.
+    // Only the run's own questions are put to it; a window's question meanwhile is the user's.
     std::optional<ui::UnattendedAlerts> unattended;
     if (starter == RunStarter::Script)
         unattended.emplace(tr("a script started the run"));
+    ui::UnattendedAlerts *const runQuestions = unattended ? &*unattended : nullptr;
     // Why no run started, where a script reads it: no sheet waits on the window.
     const auto tellTheScript = [this](const QString &text) {
         setStatusText(text, QString(), true);
@@ -265,7 +267,7 @@ void MainViewController::runRecords(qint64 first, qint64 last, RunStarter starte
     }
 
     const QVariantMap watermark = QuazelGBSettings::currentSettings();
-    if (OVKMetaDataAddressBook::checkWmkABMeCard(watermark)) {
+    if (OVKMetaDataAddressBook::checkWmkABMeCard(watermark, runQuestions)) {
         if (unattended)
             tellTheScript(tr("No run started: %1").arg(unattended->reason()));
         return;
@@ -315,6 +317,7 @@ void MainViewController::runRecords(qint64 first, qint64 last, RunStarter starte
     for (const QVariantMap &record : std::as_const(m_tableRecords))
         list.append(record);
     bool walkedToEnd = false;
+    renderer->unattended = runQuestions;
     {
         FlagGuard walking(m_runWalking);
         walkedToEnd = m_batchRunner ? m_batchRunner(*renderer, list, &iptc, watermark, first, last)
