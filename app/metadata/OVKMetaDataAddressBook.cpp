@@ -112,7 +112,7 @@ QString OVKMetaDataAddressBook::documentCardProblem(const QVariantMap &document)
     return {};
 }
 
-bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
+bool OVKMetaDataAddressBook::checkABMeCard(const QString &text, qz::ui::UnattendedAlerts *unattended)
 {
     const QString informative = cardProblem(text);
     if (informative.isEmpty())
@@ -125,8 +125,7 @@ bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
     alert.defaultButton = 0;
     // No one to update the card: the run does not start, and nothing is opened.
     alert.stopButton = 0;
-    const bool unattended = qz::ui::UnattendedAlerts::active();
-    const qz::ui::AlertAnswer answer = qz::ui::runAlert(alert);
+    const qz::ui::AlertAnswer answer = qz::ui::runAlert(alert, unattended);
     if (answer == 0) {
         if (!unattended)
             showContactMeCard();
@@ -137,10 +136,11 @@ bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
     return false;
 }
 
-bool OVKMetaDataAddressBook::checkWmkABMeCard(const QVariantMap &document)
+bool OVKMetaDataAddressBook::checkWmkABMeCard(const QVariantMap &document, qz::ui::UnattendedAlerts *unattended)
 {
     const QStringList texts = itemTexts(document);
-    return std::any_of(texts.cbegin(), texts.cend(), [](const QString &text) { return checkABMeCard(text); });
+    return std::any_of(texts.cbegin(), texts.cend(),
+                       [unattended](const QString &text) { return checkABMeCard(text, unattended); });
 }
 
 void OVKMetaDataAddressBook::showContactMeCard()

@@ -202,7 +202,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
             alert.message = tr("Setup Error");
             alert.informativeText = tr("Thumbnail output name conflicts with output file name.");
             alert.buttons = {tr("Ok")};
-            qz::ui::runAlert(alert);
+            qz::ui::runAlert(alert, unattended);
             QZ_LOG(lcPipeline) << QStringLiteral("Error: Thumbnail output folder name conflicts with output file name '%1'")
                                       .arg(s.outputFolder());
             if (panel)

@@ -357,7 +357,7 @@ void DrawWatermark::showMissingGraphicAlert(const QString &path, const QString &
             Qt::QueuedConnection);
         return;
     }
-    qz::ui::runAlert(request);
+    qz::ui::runAlert(request, unattended);
 }
 
 } // namespace qz

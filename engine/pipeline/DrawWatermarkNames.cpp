@@ -376,7 +376,8 @@ QString outputFolderPath(quint64 outputStructure, const QString &wtk, const QVar
 
 QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QString &fileName, const QString &wtk,
                               const QVariantMap &fileInfo, const QUrl &baseURL, quint64 width, quint64 height,
-                              const QVariantMap &inputMetaData, QString *error, const QDateTime &now)
+                              const QVariantMap &inputMetaData, QString *error, const QDateTime &now,
+                              ui::UnattendedAlerts *unattended)
 {
     const auto fail = [error](const QString &message) {
         if (error)
@@ -403,7 +404,7 @@ QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QStrin
     QString reason;
     if (!made.open(basePath, folderPath, OutputFolder::Mode::Create, &reason)) {
         QZ_LOG(lcPipeline) << QStringLiteral("createDirectoryAtPath %1, error :%2").arg(folderPath, reason);
-        displayBadOutputFolder(folderPath, reason);
+        displayBadOutputFolder(folderPath, reason, unattended);
         return fail(reason);
     }
     const QString fullPath = folderPath + QLatin1Char('/') + name;
@@ -412,7 +413,7 @@ QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QStrin
     return QUrl::fromLocalFile(fullPath);
 }
 
-int displayBadOutputFolder(const QString &location, const QString &theError)
+int displayBadOutputFolder(const QString &location, const QString &theError, ui::UnattendedAlerts *unattended)
 {
     qz::ui::AlertRequest request;
     request.style = qz::ui::AlertStyle::Warning;
@@ -420,7 +421,7 @@ int displayBadOutputFolder(const QString &location, const QString &theError)
     request.informativeText =
         tr("Folder: \"%1\".\n\nError %2?").arg(location, theError.isEmpty() ? QStringLiteral("?") : theError);
     request.buttons = QStringList{tr("Abort")};
-    return qz::ui::runAlert(request);
+    return qz::ui::runAlert(request, unattended);
 }
 
 } // namespace DrawWatermarkMetaData

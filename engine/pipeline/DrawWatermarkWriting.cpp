@@ -252,7 +252,7 @@ qint64 DrawWatermark::displayDuplicateWarning(OuputProgressPanel * /*panel*/, co
     request.stopButton = 1;
     request.suppressionTitle = tr("Apply to All Duplicates");
 
-    const qz::ui::AlertChoice choice = qz::ui::runAlertWithChoice(request);
+    const qz::ui::AlertChoice choice = qz::ui::runAlertWithChoice(request, unattended);
     // The buttons left to right answer Replace 1, Stop 0, Don't Replace -1.
     const qint64 answer = choice.button == 0 ? qz::pipeline::kDuplicateReplace
         : choice.button == 1                 ? qz::pipeline::kDuplicateStop
