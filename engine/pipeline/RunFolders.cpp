@@ -3,7 +3,7 @@
 #include "engine/pipeline/DrawWatermarkNames.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/FolderCheckMsg.h"
-#include "engine/pipeline/OutputFolder.h"
+#include "platform/core/OutputFolder.h"
 
 #include <QDir>
 #include <QFile>
