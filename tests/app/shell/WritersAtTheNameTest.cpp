@@ -5,11 +5,11 @@
 // the place it tells its failures (the alert, its error, the log), in the system's words.
 
 #include "tests/app/shell/InputRunSupport.h"
+#include "tests/app/sharing/StandInLightTable.h"
 
 #include "app/scripting/ImageWatermarkAppScripts.h"
 #include "app/settings/wmkImportExport.h"
 #include "app/sharing/ExportCtrlObject.h"
-#include "app/sharing/LightTableEditorHost.h"
 #include "app/slideshow/HTMLOuputObject.h"
 #include "engine/drawing/ZUPTextLayer.h"
 #include "engine/pipeline/wkmLogging.h"
@@ -26,7 +26,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QUrl>
-#include <QWidget>
 
 #include <iostream>
 #include <optional>
@@ -40,18 +39,6 @@ namespace {
 struct Written {
     bool succeeded = true;   // a writer that answers nothing counts as having written
     QString said;            // its alerts, its error, the log lines it wrote meanwhile
-};
-
-// The light-table window as the sharing window sees it.
-class StandInLightTable final : public QWidget, public qz::shell::LightTableEditorHost
-{
-public:
-    QString currentImagePath() const override { return path; }
-    qint64 inputIndex() const override { return 0; }
-    QVariantMap getCurrentEditorWatermark() const override { return watermark; }
-
-    QString path;
-    QVariantMap watermark;
 };
 
 class WriterContext;
