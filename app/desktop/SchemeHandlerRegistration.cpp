@@ -2,6 +2,7 @@
 
 #include "app/desktop/DesktopLog.h"
 #include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 
 #include <QDir>
@@ -9,9 +10,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <optional>
 
 namespace qz::shell {
 
@@ -224,11 +226,10 @@ long SchemeHandlerRegistration::registerHandler()
     }
     const QString applications = paths::dataHome() + QStringLiteral("/applications");
     QDir().mkpath(applications);
-    QSaveFile entry(applications + QLatin1Char('/') + desktopFileName());
-    if (!entry.open(QIODevice::WriteOnly)
-        || entry.write(entryText(QString::fromUtf8(*templateText), m_executable).toUtf8()) < 0
-        || !entry.commit()) {
-        m_error = QStringLiteral("cannot write %1: %2").arg(entry.fileName(), entry.errorString());
+    const QString entry = applications + QLatin1Char('/') + desktopFileName();
+    QString reason;
+    if (!files::writeFile(entry, entryText(QString::fromUtf8(*templateText), m_executable).toUtf8(), &reason)) {
+        m_error = QStringLiteral("cannot write %1: %2").arg(entry, reason);
         return -2;
     }
 
@@ -239,11 +240,14 @@ long SchemeHandlerRegistration::registerHandler()
     const QString mimePackage = mimeRoot + QStringLiteral("/packages/quazel-pro.xml");
     if (QFileInfo(mimeSource).isFile()) {
         QDir().mkpath(mimeRoot + QStringLiteral("/packages"));
-        QFile::remove(mimePackage);
         int status = 0;
         QString output;
-        if (!QFile::copy(mimeSource, mimePackage)
-            || !runTool(QStringLiteral("update-mime-database"), {mimeRoot}, &output, &status))
+        const std::optional<QByteArray> package = files::readBoundedFile(mimeSource, files::kDocumentCap, &output);
+        if (!package)
+            QZ_LOG(lcDesktop) << output;
+        else if (!files::writeFile(mimePackage, *package, &output))
+            QZ_LOG(lcDesktop) << QStringLiteral("%1 cannot be written: %2").arg(mimePackage, output);
+        else if (!runTool(QStringLiteral("update-mime-database"), {mimeRoot}, &output, &status))
             QZ_LOG(lcDesktop) << QStringLiteral("update-mime-database %1: %2 %3").arg(mimeRoot).arg(status).arg(output);
     }
     int status = 0;

@@ -4,11 +4,11 @@
 #include "engine/metadata/ContactCard.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/FileWriting.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -148,14 +148,10 @@ void OVKMetaDataAddressBook::showContactMeCard()
     const QString path = qz::ContactCard::ownCardPath();
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n");
-        } else {
+        QString reason;
+        if (!files::writeFile(path, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n", 0600, &reason))
             QZ_LOG(lcAppMetadata) << QStringLiteral("Error showContactMeCard: cannot make the card file %1: %2")
-                                      .arg(path, file.errorString());
-        }
+                                      .arg(path, reason);
     }
     const QUrl url = QUrl::fromLocalFile(path);
     const bool opened = cardOpener() ? cardOpener()(url) : QDesktopServices::openUrl(url);

@@ -8,6 +8,7 @@
 #include "app/scripting/SettingsScript.h"
 #include "app/scripting/ScriptingLog.h"
 #include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -22,7 +23,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -411,10 +411,9 @@ QString ImageWatermarkAppScripts::getSettingAsAppleScript() const
 bool ImageWatermarkAppScripts::saveScriptToURL(const QUrl &url)
 {
     const QString path = url.toLocalFile();
-    QSaveFile file(path);
-    const QByteArray text = getSettingAsAppleScript().toUtf8();
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        QZ_LOG(lcScripting) << QStringLiteral("Saving AppleScript, error writting file: %1").arg(path);
+    QString reason;
+    if (!files::writeFile(path, getSettingAsAppleScript().toUtf8(), &reason)) {
+        QZ_LOG(lcScripting) << QStringLiteral("Saving AppleScript, error writting file: %1: %2").arg(path, reason);
         ui::beep();
         return false;
     }

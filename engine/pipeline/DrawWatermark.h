@@ -21,9 +21,9 @@
 
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
-#include "engine/pipeline/OutputFolder.h"
 #include "engine/pipeline/RunAccount.h"
 #include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/OutputFolder.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -2,13 +2,13 @@
 
 #include "DrawWatermarkSettings.h"
 #include "FileInfo.h"
-#include "OutputFolder.h"
 #include "OutputPathComponent.h"
 
 #include "engine/metadata/DrawWatermarkMetaDataTags.h"
 #include "engine/metadata/OutputMetaData.h"
 #include "engine/pipeline/PipelineLog.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/OutputFolder.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/ui/UserInteraction.h"
 

@@ -1,13 +1,13 @@
 #include "engine/pipeline/HiddenTextEmbedding.h"
 
 #include "engine/pipeline/HiddenTextCodecHook.h"
-#include "engine/pipeline/OutputFolder.h"
 #include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
+#include "platform/core/OutputFolder.h"
 #include "platform/imageio/MetadataTransfer.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -22,9 +22,9 @@ QByteArray readWhole(const QString &path, QString *error)
 
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    QString reason;
+    if (!files::writeFile(path, bytes, &reason)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, reason);
         return false;
     }
     return true;

@@ -5,7 +5,7 @@
 #include "engine/pipeline/FileInfo.h"
 #include "engine/pipeline/FolderCheckMsg.h"
 #include "engine/pipeline/LoadOperation.h"
-#include "engine/pipeline/OutputFolder.h"
+#include "platform/core/OutputFolder.h"
 #include "platform/types/TypeIdentifiers.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "platform/keychain/SecretFile.h"
 
+#include "platform/core/FileWriting.h"
 #include "platform/keychain/KeychainLog.h"
 
 #include "platform/core/BoundedFile.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace qz::keychain {
 
@@ -53,16 +53,10 @@ bool save(const QString &path, const QJsonObject &services)
         return false;
     }
     QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ExeOwner);
-    QSaveFile file(path);
-    // The temporary file is made private before a password goes into it.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly)) {
-        QZ_LOG(lcKeychain) << "keychain: cannot write" << path << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    file.write(QJsonDocument(services).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        QZ_LOG(lcKeychain) << "keychain: cannot write" << path << file.errorString();
+    // Private from its start, before a password goes into it.
+    QString reason;
+    if (!files::writeFile(path, QJsonDocument(services).toJson(QJsonDocument::Compact), 0600, &reason)) {
+        QZ_LOG(lcKeychain) << "keychain: cannot write" << path << reason;
         return false;
     }
     return true;

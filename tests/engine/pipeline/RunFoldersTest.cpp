@@ -12,6 +12,7 @@
 
 #include "engine/pipeline/RunFolders.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/PlantedAtName.h"
 
 #include <QDirIterator>
 
@@ -144,9 +145,6 @@ INSTANTIATE_TEST_SUITE_P(Table, RunFoldersOfARun, ::testing::ValuesIn(kStructure
 
 namespace {
 
-enum class Owner { TheUser, Another };
-constexpr uid_t kOtherUser = 4242;
-
 // What is in place beforehand, below the output folder ("" for the output folder itself).
 struct Planted {
     const char *path;
@@ -255,7 +253,7 @@ class RunFoldersUnattended : public BatchRunTest, public ::testing::WithParamInt
 TEST_P(RunFoldersUnattended, RefuseTheFirstFolderTheRunWouldAskAboutOrCouldNotEnter)
 {
     const RefusalCase &c = GetParam();
-    if (c.planted.owner == Owner::Another && ::geteuid() != 0) {
+    if (c.planted.owner == Owner::Another && !mayGiveAway()) {
         std::cerr << "left out: \"" << c.name << "\" (giving a folder or link to another user needs root; CI runs as root)\n";
         return;
     }
@@ -278,7 +276,7 @@ TEST_P(RunFoldersUnattended, RefuseTheFirstFolderTheRunWouldAskAboutOrCouldNotEn
         break;
     }
     if (c.planted.owner == Owner::Another) {
-        ASSERT_EQ(::lchown(native.constData(), kOtherUser, kOtherUser), 0);
+        ASSERT_TRUE(giveTo(at, Owner::Another));
     }
     set(Key::outputStructure, c.structure);
     set(Key::watermarkImages, c.watermarking);

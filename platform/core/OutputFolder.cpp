@@ -1,6 +1,6 @@
-#include "engine/pipeline/OutputFolder.h"
+#include "platform/core/OutputFolder.h"
 
-#include "engine/pipeline/OutputPathComponent.h"
+#include "platform/core/PathSanitizer.h"
 
 #include "platform/core/BoundedFile.h"
 
@@ -118,7 +118,7 @@ bool OutputFolder::open(const QString &base, const QString &folder, Mode mode, Q
             *error = QStringLiteral("'%1' is no absolute folder path").arg(folder);
         return false;
     }
-    if (!OutputPathComponent::liesInside(target, start))
+    if (target != start && !paths::isInsideAny(target, {start}))
         start = target;
     if (!enterBase(start, mode, error))
         return false;
@@ -277,14 +277,17 @@ OutputFolder::Entry OutputFolder::entry(const QString &name) const
 
 QString OutputFolder::refusal(const QString &name) const
 {
-    switch (entry(name)) {
-    case Entry::Link:
-        return linkText(filePath(name));
-    case Entry::Other:
-        return QStringLiteral("'%1' is not a file").arg(filePath(name));
-    default:
+    struct stat st {};
+    if (m_fd < 0 || ::fstatat(m_fd, encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode))
         return QString();
-    }
+    if (S_ISLNK(st.st_mode))
+        return linkText(filePath(name));
+    const QString kind = S_ISDIR(st.st_mode)                          ? QStringLiteral("a folder")
+        : S_ISFIFO(st.st_mode)                                        ? QStringLiteral("a named pipe")
+        : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)                  ? QStringLiteral("a device")
+        : S_ISSOCK(st.st_mode)                                        ? QStringLiteral("a socket")
+                                                                      : QStringLiteral("something else");
+    return QStringLiteral("'%1' is %2, not a file").arg(filePath(name), kind);
 }
 
 std::optional<mode_t> OutputFolder::permissions(const QString &name) const

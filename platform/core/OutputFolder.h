@@ -1,10 +1,10 @@
 #pragma once
 
-// A folder a run writes into, held open while its files are put in place. The folder the user
-// chose (the base) is opened from the root down, one folder at a time: a link on the way is the
-// user's own choice and is followed, unless it belongs to another user (not root) and lies in a
-// folder others may change, or in one everyone may write in with the sticky bit set and is not
-// its owner's: there another user may have put it in place of the user's folder. Every folder
+// A folder a run (or any writer of a file: platform/core/FileWriting.h) writes into, held open
+// while its files are put in place. The folder the user chose (the base) is opened from the root
+// down, one folder at a time: a link on the way is the user's own choice and is followed, unless
+// it belongs to another user (not root) and lies in a folder others may change, or in one
+// everyone may write in with the sticky bit set and is not its owner's: there another user may have put it in place of the user's folder. Every folder
 // below the base is entered one at a time too, and made where it is missing when asked; a link
 // there is followed only when the user or root owns it and no other user may change the folder it
 // lies in; any other link, or anything else that is not a folder, where a folder should be is
@@ -70,7 +70,8 @@ public:
 
     Entry entry(const QString &name) const;
     // Why nothing may be written at `name`: a link or another thing that is not a plain file is
-    // there. Empty for a plain file or nothing.
+    // there ("'<path>' is a link: nothing is written through a link", "'<path>' is a named pipe,
+    // not a file"). Empty for a plain file or nothing.
     QString refusal(const QString &name) const;
     // Why the plain file `name` may be neither backed up nor replaced: it belongs to another user,
     // or the user cannot remove it from the folder (no write permission there, a read-only or
