@@ -1,6 +1,8 @@
 #include "app/desktop/SchemeHandlerRegistration.h"
 
 #include "app/desktop/DesktopLog.h"
+#include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 
 #include <QDir>
@@ -8,15 +10,18 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <optional>
 
 namespace qz::shell {
 
 namespace {
 
 constexpr int kToolTimeoutMs = 20000;
+// The largest desktop entry read.
+constexpr qint64 kDesktopEntryCap = qint64(1) << 20;
 
 // Quotes an Exec argument the way desktop entries require it, then escapes the backslashes
 // once more for the key file's string value.
@@ -144,12 +149,13 @@ QString SchemeHandlerRegistration::findDesktopEntry(const QString &fileName)
 
 QString SchemeHandlerRegistration::execProgramOf(const QString &desktopFilePath)
 {
-    QFile file(desktopFilePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Another program's entry: read whole within a bound, never waited on.
+    const std::optional<QByteArray> text = files::readRegularFile(desktopFilePath, kDesktopEntryCap);
+    if (!text)
         return QString();
     bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray &bytes : text->split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inEntry = line == QStringLiteral("[Desktop Entry]");
             continue;
@@ -211,18 +217,19 @@ long SchemeHandlerRegistration::registerHandler()
 {
     m_error.clear();
     const QString resources = paths::resourcesDir();
-    QFile templateFile(resources + QLatin1Char('/') + desktopFileName());
-    if (resources.isEmpty() || !templateFile.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("no desktop entry among the resources (%1)").arg(templateFile.fileName());
+    const QString templatePath = resources + QLatin1Char('/') + desktopFileName();
+    const std::optional<QByteArray> templateText =
+        resources.isEmpty() ? std::nullopt : files::readRegularFile(templatePath, kDesktopEntryCap);
+    if (!templateText) {
+        m_error = QStringLiteral("no desktop entry among the resources (%1)").arg(templatePath);
         return -1;
     }
     const QString applications = paths::dataHome() + QStringLiteral("/applications");
     QDir().mkpath(applications);
-    QSaveFile entry(applications + QLatin1Char('/') + desktopFileName());
-    if (!entry.open(QIODevice::WriteOnly)
-        || entry.write(entryText(QString::fromUtf8(templateFile.readAll()), m_executable).toUtf8()) < 0
-        || !entry.commit()) {
-        m_error = QStringLiteral("cannot write %1: %2").arg(entry.fileName(), entry.errorString());
+    const QString entry = applications + QLatin1Char('/') + desktopFileName();
+    QString reason;
+    if (!files::writeFile(entry, entryText(QString::fromUtf8(*templateText), m_executable).toUtf8(), &reason)) {
+        m_error = QStringLiteral("cannot write %1: %2").arg(entry, reason);
         return -2;
     }
 
@@ -233,11 +240,14 @@ long SchemeHandlerRegistration::registerHandler()
     const QString mimePackage = mimeRoot + QStringLiteral("/packages/quazel-pro.xml");
     if (QFileInfo(mimeSource).isFile()) {
         QDir().mkpath(mimeRoot + QStringLiteral("/packages"));
-        QFile::remove(mimePackage);
         int status = 0;
         QString output;
-        if (!QFile::copy(mimeSource, mimePackage)
-            || !runTool(QStringLiteral("update-mime-database"), {mimeRoot}, &output, &status))
+        const std::optional<QByteArray> package = files::readBoundedFile(mimeSource, files::kDocumentCap, &output);
+        if (!package)
+            QZ_LOG(lcDesktop) << output;
+        else if (!files::writeFile(mimePackage, *package, &output))
+            QZ_LOG(lcDesktop) << QStringLiteral("%1 cannot be written: %2").arg(mimePackage, output);
+        else if (!runTool(QStringLiteral("update-mime-database"), {mimeRoot}, &output, &status))
             QZ_LOG(lcDesktop) << QStringLiteral("update-mime-database %1: %2 %3").arg(mimeRoot).arg(status).arg(output);
     }
     int status = 0;

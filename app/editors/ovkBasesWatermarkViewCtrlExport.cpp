@@ -7,12 +7,12 @@
 #include "app/editors/ovkBasesWatermarkViewCtrl.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/ObservableItem.h"
+#include "platform/core/FileWriting.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace qz::editors {
@@ -39,10 +39,9 @@ void ovkBasesWatermarkViewCtrl::exportWatermark()
 
 void ovkBasesWatermarkViewCtrl::writeExport(const QByteArray &data, const QString &path)
 {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    if (!written) {
-        QZ_LOG(lcEditors) << QStringLiteral("wmk4 error writting file: %1").arg(path);
+    QString reason;
+    if (!files::writeFile(path, data, &reason)) {
+        QZ_LOG(lcEditors) << QStringLiteral("wmk4 error writting file: %1: %2").arg(path, reason);
         ui::beep();
         return;
     }

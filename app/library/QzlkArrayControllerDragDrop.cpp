@@ -11,12 +11,12 @@
 #include "app/library/LibraryLog.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/PathSanitizer.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -78,11 +78,8 @@ QMimeData *QzlkArrayController::writeRowsForDrag(const QList<qsizetype> &dragged
         if (!QFileInfo(path).isFile())
             continue;
         urls.append(QUrl::fromLocalFile(path));
-        if (firstFile.isEmpty()) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                firstFile = file.readAll();
-        }
+        if (firstFile.isEmpty())
+            firstFile = files::readRegularFile(path, files::kDocumentCap).value_or(QByteArray());
     }
     if (urls.isEmpty())
         return nullptr;

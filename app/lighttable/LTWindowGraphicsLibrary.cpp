@@ -16,6 +16,8 @@
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/settings/ObservableItem.h"
 #include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qz::lighttable {
 
@@ -118,11 +121,13 @@ QString placeInLibrary(const QString &chosen, const QString &library, const QStr
                 return destination;
             continue;
         }
-        QFile copy(chosen);
-        if (copy.copy(destination))
+        // Read as a document's picture is, so that the library holds only what can be drawn.
+        QString reason;
+        const std::optional<QByteArray> bytes = files::readRegularFile(chosen, files::kGraphicCap, &reason);
+        if (bytes && files::writeFile(destination, *bytes, &reason))
             return destination;
         QZ_LOG(lcLightTableEditor)
-            << QStringLiteral("Error: %1\n\tcopying file %2\n\tto: %3").arg(copy.errorString(), chosen, destination);
+            << QStringLiteral("Error: %1\n\tcopying file %2\n\tto: %3").arg(reason, chosen, destination);
         return {};
     }
     QZ_LOG(lcLightTableEditor) << QStringLiteral("Error: no free name\n\tcopying file %1\n\tto: %2").arg(chosen, library);

@@ -4,13 +4,14 @@
 #include "engine/metadata/ContactCard.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/FileWriting.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 
 namespace qz {
 
@@ -91,19 +92,27 @@ QString OVKMetaDataAddressBook::cardProblem(const QString &text)
     return translated(report);
 }
 
-QString OVKMetaDataAddressBook::documentCardProblem(const QVariantMap &document)
+QStringList OVKMetaDataAddressBook::itemTexts(const QVariantMap &document)
 {
+    QStringList texts;
     for (const QVariant &item : document.value(kWmkDocItems).toList()) {
         const QVariant text = item.toMap().value(kWmkItemTextUTF8);
-        if (text.typeId() != QMetaType::QString)
-            continue;
-        if (const QString problem = cardProblem(text.toString()); !problem.isEmpty())
+        if (text.typeId() == QMetaType::QString)
+            texts.append(text.toString());
+    }
+    return texts;
+}
+
+QString OVKMetaDataAddressBook::documentCardProblem(const QVariantMap &document)
+{
+    for (const QString &text : itemTexts(document)) {
+        if (const QString problem = cardProblem(text); !problem.isEmpty())
             return problem;
     }
     return {};
 }
 
-bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
+bool OVKMetaDataAddressBook::checkABMeCard(const QString &text, qz::ui::UnattendedAlerts *unattended)
 {
     const QString informative = cardProblem(text);
     if (informative.isEmpty())
@@ -118,8 +127,7 @@ bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
     alert.escapeButton = 1;
     // No one to update the card: the run does not start, and nothing is opened.
     alert.stopButton = 0;
-    const bool unattended = qz::ui::UnattendedAlerts::active();
-    const qz::ui::AlertAnswer answer = qz::ui::runAlert(alert);
+    const qz::ui::AlertAnswer answer = qz::ui::runAlert(alert, unattended);
     if (answer == 0) {
         if (!unattended)
             showContactMeCard();
@@ -130,14 +138,11 @@ bool OVKMetaDataAddressBook::checkABMeCard(const QString &text)
     return false;
 }
 
-bool OVKMetaDataAddressBook::checkWmkABMeCard(const QVariantMap &document)
+bool OVKMetaDataAddressBook::checkWmkABMeCard(const QVariantMap &document, qz::ui::UnattendedAlerts *unattended)
 {
-    for (const QVariant &item : document.value(kWmkDocItems).toList()) {
-        const QVariant text = item.toMap().value(kWmkItemTextUTF8);
-        if (text.typeId() == QMetaType::QString && checkABMeCard(text.toString()))
-            return true;
-    }
-    return false;
+    const QStringList texts = itemTexts(document);
+    return std::any_of(texts.cbegin(), texts.cend(),
+                       [unattended](const QString &text) { return checkABMeCard(text, unattended); });
 }
 
 void OVKMetaDataAddressBook::showContactMeCard()
@@ -145,14 +150,10 @@ void OVKMetaDataAddressBook::showContactMeCard()
     const QString path = qz::ContactCard::ownCardPath();
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n");
-        } else {
+        QString reason;
+        if (!files::writeFile(path, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n", 0600, &reason))
             QZ_LOG(lcAppMetadata) << QStringLiteral("Error showContactMeCard: cannot make the card file %1: %2")
-                                      .arg(path, file.errorString());
-        }
+                                      .arg(path, reason);
     }
     const QUrl url = QUrl::fromLocalFile(path);
     const bool opened = cardOpener() ? cardOpener()(url) : QDesktopServices::openUrl(url);

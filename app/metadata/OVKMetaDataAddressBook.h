@@ -10,17 +10,22 @@
 //
 // The card is the vCard file of qz::ContactCard, read afresh for every check. Opening it hands the
 // file to the desktop's handler for vCards (a contacts program or an editor). Main thread only: the
-// check shows a modal alert through platform/ui. When no one can answer it (ui::UnattendedAlerts),
-// its answer is the one that stops, and the card is not opened.
+// check shows a modal alert through platform/ui. Asked for a run no one watches (with its
+// ui::UnattendedAlerts), its answer is the one that stops, and the card is not opened.
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
 
 namespace qz {
+
+namespace ui {
+class UnattendedAlerts;
+}
 
 class OVKMetaDataAddressBook
 {
@@ -35,12 +40,13 @@ public:
 
     // Checks the card for the tags of the text. True only when the alert was shown and the user
     // chose to open the card (which is then opened); false when no check was needed, nothing was
-    // missing, or the user went on.
-    static bool checkABMeCard(const QString &text);
+    // missing, or the user went on. The question goes to `unattended` when the work that checks is
+    // one no one watches (else to the user); its answer stops that work and opens nothing.
+    static bool checkABMeCard(const QString &text, ui::UnattendedAlerts *unattended = nullptr);
 
     // checkABMeCard on the plain text of each item of the document's "WatermarkItems", in order;
     // true at the first item for which it is true.
-    static bool checkWmkABMeCard(const QVariantMap &document);
+    static bool checkWmkABMeCard(const QVariantMap &document, ui::UnattendedAlerts *unattended = nullptr);
 
     // What the check of the text would tell the user, without asking: the card cannot be read, or
     // the fields its tags show that the card lacks. Empty when the check would ask nothing.
@@ -56,6 +62,10 @@ public:
     // previous opener. Tests set one that records the address.
     using CardOpener = std::function<bool(const QUrl &)>;
     static CardOpener setCardOpener(CardOpener opener);
+
+private:
+    // The plain texts of the document's "WatermarkItems" that have one, in order.
+    static QStringList itemTexts(const QVariantMap &document);
 };
 
 } // namespace qz

@@ -7,13 +7,13 @@
 #include "app/online/QuoveraRedaction.h"
 #include "app/online/UploadCap.h"
 #include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMetaMethod>
 #include <QNetworkReply>
-#include <QSaveFile>
 
 namespace qz::online {
 
@@ -207,9 +207,9 @@ void DBRestClient::loadFile(const QString &path, const QString &destinationPath)
     send(request, info, [this, info, destinationPath](const Finished &finished) {
         if (finished.error)
             return emit loadFileFailed(*finished.error);
-        QSaveFile file(destinationPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(finished.body) != finished.body.size() || !file.commit()) {
-            DBError error{-1, QStringLiteral("%1 cannot be written: %2").arg(destinationPath, file.errorString()), info};
+        QString reason;
+        if (!files::writeFile(destinationPath, finished.body, &reason)) {
+            DBError error{-1, QStringLiteral("%1 cannot be written: %2").arg(destinationPath, reason), info};
             return emit loadFileFailed(error);
         }
         emit loadedFile(destinationPath, finished.contentType, parseJson(finished.metadataHeader).toMap());

@@ -15,13 +15,13 @@
 #include "app/settings/wmkImportExport.h"
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/PathSanitizer.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTreeView>
 
 #include <algorithm>
@@ -39,16 +39,6 @@ std::optional<QString> homeFileFor(const QString &prefix, const QString &name)
     if (name.isEmpty() || paths::safeFileName(name) != name)
         return std::nullopt;
     return QDir::home().filePath(prefix + name);
-}
-
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -229,7 +219,7 @@ void QVShareViewController::saveSingleFile(OVKQuoveraFiles *file, const QJsonObj
         return;
     }
     QString error;
-    if (writeAtomically(*path, bytes, &error))
+    if (files::writeFile(*path, bytes, &error))
         logOnline(QStringLiteral("downloadFile: wrote %1 (%2 bytes)").arg(*path).arg(bytes.size()));
     else
         logOnline(QStringLiteral("downloadFile: %1 could not be written: %2").arg(*path, error));

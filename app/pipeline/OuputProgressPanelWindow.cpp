@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace qz {
@@ -129,10 +130,15 @@ void OuputProgressPanelWindow::setRunControls(const QList<QWidget *> &controls, 
 
 void OuputProgressPanelWindow::processPendingEvents()
 {
+    holdInputWhile([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+}
+
+void OuputProgressPanelWindow::holdInputWhile(const std::function<void()> &work)
+{
     PanelInputFilter filter(this, m_runControls, m_runActions, m_quitWindows);
     qApp->installEventFilter(&filter);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    qApp->removeEventFilter(&filter);
+    const auto removed = qScopeGuard([&filter] { qApp->removeEventFilter(&filter); });
+    work();
 }
 
 void OuputProgressPanelWindow::cancelOutput()

@@ -11,13 +11,16 @@
 // controls only (Cancel and the main window's stop button work; any other click on the main
 // window, a menu shortcut or a window close is dropped), so nothing else starts inside the run.
 // The run's actions (Quit) are the exception: their shortcut and their menu item act; so does the
-// close of its quit windows (the main window's close quits as Quit does).
+// close of its quit windows (the main window's close quits as Quit does), and a question a window
+// asks meanwhile (an alert it opens), which the user answers.
 
 #include "platform/ui/OuputProgressPanel.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -47,6 +50,9 @@ public:
     void orderFrontRegardless() override;
     void orderOut() override;
     void processPendingEvents() override;
+    // Does the work (an event loop) with the user's input held back as processPendingEvents holds
+    // it: what a run does while it waits for something other than a picture (the input scan).
+    void holdInputWhile(const std::function<void()> &work);
 
     QString progressMsg() const;
     // Controls of other windows that take the user's clicks while a run polls, as the panel's own

@@ -1,6 +1,7 @@
 #include "app/pipeline/PanelInputFilter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -41,6 +42,18 @@ QMenuBar *barOpening(const QMenu *menu)
     return nullptr;
 }
 
+// Whether the event is for the window: for one of its widgets, or for the window itself.
+bool isForWindow(QObject *receiver, const QWidget *window)
+{
+    if (!window)
+        return false;
+    if (auto *widget = qobject_cast<QWidget *>(receiver))
+        return widget->window() == window;
+    if (auto *handle = qobject_cast<QWindow *>(receiver))
+        return handle == window->windowHandle();
+    return false;
+}
+
 } // namespace
 
 PanelInputFilter::PanelInputFilter(QWidget *panel, const QList<QPointer<QWidget>> &controls,
@@ -49,6 +62,7 @@ PanelInputFilter::PanelInputFilter(QWidget *panel, const QList<QPointer<QWidget>
     , m_controls(controls)
     , m_actions(actions)
     , m_quitWindows(quitWindows)
+    , m_modalBefore(QApplication::activeModalWidget())
 {
 }
 
@@ -88,13 +102,7 @@ bool PanelInputFilter::isUserInput(int type)
 
 bool PanelInputFilter::belongsToPanel(QObject *receiver) const
 {
-    if (!m_panel)
-        return false;
-    if (auto *widget = qobject_cast<QWidget *>(receiver))
-        return widget->window() == m_panel;
-    if (auto *window = qobject_cast<QWindow *>(receiver))
-        return window == m_panel->windowHandle();
-    return false;
+    return isForWindow(receiver, m_panel);
 }
 
 bool PanelInputFilter::isControl(const QWidget *widget) const
@@ -204,11 +212,18 @@ bool PanelInputFilter::closesQuitWindow(QObject *receiver, const QEvent *event) 
     return false;
 }
 
+bool PanelInputFilter::reachesQuestionAskedMeanwhile(QObject *receiver) const
+{
+    const QWidget *question = QApplication::activeModalWidget();
+    return question != m_modalBefore && isForWindow(receiver, question);
+}
+
 bool PanelInputFilter::eventFilter(QObject *receiver, QEvent *event)
 {
     if (!isUserInput(event->type()))
         return false;
-    if (isActionShortcut(receiver, event) || reachesActionItem(receiver, event) || closesQuitWindow(receiver, event))
+    if (isActionShortcut(receiver, event) || reachesActionItem(receiver, event) || closesQuitWindow(receiver, event)
+        || reachesQuestionAskedMeanwhile(receiver))
         return false;
     // The panel may be closed; only input for other windows is held back.
     if (belongsToPanel(receiver))

@@ -14,6 +14,10 @@
 // items and the bar's other menus take nothing). So does the close of the run's quit windows (the
 // main window, whose close is the application's quit), from its close button or the window
 // manager; the close of any other window is held back.
+//
+// A question a window asks while the filter is installed (a modal box opened from a timer, a reply
+// or a queued call meanwhile) is the user's to answer: the modal window that was not open when the
+// filter was made takes input, as it would without the run.
 
 #include <QList>
 #include <QObject>
@@ -50,11 +54,15 @@ private:
     bool reachesActionItem(QObject *receiver, QEvent *event) const;
     // The close of a quit window, to the window or to its widget.
     bool closesQuitWindow(QObject *receiver, const QEvent *event) const;
+    // Input of the modal window that opened after the filter was made.
+    bool reachesQuestionAskedMeanwhile(QObject *receiver) const;
 
     QWidget *m_panel;
     QList<QPointer<QWidget>> m_controls;
     QList<QPointer<QAction>> m_actions;
     QList<QPointer<QWidget>> m_quitWindows;
+    // The modal window open when the filter was made, if any: it takes no input.
+    QPointer<QWidget> m_modalBefore;
 };
 
 } // namespace qz

@@ -7,6 +7,8 @@
 #include "app/scripting/ScriptInterpreter.h"
 #include "app/scripting/SettingsScript.h"
 #include "app/scripting/ScriptingLog.h"
+#include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -21,7 +23,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -277,14 +278,15 @@ void ImageWatermarkAppScripts::runScript(const QString &path)
 
 void ImageWatermarkAppScripts::runTextScript(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kTextScriptLimit) {
+    QString reason;
+    const std::optional<QByteArray> bytes = files::readRegularFile(path, kTextScriptLimit, &reason);
+    if (!bytes) {
         showScriptError(tr("Error loading script: %1"), path,
-                        file.isOpen() ? tr("The script is too large.") : file.errorString(),
+                        QFileInfo(path).size() > kTextScriptLimit ? tr("The script is too large.") : reason,
                         QStringLiteral("error loading AppleScript:"));
         return;
     }
-    const QString source = QString::fromUtf8(file.readAll());
+    const QString source = QString::fromUtf8(*bytes);
     ScriptInterpreter interpreter;
     if (!interpreter.compile(source)) {
         showScriptError(tr("Error compiling script: %1"), path, interpreter.compileError().description(),
@@ -409,10 +411,9 @@ QString ImageWatermarkAppScripts::getSettingAsAppleScript() const
 bool ImageWatermarkAppScripts::saveScriptToURL(const QUrl &url)
 {
     const QString path = url.toLocalFile();
-    QSaveFile file(path);
-    const QByteArray text = getSettingAsAppleScript().toUtf8();
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        QZ_LOG(lcScripting) << QStringLiteral("Saving AppleScript, error writting file: %1").arg(path);
+    QString reason;
+    if (!files::writeFile(path, getSettingAsAppleScript().toUtf8(), &reason)) {
+        QZ_LOG(lcScripting) << QStringLiteral("Saving AppleScript, error writting file: %1: %2").arg(path, reason);
         ui::beep();
         return false;
     }

@@ -6,6 +6,7 @@
 #include "app/scripting/ScriptTextChecks.h"
 #include "app/scripting/ScriptingLog.h"
 #include "engine/settings/DocumentKeys.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/PathSanitizer.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
@@ -171,9 +171,9 @@ bool exportCommand::exportIPTC(const QString &path)
         return false;
     }
     const QString target = QDir(folder).filePath(fileName);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        QZ_LOG(lcScripting) << QStringLiteral("Export IPTC failed, writing to file %1 error: %2").arg(target, file.errorString());
+    QString reason;
+    if (!files::writeFile(target, data, &reason)) {
+        QZ_LOG(lcScripting) << QStringLiteral("Export IPTC failed, writing to file %1 error: %2").arg(target, reason);
         return false;
     }
     return true;

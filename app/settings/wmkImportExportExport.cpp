@@ -15,6 +15,7 @@
 #include "engine/summary/HTMLSummary.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/plist/PropertyList.h"
@@ -25,7 +26,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 namespace qz {
 
@@ -282,10 +282,9 @@ bool wmkImportExport::exportWatermarkData(const QVariantMap &document, const QSt
         return false;
     }
 
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size() && file.commit();
-    if (!written) {
-        QZ_LOG(lcAppSettings) << QStringLiteral("Export Watarmark failed writing to file %1 error: %2").arg(path, file.errorString());
+    QString reason;
+    if (!files::writeFile(path, xml, &reason)) {
+        QZ_LOG(lcAppSettings) << QStringLiteral("Export Watarmark failed writing to file %1 error: %2").arg(path, reason);
         return false;
     }
     return true;

@@ -12,12 +12,12 @@
 #include "engine/settings/WatermarkListController.h"
 #include "engine/settings/wmkFormatUtils.h"
 #include "engine/settings/wmkResourcePaths.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -147,16 +147,10 @@ std::optional<QVariantMap> wmkImportExport::readWmkData(const QByteArray &bytes,
 
 std::optional<QVariantMap> wmkImportExport::loadWmkFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
+    const std::optional<QByteArray> bytes = qz::files::readRegularFile(path, qz::files::kDocumentCap, error);
+    if (!bytes)
         return std::nullopt;
-    }
-    return readWmkData(bytes, QFileInfo(path).fileName(), error);
+    return readWmkData(*bytes, QFileInfo(path).fileName(), error);
 }
 
 void wmkImportExport::importWmkAtPath(const QString &path)

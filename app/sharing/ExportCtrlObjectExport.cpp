@@ -7,6 +7,7 @@
 #include "app/sharing/SharingLog.h"
 #include "app/sharing/UserExports.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 #include "platform/types/TypeIdentifiers.h"
 #include "platform/ui/Notice.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QSaveFile>
 
 #include <memory>
 #include <utility>
@@ -32,20 +32,6 @@ QString outputExtension(const QuazelGBSettings &settings)
 {
     const QString extension = settings.fileFormatTypeExt();
     return extension.isEmpty() ? types::preferredExtension(settings.fileFormatUTType()) : extension;
-}
-
-bool writeData(const QString &path, const QByteArray &data, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (file.write(data) != data.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 // Tells the user that the file asked for was not written, and why.
@@ -88,7 +74,7 @@ void ExportCtrlObject::emailWaterMarked()
         const QString folder = newMailAttachmentFolder();
         const QString file = folder + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QLatin1Char('.') + extension;
         QString error = folder.isEmpty() ? tr("no private temporary folder") : QString();
-        if (folder.isEmpty() || !writeData(file, made.data, &error)) {
+        if (folder.isEmpty() || !files::writeFile(file, made.data, &error)) {
             QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark '%1'error %2").arg(file, error);
             return;
         }
@@ -156,7 +142,7 @@ void ExportCtrlObject::saveFileImageWithWaterMark(const QString &path, std::func
         UserExports::Made made;
         const QByteArray data = draw(worker);
         if (!data.isEmpty())
-            made.written = writeData(path, data, &made.error);
+            made.written = files::writeFile(path, data, &made.error);
         else
             made.refusal = worker.refusal();
         return made;

@@ -6,6 +6,7 @@
 #include "app/shell/ShellLog.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/FileWriting.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -61,11 +62,10 @@ void MainViewController::toggleLogFile()
             QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("toggleLogFile: cannot rename %1").arg(path);
         }
     } else {
-        QFile file(path);
         const QString line = now.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000")) + QLatin1Char('\n');
-        if (!file.open(QIODevice::WriteOnly) || file.write(line.toUtf8()) < 0) {
-            QZ_LOG_IF(DebugGeneral, lcShell) << QStringLiteral("toggleLogFile: cannot create %1").arg(path);
-        }
+        QString reason;
+        if (!files::writeFile(path, line.toUtf8(), &reason))
+            QZ_LOG(lcShell) << QStringLiteral("toggleLogFile: cannot create %1: %2").arg(path, reason);
     }
     const bool logging = isLogging();
     m_mainWin->loggingOptions()->historyLogSwitch()->setChecked(logging);

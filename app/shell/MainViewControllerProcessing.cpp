@@ -196,7 +196,11 @@ void MainViewController::waitUntilScanIdle()
                                    .arg(m_scan->queues->operationCount(ScanQueues::FileQueue));
     });
     tick.start();
-    loop.exec();
+    // The windows are held as during the rest of the run.
+    if (auto *panelWindow = dynamic_cast<OuputProgressPanelWindow *>(OuputProgressPanelShared()))
+        panelWindow->holdInputWhile([&loop] { loop.exec(); });
+    else
+        loop.exec();
 }
 
 void MainViewController::runRecords(qint64 first, qint64 last, RunStarter starter)
@@ -215,10 +219,12 @@ void MainViewController::runRecords(qint64 first, qint64 last, RunStarter starte
     const QString title = tr("Quazel - Start Processing Failed");
     selectTab();
     selectTabTag(0);
-    // No alert of a run a script started waits for an answer: each is answered with its Stop.
+    // No question of a run a script started waits for an answer: each is answered with its Stop.
+    // Only the run's own questions are put to it; a window's question meanwhile is the user's.
     std::optional<ui::UnattendedAlerts> unattended;
     if (starter == RunStarter::Script)
         unattended.emplace(tr("a script started the run"));
+    ui::UnattendedAlerts *const runQuestions = unattended ? &*unattended : nullptr;
     // Why no run started, where a script reads it: no sheet waits on the window.
     const auto tellTheScript = [this](const QString &text) {
         setStatusText(text, QString(), true);
@@ -247,6 +253,17 @@ void MainViewController::runRecords(qint64 first, qint64 last, RunStarter starte
     };
     if (refused())
         return;
+    // From here the run holds back the user's input but for its stop controls: this button (the
+    // scan's Cancel while the scan is waited for, the run's afterwards), and Quit, or the main
+    // window's close, which cancel the run and quit once it has ended.
+    QPushButton *cancel = m_mainWin->cancelScanButton();
+    auto *panelWindow = dynamic_cast<OuputProgressPanelWindow *>(OuputProgressPanelShared());
+    if (panelWindow)
+        panelWindow->setRunControls({cancel}, {m_mainWin->quitAction()}, {m_mainWin.get()});
+    const auto runControlsGone = qScopeGuard([panelWindow] {
+        if (panelWindow && panelWindow == dynamic_cast<OuputProgressPanelWindow *>(OuputProgressPanelShared()))
+            panelWindow->setRunControls({});
+    });
     // Records arrive while the scan is waited for; the list and the selection can have changed
     // meanwhile.
     waitForInputScan();
@@ -265,7 +282,7 @@ void MainViewController::runRecords(qint64 first, qint64 last, RunStarter starte
     }
 
     const QVariantMap watermark = QuazelGBSettings::currentSettings();
-    if (OVKMetaDataAddressBook::checkWmkABMeCard(watermark)) {
+    if (OVKMetaDataAddressBook::checkWmkABMeCard(watermark, runQuestions)) {
         if (unattended)
             tellTheScript(tr("No run started: %1").arg(unattended->reason()));
         return;
@@ -292,15 +309,9 @@ void MainViewController::runRecords(qint64 first, qint64 last, RunStarter starte
     }
     const qint64 inputs = qMax<qint64>(0, qMin(last, total) - qMax<qint64>(first, 1) + 1);
 
-    QPushButton *cancel = m_mainWin->cancelScanButton();
     cancel->setProperty("tag", 1);
     cancel->show();
     cancel->repaint();
-    // The run holds back the user's input but for its stop controls: this button is one of them,
-    // and Quit, or the main window's close, which cancel the run and quit once it has ended.
-    auto *panelWindow = dynamic_cast<OuputProgressPanelWindow *>(OuputProgressPanelShared());
-    if (panelWindow)
-        panelWindow->setRunControls({cancel}, {m_mainWin->quitAction()}, {m_mainWin.get()});
     m_mainWin->progressIndicator()->setRange(0, 0);
     m_mainWin->progressIndicator()->show();
     setStatusText(tr("Processing..."));
@@ -315,6 +326,7 @@ void MainViewController::runRecords(qint64 first, qint64 last, RunStarter starte
     for (const QVariantMap &record : std::as_const(m_tableRecords))
         list.append(record);
     bool walkedToEnd = false;
+    renderer->unattended = runQuestions;
     {
         FlagGuard walking(m_runWalking);
         walkedToEnd = m_batchRunner ? m_batchRunner(*renderer, list, &iptc, watermark, first, last)
@@ -330,8 +342,6 @@ void MainViewController::runRecords(qint64 first, qint64 last, RunStarter starte
     m_mainWin->progressIndicator()->hide();
     cancel->hide();
     cancel->setProperty("tag", 0);
-    if (panelWindow && panelWindow == dynamic_cast<OuputProgressPanelWindow *>(OuputProgressPanelShared()))
-        panelWindow->setRunControls({});
 
     summarizeRun(*renderer, succeeded, cancelled, wholeList, inputs, unattended ? unattended->reason() : QString());
     QZ_LOG(lcShell) << QStringLiteral("existing startProcessing");

@@ -8,6 +8,7 @@
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/wmkResourcePaths.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/UserInteraction.h"
 
@@ -15,7 +16,6 @@
 
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,12 +47,14 @@ QString extensionWarningMessage()
 // The titles of the rename templates and resize presets, from the resources.
 QJsonObject savingTemplates()
 {
-    QFile file(wmkResourcePaths::resourcesFolder() + QStringLiteral("/strings/SavingTemplates.json"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        QZ_LOG(lcShell) << QStringLiteral("Cannot read the rename templates and resize presets: %1").arg(file.fileName());
+    QString error;
+    const std::optional<QByteArray> bytes = files::readBoundedFile(
+        wmkResourcePaths::resourcesFolder() + QStringLiteral("/strings/SavingTemplates.json"), qint64(1) << 20, &error);
+    if (!bytes) {
+        QZ_LOG(lcShell) << QStringLiteral("Cannot read the rename templates and resize presets: %1").arg(error);
         return {};
     }
-    return QJsonDocument::fromJson(file.read(1 << 20)).object();
+    return QJsonDocument::fromJson(*bytes).object();
 }
 
 // The input the example name is made for: a picture named as cameras name them, taken now.

@@ -6,15 +6,18 @@
 #include "app/desktop/OpenAddress.h"
 #include "app/slideshow/SlideShowLog.h"
 #include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
+#include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/ui/UserInteraction.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <optional>
 
 namespace qz::shell {
 
@@ -109,9 +112,12 @@ bool copyFolder(const QString &source, const QString &destination, QString *erro
                 return false;
             }
         } else if (entry.isFile()) {
-            QFile file(entry.filePath());
-            if (!file.copy(target)) {
-                *error = file.errorString();
+            const std::optional<QByteArray> bytes = qz::files::readBoundedFile(entry.filePath(), qz::files::kDocumentCap, error);
+            if (!bytes)
+                return false;
+            QString reason;
+            if (!qz::files::writeFile(target, *bytes, &reason)) {
+                *error = QStringLiteral("%1 cannot be written: %2").arg(target, reason);
                 return false;
             }
         }
@@ -170,23 +176,11 @@ bool HTMLOuputObject::saveHTMLtoFile(const QString &folder)
     page.replace(kObjectsTag, *slideShowObjects);
 
     const QString pagePath = QDir(folder).filePath(kPageFileName);
-    bool written = false;
-    {
-        QFile file(pagePath);
-        QString error;
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            error = file.errorString();
-        } else {
-            const QByteArray bytes = page.toUtf8();
-            if (file.write(bytes) != bytes.size() || !file.flush())
-                error = file.errorString();
-            file.close();
-        }
-        written = error.isEmpty();
-        if (!written) {
-            QZ_LOG(lcSlideShow) << QStringLiteral("\n\nslide show saving error: %1: %2").arg(pagePath, error);
-            qz::ui::beep();
-        }
+    QString error;
+    const bool written = qz::files::writeFile(pagePath, page.toUtf8(), &error);
+    if (!written) {
+        QZ_LOG(lcSlideShow) << QStringLiteral("\n\nslide show saving error: %1: %2").arg(pagePath, error);
+        qz::ui::beep();
     }
 
     const QString name = slideName.value_or(QString());

@@ -3,13 +3,13 @@
 #include "engine/drawing/DrawingAssertion.h"
 #include "engine/drawing/DrawingLog.h"
 #include "engine/drawing/ZUPLayerDelegate.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 #include "platform/graphics/CgColor.h"
 #include "platform/graphics/CgContext.h"
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -223,9 +223,9 @@ bool ZUPTextLayer::writeDebugImage(const QImage &image, const QString &path, con
         QZ_LOG(lcDrawing) << QStringLiteral("debugImageDump failed %1").arg(name.isEmpty() ? path : name);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
-        QZ_LOG(lcDrawing) << QStringLiteral("debugImageDump: %1 error %2").arg(path, file.errorString());
+    QString reason;
+    if (!files::writeFile(path, png, &reason)) {
+        QZ_LOG(lcDrawing) << QStringLiteral("debugImageDump: %1 error %2").arg(path, reason);
         return false;
     }
     QZ_LOG(lcDrawing) << QStringLiteral("debug image %1").arg(path);

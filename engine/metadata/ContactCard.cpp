@@ -3,9 +3,9 @@
 #include "engine/metadata/VCardReader.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "engine/settings/wmkResourcePaths.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Paths.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace qz {
@@ -90,29 +90,29 @@ ContactCard ContactCard::fromVCard(const VCard &vcard)
     return card;
 }
 
-std::optional<ContactCard> ContactCard::readFile(const QString &path, QString *error)
+std::optional<VCard> ContactCard::readFirstCard(const QString &path, QString *error)
 {
     auto fail = [error](const QString &reason) {
         if (error)
             *error = reason;
-        return std::optional<ContactCard>();
+        return std::optional<VCard>();
     };
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return fail(QStringLiteral("no contact card at \"%1\"").arg(path));
-    if (!info.isFile())
-        return fail(QStringLiteral("the contact card \"%1\" is not a regular file").arg(path));
-    if (info.size() > maxFileSize)
-        return fail(QStringLiteral("the contact card \"%1\" is larger than %2 bytes").arg(path).arg(maxFileSize));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read the contact card \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.read(maxFileSize + 1);
     QString reason;
-    const QList<VCard> cards = VCardReader::read(bytes, &reason);
+    const std::optional<QByteArray> bytes = files::readRegularFile(path, maxFileSize, &reason);
+    if (!bytes)
+        return fail(QStringLiteral("cannot read the contact card \"%1\": %2").arg(path, reason));
+    const QList<VCard> cards = VCardReader::read(*bytes, &reason);
     if (cards.isEmpty())
         return fail(QStringLiteral("the contact card \"%1\" cannot be used: %2").arg(path, reason));
-    return fromVCard(cards.first());
+    return cards.first();
+}
+
+std::optional<ContactCard> ContactCard::readFile(const QString &path, QString *error)
+{
+    const std::optional<VCard> card = readFirstCard(path, error);
+    return card ? std::optional<ContactCard>(fromVCard(*card)) : std::nullopt;
 }
 
 QString ContactCard::ownCardDefaultPath()

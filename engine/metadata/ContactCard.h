@@ -49,8 +49,11 @@ struct ContactCard
     // "pref", "internet", "voice" or "x400", written with a capital first letter.
     static ContactCard fromVCard(const VCard &card);
 
-    // The first card of a vCard file. No value, and the reason in *error, when the path names no
-    // regular file, the file is larger than maxFileSize, cannot be read or holds no card.
+    // The first card of a vCard file, read whole (files::readRegularFile). No value, and the reason
+    // in *error, when the path names no regular file, the file is larger than maxFileSize, cannot be
+    // read, changes while it is read or holds no card.
+    [[nodiscard]] static std::optional<VCard> readFirstCard(const QString &path, QString *error = nullptr);
+    // fromVCard(readFirstCard(path)).
     [[nodiscard]] static std::optional<ContactCard> readFile(const QString &path, QString *error = nullptr);
 
     // The local path of the user's card: the setting, or the default.

@@ -8,7 +8,6 @@
 #include "engine/settings/QuazelGBSettings.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 namespace qz {
@@ -66,28 +65,22 @@ qint64 basicPlusMaximum(const QString &key)
 std::optional<IPTCOwnCard> IPTCItem::readOwnCard()
 {
     const QString path = ContactCard::ownCardPath();
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > ContactCard::maxFileSize) {
+    if (!QFileInfo::exists(path)) {
         QZ_LOG_IF(DebugGeneral, lcMetadata) << "loadIPTCList - no contact card at" << path;
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QZ_LOG(lcMetadata) << "loadIPTCList - cannot read the contact card" << path << file.errorString();
-        return std::nullopt;
-    }
     QString error;
-    const QList<VCard> cards = VCardReader::read(file.read(ContactCard::maxFileSize + 1), &error);
-    if (cards.isEmpty()) {
-        QZ_LOG(lcMetadata) << "loadIPTCList - the contact card" << path << "cannot be used:" << error;
+    const std::optional<VCard> vcard = ContactCard::readFirstCard(path, &error);
+    if (!vcard) {
+        QZ_LOG(lcMetadata) << "loadIPTCList -" << error;
         return std::nullopt;
     }
-    const ContactCard card = ContactCard::fromVCard(cards.first());
+    const ContactCard card = ContactCard::fromVCard(*vcard);
     IPTCOwnCard own;
     own.firstName = card.firstName.value_or(QString());
     own.lastName = card.lastName.value_or(QString());
     // ADR: post office box, extended address, street, city, region, postal code, country.
-    if (const VCardProperty *address = cards.first().first(QStringLiteral("ADR"))) {
+    if (const VCardProperty *address = vcard->first(QStringLiteral("ADR"))) {
         const QStringList parts = address->components();
         own.city = parts.value(3);
         own.state = parts.value(4);

@@ -1,10 +1,10 @@
 #include "engine/metadata/ImageIOLocalizedString.h"
 
 #include "engine/metadata/MetadataLog.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Paths.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,16 +36,17 @@ std::optional<QHash<QString, QString>> readNames(const QString &folder)
     const QString base = folder.isEmpty() ? qz::paths::resourcesDir() : folder;
     if (base.isEmpty())
         return std::nullopt;
-    QFile file(base + QStringLiteral("/strings/ImagePropertyNames.json"));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTableBytes) {
-        QZ_LOG_IF(qz::DebugMetadata, lcMetadata)
-            << "image property names: cannot read" << file.fileName() << file.errorString();
+    const QString path = base + QStringLiteral("/strings/ImagePropertyNames.json");
+    QString reason;
+    const std::optional<QByteArray> bytes = qz::files::readRegularFile(path, kMaxTableBytes, &reason);
+    if (!bytes) {
+        QZ_LOG_IF(qz::DebugMetadata, lcMetadata) << "image property names: cannot read" << path << reason;
         return std::nullopt;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxTableBytes), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (!document.isObject()) {
-        QZ_LOG(lcMetadata) << "image property names:" << file.fileName() << "is no name table:" << error.errorString();
+        QZ_LOG(lcMetadata) << "image property names:" << path << "is no name table:" << error.errorString();
         return std::nullopt;
     }
     QHash<QString, QString> names;

@@ -2,7 +2,7 @@
 
 #include "engine/drawing/StandardDrawerFactories.h"
 #include "engine/pipeline/PipelineLog.h"
-#include "engine/pipeline/StagedOutput.h"
+#include "platform/core/StagedOutput.h"
 #include "platform/text/AttributedString.h"
 
 namespace qz {

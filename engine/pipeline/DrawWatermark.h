@@ -21,9 +21,9 @@
 
 #include "engine/drawing/ItemDrawingDriver.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
-#include "engine/pipeline/OutputFolder.h"
 #include "engine/pipeline/RunAccount.h"
 #include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/OutputFolder.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -55,6 +55,10 @@ class QuazelFiltering;
 class OuputProgressPanel;
 class OutputStaging;
 class StagedOutput;
+
+namespace ui {
+class UnattendedAlerts;
+}
 
 // The unsharp-mask filter of a run: its two inputs, made by loadCoreEfects and set per image by
 // the sharpening step.
@@ -374,6 +378,13 @@ public:
     bool writeOutputFile(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
                          std::unique_ptr<StagedOutput> staged, QString *error,
                          std::optional<mode_t> permissions = std::nullopt);
+
+    // ---- Questions -----------------------------------------------------------------------------------
+    // Who answers the run's questions (its setup error, a duplicate, a folder it cannot make or that
+    // others can change): the user when null (the default), else the UnattendedAlerts of a run no
+    // one watches, made by whoever started it. Every question of the run passes it to ui::runAlert;
+    // nothing else reaches it.
+    qz::ui::UnattendedAlerts *unattended = nullptr;
 
     // ---- Output folders (DrawWatermarkOutputFolders.cpp) --------------------------------------------
     // The output folder of the run (set at its start): the folders below it are entered without

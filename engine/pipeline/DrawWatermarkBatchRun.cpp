@@ -12,9 +12,9 @@
 #include "engine/pipeline/RunFolders.h"
 #include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/RunWorkers.h"
-#include "engine/pipeline/StagedOutput.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "engine/settings/WatermarkItemKeys.h"
+#include "platform/core/StagedOutput.h"
 #include "platform/imageio/FramePool.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/Notice.h"
@@ -198,7 +198,7 @@ bool DrawWatermark::workOnCurrentList(const QVariantList &list, QVariantMap *ipt
         run.thumbnailFolder = folders.thumbnailFolder();
         if (folders.thumbnailsTakeOutputNames(s)) {
             qz::ui::showNotice(qz::ui::AlertStyle::Critical, tr("Setup Error"),
-                               tr("Thumbnail output name conflicts with output file name."), tr("Ok"));
+                               tr("Thumbnail output name conflicts with output file name."), tr("Ok"), false, unattended);
             QZ_LOG(lcPipeline) << QStringLiteral("Error: Thumbnail output folder name conflicts with output file name '%1'")
                                       .arg(s.outputFolder());
             if (panel)

@@ -347,7 +347,7 @@ void DrawWatermark::showMissingGraphicAlert(const QString &path, const QString &
     // A preview drawn on a worker tells it too: the notice waits for the main thread, the drawing
     // does not wait for the notice.
     qz::ui::showNotice(qz::ui::AlertStyle::Critical, tr("Graphics missing from watermark!"), missingGraphicText(path, name),
-                       tr("OK"));
+                       tr("OK"), false, unattended);
 }
 
 } // namespace qz

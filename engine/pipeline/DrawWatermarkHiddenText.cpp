@@ -6,8 +6,8 @@
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/HiddenTextEmbedding.h"
 #include "engine/pipeline/PipelineLog.h"
-#include "engine/pipeline/StagedOutput.h"
 #include "engine/pipeline/wkmLogging.h"
+#include "platform/core/StagedOutput.h"
 #include "platform/text/AttributedString.h"
 
 #include <QCoreApplication>

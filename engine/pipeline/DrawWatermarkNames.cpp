@@ -2,18 +2,19 @@
 
 #include "DrawWatermarkSettings.h"
 #include "FileInfo.h"
-#include "OutputFolder.h"
 #include "OutputPathComponent.h"
 
 #include "engine/metadata/DrawWatermarkMetaDataTags.h"
 #include "engine/metadata/OutputMetaData.h"
 #include "engine/pipeline/PipelineLog.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "platform/core/OutputFolder.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/ui/Notice.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QLocale>
 
 
@@ -316,6 +317,53 @@ QStringList outputFolderComponents(quint64 outputStructure, const QString &wtk, 
     }
 }
 
+bool outputFolderNamedFromFaces(quint64 outputStructure)
+{
+    switch (outputStructure) {
+    case OutputFace:
+    case OutputFaceCount:
+    case OutputFaceCountEyesSmile:
+    case OutputFacesEyesSmile:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool outputFolderNamedFromPicture(quint64 outputStructure)
+{
+    switch (outputStructure) {
+    case OutputCameraModel:
+    case OutputCameraMake:
+    case OutputLens:
+        return true;
+    default:
+        return outputFolderNamedFromFaces(outputStructure);
+    }
+}
+
+bool isFaceFolderName(quint64 outputStructure, const QString &name)
+{
+    if (!outputFolderNamedFromFaces(outputStructure))
+        return false;
+    // The count a name carries, if any: one face stands for every count in the names without it.
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    const QRegularExpressionMatch match = number.match(name);
+    bool ok = false;
+    const qsizetype count = match.hasMatch() ? match.captured().toLongLong(&ok) : 1;
+    if (match.hasMatch() && (!ok || count < 1))
+        return false;
+    for (const qsizetype faces : {qsizetype(0), count}) {
+        for (const bool eyesClosed : {false, true}) {
+            for (const bool smile : {false, true}) {
+                if (faceFolder(outputStructure, FaceSummary{faces, eyesClosed, smile}) == name)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 QString outputFolderPath(quint64 outputStructure, const QString &wtk, const QVariantMap &fileInfo,
                          const QString &basePath, quint64 width, quint64 height, const QVariantMap &inputMetaData,
                          const QDateTime &now)
@@ -328,7 +376,8 @@ QString outputFolderPath(quint64 outputStructure, const QString &wtk, const QVar
 
 QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QString &fileName, const QString &wtk,
                               const QVariantMap &fileInfo, const QUrl &baseURL, quint64 width, quint64 height,
-                              const QVariantMap &inputMetaData, QString *error, const QDateTime &now)
+                              const QVariantMap &inputMetaData, QString *error, const QDateTime &now,
+                              ui::UnattendedAlerts *unattended)
 {
     const auto fail = [error](const QString &message) {
         if (error)
@@ -355,7 +404,7 @@ QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QStrin
     QString reason;
     if (!made.open(basePath, folderPath, OutputFolder::Mode::Create, &reason)) {
         QZ_LOG(lcPipeline) << QStringLiteral("createDirectoryAtPath %1, error :%2").arg(folderPath, reason);
-        displayBadOutputFolder(folderPath, reason);
+        displayBadOutputFolder(folderPath, reason, unattended);
         return fail(reason);
     }
     const QString fullPath = folderPath + QLatin1Char('/') + name;
@@ -364,11 +413,11 @@ QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QStrin
     return QUrl::fromLocalFile(fullPath);
 }
 
-int displayBadOutputFolder(const QString &location, const QString &theError)
+int displayBadOutputFolder(const QString &location, const QString &theError, ui::UnattendedAlerts *unattended)
 {
     qz::ui::showNotice(qz::ui::AlertStyle::Warning, tr("Unabled to Create output folder!"),
                        tr("Folder: \"%1\".\n\nError %2?").arg(location, theError.isEmpty() ? QStringLiteral("?") : theError),
-                       tr("Abort"));
+                       tr("Abort"), false, unattended);
     return 0;   // the one button
 }
 

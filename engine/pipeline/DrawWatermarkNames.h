@@ -19,6 +19,10 @@ namespace qz {
 class DrawWatermarkSettings;
 class QuazelGBSettings;
 
+namespace ui {
+class UnattendedAlerts;
+}
+
 namespace DrawWatermarkMetaData {
 
 // The keys of one face of "CIFaceFeature".
@@ -84,6 +88,13 @@ QString makeThumbnailFileName(const OutputNamingSettings &settings, const QStrin
 QStringList outputFolderComponents(quint64 outputStructure, const QString &wtk, const QVariantMap &fileInfo,
                                    const QString &basePath, quint64 width, quint64 height,
                                    const QVariantMap &inputMetaData, const QDateTime &now);
+// Whether the structure names its folders after what only the picture itself tells (its camera
+// make or model, its lens, its faces): the run learns those names once it has read the picture.
+bool outputFolderNamedFromPicture(quint64 outputStructure);
+// Whether the structure names its folders after the faces found in the picture.
+bool outputFolderNamedFromFaces(quint64 outputStructure);
+// Whether `name` is a folder name that a structure by faces gives some picture.
+bool isFaceFolderName(quint64 outputStructure, const QString &name);
 // Those folders below the base folder as one clean path: the base folder itself for the flat
 // structures.
 QString outputFolderPath(quint64 outputStructure, const QString &wtk, const QVariantMap &fileInfo,
@@ -93,15 +104,18 @@ QString outputFolderPath(quint64 outputStructure, const QString &wtk, const QVar
 // Makes the output folder of the structure below the base folder (missing parents included) and
 // answers the file URL of the output in it; an empty URL when there is no base folder, the folder
 // would lie outside the base folder, or it cannot be made (then with the bad-folder alert). The
-// reason goes to *error when given. A null `now` takes the current local time.
+// reason goes to *error when given. A null `now` takes the current local time. The alert goes to
+// `unattended` when the run that makes the folder is one no one watches (else to the user).
 QUrl newCreateOutputFolderURL(const OutputNamingSettings &settings, const QString &fileName, const QString &wtk,
                               const QVariantMap &fileInfo, const QUrl &baseURL, quint64 width, quint64 height,
                               const QVariantMap &inputMetaData, QString *error = nullptr,
-                              const QDateTime &now = QDateTime());
+                              const QDateTime &now = QDateTime(), ui::UnattendedAlerts *unattended = nullptr);
 
 // The alert of a folder that cannot be made: "Unabled to Create output folder!" with the folder and
-// the error text ("?" when empty), one button "Abort". Answers the index of the button pressed.
-int displayBadOutputFolder(const QString &location, const QString &theError);
+// the error text ("?" when empty), one button "Abort", put to the user or to `unattended`. Answers
+// the index of the button pressed.
+int displayBadOutputFolder(const QString &location, const QString &theError,
+                           ui::UnattendedAlerts *unattended = nullptr);
 
 } // namespace DrawWatermarkMetaData
 

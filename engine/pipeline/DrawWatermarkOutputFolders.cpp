@@ -55,7 +55,7 @@ bool DrawWatermark::mayWriteIn(const QString &unprotectedFolder)
     // Escape, or closing the box, is no consent: it stops, as the default does.
     request.escapeButton = 0;
     request.stopButton = 0;
-    if (qz::ui::runAlert(request) == 1) {
+    if (qz::ui::runAlert(request, unattended) == 1) {
         unprotectedFoldersAllowed = true;
         QZ_LOG(lcPipeline).quote() << "writing into a folder other users may change, as the user chose:" << unprotectedFolder;
         return true;

@@ -2,11 +2,11 @@
 
 // The working state of one batch run, shared by the run's walk and the work on one image.
 
+#include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
 #include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/DrawWatermark.h"
-#include "engine/pipeline/StagedOutput.h"
-#include "engine/metadata/DrawWatermarkMetaDataSubstitution.h"
 #include "engine/pipeline/wkmLogging.h"
+#include "platform/core/StagedOutput.h"
 #include "platform/imageio/ImageSource.h"
 
 #include <QByteArray>

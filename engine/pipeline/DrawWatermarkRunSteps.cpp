@@ -93,7 +93,7 @@ QString DrawWatermark::runOutputFilePath(const QVariantMap &workingRecord, RunSt
     const auto naming = DrawWatermarkMetaData::OutputNamingSettings::fromSettings(m_settings);
     const QUrl url = DrawWatermarkMetaData::newCreateOutputFolderURL(
         naming, outputFileName, run.watermarkName, workingRecord, QUrl::fromLocalFile(run.outputFolder), width,
-        height, mMetadata, &error);
+        height, mMetadata, &error, QDateTime(), unattended);
     return url.isEmpty() ? QString() : url.toLocalFile();
 }
 

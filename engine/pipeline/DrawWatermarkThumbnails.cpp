@@ -11,10 +11,10 @@
 #include "engine/metadata/OutputMetaData.h"
 #include "engine/pipeline/DrawWatermarkNames.h"
 #include "engine/pipeline/OutputBitmap.h"
-#include "engine/pipeline/OutputFolder.h"
 #include "engine/pipeline/PipelineLog.h"
-#include "engine/pipeline/StagedOutput.h"
 #include "engine/pipeline/wkmLogging.h"
+#include "platform/core/OutputFolder.h"
+#include "platform/core/StagedOutput.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/ui/OuputProgressPanel.h"
@@ -124,7 +124,8 @@ bool DrawWatermark::writeThumbnails(const QString &fileName, const QString &base
     }
 
     const QUrl url = DrawWatermarkMetaData::newCreateOutputFolderURL(
-        naming, thumbName, wtk, fileInfo, QUrl::fromLocalFile(baseLocation), width, height, mMetadata, &error);
+        naming, thumbName, wtk, fileInfo, QUrl::fromLocalFile(baseLocation), width, height, mMetadata, &error,
+        QDateTime(), unattended);
     if (url.isEmpty()) {
         QZ_LOG(lcPipeline) << QStringLiteral("thumbnails: failed to creaete url for file named '%1'").arg(thumbName);
         account.noteFailure(RunAccount::Reason::WriteFailed, tr("the thumbnail %1 is not written: %2").arg(thumbName, error));
@@ -225,7 +226,7 @@ qint64 DrawWatermark::displayInputThumbnailConflict(OuputProgressPanel * /*panel
     request.defaultButton = 0;
     request.stopButton = 1;
     request.suppressionTitle = tr("Apply to All");
-    const qz::ui::AlertChoice choice = qz::ui::runAlertWithChoice(request);
+    const qz::ui::AlertChoice choice = qz::ui::runAlertWithChoice(request, unattended);
     const qint64 answer = answerOf(choice.button);
     if (choice.suppressionChecked) {
         rcThumbDuplicate = answer;
@@ -249,7 +250,7 @@ qint64 DrawWatermark::displayDuplicateThumbnailWarning(OuputProgressPanel * /*pa
     request.defaultButton = 0;
     request.stopButton = 1;
     request.suppressionTitle = tr("Apply to All");
-    const qz::ui::AlertChoice choice = qz::ui::runAlertWithChoice(request);
+    const qz::ui::AlertChoice choice = qz::ui::runAlertWithChoice(request, unattended);
     const qint64 answer = answerOf(choice.button);
     if (choice.suppressionChecked) {
         rcThumbDuplicate = answer;

@@ -7,10 +7,10 @@
 #include "engine/pipeline/OutputStaging.h"
 #include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/PipelineUtilities.h"
-#include "engine/pipeline/StagedOutput.h"
 #include "engine/pipeline/wkmLogging.h"
-#include "engine/settings/wmkResourcePaths.h"
 #include "engine/settings/WatermarkItemKeys.h"
+#include "engine/settings/wmkResourcePaths.h"
+#include "platform/core/StagedOutput.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/types/TypeIdentifiers.h"
 #include "platform/ui/OuputProgressPanel.h"
@@ -252,7 +252,7 @@ qint64 DrawWatermark::displayDuplicateWarning(OuputProgressPanel * /*panel*/, co
     request.stopButton = 1;
     request.suppressionTitle = tr("Apply to All Duplicates");
 
-    const qz::ui::AlertChoice choice = qz::ui::runAlertWithChoice(request);
+    const qz::ui::AlertChoice choice = qz::ui::runAlertWithChoice(request, unattended);
     // The buttons left to right answer Replace 1, Stop 0, Don't Replace -1.
     const qint64 answer = choice.button == 0 ? qz::pipeline::kDuplicateReplace
         : choice.button == 1                 ? qz::pipeline::kDuplicateStop

@@ -1,6 +1,6 @@
 #include "engine/pipeline/DuplicateBackups.h"
 
-#include "engine/pipeline/OutputFolder.h"
+#include "platform/core/OutputFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,13 @@
 #include "engine/pipeline/HiddenTextEmbedding.h"
 
 #include "engine/pipeline/HiddenTextCodecHook.h"
-#include "engine/pipeline/OutputFolder.h"
+#include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
+#include "platform/core/OutputFolder.h"
 #include "platform/imageio/MetadataTransfer.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -16,19 +17,14 @@ namespace {
 
 QByteArray readWhole(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return {};
-    }
-    return file.readAll();
+    return files::readBoundedFile(path, files::kPictureFileCap, error).value_or(QByteArray());
 }
 
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    QString reason;
+    if (!files::writeFile(path, bytes, &reason)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, reason);
         return false;
     }
     return true;

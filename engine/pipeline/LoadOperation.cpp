@@ -44,7 +44,9 @@ bool resolveLinks(const QString &path, QString *target, bool *wasAliased)
     return true;
 }
 
-QVariantMap readProperties(const QString &path, const QString &fileRef)
+} // namespace
+
+QVariantMap LoadOperation::readProperties(const QString &path, const QString &fileRef)
 {
     try {
         const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(fileRef);
@@ -58,8 +60,6 @@ QVariantMap readProperties(const QString &path, const QString &fileRef)
     }
     return QVariantMap();
 }
-
-} // namespace
 
 LoadOperation::LoadOperation(const QString &path, std::shared_ptr<const QuazelFiltering> filter, bool wasDropped)
     : m_loadPath(path)

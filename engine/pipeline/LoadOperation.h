@@ -41,6 +41,9 @@ public:
     static bool isImageFile(const QString &path, const QuazelFiltering &filter, QString *fileRef, bool *wasAliased);
     // True when the path names an existing file and any chain of links resolves.
     static bool openFileRef(const QString &path, QString *fileRef, bool *wasAliased);
+    // The properties of the first picture in `fileRef` (the file `path` names), as the scan keeps
+    // them in a record's "metaData"; empty when it holds no picture that can be read.
+    static QVariantMap readProperties(const QString &path, const QString &fileRef);
     // The record of a file: `path` names it, `fileRef` is the file whose type is reported, `catalog`
     // its catalog information; `properties` (optional) become "metaData". Without formatters the
     // record lacks "modifiedDate" and "modifiedTime". None when the modification date is unknown.

@@ -1,7 +1,7 @@
 #include "engine/pipeline/OutputStaging.h"
 
 #include "engine/pipeline/PipelineLog.h"
-#include "engine/pipeline/StagedOutput.h"
+#include "platform/core/StagedOutput.h"
 
 #include <QMutexLocker>
 

@@ -13,7 +13,7 @@
 //     prepared.staged = staging.take(index);           // at the record's turn
 //     if (no room at the turn && staging.stop()) ...   // room was given back: try once more
 
-#include "engine/pipeline/OutputFolder.h"
+#include "platform/core/OutputFolder.h"
 
 #include <QByteArray>
 #include <QMutex>

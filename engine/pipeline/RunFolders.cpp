@@ -2,12 +2,18 @@
 
 #include "engine/pipeline/DrawWatermarkNames.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
+#include "engine/pipeline/FileInfo.h"
 #include "engine/pipeline/FolderCheckMsg.h"
-#include "engine/pipeline/OutputFolder.h"
+#include "engine/pipeline/LoadOperation.h"
+#include "platform/core/OutputFolder.h"
+#include "platform/types/TypeIdentifiers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -21,28 +27,20 @@ namespace {
 
 using namespace DrawWatermarkMetaData;
 
-// Whether the structure names its folders after what only the picture itself tells.
-bool namedFromThePicture(quint64 structure)
-{
-    switch (structure) {
-    case OutputCameraModel:
-    case OutputCameraMake:
-    case OutputLens:
-    case OutputFace:
-    case OutputFaceCount:
-    case OutputFaceCountEyesSmile:
-    case OutputFacesEyesSmile:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Whether anything is at the path, a link not followed.
-bool somethingAt(const QString &path)
+// Whether nothing is at the path, a link not followed. A path that cannot be looked at for another
+// reason (a folder on the way that cannot be entered) is not taken as free.
+bool nothingAt(const QString &path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
+}
+
+// Whether a name could be that of a picture's output (or thumbnail) rather than of a folder named
+// after a camera or lens: an image file's extension.
+bool namedLikeAPicture(const QString &name)
+{
+    const QString extension = QFileInfo(name).suffix();
+    return !extension.isEmpty() && !types::typeForExtension(extension, kUTTypeImage).isEmpty();
 }
 
 } // namespace
@@ -95,12 +93,32 @@ QStringList RunFolders::structureFoldersBelow(const QString &base, const QList<Q
         if (!folders.contains(folder))
             folders.append(folder);
     };
-    if (namedFromThePicture(m_structure)) {
-        // Whatever is there may be the folder of a picture: folders, and links of any kind.
+    if (outputFolderNamedFromPicture(m_structure)) {
+        // Whatever is there may be the folder of a picture: folders, and links of any kind. Anything
+        // else is in the run's way where a picture names its folder after it: a face folder's name
+        // is known beforehand; a camera's or lens's is in the picture, read only when something
+        // not named like a picture is there.
         const QDir::Filters everything = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+        QStringList inTheWay;
         for (const QFileInfo &entry : QDir(base).entryInfoList(everything, QDir::Name)) {
+            const QString path = QDir::cleanPath(entry.filePath());
             if (entry.isDir() || entry.isSymLink())
-                add(QDir::cleanPath(entry.filePath()));
+                add(path);
+            else if (isFaceFolderName(m_structure, entry.fileName()))
+                add(path);
+            else if (!namedLikeAPicture(entry.fileName()))
+                inTheWay.append(path);
+        }
+        if (inTheWay.isEmpty() || outputFolderNamedFromFaces(m_structure))
+            return folders;
+        for (const QVariantMap &record : records) {
+            const QString path = record.value(kFileInfoPath).toString();
+            QVariantMap metaData = record.value(kFileInfoMetaData).toMap();
+            if (metaData.isEmpty() && !path.isEmpty())
+                metaData = LoadOperation::readProperties(path, path);
+            const QString folder = folderOf(base, record, 0, 0, metaData, now);
+            if (inTheWay.contains(folder))
+                add(folder);
         }
         return folders;
     }
@@ -160,15 +178,37 @@ QStringList RunFolders::folders(const QList<QVariantMap> &records, const QDateTi
 std::optional<RunFolders::Refusal> RunFolders::unattendedRefusal(const QList<QVariantMap> &records,
                                                                 const QDateTime &now) const
 {
-    for (const Placed &placed : placedFolders(records, now)) {
-        // A folder not there yet is the run's own once it makes it (a folder on its way that is not
-        // there either was met before).
-        if (!somethingAt(placed.folder))
+    const QList<Placed> placed = placedFolders(records, now);
+    // Where files are written: a folder with none of the run's folders below it, and a base the
+    // run makes a picture's folder in.
+    const auto writtenIn = [&](const Placed &folder) {
+        if (folder.folder == folder.base && outputFolderNamedFromPicture(m_structure))
+            return true;
+        return std::none_of(placed.cbegin(), placed.cend(), [&folder](const Placed &other) {
+            return QFileInfo(other.folder).path() == folder.folder && other.folder != folder.folder;
+        });
+    };
+    for (const Placed &folder : placed) {
+        // A folder not there yet is the run's own once it makes it, in a folder it may write in
+        // (a folder on its way that is not there either was met before).
+        if (nothingAt(folder.folder)) {
+            const QString parent = QFileInfo(folder.folder).path();
+            if (folder.folder == folder.base || nothingAt(parent))
+                continue;
+            OutputFolder opened;
+            QString reason;
+            if (!opened.open(folder.base, parent, OutputFolder::Mode::Enter, &reason))
+                return Refusal{parent, false, reason};
+            if (reason = opened.accessRefusal(true); !reason.isEmpty())
+                return Refusal{parent, false, reason};
             continue;
+        }
         OutputFolder opened;
         QString reason;
-        if (!opened.open(placed.base, placed.folder, OutputFolder::Mode::Enter, &reason))
-            return Refusal{placed.folder, false, reason};
+        if (!opened.open(folder.base, folder.folder, OutputFolder::Mode::Enter, &reason))
+            return Refusal{folder.folder, false, reason};
+        if (reason = opened.accessRefusal(writtenIn(folder)); !reason.isEmpty())
+            return Refusal{folder.folder, false, reason};
         if (!opened.unprotectedFolder().isEmpty())
             return Refusal{opened.unprotectedFolder(), true, {}};
     }

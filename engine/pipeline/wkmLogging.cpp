@@ -1,8 +1,11 @@
 #include "engine/pipeline/wkmLogging.h"
 
+#include "engine/pipeline/PipelineLog.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 
-#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 
 namespace qz {
 
@@ -35,12 +38,20 @@ void wkmLogging::addToLog(const QString &text, const QString &logFile)
     const QByteArray data = text.toUtf8();
     if (data.isEmpty() || logFile.isEmpty())
         return;
-    // ExistingOnly: a missing file means logging is off, and appending must not switch it on.
-    QFile file(logFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+    // A missing file means logging is off, and appending must not switch it on.
+    const QFileInfo there(logFile);
+    if (!there.exists() && !there.isSymLink())
         return;
-    file.write(data);
-    file.close();
+    QString reason;
+    const bool written = files::appendToFile(logFile, data, &reason);
+    // Said once, not for every line of a run.
+    static QMutex mutex;
+    static QString lastFailure;
+    const QString failure = written ? QString() : QStringLiteral("the history log %1 cannot be written: %2").arg(logFile, reason);
+    const QMutexLocker lock(&mutex);
+    if (!failure.isEmpty() && failure != lastFailure)
+        QZ_LOG(lcPipeline) << failure;
+    lastFailure = failure;
 }
 
 } // namespace qz

@@ -18,8 +18,10 @@ public:
     static QString logFileName();
 
     // Appends the text as UTF-8, in one piece, to the end of an existing file and closes it again.
-    // Nothing is written (and nothing reported) when the text is empty or the file does not exist
-    // or cannot be opened for writing.
+    // Nothing is written (and nothing reported) when the text is empty or the file does not exist.
+    // Nothing is written through a link or into anything else that is not a plain file at the
+    // name (files::appendToFile); such a refusal or a failed write (a full disk) is logged with its
+    // reason, once until the next line is written or the reason changes.
     // While a Capture lives, the thread's addToLog calls are kept in its list (text and file) instead
     // of being written: a batch run's worker collects the lines of an image, and the main thread
     // writes them when the image's turn comes.

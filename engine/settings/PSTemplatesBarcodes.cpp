@@ -3,10 +3,13 @@
 #include "engine/settings/SettingsLog.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace qz {
 
@@ -23,20 +26,15 @@ std::optional<QByteArray> readLibrary(QString *error)
     return qz::files::readBoundedFile(PSTemplates::barcodeLibraryPath(), kLibraryCap, error);
 }
 
-// Copies a file into the working folder under the name, replacing whatever is there. A link at
-// the name is removed, never followed.
+// Copies a file into the working folder under the name, replacing whatever is there: what stands
+// at the name (a link too) is removed first, never followed, so that the copy is what runs next.
 bool copyIntoWorkingFolder(const QString &source, const QString &name, QString *error)
 {
     const QString target = PSTemplates::workingFolder() + QLatin1Char('/') + name;
     if (QFileInfo(target).isSymLink() || QFileInfo::exists(target))
         QFile::remove(target);
-    QFile from(source);
-    if (!from.copy(target)) {
-        if (error)
-            *error = from.errorString();
-        return false;
-    }
-    return true;
+    const std::optional<QByteArray> bytes = qz::files::readBoundedFile(source, kLibraryCap, error);
+    return bytes && qz::files::writeFile(target, *bytes, error);
 }
 
 // A program that runs the library copy of the working folder by name, then one encoder at 15, 12

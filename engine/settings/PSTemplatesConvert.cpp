@@ -3,13 +3,13 @@
 #include "engine/settings/SettingsLog.h"
 #include "engine/settings/wmkResourcePaths.h"
 #include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PathSanitizer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qz {
 
@@ -38,14 +38,9 @@ void removeEntry(const QString &path)
 
 bool writeProgram(const QString &path, const QString &program, QString *error)
 {
-    // The saved file is renamed over the name, so a link there is replaced, not written through.
+    // Whatever stands at the name goes first: the program run next is never one left there.
     removeEntry(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(program.toUtf8()) < 0 || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return files::writeFile(path, program.toUtf8(), error);
 }
 
 QString userCreatedFolder(const QString &subPath)
@@ -101,16 +96,12 @@ QString PSTemplates::makeImage(const QString &program, const QString &subPath, c
     if (!toSupportFolder)
         return workPng;
 
-    // Written beside the destination and renamed over it: an earlier picture stays whole until the
-    // new one is complete, and the two folders may lie on different file systems.
-    if (QFileInfo(destination).isSymLink())
-        removeEntry(destination);
+    // Written beside the destination and put in place whole: an earlier picture stays whole until
+    // the new one is complete, and the two folders may lie on different file systems.
     const std::optional<QByteArray> picture = qz::files::readBoundedFile(workPng, kPictureCap, &error);
     removeEntry(workPng);
-    QSaveFile file(destination);
-    if (!picture || !file.open(QIODevice::WriteOnly) || file.write(*picture) != picture->size() || !file.commit()) {
-        QZ_LOG(lcSettings) << QStringLiteral("PS makeImage could not write %1: %2")
-                                  .arg(destination, picture ? file.errorString() : error);
+    if (!picture || !files::writeFile(destination, *picture, &error)) {
+        QZ_LOG(lcSettings) << QStringLiteral("PS makeImage could not write %1: %2").arg(destination, error);
         return workPng;
     }
     return destination;

@@ -3,6 +3,7 @@
 #include "engine/settings/DocumentKeys.h"
 #include "engine/settings/SettingsLog.h"
 #include "engine/settings/wmkResourcePaths.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PathSanitizer.h"
 #include "platform/core/SystemInfo.h"
@@ -10,7 +11,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 namespace qz {
@@ -194,14 +194,11 @@ bool wmkFormatUtils::importImbeddedGraphics(const QVariantMap *document)
         if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent))
             QZ_LOG(lcSettings) << QStringLiteral("createDirectoryAtPath %1").arg(parent);
 
-        QSaveFile file(fullPath);
-        file.setDirectWriteFallback(false);
-        bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-        written = written && file.commit();
-        if (!written) {
+        QString reason;
+        if (!files::writeFile(fullPath, data, &reason)) {
             QZ_LOG(lcSettings) << QStringLiteral("Extracting imbedded graphic %1, it failed to write with error: %2\n%3\n%4")
-                                      .arg(storedName, QStringLiteral("The file could not be written."),
-                                           file.errorString(), fullPath);
+                                      .arg(storedName, QStringLiteral("The file could not be written."), reason,
+                                           fullPath);
             continue;
         }
         QZ_LOG(lcSettings) << QStringLiteral("Extracted imbedded graphics file: %1").arg(fullPath);

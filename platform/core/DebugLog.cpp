@@ -1,13 +1,12 @@
 #include "platform/core/DebugLog.h"
 
+#include "platform/core/CoreLog.h"
+
 #include <atomic>
 
 namespace qz {
 
 namespace {
-// The mechanism's own lines: failed assertions.
-Q_LOGGING_CATEGORY(lcCore, "quazel.platform.core")
-
 std::atomic<quint32> g_debugLevel{0};
 }
 

@@ -17,6 +17,21 @@ namespace {
 
 const QString kBlank = QStringLiteral("***");
 
+using redaction::hidesValue;
+
+// The pattern of up to three words of prose before a key, which judgeKey reads with it where they
+// spell one of its keys ("api" of "api key: ..."); a group of its own, followed by the key's group.
+QString leadWords()
+{
+    return QStringLiteral("((?:[A-Za-z]+[ \\t]+(?=[A-Za-z])){0,3}+)");
+}
+
+// The verdict of a key written in prose after its lead words.
+redaction::Verdict judgeProse(const QString &lead, const QString &key)
+{
+    return redaction::judgeKey(redaction::keyWords(lead), redaction::keyWords(key));
+}
+
 // The text with the value group of every match replaced by the blank the function gives for the
 // match (a null text for a value that stays).
 QString blankMatches(const QString &text, const QRegularExpression &pattern, int valueGroup,
@@ -102,7 +117,7 @@ QString blankValue(const QString &value)
 // The blank for the whole value of an element or a property-list pair, which its tags bound.
 QString blankWhenSecret(const QString &key, const QString &value)
 {
-    return isSecretKey(key) && !value.isEmpty() ? kBlank : QString();
+    return !value.isEmpty() && hidesValue(key, value) ? kBlank : QString();
 }
 
 // <password>...</password>, <ns:token attr="x">...</ns:token>.
@@ -138,7 +153,7 @@ QString redactHeaderLines(const QString &text)
         const QString name = m.captured(3);
         if (m.captured(2).isEmpty() && !headerName.match(name).hasMatch())
             return QString();
-        return isSecretKey(name) ? blankBare(m.captured(5)) : QString();
+        return hidesValue(name, m.captured(5)) ? blankBare(m.captured(5)) : QString();
     });
 }
 
@@ -149,12 +164,13 @@ QString redactAuthorization(const QString &text)
     static const QRegularExpression authorization(
         QStringLiteral("\\b(?:proxy-)?authorization[\"']?\\s*[:=]\\s*(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'|[^\\n]*)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression credential(QStringLiteral("\\b(?:Bearer|Basic)\\s+([A-Za-z0-9._~+/=-]+)"),
+    static const QRegularExpression credential(QStringLiteral("\\b(?:Bearer|Basic)\\s+([A-Za-z0-9._~+/=-]++)"),
                                                QRegularExpression::CaseInsensitiveOption);
     const QString once = blankMatches(text, authorization, 1,
                                       [](const QRegularExpressionMatch &m) { return blankValue(m.captured(1)); });
+    // A word that names a secret is a key's, not a credential: "Bearer Token: ...", "Basic Auth".
     return blankMatches(once, credential, 1, [](const QRegularExpressionMatch &m) {
-        return m.captured(1) == kBlank ? QString() : kBlank;
+        return m.captured(1) == kBlank || isSecretKey(m.captured(1)) ? QString() : kBlank;
     });
 }
 
@@ -171,7 +187,8 @@ QString redactPairs(const QString &text)
 {
     static const QRegularExpression pair(QStringLiteral("([^\\s=&?#;,{}\"']+)=([^&\\s#;,}\"']*)"));
     return blankMatches(text, pair, 2, [](const QRegularExpressionMatch &m) {
-        return isSecretKey(QUrl::fromPercentEncoding(m.captured(1).toUtf8())) ? blankBare(m.captured(2)) : QString();
+        return hidesValue(QUrl::fromPercentEncoding(m.captured(1).toUtf8()), m.captured(2)) ? blankBare(m.captured(2))
+                                                                                             : QString();
     });
 }
 
@@ -183,7 +200,8 @@ QString redactQuotedPairs(const QString &text)
     static const QRegularExpression pair(
         QStringLiteral("([^\\s=&?#;,{}\"']+)=(?=(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'))"));
     return blankMatches(text, pair, 2, [](const QRegularExpressionMatch &m) {
-        return isSecretKey(QUrl::fromPercentEncoding(m.captured(1).toUtf8())) ? blankValue(m.captured(2)) : QString();
+        return hidesValue(QUrl::fromPercentEncoding(m.captured(1).toUtf8()), m.captured(2)) ? blankValue(m.captured(2))
+                                                                                             : QString();
     });
 }
 
@@ -193,7 +211,7 @@ QString redactJsonMembers(const QString &text)
     static const QRegularExpression member(
         QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\"(\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)"));
     return blankMatches(text, member, 3, [](const QRegularExpressionMatch &m) {
-        return isSecretKey(m.captured(1)) ? blankValue(m.captured(3)) : QString();
+        return hidesValue(m.captured(1), m.captured(3)) ? blankValue(m.captured(3)) : QString();
     });
 }
 
@@ -204,18 +222,21 @@ QString redactSingleQuotedMembers(const QString &text)
     static const QRegularExpression member(
         QStringLiteral("'((?:[^'\\\\\\n]|\\\\.)*)'([ \\t]*(?::|=>?)[ \\t]*)('(?:[^'\\\\\\n]|\\\\.)*'|[^,}\\]\\s]+)"));
     return blankMatches(text, member, 3, [](const QRegularExpressionMatch &m) {
-        return isSecretKey(m.captured(1)) ? blankValue(m.captured(3)) : QString();
+        return hidesValue(m.captured(1), m.captured(3)) ? blankValue(m.captured(3)) : QString();
     });
 }
 
 // "key = value;" statements of dictionary and property-list prints: "token = abc;",
-// "\"oauth_token\" = abc;", "secret = \"two words\";".
+// "\"oauth_token\" = abc;", "\"Client Secret\" = abc;", "secret = \"two words\";".
 QString redactStatements(const QString &text)
 {
-    static const QRegularExpression statement(QStringLiteral(
-        "(?:^|(?<=[\\s{;(,]))(\"?)([A-Za-z_][\\w.-]*)\\1[ \\t]*=[ \\t]*(\"(?:[^\"\\\\\\n]|\\\\.)*\"|[^;\"\\n]*?)[ \\t]*;"));
-    return blankMatches(text, statement, 3, [](const QRegularExpressionMatch &m) {
-        return isSecretKey(m.captured(2)) ? blankValue(m.captured(3)) : QString();
+    static const QRegularExpression statement(
+        QStringLiteral("(?:^|(?<=[\\s{;(,]))(?:\"([^\"\\\\\\n]+)\"|") + leadWords()
+        + QStringLiteral("([A-Za-z_][\\w.-]*))[ \\t]*=[ \\t]*(\"(?:[^\"\\\\\\n]|\\\\.)*\"|[^;\"\\n]*?)[ \\t]*;"));
+    return blankMatches(text, statement, 4, [](const QRegularExpressionMatch &m) {
+        const redaction::Verdict verdict = m.hasCaptured(1) ? judgeProse(QString(), m.captured(1))
+                                                            : judgeProse(m.captured(2), m.captured(3));
+        return redaction::hides(verdict, m.captured(4)) ? blankValue(m.captured(4)) : QString();
     });
 }
 
@@ -223,11 +244,13 @@ QString redactStatements(const QString &text)
 // dumps and prose print it ("access_token = abc expires_in = 3600"); a quoted value goes whole.
 QString redactSpacedAssignments(const QString &text)
 {
-    static const QRegularExpression assignment(QStringLiteral(
-        "(?:^|(?<=[\\s{;(,]))([A-Za-z_][\\w.-]*)(?:[ \\t]+=[ \\t]*|[ \\t]*=[ \\t]+)"
-        "(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'|[^\\s;,&=\"'}]+)"));
-    return blankMatches(text, assignment, 2, [](const QRegularExpressionMatch &m) {
-        return isSecretKey(m.captured(1)) ? blankValue(m.captured(2)) : QString();
+    static const QRegularExpression assignment(
+        QStringLiteral("(?:^|(?<=[\\s{;(,]))") + leadWords()
+        + QStringLiteral("([A-Za-z_][\\w.-]*)(?:[ \\t]+=[ \\t]*|[ \\t]*=[ \\t]+)"
+                         "(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'|[^\\s;,&=\"'}]+)"));
+    return blankMatches(text, assignment, 3, [](const QRegularExpressionMatch &m) {
+        return redaction::hides(judgeProse(m.captured(1), m.captured(2)), m.captured(3)) ? blankValue(m.captured(3))
+                                                                                        : QString();
     });
 }
 
@@ -281,7 +304,7 @@ QString redactQtDebugPairs(const QString &text)
         "(\"(?:[^\"\\\\]|\\\\.)*\"|[A-Za-z_]\\w*(?<args>\\((?:[^()\"]++|\"(?:[^\"\\\\]|\\\\.)*+\"|(?&args))*+\\))"
         "|[^()\\s,\"]++(?!\\())"));
     return blankMatches(text, pair, 2, [](const QRegularExpressionMatch &m) {
-        return isSecretKey(m.captured(1)) ? blankValue(m.captured(2)) : QString();
+        return hidesValue(m.captured(1), m.captured(2)) ? blankValue(m.captured(2)) : QString();
     });
 }
 
@@ -289,43 +312,45 @@ QString redactQtDebugPairs(const QString &text)
 // path's "barcode" is a folder, not a code.
 bool segmentNamesASecret(const QString &segment)
 {
-    return redaction::wordsNameASecret({}, redaction::keyWords(QUrl::fromPercentEncoding(segment.toUtf8())));
+    return isSecretKey(QUrl::fromPercentEncoding(segment.toUtf8()));
 }
 
-// True when the key is the name of a call or a flag, a verb first ("getToken", "refreshToken",
-// "hasPassword"): a log line's route or a test, not the key of a value.
+// True when the key is the name of a call or a flag, a verb first ("getToken", "hasPassword"): a
+// log line's route or a test, not the key of a value. "refresh" is no such verb: "refreshToken"
+// is the refresh token.
 bool namesACall(const QString &key)
 {
     static const QRegularExpression call(QStringLiteral(
-        "^(?:get|set|has|is|refresh|verify|update|check|fetch|revoke)[A-Z][A-Za-z0-9]*$"));
+        "^(?:get|set|has|is|verify|update|check|fetch|revoke)[A-Z][A-Za-z0-9]*$"));
     return call.match(key).hasMatch();
 }
 
+// True when a bare value is itself a label ("exception:" of "refreshToken: exception: ..."): the
+// key before it heads the line, it holds no value.
+bool isALabel(const QString &value)
+{
+    static const QRegularExpression label(QStringLiteral("^[A-Za-z][\\w-]*:$"));
+    return label.match(value).hasMatch();
+}
+
 // "key: value" as configuration files and prose print it ("client_secret: abc retries: 2",
-// "Client Secret : abc"), the value bare to the next blank or quoted. The key is read in any case,
-// with the plain words written before it, which make it longer ("error code: 404", "HTTP status
-// code: 500"): it names a secret as wordsNameASecret judges. A call's name before a bare value is
-// a log line's route ("getToken: the reply ..."). Only "key:" is consumed, so a value that is
-// itself a key is looked at ("config: client_secret: abc").
+// "Client Secret : abc", "the reply said code: abc"), the value bare to the next blank or quoted.
+// The key is read in any case with the words of prose before it, as judgeKey reads them. A call's
+// name before a bare value is a log line's route ("getToken: the reply ..."). Only "key:" is
+// consumed, so a value that is itself a key is looked at ("config: client_secret: abc").
 QString redactColonPairs(const QString &text)
 {
-    static const QRegularExpression pair(QStringLiteral(
-        "(?:^|(?<=[\\s{(\\[,;]))((?:[A-Za-z]+[ \\t]+(?=[A-Za-z])){0,5}+)([A-Za-z][A-Za-z0-9]*(?:[_.-][A-Za-z0-9]+)*)"
-        "[ \\t]*:[ \\t]*(?=(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'|[^\\s,;}\\]\"']+))"));
-    // "user: ann pass: x": the first word before the key is the account's value, not part of a
-    // longer key ("error code: 404").
-    static const QRegularExpression account(
-        QStringLiteral("(?:^|[\\s{(\\[,;])(?:user|username|login|account|email|uid)[ \\t]*[:=][ \\t]*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return blankMatches(text, pair, 3, [&text](const QRegularExpressionMatch &m) {
+    static const QRegularExpression pair(
+        QStringLiteral("(?:^|(?<=[\\s{(\\[,;]))") + leadWords()
+        + QStringLiteral("([A-Za-z][A-Za-z0-9]*(?:[_.-][A-Za-z0-9]+)*)"
+                         "[ \\t]*:[ \\t]*(?=(\"(?:[^\"\\\\\\n]|\\\\.)*\"|'[^'\\n]*'|[^\\s,;}\\]\"']+))"));
+    return blankMatches(text, pair, 3, [](const QRegularExpressionMatch &m) {
         const QString key = m.captured(2);
         const QString value = m.captured(3);
-        QStringList lead = redaction::keyWords(m.captured(1));
-        if (!lead.isEmpty() && account.match(QStringView(text).left(m.capturedStart(1))).hasMatch())
-            lead.removeFirst();
-        if (!redaction::wordsNameASecret(lead, redaction::keyWords(key)))
+        if (!redaction::hides(judgeProse(m.captured(1), key), value))
             return QString();
-        if (namesACall(key) && !value.startsWith(QLatin1Char('"')) && !value.startsWith(QLatin1Char('\'')))
+        const bool quoted = value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''));
+        if (!quoted && (namesACall(key) || isALabel(value)))
             return QString();
         return blankValue(value);
     });

@@ -28,9 +28,9 @@ public:
     {
     }
 
-    // Reads one value; false where the text stops being JSON (blanks of members read whole by then
-    // stay noted).
-    bool value(bool secret, int depth = 0)
+    // Reads one value, under a member's key of the verdict given; false where the text stops being
+    // JSON (blanks of members read whole by then stay noted).
+    bool value(Verdict verdict, int depth = 0)
     {
         skipSpace();
         if (m_at >= m_text.size() || depth > kDeepest)
@@ -40,15 +40,19 @@ public:
         const QChar c = m_text.at(m_at);
         bool read = false;
         bool quoted = false;
-        if (c == u'{')
+        QString text;   // a string's or a scalar's text, judged with the key
+        if (c == u'{') {
             read = object(depth);
-        else if (c == u'[')
+        } else if (c == u'[') {
             read = array(depth);
-        else if (c == u'"')
-            read = quoted = string(nullptr);
-        else
+        } else if (c == u'"') {
+            read = quoted = string(verdict == Verdict::Plain ? nullptr : &text);
+        } else {
             read = scalar();
-        if (read && secret) {
+            text = m_text.mid(begin, m_at - begin);
+        }
+        const bool whole = c == u'{' || c == u'[';
+        if (read && verdict != Verdict::Plain && (whole || hides(verdict, text))) {
             // The whole value goes, whatever secrets inside it were noted.
             m_blanks.resize(noted);
             m_blanks.append(Blank{begin, m_at, quoted});
@@ -87,7 +91,7 @@ private:
             QString key;
             if (m_at >= m_text.size() || m_text.at(m_at) != u'"' || !string(&key) || !take(u':'))
                 return false;
-            if (!value(isSecretKey(key), depth + 1))
+            if (!value(judgeKey({}, keyWords(key)), depth + 1))
                 return false;
             if (take(u'}'))
                 return true;
@@ -102,7 +106,7 @@ private:
         if (take(u']'))
             return true;
         for (;;) {
-            if (!value(false, depth + 1))
+            if (!value(Verdict::Plain, depth + 1))
                 return false;
             if (take(u']'))
                 return true;
@@ -184,7 +188,7 @@ QString blankJsonSecrets(const QString &text)
         if (open >= text.size())
             break;
         JsonScanner scanner(text, open, blanks);
-        static_cast<void>(scanner.value(false));   // what was read whole is noted either way
+        static_cast<void>(scanner.value(Verdict::Plain));   // what was read whole is noted either way
         // Go on after what was read, JSON or not: an unclosed bracket is not read twice.
         at = std::max(open + 1, scanner.position());
     }

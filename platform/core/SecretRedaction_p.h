@@ -1,7 +1,7 @@
 #pragma once
 
-// The parts of the redaction shared by its files: the reading of keys and the structural pass of
-// JSON texts found inside a text.
+// The parts of the redaction shared by its files: the reading of keys, the judging of a key and
+// its value, and the structural pass of JSON texts found inside a text.
 
 #include <QString>
 #include <QStringList>
@@ -14,13 +14,26 @@ namespace qz::redaction {
 // "client secret" are all "client", "secret"; "HTTPStatus" is "http", "status".
 QStringList keyWords(QStringView key);
 
-// True when the key, read strictly word by word, names a secret: one of its words or a run of them
-// is a secret's word ("access_token", "api key"; "tokens" and "barcode" hold one but are none), or
-// it is made of short secret words alone ("code", "pass", "oauth_signature"). `lead` are words
-// written before the key that belong to it ("error" of "error code: 404"): a short secret word in a
-// longer key names no secret, and a secret's word counts only in a run that reaches the key itself
-// ("password reset" names no secret).
-bool wordsNameASecret(const QStringList &lead, const QStringList &key);
+// What a key says of its value, judged by the key's own words against one table of keys:
+// "access_token", "Client Secret Key", "SIGNING-KEY" name a secret; "tokens_used", "error code",
+// "tokenizer" name none; "code", "pass", "auth" and "signature" name one as whole keys, and their
+// value stays where it reads as a count, a status or an error's path ("pass: 2 of 3").
+enum class Verdict {
+    Plain,
+    Secret,
+    SecretUnlessStatus,
+};
+
+// Judges the key's words. `lead` are words of prose written before the key ("the reply said" of
+// "the reply said code: ..."): they are not part of it, save where they and the key's words spell
+// one of the table's keys ("api" of "api key: ...", "error" of "error code: 404").
+Verdict judgeKey(const QStringList &lead, const QStringList &key);
+
+// True when a value under a key of this verdict is blanked; the value bare or in its quotes.
+bool hides(Verdict verdict, QStringView value);
+
+// judgeKey and hides for a key written alone.
+bool hidesValue(QStringView key, QStringView value);
 
 // The text with the value of every secret member of each JSON object or array found in it blanked
 // ("***" for a string, which keeps its quotes, and "***" for any other value, objects and arrays

@@ -3,6 +3,7 @@
 #include "platform/imageio/DecodeCancel.h"
 
 #include "platform/core/DebugLog.h"
+#include "platform/core/FileWriting.h"
 #include "platform/imageio/Exiv2Metadata_p.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOLog.h"
@@ -11,7 +12,6 @@
 #include "platform/types/TypeIdentifiers.h"
 
 #include <QColorSpace>
-#include <QSaveFile>
 
 namespace qz {
 
@@ -256,9 +256,9 @@ bool ImageDestination::finalize()
     }
     if (!d->toFile)
         return true;
-    QSaveFile file(d->path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(d->data) != d->data.size() || !file.commit()) {
-        d->error = QStringLiteral("%1 could not be written: %2").arg(d->path, file.errorString());
+    QString reason;
+    if (!files::writeFile(d->path, d->data, &reason)) {
+        d->error = QStringLiteral("%1 could not be written: %2").arg(d->path, reason);
         QZ_LOG(lcImageIO) << "image destination:" << d->error;
         return false;
     }

@@ -23,9 +23,6 @@ using namespace imageio;
 
 namespace {
 
-// Files above this size are not read into memory.
-constexpr qint64 kMaxFileSize = qint64(2) << 30;
-
 QString typeForFormat(FileFormat format, const QByteArray &data, const QString &hint)
 {
     switch (format) {
@@ -280,7 +277,7 @@ std::unique_ptr<ImageSource> ImageSource::createWithFile(const QString &path, QS
     // Only a regular file is read, and only the bytes it held when it was opened: an input may
     // have been swapped for a pipe or a device since it was listed.
     QString reason;
-    std::optional<QByteArray> data = files::readRegularFile(path, kMaxFileSize, &reason);
+    std::optional<QByteArray> data = files::readRegularFile(path, files::kPictureFileCap, &reason);
     if (!data) {
         if (error)
             *error = QStringLiteral("%1 cannot be opened: %2").arg(path, reason);

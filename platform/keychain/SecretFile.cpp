@@ -1,19 +1,23 @@
 #include "platform/keychain/SecretFile.h"
 
+#include "platform/core/FileWriting.h"
 #include "platform/keychain/KeychainLog.h"
+
+#include "platform/core/BoundedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace qz::keychain {
 
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// The largest password file read: far more than any user's passwords take.
+constexpr qint64 kLargestFile = qint64(16) << 20;
 
 // The file's services, each an object of account -> password. ok is false when the file exists
 // but cannot be read or is not a JSON object.
@@ -24,15 +28,16 @@ struct Contents {
 
 Contents load(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return {true, {}};
-    if (!file.open(QIODevice::ReadOnly)) {
-        QZ_LOG(lcKeychain) << "keychain: cannot read" << path << file.errorString();
+    QString reason;
+    const std::optional<QByteArray> bytes = files::readRegularFile(path, kLargestFile, &reason);
+    if (!bytes) {
+        QZ_LOG(lcKeychain) << "keychain: cannot read" << path << reason;
         return {};
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         QZ_LOG(lcKeychain) << "keychain: the password file" << path << "is damaged:" << error.errorString();
         return {};
@@ -48,16 +53,10 @@ bool save(const QString &path, const QJsonObject &services)
         return false;
     }
     QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ExeOwner);
-    QSaveFile file(path);
-    // The temporary file is made private before a password goes into it.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly)) {
-        QZ_LOG(lcKeychain) << "keychain: cannot write" << path << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    file.write(QJsonDocument(services).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        QZ_LOG(lcKeychain) << "keychain: cannot write" << path << file.errorString();
+    // Private from its start, before a password goes into it.
+    QString reason;
+    if (!files::writeFile(path, QJsonDocument(services).toJson(QJsonDocument::Compact), 0600, &reason)) {
+        QZ_LOG(lcKeychain) << "keychain: cannot write" << path << reason;
         return false;
     }
     return true;

@@ -2,11 +2,10 @@
 
 #include "platform/core/BoundedFile.h"
 #include "platform/core/DebugLog.h"
+#include "platform/core/FileWriting.h"
 #include "platform/plist/BinaryPropertyListReader_p.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 
@@ -382,25 +381,7 @@ QByteArray toBinary(const QVariant &value)
 
 bool writeXmlFile(const QString &path, const QVariant &value, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = toXml(value);
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size() || !file.commit()) {
-        if (error) {
-            // A short write (a full disk, a size limit) sets no reason of its own.
-            *error = file.error() == QFileDevice::NoError && written >= 0 && written < bytes.size()
-                ? QStringLiteral("only %1 of %2 bytes could be written").arg(written).arg(bytes.size())
-                : file.errorString();
-        }
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return files::writeFile(path, toXml(value), error);
 }
 
 } // namespace qz::plist

@@ -7,7 +7,7 @@
 namespace qz::ui {
 
 void showNotice(AlertStyle style, const QString &message, const QString &informativeText, const QString &button,
-                bool asSheet)
+                bool asSheet, UnattendedAlerts *unattended)
 {
     AlertRequest notice;
     notice.style = style;
@@ -22,7 +22,7 @@ void showNotice(AlertStyle style, const QString &message, const QString &informa
             QCoreApplication::instance(), [notice] { static_cast<void>(runAlert(notice)); }, Qt::QueuedConnection);
         return;
     }
-    static_cast<void>(runAlert(notice));   // told; there is nothing to choose
+    static_cast<void>(runAlert(notice, unattended));   // told; there is nothing to choose
 }
 
 } // namespace qz::ui

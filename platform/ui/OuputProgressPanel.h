@@ -30,7 +30,8 @@ public:
     virtual void orderOut() {}
     // Called between images while a run holds the main thread: hands pending paint and timer
     // events to their receivers and user input to the panel only, so its Cancel button can set the
-    // flag and nothing else (a second run, an edit, a window close) starts inside the run.
+    // flag and nothing else (a second run, an edit, a window close) starts inside the run; a
+    // question a window asks meanwhile is still answered by the user.
     virtual void processPendingEvents() {}
 };
 

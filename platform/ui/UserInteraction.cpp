@@ -7,8 +7,6 @@
 
 #include <QCoreApplication>
 
-#include <atomic>
-
 namespace qz::ui {
 
 namespace {
@@ -23,24 +21,11 @@ std::unique_ptr<UserNotifier> &notifierSlot()
     static std::unique_ptr<UserNotifier> slot = std::make_unique<HeadlessNotifier>();
     return slot;
 }
-
-std::atomic<UnattendedAlerts *> g_unattended{nullptr};
 } // namespace
 
 UnattendedAlerts::UnattendedAlerts(QString why)
-    : m_outer(g_unattended.exchange(this))
-    , m_why(std::move(why))
+    : m_why(std::move(why))
 {
-}
-
-UnattendedAlerts::~UnattendedAlerts()
-{
-    g_unattended.store(m_outer);
-}
-
-bool UnattendedAlerts::active()
-{
-    return g_unattended.load() != nullptr;
 }
 
 AlertAnswer UnattendedAlerts::answer(const AlertRequest &request)
@@ -87,16 +72,16 @@ std::unique_ptr<UserNotifier> setNotifier(std::unique_ptr<UserNotifier> notifier
     return notifier;
 }
 
-AlertAnswer runAlert(const AlertRequest &request)
+AlertAnswer runAlert(const AlertRequest &request, UnattendedAlerts *unattended)
 {
-    if (UnattendedAlerts *unattended = g_unattended.load())
+    if (unattended)
         return unattended->answer(request);
     return alerts().runAlert(request);
 }
 
-AlertChoice runAlertWithChoice(const AlertRequest &request)
+AlertChoice runAlertWithChoice(const AlertRequest &request, UnattendedAlerts *unattended)
 {
-    if (UnattendedAlerts *unattended = g_unattended.load())
+    if (unattended)
         return {unattended->answer(request), false};
     return alerts().runAlertWithChoice(request);
 }

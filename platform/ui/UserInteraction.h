@@ -24,7 +24,8 @@ struct AlertRequest {
     bool asSheet = false;      // attached to the front window where the application has one
     QString suppressionTitle;  // title of a checkbox below the text ("Apply to All..."); empty: none
     // The answer that stops what asks (its Stop or Abort, the one button of a notice), given without
-    // showing the alert while no one can answer (UnattendedAlerts); -1: its cancelling answer.
+    // showing the alert when the work that asks is one no one can answer (UnattendedAlerts); -1:
+    // its cancelling answer.
     int stopButton = -1;
 };
 
@@ -70,42 +71,42 @@ UserNotifier &notifier();
 std::unique_ptr<AlertPresenter> setAlerts(std::unique_ptr<AlertPresenter> presenter);
 std::unique_ptr<UserNotifier> setNotifier(std::unique_ptr<UserNotifier> notifier);
 
-// While one lives, no alert waits for an answer that no one can give: every alert is answered at
-// once with its stop answer (AlertRequest::stopButton), unshown and with its box unticked. The
-// question and its answer are logged, with why no one could answer, and reason() keeps the first
-// for whoever started the work to tell why it stopped. Made around a batch run that a script
-// started, on the main thread; the innermost one answers.
+// The answers of one piece of work that no one can answer (a batch run a script started): every
+// question the work puts to it is answered at once with its stop answer (AlertRequest::stopButton),
+// unshown and with its box unticked. The question and its answer are logged, with why no one could
+// answer, and reason() keeps the first for whoever started the work to tell why it stopped.
 //
-//     const ui::UnattendedAlerts unattended(QStringLiteral("a script started the run"));
-//     ... the run ...
+// Only the work's own questions are answered so: the work hands its UnattendedAlerts to what asks
+// on its behalf, which passes it to runAlert. A question any window asks meanwhile (with no
+// UnattendedAlerts) goes to the user as ever, whatever work no one watches goes on. Main thread.
+//
+//     ui::UnattendedAlerts unattended(QStringLiteral("a script started the run"));
+//     renderer.unattended = &unattended;
+//     ... the run; its questions: ui::runAlert(request, renderer.unattended) ...
 //     if (!unattended.reason().isEmpty())
 //         ... why it stopped
 class UnattendedAlerts
 {
 public:
     explicit UnattendedAlerts(QString why);
-    ~UnattendedAlerts();
     UnattendedAlerts(const UnattendedAlerts &) = delete;
     UnattendedAlerts &operator=(const UnattendedAlerts &) = delete;
 
-    // Whether alerts are answered so now.
-    static bool active();
-    // The first alert answered meanwhile, in one line: its texts, its answer and why; empty when
-    // none was.
+    // The first question answered, in one line: its texts, its answer and why; empty when none was.
     QString reason() const { return m_reason; }
 
-    // Answers the alert as runAlert does while this lives.
+    // Answers the question with its stop answer, unshown.
     AlertAnswer answer(const AlertRequest &request);
 
 private:
-    UnattendedAlerts *m_outer = nullptr;
     QString m_why;
     QString m_reason;
 };
 
-// Shorthands.
-AlertAnswer runAlert(const AlertRequest &request);
-AlertChoice runAlertWithChoice(const AlertRequest &request);
+// Shorthands: the question goes to the user through the installed presenter, or, when the work
+// that asks is one no one watches, to its `unattended`, which answers it.
+AlertAnswer runAlert(const AlertRequest &request, UnattendedAlerts *unattended = nullptr);
+AlertChoice runAlertWithChoice(const AlertRequest &request, UnattendedAlerts *unattended = nullptr);
 // From any thread: off the main thread the beep is made there, from the event loop.
 void beep();
 

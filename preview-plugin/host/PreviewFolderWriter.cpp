@@ -1,10 +1,10 @@
 #include "preview-plugin/host/PreviewFolderWriter.h"
 
 #include "engine/summary/HTMLSummary.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/PathSanitizer.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -57,29 +57,10 @@ bool PreviewFolderWriter::writeFile(const QString &name, const QByteArray &bytes
         return false;
     }
 
-    // A new file in every case: whatever stands at the name (an older file, a link) is removed first,
-    // and the file is created exclusively, so nothing is written through a link.
-    const QFileInfo existing(target);
-    if (existing.exists() || existing.isSymLink()) {
-        if (existing.isDir() && !existing.isSymLink()) {
-            *error = QStringLiteral("cannot write %1: a folder of that name is in the way").arg(target);
-            return false;
-        }
-        if (!QFile::remove(target)) {
-            *error = QStringLiteral("cannot replace %1").arg(target);
-            return false;
-        }
-    }
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        *error = QStringLiteral("cannot write %1: %2").arg(target, file.errorString());
-        return false;
-    }
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("cannot write %1: %2").arg(target, file.errorString());
-        file.remove();
+    // Never through a link, a pipe or a folder at the name (files::writeFile): the page is refused.
+    QString reason;
+    if (!qz::files::writeFile(target, bytes, &reason)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(target, reason);
         return false;
     }
     if (name == kPageName)

@@ -6,7 +6,8 @@
 //
 // Attachment names come from documents. A name is written only when it is a plain, visible file name
 // whose file lies directly inside the folder; anything else refuses the whole page. Existing files of
-// the same names are replaced, never written through: a link in the folder is replaced by a file.
+// the same names are replaced; a link, a pipe or a folder at a name is never written through and
+// refuses the page (platform/core/FileWriting.h).
 
 #include "engine/summary/HTMLSummaryAttachments.h"
 

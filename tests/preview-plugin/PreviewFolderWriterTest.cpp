@@ -1,7 +1,8 @@
 // Writing a page and its attachments into the output folder: names stay inside it, the page keeps
-// its name, and links in the folder are replaced rather than written through.
+// its name, and nothing is written through a link, a pipe or a folder at a name.
 
 #include "preview-plugin/host/PreviewFolderWriter.h"
+#include "tests/support/PlantedAtName.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <iostream>
 
 using namespace qz;
 
@@ -59,24 +62,44 @@ TEST(PreviewFolderWriter, NamesThatWouldLeaveTheFolderAreRefused)
     }
 }
 
-TEST(PreviewFolderWriter, LinksInTheFolderAreReplacedNotFollowed)
+// A link to the user's private file, a named pipe or a folder where the page or an attachment goes:
+// nothing is written through it or into it, it stays, and the error says why.
+class PreviewFolderWriterAtTheName : public ::testing::TestWithParam<std::tuple<qz::test::AtTheName, const char *>>
 {
+};
+
+TEST_P(PreviewFolderWriterAtTheName, WritesNothingThroughWhatStandsThereAndSaysWhy)
+{
+    const qz::test::AtTheName &thing = std::get<0>(GetParam());
+    const QString name = QString::fromUtf8(std::get<1>(GetParam()));
     QTemporaryDir work;
-    const QString outside = work.filePath(QStringLiteral("outside.txt"));
-    ASSERT_TRUE(qz::test::writeFile(outside, QByteArrayLiteral("keep")));
     const QString out = work.filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(out));
-    ASSERT_TRUE(QFile::link(outside, out + QStringLiteral("/a.png")));
-    ASSERT_TRUE(QFile::link(outside, out + QStringLiteral("/index.html")));
+    qz::test::PlantedAtName planted(thing, out + u'/' + name, work.filePath(QStringLiteral("private")));
+    if (!planted.plantable()) {
+        std::cerr << "left out: \"" << thing.name << "\" (giving a link to another user needs root; CI runs as root)\n";
+        return;
+    }
+    ASSERT_TRUE(planted.plant());
 
+    // An attachment is written before the page (and stays when the page cannot be): one only where
+    // it meets what is planted.
+    QList<qz::HTMLSummaryAttachment> attachments;
+    if (name == QStringLiteral("a.png"))
+        attachments.append(attachment(QStringLiteral("a.png"), QStringLiteral("a.png"), "new"));
     PreviewFolderWriter writer(out);
     QString error;
-    ASSERT_TRUE(writer.write(QStringLiteral("page"), {attachment(QStringLiteral("a.png"), QStringLiteral("a.png"), "new")},
-                             &error))
-        << error.toStdString();
-    EXPECT_EQ(qz::test::readFile(outside), QByteArrayLiteral("keep"));
-    for (const QString &name : {QStringLiteral("a.png"), QStringLiteral("index.html")})
-        EXPECT_FALSE(QFileInfo(out + u'/' + name).isSymLink()) << name.toStdString();
-    EXPECT_EQ(qz::test::readFile(out + QStringLiteral("/a.png")), QByteArrayLiteral("new"));
-    EXPECT_EQ(qz::test::readFile(out + QStringLiteral("/index.html")), QByteArrayLiteral("page"));
+    EXPECT_FALSE(writer.write(QStringLiteral("page"), attachments, &error));
+
+    EXPECT_TRUE(planted.leftAsItWas());
+    EXPECT_TRUE(error.contains(QString::fromUtf8(thing.reason))) << error.toStdString();
+    EXPECT_TRUE(writer.pagePath().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PreviewFolderWriterAtTheName,
+                         ::testing::Combine(::testing::ValuesIn(qz::test::kThingsAtTheName),
+                                            ::testing::Values("a.png", "index.html")),
+                         [](const auto &info) {
+                             return qz::test::asTestName(std::string(std::get<0>(info.param).name) + " at "
+                                                         + std::get<1>(info.param));
+                         });

@@ -114,6 +114,21 @@ inline const SecretSample kSecretSamples[] = {
      "code: *** pass: *** auth: *** signature: ***", "WHOLE66"},
     {{"KeysMadeOfShortSecretWords"}, "oauth_signature: sg-WHOLE69, authCode: ac-WHOLE70",
      "oauth_signature: ***, authCode: ***", "WHOLE70"},
+    // A key is a secret by its own words: the words written before it are not part of it, and
+    // the words of a longer key are read in every spelling.
+    {{"KeysAfterWordsOfProse"}, "the reply said auth_code: ac-LEAD80; the reply said code: cd-LEAD81",
+     "the reply said auth_code: ***; the reply said code: ***", "LEAD81"},
+    {{"KeyOfACallsVerb"}, "saved refreshToken: rt-REFRESH82", "saved refreshToken: ***", "REFRESH82"},
+    {{"BearerTokenAsAKey"}, "Bearer Token: bt-BEARER83", "Bearer Token: ***", "BEARER83"},
+    {{"KeysEndingInKey"}, "Secret Key: sk-KEY84 Client Secret Key: csk-KEY85 api key: ak-KEY86 private key: pk-KEY87",
+     "Secret Key: *** Client Secret Key: *** api key: *** private key: ***", "KEY8"},
+    {{"KeyCompoundsInEachSpelling"},
+     "signing_key=sg-KEY88&encryptionKey=ek-KEY89 SESSION-KEY: ss-KEY90 {\"device.code\": \"dc-CODE91\"}",
+     "signing_key=***&encryptionKey=*** SESSION-KEY: *** {\"device.code\": \"***\"}", "KEY8"},
+    {{"CodesNamedByTheirWords"}, "Authorization Code: ac-CODE92, verification code: 493817",
+     "Authorization Code: ***, verification code: ***", "493817"},
+    {{"QuotedStatementKeyOfWords"}, "{ \"Client Secret\" = cs-STATEMENT93; n = 1; }",
+     "{ \"Client Secret\" = ***; n = 1; }", "STATEMENT93"},
     // A blank takes the value and leaves what closes around it.
     {{"ColonValueBeforeABracket"}, "refused (client_secret: cs-CLOSE71), retrying", "refused (client_secret: ***), retrying",
      "CLOSE71"},
@@ -131,6 +146,15 @@ inline const SecretSample kSecretSamples[] = {
      "retry pass: 2 of 3, auth_type: basic, signature_method=HMAC-SHA1 oauth_signature_method=\"HMAC-SHA1\"", ""},
     {{"PassAfterAnAccount"}, "sign-in (user: ann pass: pw-ACCOUNT70) Login = bob pass: pw-ACCOUNT71",
      "sign-in (user: ann pass: ***) Login = bob pass: ***", "ACCOUNT7"},
+    {{"CountsAndStatusesOfShortKeys"}, "pass: 2 of 3, auth: ok, signature: valid, code: path/not_found",
+     "pass: 2 of 3, auth: ok, signature: valid, code: path/not_found", ""},
+    {{"CountOfTokens"}, "{\"tokens_used\": 150}", "{\"tokens_used\": 150}", ""},
+    {{"WordsHoldingASecretsLetters"},
+     "tokenizer=bpe secretary = ann {\"tokenizer\":\"bpe\",\"secretary\":\"ann\"} <tokenizer>bpe</tokenizer> "
+     "passport: P-1 bypass: on",
+     "tokenizer=bpe secretary = ann {\"tokenizer\":\"bpe\",\"secretary\":\"ann\"} <tokenizer>bpe</tokenizer> "
+     "passport: P-1 bypass: on",
+     ""},
     {{"CallNamedAfterASecret"}, "refreshToken: exception: the reply is not a JSON object",
      "refreshToken: exception: the reply is not a JSON object", ""},
     {{"EmptyQuotedSecretAndWordsThatOnlyHoldOne"}, "oauth_token=\"\" inserted QR barcode: /tmp/code.png tokens: 3",

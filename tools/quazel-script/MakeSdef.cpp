@@ -5,9 +5,8 @@
 //   quazel-make-sdef <output file>
 
 #include "app/scripting/ScriptingTable.h"
+#include "platform/core/FileWriting.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -75,10 +74,9 @@ int main(int argc, char *argv[])
            "</dictionary>\n";
     out.flush();
 
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
-    const QByteArray data = xml.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        std::fprintf(stderr, "quazel-make-sdef: cannot write %s: %s\n", argv[1], qPrintable(file.errorString()));
+    QString reason;
+    if (!files::writeFile(QString::fromLocal8Bit(argv[1]), xml.toUtf8(), &reason)) {
+        std::fprintf(stderr, "quazel-make-sdef: cannot write %s: %s\n", argv[1], qPrintable(reason));
         return 1;
     }
     return 0;

@@ -1,8 +1,10 @@
 #include "tools/rastrel/GhostscriptConverter.h"
 
 #include "tools/rastrel/GhostscriptProcess.h"
-#include "tools/rastrel/OutputReplacement.h"
+#include "tools/rastrel/RastrelLog.h"
 
+#include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
 #include "platform/core/Paths.h"
 
 #include <QDir>
@@ -10,8 +12,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rastrel {
@@ -27,6 +30,8 @@ const QRegularExpression &pageMarker()
 }
 
 const QString kLibraryName = QStringLiteral("barcode.ps");
+// What Ghostscript writes in the private folder of a conversion.
+const QString kDocumentName = QStringLiteral("document.pdf");
 constexpr qint64 kLibraryMaxBytes = 16 * 1024 * 1024;
 
 QString withSlash(QString folder)
@@ -37,23 +42,15 @@ QString withSlash(QString folder)
 }
 
 // The bytes of a regular file, opened without following a symbolic link at its name; empty when
-// it is missing, a link, not a regular file or larger than the cap.
+// it is missing, a link, not a regular file, larger than the cap or changed while it is read.
 QByteArray readRegularFile(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return QByteArray();
-    QByteArray data;
-    struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kLibraryMaxBytes) {
-        QFile file;
-        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            data = file.read(kLibraryMaxBytes + 1);
-        if (data.size() > kLibraryMaxBytes)
-            data.clear();
-    }
+    const std::optional<QByteArray> data = qz::files::readOpenFile(fd, kLibraryMaxBytes);
     ::close(fd);
-    return data;
+    return data.value_or(QByteArray());
 }
 
 // Copies the encoder library of the working folder into the private folder; true when there is a
@@ -61,10 +58,7 @@ QByteArray readRegularFile(const QString &path)
 bool copyLibrary(const QString &workingFolder, const QString &privateFolder)
 {
     const QByteArray library = readRegularFile(workingFolder + kLibraryName);
-    if (library.isEmpty())
-        return false;
-    QFile copy(privateFolder + kLibraryName);
-    return copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) && copy.write(library) == library.size();
+    return !library.isEmpty() && qz::files::writeFile(privateFolder + kLibraryName, library);
 }
 
 // Runs before the program: bare file names resolve in the private folder (SAFER compares the
@@ -150,23 +144,21 @@ void GhostscriptConverter::dispatchLine(const QString &line)
 
 GhostscriptProcess::Outcome GhostscriptConverter::convert(const QString &inputPath, const QString &outputPath)
 {
-    // The document is written to a new file beside the output and renamed over it at the end, so
-    // that a symbolic link at the output path is replaced, never written through.
-    OutputReplacement output(outputPath);
-    QString openError;
-    if (!output.open(&openError)) {
+    // Each conversion runs in a fresh private folder that holds nothing but a copy of the library
+    // and the document Ghostscript writes; the document is then written at the output path as
+    // every file of the program is (never through a link or into a pipe there).
+    const QTemporaryDir privateDir(qz::paths::privateTempDir() + QStringLiteral("/rastrel-run-XXXXXX"));
+    if (!privateDir.isValid()) {
         if (m_callbacks.message)
-            m_callbacks.message(QStringLiteral("cannot write %1: %2\n").arg(outputPath, openError));
+            m_callbacks.message(QStringLiteral("cannot write %1: %2\n").arg(outputPath, privateDir.errorString()));
         if (m_callbacks.endDocument)
             m_callbacks.endDocument(false);
         return GhostscriptProcess::Outcome::Failed;
     }
-
-    // Each conversion runs in a fresh private folder that holds nothing but a copy of the library.
-    const QTemporaryDir privateDir(qz::paths::privateTempDir() + QStringLiteral("/rastrel-run-XXXXXX"));
     const QString workingFolder = withSlash(privateDir.path());
+    const QString document = workingFolder + kDocumentName;
     QStringList arguments{QStringLiteral("-dSAFER")};
-    if (privateDir.isValid() && copyLibrary(withSlash(QDir::currentPath()), workingFolder))
+    if (copyLibrary(withSlash(QDir::currentPath()), workingFolder))
         arguments.append(QStringLiteral("--permit-file-read=") + workingFolder + kLibraryName);
     arguments += QStringList{
         QStringLiteral("-dBATCH"),
@@ -177,7 +169,7 @@ GhostscriptProcess::Outcome GhostscriptConverter::convert(const QString &inputPa
         // letter page unless they set their own page size.
         QStringLiteral("-dEPSCrop"),
         QStringLiteral("-sPAPERSIZE=letter"),
-        QStringLiteral("-sOutputFile=") + ghostscriptOutputName(output.temporaryPath()),
+        QStringLiteral("-sOutputFile=") + ghostscriptOutputName(document),
         QStringLiteral("-c"),
         prologue(workingFolder),
         QStringLiteral("-f"),
@@ -198,8 +190,7 @@ GhostscriptProcess::Outcome GhostscriptConverter::convert(const QString &inputPa
     };
     QString runError;
     GhostscriptProcess process(m_program);
-    if (privateDir.isValid())
-        process.setWorkingFolder(privateDir.path());
+    process.setWorkingFolder(privateDir.path());
     m_outOfMemory = false;
     GhostscriptProcess::Outcome outcome = process.run(
         arguments, GhostscriptProcess::Channels::Merged,
@@ -217,12 +208,16 @@ GhostscriptProcess::Outcome GhostscriptConverter::convert(const QString &inputPa
     if (!runError.isEmpty() && m_callbacks.message)
         m_callbacks.message(runError + QLatin1Char('\n'));
 
-    // An interrupted conversion leaves no partial document that could pass for a result.
-    if (!success)
-        output.file().resize(0);
-    QString commitError;
-    if (!output.commit(&commitError) && m_callbacks.message)
-        m_callbacks.message(QStringLiteral("cannot write %1: %2\n").arg(outputPath, commitError));
+    // An interrupted conversion leaves no partial document that could pass for a result: an empty
+    // one takes its place.
+    QString writeError;
+    const std::optional<QByteArray> bytes =
+        success ? qz::files::readRegularFile(document, qz::files::kDocumentCap, &writeError) : QByteArray();
+    if (!bytes || !qz::files::writeFile(outputPath, *bytes, &writeError)) {
+        QZ_LOG(lcRastrel) << QStringLiteral("rastrel Error: cannot write %1: %2").arg(outputPath, writeError);
+        if (m_callbacks.message)
+            m_callbacks.message(QStringLiteral("cannot write %1: %2\n").arg(outputPath, writeError));
+    }
     if (m_callbacks.endDocument)
         m_callbacks.endDocument(success);
     return outcome;

@@ -1,8 +1,9 @@
 #include "tools/rastrel/PngOutput.h"
 
+#include "platform/core/FileWriting.h"
+
 #include <QBuffer>
 #include <QImageWriter>
-#include "tools/rastrel/OutputReplacement.h"
 
 namespace rastrel {
 
@@ -29,17 +30,13 @@ RastrelStatus writePng(const QImage &bitmap, const QString &pngPath, QString *er
             *errorText = QStringLiteral("the image could not be encoded as PNG");
         return StatusBadImage;
     }
-    // Never through a link at the path: a new file renamed over it.
-    OutputReplacement file(pngPath);
-    if (!file.open(errorText))
-        return StatusPngNotWritten;
-    if (file.file().write(data) != data.size() || !file.file().flush()) {
+    // Never through a link, a pipe or a folder at the path, and whole or not at all.
+    QString reason;
+    if (!qz::files::writeFile(pngPath, data, &reason)) {
         if (errorText)
-            *errorText = file.file().errorString();
+            *errorText = reason;
         return StatusPngNotWritten;
     }
-    if (!file.commit(errorText))
-        return StatusPngNotWritten;
     return StatusConverted;
 }
 

@@ -7,8 +7,9 @@
 
 namespace rastrel {
 
-// Encodes the bitmap as a non-interlaced PNG and writes it to the path through QSaveFile, so that a
-// failed write never leaves a half-written image behind. Answers StatusConverted,
+// Encodes the bitmap as a non-interlaced PNG and writes it to the path as every file of the program
+// is written (platform/core/FileWriting.h): never through a link or anything else that is not a
+// plain file at the path, and a failed write never leaves a half-written image behind. Answers StatusConverted,
 // StatusBadImage (nothing to encode; the path is left alone) or StatusPngNotWritten with the
 // reason in errorText.
 RastrelStatus writePng(const QImage &bitmap, const QString &pngPath, QString *errorText = nullptr);

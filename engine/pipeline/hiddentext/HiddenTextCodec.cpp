@@ -5,13 +5,13 @@
 #include "engine/pipeline/hiddentext/HiddenTextLog.h"
 
 #include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriting.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/types/TypeIdentifiers.h"
 
 #include <QByteArray>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 #include <opencv2/imgcodecs.hpp>
@@ -206,13 +206,10 @@ bool writeImage(const cv::Mat &image, const char *outputPath)
         QZ_LOG(lcHiddenText).quote() << "hidden text: cannot encode" << path << QString::fromStdString(error.what());
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char *>(encoded.data()), static_cast<qint64>(encoded.size()))
-               != static_cast<qint64>(encoded.size())
-        || !file.commit()) {
-        QZ_LOG(lcHiddenText).quote() << "hidden text: cannot write" << path << file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!files::writeFile(path, QByteArray(reinterpret_cast<const char *>(encoded.data()), qsizetype(encoded.size())),
+                          &reason)) {
+        QZ_LOG(lcHiddenText).quote() << "hidden text: cannot write" << path << reason;
         return false;
     }
     return true;

@@ -159,6 +159,22 @@ TEST_F(CardCheck, AnotherAnswerGoesOnAndSaysSo)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// The check of a run no one watches (a script's): its question is answered with its Stop, unshown;
+// the run does not start and nothing is opened. The reason names the card's question.
+TEST_F(CardCheck, AskedForARunNoOneWatchesItStopsTheRunAndOpensNothing)
+{
+    writeCard("N:Okafor;Ada\n");
+    const QVariantMap document = documentWithTexts({QStringLiteral("<ab.phone1>")});
+    qz::ui::UnattendedAlerts unattended(QStringLiteral("a script started the run"));
+    EXPECT_TRUE(OVKMetaDataAddressBook::checkWmkABMeCard(document, &unattended));
+    EXPECT_EQ(user.alerts().size(), 0) << "the run's question reached the user";
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(unattended.reason().startsWith(QStringLiteral("\"Watermark text: <ab.phone1>\"")))
+        << qPrintable(unattended.reason());
+    EXPECT_TRUE(unattended.reason().contains(QStringLiteral("answered \"Launch Contacts to Update My Card\"")))
+        << qPrintable(unattended.reason());
+}
+
 TEST_F(CardCheck, EachTextItemOfADocumentIsCheckedOnItsOwn)
 {
     writeCard("N:Okafor;Ada\n");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -167,6 +169,55 @@ TEST(ProgressPanel, ThePollGivesInputToThePanelOnlyAndStillRunsTimers)
     postClick(start);
     QApplication::processEvents();
     EXPECT_EQ(starts, 1);
+}
+
+// A question a window asks during the poll (its box opened from a timer, a reply or a queued call)
+// is the user's to answer: the box takes the user's click. A box that was already open when the poll
+// began is held back with every other window.
+TEST(ProgressPanel, AQuestionAskedDuringThePollTakesTheUsersAnswer)
+{
+    struct Case {
+        const char *name;
+        bool openBeforeThePoll;
+        bool answered;
+    };
+    for (const Case &c : {Case{"asked during the poll", false, true}, Case{"open before the poll", true, false}}) {
+        SCOPED_TRACE(c.name);
+        OuputProgressPanelWindow panel;
+        panel.orderFrontRegardless();
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Quazel"),
+                        QStringLiteral("Are you sure you wish to remove the watermark 'Logo'!"));
+        QAbstractButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        box.addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
+        box.setWindowModality(Qt::ApplicationModal);
+        bool answered = false;
+        QObject::connect(cancel, &QAbstractButton::clicked, [&answered] { answered = true; });
+        // The user clicks Cancel once the box is up; a box the click did not reach is closed, so
+        // that the poll ends.
+        const auto clickCancel = [&box, cancel] {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            if (box.isVisible())
+                box.done(-1);
+        };
+        if (c.openBeforeThePoll) {
+            box.show();
+            QTimer::singleShot(0, clickCancel);
+        } else {
+            // As a window asks: the box shown, and the question waits for its answer.
+            QTimer::singleShot(0, [&box, &clickCancel] {
+                QEventLoop answered;
+                QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+                box.show();
+                QTimer::singleShot(0, clickCancel);
+                answered.exec();
+            });
+        }
+
+        panel.processPendingEvents();
+
+        EXPECT_EQ(answered, c.answered);
+        box.hide();
+    }
 }
 
 namespace {

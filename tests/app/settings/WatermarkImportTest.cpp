@@ -7,10 +7,12 @@
 #include "engine/settings/WatermarkItemKeys.h"
 #include "engine/settings/WatermarkListController.h"
 #include "engine/settings/wmkFormatUtils.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Paths.h"
 #include "platform/plist/PropertyList.h"
 #include "tests/app/settings/ImportExportTestSupport.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -226,22 +228,34 @@ TEST_F(WatermarkImport, ReceivedGraphicsAreWrittenOnlyWhenTheirContentIsAGraphic
 
 TEST_F(WatermarkImport, UnreadableFilesAreReportedAndChangeNothing)
 {
+    enum class Kind { Missing, File, Pipe, Huge };
     struct Case {
         const char *name;
-        std::optional<QByteArray> content;   // none: no file at all
+        Kind kind;
+        QByteArray content = {};
+        const char *reason = "";   // what the alert's reason says, where it matters
     };
     const Case cases[] = {
-        {"no such file", std::nullopt},
-        {"not a property list", QByteArrayLiteral("just some words")},
-        {"a list instead of a document", qz::plist::toXml(QVariantList{QStringLiteral("a")})},
-        {"not UTF-8 text", qz::plist::toBinary(QVariantMap{{QStringLiteral("Name"), QStringLiteral("binary")}})},
+        {"no such file", Kind::Missing},
+        {"not a property list", Kind::File, QByteArrayLiteral("just some words")},
+        {"a list instead of a document", Kind::File, qz::plist::toXml(QVariantList{QStringLiteral("a")})},
+        {"not UTF-8 text", Kind::File, qz::plist::toBinary(QVariantMap{{QStringLiteral("Name"), QStringLiteral("binary")}})},
+        // Neither waited on nor read whole into memory.
+        {"a pipe no one writes to", Kind::Pipe, {}, "(Error:not a regular file)"},
+        {"larger than any document", Kind::Huge, {}, "(Error:larger than 268435456 bytes)"},
     };
+    NonRegularFiles kinds;
     useList({watermark(QStringLiteral("Kept"), {textItem(QStringLiteral("k"))})});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = outputPath(QStringLiteral("broken %1.qzk4").arg(QString::fromLatin1(c.name)));
-        if (c.content) {
-            ASSERT_TRUE(writeFile(path, *c.content));
+        if (c.kind == Kind::File) {
+            ASSERT_TRUE(writeFile(path, c.content));
+        } else if (c.kind == Kind::Pipe) {
+            ASSERT_TRUE(kinds.pipeAt(path));
+        } else if (c.kind == Kind::Huge) {
+            QFile huge(path);
+            ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qz::files::kDocumentCap + 1));
         }
         SettingsLog log;
         const qsizetype before = user.alerts().size();
@@ -255,11 +269,13 @@ TEST_F(WatermarkImport, UnreadableFilesAreReportedAndChangeNothing)
         EXPECT_TRUE(alert.informativeText.startsWith(
             QStringLiteral("Sorry, Watermark may be corrupt or incompatible with this version.\n\n(Error:")));
         EXPECT_GT(alert.informativeText.size(), 70) << "the reason is shown";
+        EXPECT_TRUE(alert.informativeText.endsWith(QString::fromLatin1(c.reason))) << alert.informativeText.toStdString();
         EXPECT_EQ(alert.buttons, strings({"ok"}));
         EXPECT_EQ(user.beeps() - beeps, 1);
         EXPECT_TRUE(log.contains(QStringLiteral("wkImport error reading: %1").arg(path)));
         EXPECT_EQ(listNames(), strings({"Kept"}));
     }
+    EXPECT_FALSE(kinds.pipeWasWaitedOn()) << "the import waited for a writer on the pipe";
 }
 
 TEST_F(WatermarkImport, HeaderIsCompletedAndOldWritersUpgraded)

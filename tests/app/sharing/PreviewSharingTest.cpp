@@ -3,6 +3,7 @@
 // and the information panel.
 
 #include "tests/app/shell/InputRunSupport.h"
+#include "tests/app/sharing/StandInLightTable.h"
 
 #include "app/metadata/BackgroundLoad.h"
 #include "app/metadata/ImageInfoPanel.h"
@@ -45,19 +46,6 @@ using namespace qz::shell;
 using namespace qz::test;
 
 namespace {
-
-// The light-table window as the preview object sees it.
-class StandInLightTable final : public QWidget, public LightTableEditorHost
-{
-public:
-    QString currentImagePath() const override { return path; }
-    qint64 inputIndex() const override { return index; }
-    QVariantMap getCurrentEditorWatermark() const override { return watermark; }
-
-    QString path;
-    qint64 index = 0;
-    QVariantMap watermark;
-};
 
 // Pixels of a clear colour: red (the edited watermark) or blue (the run's watermark).
 int colourPixels(const QImage &image, bool red)

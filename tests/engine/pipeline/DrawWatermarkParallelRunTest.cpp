@@ -22,7 +22,7 @@
 #include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/RunWorkers.h"
-#include "engine/pipeline/StagedOutput.h"
+#include "platform/core/StagedOutput.h"
 #include "platform/imageio/ImageSource.h"
 
 #include <QCoreApplication>

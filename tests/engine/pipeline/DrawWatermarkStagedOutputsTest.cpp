@@ -5,9 +5,9 @@
 
 #include "BatchRunSupport.h"
 
-#include "engine/pipeline/OutputFolder.h"
 #include "engine/pipeline/RunWorkers.h"
-#include "engine/pipeline/StagedOutput.h"
+#include "platform/core/OutputFolder.h"
+#include "platform/core/StagedOutput.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
 

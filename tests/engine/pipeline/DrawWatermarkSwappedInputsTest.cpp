@@ -1,14 +1,17 @@
 // Inputs swapped after the scan for what is no picture file: a pipe no one writes to, a link to a
 // device that never ends, a folder, a socket. A run names each of them as "not a regular file"
 // and writes the others, on one worker and on several; nothing waits on the pipe or reads the
-// device, so the run ends and the next run in the same program works as usual.
+// device, so the run ends and the next run in the same program works as usual. An input rewritten
+// while the run reads it is named too.
 
 #include "BatchRunSupport.h"
 
 #include "engine/pipeline/RunAccount.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "tests/support/NonRegularFiles.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/SolidJpeg.h"
+#include "tests/support/StoppedSyscall.h"
 
 #include <QColor>
 
@@ -76,3 +79,32 @@ TEST_P(SwappedInputRun, InputsNoLongerRegularFilesAreNamedAndTheOthersWritten)
 
 INSTANTIATE_TEST_SUITE_P(Workers, SwappedInputRun, ::testing::Values(1, 4),
                          [](const ::testing::TestParamInfo<int> &info) { return QStringLiteral("w%1").arg(info.param).toStdString(); });
+
+namespace {
+
+using ChangingInputRun = BatchRunTest;
+
+} // namespace
+
+// An input rewritten just as the run reads it (another photo saved over it) is named in the run's
+// account as changed while it was read, and nothing is decoded from what was read of it; the other
+// input is written. The run is a program of its own, stopped at the read of that input.
+TEST_F(ChangingInputRun, AnInputRewrittenWhileItIsReadIsNamed)
+{
+    ASSERT_TRUE(writeFile(input(QStringLiteral("a.jpg")), solidJpeg(320, 240, QColor(70, 130, 180))));
+    const QString changing = input(QStringLiteral("b.jpg"));
+    ASSERT_TRUE(writeFile(changing, solidJpeg(320, 240, QColor(200, 60, 40))));
+
+    const StoppedRun run = runStoppedAt(
+        StopAt::Read, changing, QStringLiteral(QZ_BATCH_RUN_CHILD),
+        {QStringLiteral("1"), outputFolder(), input(QStringLiteral("a.jpg")), changing},
+        {[&] { EXPECT_TRUE(writeFile(changing, solidJpeg(1600, 1200, QColor(40, 160, 60)))); }});
+
+    ASSERT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+    ASSERT_TRUE(run.stopped) << "the run never read " << changing.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.answer),
+              QStringLiteral("counts\t1 of 2 written, 1 failed\nFailed\t%1\tcannot be read: %1 cannot be opened: "
+                             "changed while it was read\n")
+                  .arg(changing));
+    EXPECT_EQ(outputs(), QStringList{QStringLiteral("a.jpg")});
+}

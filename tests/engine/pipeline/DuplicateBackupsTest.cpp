@@ -2,7 +2,7 @@
 
 #include "engine/pipeline/DuplicateBackups.h"
 
-#include "engine/pipeline/OutputFolder.h"
+#include "platform/core/OutputFolder.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TestFiles.h"
 

@@ -4,9 +4,9 @@
 #include "engine/pipeline/HiddenTextEmbedding.h"
 
 #include "engine/pipeline/DrawWatermark.h"
-#include "engine/pipeline/HiddenTextCodecHook.h"
-#include "engine/pipeline/OutputFolder.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
+#include "engine/pipeline/HiddenTextCodecHook.h"
+#include "platform/core/OutputFolder.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/types/TypeIdentifiers.h"

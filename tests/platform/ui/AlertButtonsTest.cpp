@@ -123,6 +123,6 @@ TEST(AlertButtons, NoOneToAnswerGivesTheStopAnswerElseTheCancellingOne)
         ui::AlertRequest request = requestOf(c.buttons, 0, -1);
         request.stopButton = c.stopButton;
         ui::UnattendedAlerts unattended(QStringLiteral("a test answers"));
-        EXPECT_EQ(ui::runAlert(request), c.answer);
+        EXPECT_EQ(ui::runAlert(request, &unattended), c.answer);
     }
 }

@@ -391,7 +391,7 @@ TEST_F(RastrelToolTest, RunawayProgramsAreStoppedWithStatus249)
     }
 }
 
-TEST_F(RastrelToolTest, LinksAtTheOutputPathsAreReplacedNotWrittenThrough)
+TEST_F(RastrelToolTest, LinksAtTheOutputPathsAreNeitherWrittenThroughNorReplaced)
 {
     writeProgram(QStringLiteral("good.ps"), kColourProgram);
     writeProgram(QStringLiteral("bad.ps"), "%!PS\nnosuchoperator\n");
@@ -410,16 +410,14 @@ TEST_F(RastrelToolTest, LinksAtTheOutputPathsAreReplacedNotWrittenThrough)
         ASSERT_TRUE(QFile::link(pngVictim, path(QStringLiteral("out.png"))));
 
         const ProcessResult result = run({QLatin1String(input), QStringLiteral("out.pdf")});
-        const bool good = QByteArray(input) == "good.ps";
-        EXPECT_EQ(result.exitCode, good ? 0 : 255) << result.err.constData();
+        EXPECT_EQ(result.exitCode, 255) << result.err.constData();
         EXPECT_EQ(qz::test::readFile(pdfVictim), kept);
         EXPECT_EQ(qz::test::readFile(pngVictim), kept);
-        EXPECT_FALSE(QFileInfo(path(QStringLiteral("out.pdf"))).isSymLink());
-        if (good) {
-            EXPECT_FALSE(QFileInfo(path(QStringLiteral("out.png"))).isSymLink());
-            EXPECT_EQ(QImage(path(QStringLiteral("out.png"))).size(), QSize(60, 20));
-        }
+        EXPECT_EQ(QFile::symLinkTarget(path(QStringLiteral("out.pdf"))), pdfVictim);
+        EXPECT_EQ(QFile::symLinkTarget(path(QStringLiteral("out.png"))), pngVictim);
+        EXPECT_TRUE(result.err.contains("out.pdf' is a link: nothing is written through a link"))
+            << result.err.constData();
     }
     // No temporary file is left behind.
-    EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral(".rastrel-*")}, QDir::Hidden | QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral(".*")}, QDir::Hidden | QDir::Files).isEmpty());
 }

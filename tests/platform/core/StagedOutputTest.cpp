@@ -3,9 +3,9 @@
 // placed, on file systems with unnamed files and on those without; a name another program
 // changed is never placed, a refused link is named, and a full disk is named.
 
-#include "engine/pipeline/StagedOutput.h"
+#include "platform/core/StagedOutput.h"
 
-#include "engine/pipeline/OutputFolder.h"
+#include "platform/core/OutputFolder.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// An output written before it is put in place. The bytes go into a file of the destination's file
+// A file written before it is put in place: a run's output, or any file the program writes
+// (platform/core/FileWriting.h). The bytes go into a file of the destination's file
 // system that no other program sees: an unnamed file (O_TMPFILE) that vanishes with the process
 // when it is not placed, or, where the file system has no unnamed files, a hidden one named
 // ".qz-staged-<16 hex digits>.part", locked while this process holds it, which a later run into
@@ -64,6 +65,9 @@ public:
     // The permissions the file gets when it is placed, those of a file it replaces that was moved
     // away before (a backup); a file still there when it is placed hands on its own.
     void keepPermissions(mode_t permissions) { m_permissions = permissions; }
+    // The permissions the file has from the start (a private file: 0600) and keeps when it is
+    // placed, whatever a file it replaces had. Set before stage().
+    void setPermissions(mode_t permissions);
     // Removes the staged file now.
     void discard();
     Failure failure() const { return m_failure; }
@@ -75,6 +79,10 @@ public:
     // The same with the permissions of a replaced file moved away before (keepPermissions()).
     [[nodiscard]] static bool write(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
                                     std::optional<mode_t> permissions, Failure *failure, QString *error);
+    // The same with the file's permissions set whatever a file it replaces had (setPermissions()).
+    [[nodiscard]] static bool writeWithPermissions(const OutputFolder &folder, const QString &name,
+                                                   const QByteArray &bytes, mode_t permissions, Failure *failure,
+                                                   QString *error);
 
     // Removes the hidden files of an interrupted run from the folder: only regular files of this
     // user under the staged pattern that no running program holds. Answers how many went.
@@ -93,6 +101,8 @@ public:
     static void setTestFileSystem(const TestFileSystem &fileSystem);
 
 private:
+    bool writeWhole(const OutputFolder &folder, const QString &name, const QByteArray &bytes, Failure *failure,
+                    QString *error);
     bool open(const OutputFolder &folder, bool named, QString *error);
     bool writeBytes(const QByteArray &bytes, QString *error);
     bool fail(Failure failure, int code, const QString &what, QString *error);
@@ -109,6 +119,8 @@ private:
     qint64 m_reserved = 0;   // bytes taken from the test file system's room
     Failure m_failure = Failure::None;
     std::optional<mode_t> m_permissions;
+    mode_t m_creationMode = 0666;   // the process's umask applies
+    bool m_fixedPermissions = false;
 };
 
 } // namespace qz

@@ -1,7 +1,7 @@
-#include "engine/pipeline/StagedOutput.h"
+#include "platform/core/StagedOutput.h"
 
-#include "engine/pipeline/OutputFolder.h"
-#include "engine/pipeline/PipelineLog.h"
+#include "platform/core/CoreLog.h"
+#include "platform/core/OutputFolder.h"
 
 #include <QFile>
 #include <QList>
@@ -117,7 +117,7 @@ bool StagedOutput::open(const OutputFolder &folder, bool named, QString *error)
         return fail(Failure::Other, 0, QStringLiteral("no folder to write in"), error);
     if (!named && !g_namedFilesOnly.load()) {
         // The mode is the one a new output gets (the process's umask applies).
-        m_fd = ::openat(folder.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        m_fd = ::openat(folder.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, m_creationMode);
         // A file system without unnamed files answers one of these; it gets a named one.
         if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return fail(failureOf(errno), errno, QString(), error);
@@ -129,7 +129,8 @@ bool StagedOutput::open(const OutputFolder &folder, bool named, QString *error)
         // A new name each try.
         for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
             m_name = newStagedName();
-            m_fd = ::openat(m_dirFd, m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            m_fd = ::openat(m_dirFd, m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            m_creationMode);
             if (m_fd < 0 && errno != EEXIST)
                 break;
         }
@@ -218,12 +219,14 @@ bool StagedOutput::linkInto(int dirFd, const QByteArray &name, int *code) const
 
 void StagedOutput::keepPermissionsOf(int dirFd, const QByteArray &name)
 {
+    if (m_fixedPermissions)
+        return;
     // A replaced file keeps its permissions, as a file written over it would; a link there is
     // replaced, not followed.
     struct stat existing {};
     if (::fstatat(dirFd, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode)
         && ::fchmod(m_fd, existing.st_mode & 07777) != 0)
-        QZ_LOG(lcPipeline) << QStringLiteral("the permissions of the replaced file cannot be kept: %1")
+        QZ_LOG(lcCore) << QStringLiteral("the permissions of the replaced file cannot be kept: %1")
                                   .arg(systemError(errno));
 }
 
@@ -272,7 +275,7 @@ bool StagedOutput::place(const OutputFolder &folder, const QString &fileName, QS
     const QByteArray name = QFile::encodeName(fileName);
     // Set before the file gets its name, so it is never seen with other permissions.
     if (m_permissions && ::fchmod(m_fd, *m_permissions) != 0)
-        QZ_LOG(lcPipeline) << QStringLiteral("the permissions of the replaced file cannot be kept: %1")
+        QZ_LOG(lcCore) << QStringLiteral("the permissions of the replaced file cannot be kept: %1")
                                   .arg(systemError(errno));
 
     int code = 0;
@@ -312,7 +315,7 @@ void StagedOutput::discard()
 {
     if (!m_name.isEmpty() && m_dirFd >= 0 && isOurs(m_dirFd, m_name)
         && ::unlinkat(m_dirFd, m_name.constData(), 0) != 0 && errno != ENOENT)
-        QZ_LOG(lcPipeline) << QStringLiteral("a file written ahead could not be removed: %1: %2")
+        QZ_LOG(lcCore) << QStringLiteral("a file written ahead could not be removed: %1: %2")
                                   .arg(QFile::decodeName(m_name), systemError(errno));
     if (m_fd >= 0)
         ::close(m_fd);
@@ -335,12 +338,33 @@ bool StagedOutput::write(const OutputFolder &folder, const QString &name, const 
 {
     StagedOutput file;
     file.m_permissions = permissions;
-    bool written = file.stage(folder, bytes, error) && file.place(folder, name, error);
-    if (!written && file.failure() == Failure::LinkRefused)
-        written = file.stageNamed(folder, bytes, error) && file.place(folder, name, error);
+    return file.writeWhole(folder, name, bytes, failure, error);
+}
+
+bool StagedOutput::writeWithPermissions(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
+                                        mode_t permissions, Failure *failure, QString *error)
+{
+    StagedOutput file;
+    file.setPermissions(permissions);
+    return file.writeWhole(folder, name, bytes, failure, error);
+}
+
+bool StagedOutput::writeWhole(const OutputFolder &folder, const QString &name, const QByteArray &bytes,
+                              Failure *failure, QString *error)
+{
+    bool written = stage(folder, bytes, error) && place(folder, name, error);
+    if (!written && m_failure == Failure::LinkRefused)
+        written = stageNamed(folder, bytes, error) && place(folder, name, error);
     if (failure)
-        *failure = file.failure();
+        *failure = m_failure;
     return written;
+}
+
+void StagedOutput::setPermissions(mode_t permissions)
+{
+    m_permissions = permissions;
+    m_creationMode = permissions;
+    m_fixedPermissions = true;
 }
 
 int StagedOutput::removeLeftovers(const QString &folder)
@@ -384,7 +408,7 @@ int StagedOutput::removeLeftovers(const OutputFolder &folder)
         ::close(fd);
     }
     if (removed > 0) {
-        QZ_LOG_IF(qz::DebugOutput, lcPipeline)
+        QZ_LOG_IF(qz::DebugOutput, lcCore)
             << QStringLiteral("removed %1 files left by an interrupted run in %2").arg(removed).arg(folder.path());
     }
     return removed;

@@ -1,6 +1,8 @@
-#include "engine/pipeline/OutputFolder.h"
+#include "platform/core/OutputFolder.h"
 
-#include "engine/pipeline/OutputPathComponent.h"
+#include "platform/core/PathSanitizer.h"
+
+#include "platform/core/BoundedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +118,7 @@ bool OutputFolder::open(const QString &base, const QString &folder, Mode mode, Q
             *error = QStringLiteral("'%1' is no absolute folder path").arg(folder);
         return false;
     }
-    if (!OutputPathComponent::liesInside(target, start))
+    if (target != start && !paths::isInsideAny(target, {start}))
         start = target;
     if (!enterBase(start, mode, error))
         return false;
@@ -251,6 +253,18 @@ void OutputFolder::noteProtection(const QString &path)
         m_unprotected = path;
 }
 
+QString OutputFolder::accessRefusal(bool writing) const
+{
+    if (m_fd < 0)
+        return QStringLiteral("the folder '%1' is not open").arg(m_path);
+    // "." is looked up in the folder itself, which takes the right to enter it.
+    if (::faccessat(m_fd, ".", X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("the folder '%1' cannot be entered: %2").arg(m_path, systemError(errno));
+    if (writing && ::faccessat(m_fd, ".", W_OK, AT_EACCESS) != 0)
+        return QStringLiteral("nothing can be written in the folder '%1': %2").arg(m_path, systemError(errno));
+    return QString();
+}
+
 OutputFolder::Entry OutputFolder::entry(const QString &name) const
 {
     struct stat st {};
@@ -263,14 +277,17 @@ OutputFolder::Entry OutputFolder::entry(const QString &name) const
 
 QString OutputFolder::refusal(const QString &name) const
 {
-    switch (entry(name)) {
-    case Entry::Link:
-        return linkText(filePath(name));
-    case Entry::Other:
-        return QStringLiteral("'%1' is not a file").arg(filePath(name));
-    default:
+    struct stat st {};
+    if (m_fd < 0 || ::fstatat(m_fd, encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode))
         return QString();
-    }
+    if (S_ISLNK(st.st_mode))
+        return linkText(filePath(name));
+    const QString kind = S_ISDIR(st.st_mode)                          ? QStringLiteral("a folder")
+        : S_ISFIFO(st.st_mode)                                        ? QStringLiteral("a named pipe")
+        : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)                  ? QStringLiteral("a device")
+        : S_ISSOCK(st.st_mode)                                        ? QStringLiteral("a socket")
+                                                                      : QStringLiteral("something else");
+    return QStringLiteral("'%1' is %2, not a file").arg(filePath(name), kind);
 }
 
 std::optional<mode_t> OutputFolder::permissions(const QString &name) const
@@ -309,28 +326,11 @@ std::optional<QByteArray> OutputFolder::readFile(const QString &name, QString *e
     if (fd < 0)
         return fail(errno == ELOOP ? linkText(filePath(name))
                                    : QStringLiteral("'%1' cannot be read: %2").arg(filePath(name), systemError(errno)));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(QStringLiteral("'%1' is not a file").arg(filePath(name)));
-    }
-    QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
-    char block[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int code = errno;
-            ::close(fd);
-            return fail(QStringLiteral("'%1' cannot be read: %2").arg(filePath(name), systemError(code)));
-        }
-        if (got == 0)
-            break;
-        bytes.append(block, qsizetype(got));
-    }
+    QString reason;
+    std::optional<QByteArray> bytes = files::readOpenFile(fd, files::kPictureFileCap, &reason);
     ::close(fd);
+    if (!bytes)
+        return fail(QStringLiteral("'%1' cannot be read: %2").arg(filePath(name), reason));
     return bytes;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-// A folder a run writes into, held open while its files are put in place. The folder the user
-// chose (the base) is opened from the root down, one folder at a time: a link on the way is the
-// user's own choice and is followed, unless it belongs to another user (not root) and lies in a
-// folder others may change, or in one everyone may write in with the sticky bit set and is not
-// its owner's: there another user may have put it in place of the user's folder. Every folder
+// A folder a run (or any writer of a file: platform/core/FileWriting.h) writes into, held open
+// while its files are put in place. The folder the user chose (the base) is opened from the root
+// down, one folder at a time: a link on the way is the user's own choice and is followed, unless
+// it belongs to another user (not root) and lies in a folder others may change, or in one
+// everyone may write in with the sticky bit set and is not its owner's: there another user may have put it in place of the user's folder. Every folder
 // below the base is entered one at a time too, and made where it is missing when asked; a link
 // there is followed only when the user or root owns it and no other user may change the folder it
 // lies in; any other link, or anything else that is not a folder, where a folder should be is
@@ -70,7 +70,8 @@ public:
 
     Entry entry(const QString &name) const;
     // Why nothing may be written at `name`: a link or another thing that is not a plain file is
-    // there. Empty for a plain file or nothing.
+    // there ("'<path>' is a link: nothing is written through a link", "'<path>' is a named pipe,
+    // not a file"). Empty for a plain file or nothing.
     QString refusal(const QString &name) const;
     // Why the plain file `name` may be neither backed up nor replaced: it belongs to another user,
     // or the user cannot remove it from the folder (no write permission there, a read-only or
@@ -78,13 +79,18 @@ public:
     QString replaceRefusal(const QString &name) const;
     // The permission bits of the plain file `name`; none when no plain file is there.
     std::optional<mode_t> permissions(const QString &name) const;
-    // The plain file `name` of the folder, read whole; none, with the reason, for a link or another
-    // thing that is not a plain file.
+    // The plain file `name` of the folder, read whole (files::readOpenFile); none, with the reason,
+    // for a link or another thing that is not a plain file, or a file that changes while it is read.
     [[nodiscard]] std::optional<QByteArray> readFile(const QString &name, QString *error = nullptr) const;
     // Removes the plain file `name` (never what a link there names).
     [[nodiscard]] bool removeFile(const QString &name, QString *error = nullptr) const;
     // Sets the modification time of the plain file `name`, leaving its access time as it is.
     [[nodiscard]] bool setModificationTime(const QString &name, const QDateTime &time, QString *error = nullptr) const;
+
+    // Why the user could not enter the folder, or, `writing`, make or write anything in it: the
+    // right that is missing, in plain words. Empty when nothing is missing. (Opening a folder asks
+    // for no right in it: it is looked at, not entered.)
+    QString accessRefusal(bool writing) const;
 
     // The first folder on the way, from the base down, that other users may change while the run
     // writes in it: a folder of another user than root (its owner may rename anything in it,
