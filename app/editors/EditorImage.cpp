@@ -2,7 +2,6 @@
 
 #include "app/editors/ViewTag.h"
 #include "app/metadata/LoadingNotice.h"
-#include "app/metadata/PictureRefusal.h"
 #include "app/metadata/QZLThumbView.h"
 #include "engine/settings/QuazelGBSettings.h"
 #include "platform/graphics/CgContext.h"
@@ -30,18 +29,10 @@ QImage buttonImage(const QWidget *button, const QSize &size)
 } // namespace
 
 EditorImage::EditorImage(QWidget *parent)
-    : QWidget(parent)
+    : PictureView(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void EditorImage::setImage(const QImage &image)
-{
-    m_image = image;
-    // A picture, or none, in place of the reason a picture was refused.
-    showPictureRefusal(this, QString());
-    update();
 }
 
 QColor EditorImage::backgroundColor(quint64 index)
@@ -74,9 +65,9 @@ QRectF EditorImage::yUpToWidget(const QRectF &rect, double viewHeight)
 
 QRect EditorImage::boundsRectToFitImage() const
 {
-    if (m_image.isNull())
+    if (image().isNull())
         return QRect();
-    const QRectF yUp = fitImageYUp(m_image.size(), QRectF(0, 0, width(), height()));
+    const QRectF yUp = fitImageYUp(image().size(), QRectF(0, 0, width(), height()));
     return yUpToWidget(yUp, height()).toRect();
 }
 
@@ -138,8 +129,8 @@ void EditorImage::paintEvent(QPaintEvent *event)
     cg->setFillColor(backgroundColor(index));
     cg->fillRect(toYUp(event->rect()));
 
-    if (!m_image.isNull())
-        cg->drawImage(fitImageYUp(m_image.size(), QRectF(0, 0, width(), height())), m_image);
+    if (!image().isNull())
+        cg->drawImage(fitImageYUp(image().size(), QRectF(0, 0, width(), height())), image());
 
     if (QWidget *button = highlightedButton()) {
         const QRect frame = frameInView(button);

@@ -10,6 +10,8 @@
 // The fitting is computed in y-up terms (origin bottom left, as the drawing layer works) and turned
 // into the widget's y-down rectangle in one place, yUpToWidget. Main thread only.
 
+#include "app/metadata/PictureView.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointer>
@@ -23,7 +25,7 @@ class QuazelGBSettings;
 
 namespace qz::editors {
 
-class EditorImage : public QWidget
+class EditorImage : public PictureView
 {
     Q_OBJECT
 
@@ -37,8 +39,6 @@ public:
 
     explicit EditorImage(QWidget *parent = nullptr);
 
-    QImage image() const { return m_image; }
-    void setImage(const QImage &image);
     // While the picture to show is on its way the view says so in its middle.
     void setLoading(bool loading);
     bool isLoading() const { return m_loading; }
@@ -83,7 +83,6 @@ private:
     QWidget *highlightedButton() const;
     QRect frameInView(const QWidget *button) const;
 
-    QImage m_image;
     QPointer<QObject> m_delegate;
     const QuazelGBSettings *m_settings = nullptr;
     bool m_showBottom = false;

@@ -1,7 +1,6 @@
 // The preview of an editor: the document rendered onto the main window's current image.
 
 #include "app/editors/EditorImage.h"
-#include "app/metadata/PictureRefusal.h"
 #include "app/metadata/PreviewDrawing.h"
 #include "app/editors/EditorMainWindowHooks.h"
 #include "app/editors/EditorsLog.h"
@@ -31,7 +30,7 @@ struct EditorPreview {
     // Whether the document was drawn, and the drawing fitted into the screen.
     bool drawn = false;
     QImage shown;
-    // Why there is no picture, when it is too large to show (PictureRefusal.h).
+    // Why there is no picture, when it cannot be read (PictureRefusal.h).
     QString refusal;
 };
 
@@ -94,12 +93,16 @@ void WMK4Editor::loadImage(const QString &path)
     m_previewImagePath = path;
     // Opening a watermark in an editor shows it, so watermarking comes back on.
     turnWatermarkingOn();
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (path.isEmpty()) {
         m_imageLoad->cancel();
         m_imageView->setLoading(false);
         QZ_LOG(lcEditors) << QStringLiteral("image file missing: %1").arg(path);
         return;
     }
+    // A file that is gone, or is no longer a regular file, is still asked for: the view says why
+    // it shows no picture, in place of the picture before.
+    if (!QFileInfo(path).isFile())
+        QZ_LOG(lcEditors) << QStringLiteral("image file missing: %1").arg(path);
     const QuazelGBSettings *settings = QuazelGBSettings::sharedInstance();
     const EditorMainWindowHooks &main = editorMainWindowHooks();
     PreviewRender request;
@@ -195,9 +198,8 @@ void WMK4Editor::loadImage(const QString &path)
                 m_cachedFileInfo = usable ? preview.fileInfo : QVariantMap();
             }
             if (!preview.refusal.isEmpty()) {
-                // A picture too large to show: the view says why in its place.
-                m_imageView->setImage(QImage());
-                showPictureRefusal(m_imageView, preview.refusal);
+                // A picture that cannot be read: the view says why in its place.
+                m_imageView->setImage(QImage(), preview.refusal);
                 return;
             }
             if (!preview.drawn)

@@ -5,7 +5,6 @@
 
 #include "app/desktop/BeginAlertSheet.h"
 #include "app/library/DrawerThumbView.h"
-#include "app/metadata/PictureRefusal.h"
 #include "app/metadata/PreviewDrawing.h"
 #include "app/library/QzlkArrayController.h"
 #include "app/library/LibraryLog.h"
@@ -234,10 +233,8 @@ void DrawerControllerWmk::updateThumbnail(const QVariantMap &watermark)
         [this](DrawnPreview drawn) {
             if (!m_previewView)
                 return;
-            m_previewView->setImage(drawn.image);
-            // A picture too large to show: the view says why in its place.
-            if (drawn.image.isNull())
-                showPictureRefusal(m_previewView, drawn.refusal);
+            // A picture that cannot be read: the view says why in its place.
+            m_previewView->setImage(drawn.image, drawn.refusal);
         });
 }
 

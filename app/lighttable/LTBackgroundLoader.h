@@ -37,19 +37,19 @@ public:
     // The largest side of the image a load makes.
     static constexpr int kMaxPixelSize = 1440;
 
-    // Why a picture too large to decode has no background (PictureRefusal.h).
+    // Why a picture that cannot be read has no background (PictureRefusal.h).
     using Refusal = std::function<void(const QString &refusal)>;
 
     // Cancels the running load (when there is one) and starts one for the file. The delivery runs on
     // the main thread with the image (a null image when the file cannot be read), unless the load
-    // was cancelled before it runs; for a picture too large to decode `refused` runs in its place
-    // when given.
+    // was cancelled before it runs; for a picture that cannot be read `refused` runs in its place
+    // with why, when given.
     static Load replace(const Load &running, const QString &path, Delivery delivery, Refusal refused = {});
     // Cancels the load; nothing is delivered after this. A null load is fine.
     static void cancel(const Load &running);
 
     // The image a load makes: upright, at most kMaxPixelSize on its long side; null when the file
-    // cannot be read or the load was cancelled first, with why in `refusal` when it is too large.
+    // cannot be read or the load was cancelled first, with why in `refusal` when it cannot be read.
     static QImage loadFullSize(const QString &path, const std::atomic_bool &cancelled, QString *refusal = nullptr);
 
     // The low-priority workers the loads run on.

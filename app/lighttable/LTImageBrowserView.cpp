@@ -1,6 +1,7 @@
 #include "app/lighttable/LTImageBrowserView.h"
 
 #include "app/lighttable/LTThumbnailModel.h"
+#include "app/metadata/PictureRefusal.h"
 
 #include <QFontMetrics>
 #include <QItemSelection>
@@ -23,7 +24,8 @@ constexpr int kCellMargin = 6;
 constexpr int kShadowOffset = 3;
 
 // Draws a cell: the selection behind it, the thumbnail fitted into the picture area (never
-// enlarged) with its shadow and outline, and the title lines under it.
+// enlarged) with its shadow and outline, or why the file has none in its place, and the title
+// lines under it.
 class LTImageBrowserDelegate final : public QStyledItemDelegate
 {
 public:
@@ -81,10 +83,18 @@ public:
                     painter->drawRect(picture.translated(step, step));
                 }
             }
-            if (thumbnail.isNull())
+            if (thumbnail.isNull()) {
                 painter->fillRect(picture, QColor(150, 150, 150));
-            else
+                // Why, as much as the frame holds (the cell's tool tip holds the whole reason).
+                const QString refusal = index.data(LTThumbnailModel::RefusalRole).toString();
+                if (!refusal.isEmpty()) {
+                    painter->setPen(Qt::white);
+                    painter->setFont(option.font);
+                    static_cast<void>(drawFittedRefusal(*painter, QRectF(picture).adjusted(3, 3, -3, -3), refusal));
+                }
+            } else {
                 painter->drawImage(picture, thumbnail);
+            }
             if (style & LTImageBrowserView::CellsStyleOutlined) {
                 painter->setPen(QPen(QColor(255, 255, 255, 200), 1));
                 painter->setBrush(Qt::NoBrush);

@@ -95,8 +95,16 @@ QVariant LTThumbnailModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return OVKIKImageBrowserViewDS::imageTitle(*record);
-    case Qt::ToolTipRole:
-        return qz::ui::plainToolTip(OVKIKImageBrowserViewDS::imageRepresentation(*record));
+    case Qt::ToolTipRole: {
+        // The path, and why the file has no thumbnail when it has none.
+        const QString path = OVKIKImageBrowserViewDS::imageRepresentation(*record);
+        const Made *made = m_thumbnails.object(OVKIKImageBrowserViewDS::imageUID(*record));
+        return qz::ui::plainToolTip(made && !made->refusal.isEmpty() ? path + QLatin1Char('\n') + made->refusal : path);
+    }
+    case RefusalRole: {
+        const Made *made = m_thumbnails.object(OVKIKImageBrowserViewDS::imageUID(*record));
+        return made ? made->refusal : QString();
+    }
     case UIDRole:
         return OVKIKImageBrowserViewDS::imageUID(*record);
     case SubtitleRole:
@@ -106,8 +114,8 @@ QVariant LTThumbnailModel::data(const QModelIndex &index, int role) const
     case ThumbnailRole:
     case Qt::DecorationRole: {
         const QString uid = OVKIKImageBrowserViewDS::imageUID(*record);
-        if (const QImage *made = m_thumbnails.object(uid))
-            return *made;
+        if (const Made *made = m_thumbnails.object(uid))
+            return made->image;
         requestThumbnail(uid, OVKIKImageBrowserViewDS::imageRepresentation(*record), index.row());
         return QImage();
     }
@@ -118,8 +126,8 @@ QVariant LTThumbnailModel::data(const QModelIndex &index, int role) const
 
 QImage LTThumbnailModel::thumbnail(const QString &uid) const
 {
-    const QImage *made = m_thumbnails.object(uid);
-    return made ? *made : QImage();
+    const Made *made = m_thumbnails.object(uid);
+    return made ? made->image : QImage();
 }
 
 void LTThumbnailModel::requestThumbnail(const QString &uid, const QString &path, int row) const
@@ -139,37 +147,39 @@ void LTThumbnailModel::requestThumbnail(const QString &uid, const QString &path,
             if (gone->load() || ended->load())
                 return;
             const DecodeCancel::Scope giveUp(ended.get());
-            const QImage image = makeThumbnail(path, *gone);
+            QString refusal;
+            const QImage image = makeThumbnail(path, *gone, &refusal);
             if (!QCoreApplication::instance())
                 return;
             // The model is looked at on the main thread only.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [model, uid, image] {
+                [model, uid, image, refusal] {
                     if (model)
-                        model->deliverThumbnail(uid, image);
+                        model->deliverThumbnail(uid, image, refusal);
                 },
                 Qt::QueuedConnection);
         },
         kThumbnailPriority);
 }
 
-void LTThumbnailModel::deliverThumbnail(const QString &uid, const QImage &image)
+void LTThumbnailModel::deliverThumbnail(const QString &uid, const QImage &image, const QString &refusal)
 {
     m_loading.remove(uid);
     const qsizetype bytes = image.sizeInBytes();
-    m_thumbnails.insert(uid, new QImage(image), int(std::max<qsizetype>(bytes / 1024, 1)));
+    m_thumbnails.insert(uid, new Made{image, image.isNull() ? refusal : QString()},
+                        int(std::max<qsizetype>(bytes / 1024, 1)));
     const QSet<int> rows = m_waitingRows.take(uid);
     for (const int row : rows) {
         if (row < m_count) {
             const QModelIndex at = index(row);
-            emit dataChanged(at, at, {Qt::DecorationRole, ThumbnailRole});
+            emit dataChanged(at, at, {Qt::DecorationRole, ThumbnailRole, RefusalRole, Qt::ToolTipRole});
         }
     }
     emit thumbnailReady(uid);
 }
 
-QImage LTThumbnailModel::makeThumbnail(const QString &path, const std::atomic_bool &gone)
+QImage LTThumbnailModel::makeThumbnail(const QString &path, const std::atomic_bool &gone, QString *refusal)
 {
     qz::ImageSource::ThumbnailOptions options;
     options.maxPixelSize = kThumbnailPixelSize;
@@ -177,7 +187,7 @@ QImage LTThumbnailModel::makeThumbnail(const QString &path, const std::atomic_bo
     options.createFromImageIfAbsent = true;
     options.withTransform = true;
     QString error;
-    const QImage image = budgetedThumbnail(path, options, gone, &error);
+    const QImage image = budgetedThumbnail(path, options, gone, &error, refusal);
     if (image.isNull() && !gone.load())
         QZ_LOG(lcLightTableEditor) << QStringLiteral("no thumbnail for '%1' (%2)").arg(path, error);
     return image;

@@ -14,7 +14,9 @@
 // themselves are asked for when they are shown. A thumbnail (upright by the file's orientation, at
 // most kThumbnailPixelSize on its long side) is made on the light table's low-priority workers the
 // first time its item is shown and kept by the item's identity across reloads; until it arrives
-// the item has none. Main thread only, except the workers, which read only their path.
+// the item has none. A file it cannot make one of has why instead (PictureRefusal.h), which the
+// strip shows in the item's place and in its tool tip. Main thread only, except the workers,
+// which read only their path.
 
 #include <QAbstractListModel>
 #include <QCache>
@@ -68,6 +70,8 @@ public:
         ThumbnailRole,
         // QVariantMap: the record itself.
         RecordRole,
+        // QString: why the file has no thumbnail, once that is known; empty otherwise.
+        RefusalRole,
     };
 
     // The largest side of a thumbnail: the widest cell.
@@ -92,9 +96,10 @@ public:
     QImage thumbnail(const QString &uid) const;
 
     // The thumbnail a worker makes of the file: upright, at most kThumbnailPixelSize on its long
-    // side, never larger than the image; null when the file cannot be read. It waits for its bytes
-    // in the decode budget (budgetedThumbnail) and is given up when `gone` turns true.
-    static QImage makeThumbnail(const QString &path, const std::atomic_bool &gone);
+    // side, never larger than the image; null when the file cannot be read, with why in `refusal`.
+    // It waits for its bytes in the decode budget (budgetedThumbnail) and is given up when `gone`
+    // turns true.
+    static QImage makeThumbnail(const QString &path, const std::atomic_bool &gone, QString *refusal = nullptr);
 
 signals:
     // A thumbnail arrived (its rows have been told through dataChanged as well).
@@ -103,13 +108,18 @@ signals:
 private:
     // Starts the thumbnail of the record shown at the row, unless it is made or on its way.
     void requestThumbnail(const QString &uid, const QString &path, int row) const;
-    void deliverThumbnail(const QString &uid, const QImage &image);
+    void deliverThumbnail(const QString &uid, const QImage &image, const QString &refusal);
 
     LTBrowserDataSource *m_source = nullptr;
     int m_count = 0;
+    // A thumbnail made, or why there is none.
+    struct Made {
+        QImage image;
+        QString refusal;
+    };
     // Made thumbnails by identity, their cost in kilobytes; a file that cannot be read keeps a
-    // null image, so that it is not read again at every paint.
-    mutable QCache<QString, QImage> m_thumbnails;
+    // null image with its reason, so that it is not read again at every paint.
+    mutable QCache<QString, Made> m_thumbnails;
     mutable QSet<QString> m_loading;
     // The rows that showed an identity whose thumbnail is on its way (forgotten at a reload).
     mutable QHash<QString, QSet<int>> m_waitingRows;

@@ -153,9 +153,10 @@ public:
     void swipeWithEvent(double deltaX, double deltaY);
     void showInfoPanel();
     void setInfoPanelPic();
-    // Shows the image as the background (a null image only completes an empty image rectangle to
-    // 800 x 600).
-    void updateBGTemplateImage(const QImage &image);
+    // Shows the image as the background, or, with none, why there is none in its place (a null
+    // image without a reason, of a picture still on its way, keeps the background before and only
+    // completes an empty image rectangle to 800 x 600).
+    void updateBGTemplateImage(const QImage &image, const QString &refusal = QString());
     // Places every item layer again on the shown image.
     void windowsChangeSize();
     // The running load of the larger background (tests).

@@ -49,7 +49,7 @@ void LTWindowController::setInputIndex(qint64 index)
     m_inputIndex = std::max<qint64>(index, 0);
 }
 
-// ---- A. showing ----
+// ---- following the current image ----
 
 void LTWindowController::inputImageChanged()
 {
@@ -112,9 +112,8 @@ void LTWindowController::inputImageChanged()
                 QMetaObject::invokeMethod(window.data(), &LTWindowController::windowsChangeSize, Qt::QueuedConnection);
             },
             [window = QPointer<LTWindowController>(this)](const QString &refusal) {
-                // A picture too large to show: the table says why where it would be.
                 if (window)
-                    showPictureRefusal(window->m_lightTableView, refusal);
+                    window->updateBGTemplateImage(QImage(), refusal);
             });
         windowsChangeSize();
     } else if (panel) {
@@ -202,16 +201,19 @@ void LTWindowController::setInfoPanelPic()
         panel->setInfoPanelPic(*this);
 }
 
-// ---- D, E. showing an image, placing the items ----
+// ---- the background and the items on it ----
 
-void LTWindowController::updateBGTemplateImage(const QImage &image)
+void LTWindowController::updateBGTemplateImage(const QImage &image, const QString &refusal)
 {
-    if (!image.isNull()) {
-        showPictureRefusal(m_lightTableView, QString());
+    // A picture, or why there is none, in place of the background before; with neither (the
+    // picture is on its way) the background before stays.
+    if (!image.isNull() || !refusal.isEmpty()) {
+        showPictureRefusal(m_lightTableView, image.isNull() ? refusal : QString());
         m_lightTableView->backingLayer()->setImage(image);
+    }
+    if (!image.isNull()) {
         m_imageRect = QRectF(0, 0, image.width(), image.height());
         m_lightTableView->setImageRect(m_imageRect);
-        m_lightTableView->update();
     } else {
         if (m_imageRect.width() == 0)
             m_imageRect.setWidth(800);
@@ -219,6 +221,7 @@ void LTWindowController::updateBGTemplateImage(const QImage &image)
             m_imageRect.setHeight(600);
         m_lightTableView->setImageRect(m_imageRect);
     }
+    m_lightTableView->update();
     emit backgroundShown();
 }
 

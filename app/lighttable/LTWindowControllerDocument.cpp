@@ -46,7 +46,7 @@ void showModalAlert(const QString &message, const QString &informativeText)
 
 } // namespace
 
-// ---- A. loading ----
+// ---- opening a watermark of the list ----
 
 void LTWindowController::editWatermarkUID(const QString &identifier)
 {
@@ -126,7 +126,7 @@ void LTWindowController::addStoredItem(qsizetype position, const QVariantMap &it
     m_unshownItems.append({position, item});
 }
 
-// ---- B. building ----
+// ---- the watermark as the canvas holds it ----
 
 QVariantMap LTWindowController::getCurrentEditorWatermark()
 {
@@ -189,7 +189,7 @@ QList<qsizetype> LTWindowController::documentOrder() const
     return order;
 }
 
-// ---- C, D. saving ----
+// ---- saving into the list ----
 
 bool LTWindowController::saveWatermarkNoClose()
 {
@@ -238,7 +238,7 @@ void LTWindowController::saveWatermark()
     QZ_LOG_IF(qz::DebugEditorOpenSave, lcLightTableEditor) << QStringLiteral("save exit %1").arg(saved ? 1 : 0);
 }
 
-// ---- E. duplicating ----
+// ---- duplicating ----
 
 void LTWindowController::duplicateWatermark()
 {
@@ -253,7 +253,7 @@ void LTWindowController::duplicateWatermark()
     m_watermarkName = name;
 }
 
-// ---- F. deleting ----
+// ---- deleting ----
 
 void LTWindowController::deleteWatermark()
 {

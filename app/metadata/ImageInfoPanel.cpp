@@ -65,7 +65,8 @@ ImageInfoPanel::FileRead readFile(const QString &path, const std::atomic<bool> &
         read.error = QStringLiteral("the file is no longer wanted");
         return read;
     }
-    std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(path, &read.error);
+    // Why, without the path: the panel's log line names the file, its picture's place says why.
+    std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(path, nullptr, &read.error);
     if (source && source->count() == 0) {
         read.error = source->errorString();
         source.reset();
@@ -200,7 +201,8 @@ void ImageInfoPanel::showFileRead(const FileRead &read)
         m_thumbLoad->cancel();
         m_imageThumb = QImage();
         m_thumbPending = false;
-        m_thumbView->setImage(QImage());
+        // A file that cannot be read says why where its picture would be.
+        m_thumbView->setImage(QImage(), read.error.isEmpty() ? QString() : pictureRefusalText(read.error));
         clearFileFields();
     }
 }
@@ -329,10 +331,8 @@ void ImageInfoPanel::makePendingThumbnail()
             if (file != path())
                 return;
             m_imageThumb = made.first;
-            m_thumbView->setImage(m_imageThumb);
-            // A picture too large to show: the view says why in its place.
-            if (m_imageThumb.isNull())
-                showPictureRefusal(m_thumbView, made.second);
+            // A picture that cannot be read: the view says why in its place.
+            m_thumbView->setImage(m_imageThumb, made.second);
             emit imageThumbMade(file, m_imageThumb);
         });
 }

@@ -20,6 +20,15 @@ qint64 megabytes(qint64 bytes)
 {
     return (bytes + (qint64(1) << 20) - 1) >> 20;
 }
+
+// Why a load gave no picture, in the windows' words: `sized`, where its size stands in the way,
+// else the image layer's reason for the read that failed; empty for a picture, and for a load
+// given up (which has no reason).
+QString refusalOf(const DrawWatermark::PreviewSource &loaded, const QString &sized)
+{
+    const QString why = sized.isEmpty() ? loaded.error : sized;
+    return loaded.image.isNull() && !why.isEmpty() ? pictureRefusalText(why) : QString();
+}
 } // namespace
 
 PreviewWorker::PreviewWorker(const DrawWatermarkSettings &settings, std::shared_ptr<QuazelFiltering> filter,
@@ -100,23 +109,24 @@ DrawWatermark::PreviewSource PreviewWorker::load(const QString &path, bool &resi
     }
     if (dropped())
         return {};
+    QString sized;
     if (loaded.image.isNull() && storedWidth > 0 && storedHeight > 0) {
         if (needed > limit) {
             // The budget refused it at every size tried (a picture not decoded whole is not tried
             // smaller: its size is what stands in the way).
-            m_refusal = pictureRefusalText(
-                decodable ? QStringLiteral("the image is too large to decode (%1 x %2): it needs %3 MB of memory, "
-                                              "more than the %4 MB set aside for pictures")
-                                   .arg(storedWidth)
-                                   .arg(storedHeight)
-                                   .arg(megabytes(needed))
-                                   .arg(megabytes(limit))
-                             : tooLarge);
+            sized = decodable ? QStringLiteral("the image is too large to decode (%1 x %2): it needs %3 MB of memory, "
+                                               "more than the %4 MB set aside for pictures")
+                                    .arg(storedWidth)
+                                    .arg(storedHeight)
+                                    .arg(megabytes(needed))
+                                    .arg(megabytes(limit))
+                              : tooLarge;
         } else if (!decodable && !reducedAsked) {
             // The image layer does not decode it whole.
-            m_refusal = pictureRefusalText(tooLarge);
+            sized = tooLarge;
         }
     }
+    m_refusal = refusalOf(loaded, sized);
     return loaded;
 }
 
@@ -137,9 +147,9 @@ DrawWatermark::PreviewSource PreviewWorker::loadForOutput(const QString &path, b
     const qint64 storedWidth = loaded.metadata.value(kCGImagePropertyPixelWidth).toLongLong();
     const qint64 storedHeight = loaded.metadata.value(kCGImagePropertyPixelHeight).toLongLong();
     QString tooLarge;
-    if (loaded.image.isNull() && !resize && storedWidth > 0 && storedHeight > 0
-        && !ImageSource::decodedSizeAllowed(storedWidth, storedHeight, 4, &tooLarge))
-        m_refusal = pictureRefusalText(tooLarge);
+    const bool whole = !loaded.image.isNull() || resize || storedWidth <= 0 || storedHeight <= 0
+        || ImageSource::decodedSizeAllowed(storedWidth, storedHeight, 4, &tooLarge);
+    m_refusal = refusalOf(loaded, whole ? QString() : tooLarge);
     return loaded;
 }
 

@@ -72,9 +72,9 @@ public:
     // before); false when the preview was dropped while it waited. A worker holds one picture's
     // bytes at a time: what it held before goes back first.
     bool admit(qint64 bytes);
-    // Why the last load gave no picture when the picture is too large (PictureRefusal.h): the
-    // image layer does not decode it, or its drawing needs more than the whole decode budget at
-    // any size; empty otherwise.
+    // Why the last load gave no picture (PictureRefusal.h): the file cannot be opened or decoded,
+    // or the picture is too large (the image layer does not decode it, or its drawing needs more
+    // than the whole decode budget at any size); empty when it gave one or was given up.
     QString refusal() const { return m_refusal; }
 
 private:
@@ -105,7 +105,7 @@ struct PreviewRequest {
 struct DrawnPreview {
     QImage image;      // fitted into the shown size; null when the picture could not be drawn
     QSize drawnSize;   // the output's own size, as the run writes it
-    QString refusal;   // with no image: why, when the picture is too large (PreviewWorker::refusal)
+    QString refusal;   // with no image: why (PreviewWorker::refusal)
 };
 
 // The drawn output as a preview shown in the box (device pixels) keeps it: fitted into the box,

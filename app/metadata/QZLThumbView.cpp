@@ -2,7 +2,6 @@
 
 #include "app/metadata/AppMetadataLog.h"
 #include "app/metadata/LoadingNotice.h"
-#include "app/metadata/PictureRefusal.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,18 +25,10 @@ void QZLThumbViewDelegate::mouseUpXPos(QMouseEvent *event, float xPos, float yPo
 }
 
 QZLThumbView::QZLThumbView(QWidget *parent)
-    : QWidget(parent)
+    : PictureView(parent)
 {
     // The view paints every pixel of its bounds itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void QZLThumbView::setImage(const QImage &image)
-{
-    m_image = image;
-    // A picture, or none, in place of the reason a picture was refused.
-    showPictureRefusal(this, QString());
-    update();
 }
 
 void QZLThumbView::setBackgroundClear(bool clear)
@@ -48,7 +39,7 @@ void QZLThumbView::setBackgroundClear(bool clear)
 
 QSizeF QZLThumbView::imageSize() const
 {
-    return m_image.isNull() ? QSizeF() : m_image.deviceIndependentSize();
+    return image().isNull() ? QSizeF() : image().deviceIndependentSize();
 }
 
 QRectF QZLThumbView::fitImageYUp(const QSizeF &imageSize, const QRectF &bounds)
@@ -109,12 +100,12 @@ void QZLThumbView::paintEvent(QPaintEvent *)
     } else {
         painter.fillRect(rect(), Qt::black);
     }
-    const QRectF fit = m_image.isNull() ? QRectF() : boundsRectToFitImage();
+    const QRectF fit = image().isNull() ? QRectF() : boundsRectToFitImage();
     if (!fit.isEmpty()) {
         // Flip the bottom-left rectangle into the widget's top-left coordinates.
         const QRectF target(fit.x(), height() - fit.y() - fit.height(), fit.width(), fit.height());
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(target, m_image);
+        painter.drawImage(target, image());
     }
     if (m_loading)
         paintLoadingNotice(painter, rect());

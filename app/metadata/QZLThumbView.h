@@ -12,9 +12,10 @@
 // counting up, as the callers' image coordinates do: a click near the bottom edge of the image
 // gives a yPos near 0. Sizes are in device-independent pixels of the image.
 
+#include "app/metadata/PictureView.h"
+
 #include <QImage>
 #include <QRectF>
-#include <QWidget>
 
 class QMouseEvent;
 
@@ -33,15 +34,13 @@ public:
     virtual void mouseUp(QMouseEvent *event) { Q_UNUSED(event) }
 };
 
-class QZLThumbView : public QWidget
+class QZLThumbView : public PictureView
 {
     Q_OBJECT
 
 public:
     explicit QZLThumbView(QWidget *parent = nullptr);
 
-    QImage image() const { return m_image; }
-    void setImage(const QImage &image);
 
     // While the picture the view is to show is on its way, the view says so in its middle (over
     // the image it shows meanwhile, if any).
@@ -79,7 +78,6 @@ private:
     QSizeF imageSize() const;
     void trackMouse(QMouseEvent *event, bool up);
 
-    QImage m_image;
     bool m_backgroundClear = false;
     bool m_loading = false;
     QZLThumbViewDelegate *m_delegate = nullptr;

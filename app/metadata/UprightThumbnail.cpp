@@ -24,9 +24,12 @@ QImage uprightThumbnail(const QString &path, int maxPixelSize, const std::atomic
 QImage budgetedThumbnail(const QString &path, const ImageSource::ThumbnailOptions &options,
                          const std::atomic<bool> &dropped, QString *error, QString *refusal)
 {
-    const auto fail = [error](const QString &reason) {
+    // Why there is none; in the windows' words too, unless it is no longer wanted.
+    const auto fail = [error, refusal, &dropped](const QString &reason, const QString &said) {
         if (error)
             *error = reason;
+        if (refusal && !dropped.load())
+            *refusal = said;
         return QImage();
     };
     const QString givenUp = QStringLiteral("the thumbnail is no longer wanted");
@@ -35,20 +38,20 @@ QImage budgetedThumbnail(const QString &path, const ImageSource::ThumbnailOption
     // The file's bytes from before it is read, then all the picture holds at once.
     WindowDecodeLease lease = WindowDecodeLease::admitFile(QFileInfo(path).size(), &dropped);
     if (!lease)
-        return fail(givenUp);
+        return fail(givenUp, QString());
+    QString opening;
     QString reason;
-    const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(path, &reason);
-    if (!source || source->count() < 1)
-        return fail(source ? source->errorString() : reason);
+    const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(path, &opening, &reason);
+    if (!source)
+        return fail(opening, pictureRefusalText(reason));
+    if (source->count() < 1)
+        return fail(source->errorString(), pictureRefusalText(source->errorString()));
     if (!lease.raise(source->thumbnailCost(0, options), &dropped))
-        return fail(givenUp);
+        return fail(givenUp, QString());
     QZ_LOG_IF(DebugGeneral, lcAppMetadata) << QStringLiteral("Decoding %1 for a thumbnail").arg(path);
     const QImage thumbnail = source->createThumbnailAtIndex(0, options);
-    if (thumbnail.isNull()) {
-        if (refusal && !dropped.load())
-            *refusal = decodeRefusal(*source, options.maxPixelSize);
-        return fail(source->errorString());
-    }
+    if (thumbnail.isNull())
+        return fail(source->errorString(), decodeRefusal(*source, options.maxPixelSize));
     return thumbnail;
 }
 

@@ -17,8 +17,9 @@
 //   QString refusal;
 //   const QImage thumbnail = qz::uprightThumbnail(path, 512, dropped, &error, &refusal);   // null: see error
 //
-// A picture the image layer does not decode at that size, as it is too large, leaves why in
-// `refusal`, in the words a window shows (PictureRefusal.h); any other failure leaves it empty.
+// A picture it cannot make a thumbnail of (a file that cannot be opened, holds no picture, cannot
+// be decoded, or is too large to decode at that size) leaves why in `refusal` too, in the words a
+// window shows (PictureRefusal.h); a thumbnail given up leaves it empty.
 
 #include "platform/imageio/ImageSource.h"
 

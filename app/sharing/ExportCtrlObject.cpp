@@ -208,8 +208,8 @@ void ExportCtrlObject::showPreview(const QString &path, const QVariantMap &water
         m_previewAttachedWindow && m_previewAttachedWindow->isLoading() ? m_previewAttachedWindow.data() : nullptr;
     if (drawn.image.isNull()) {
         QZ_LOG(lcSharing) << QStringLiteral("failed to open preview-- bad image file: %1").arg(path);
-        // A picture too large to draw: the panel says why in its place, without the buttons of
-        // a picture to share. Any other failure opens nothing.
+        // A picture that cannot be read: the panel says why in its place, without the buttons of
+        // a picture to share. A drawing that failed on a picture read opens nothing.
         if (waiting && !drawn.refusal.isEmpty())
             waiting->showRefusal(drawn.refusal);
         else if (waiting)

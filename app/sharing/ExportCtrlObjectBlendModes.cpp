@@ -6,6 +6,7 @@
 // the size of a cell, and every cell is rendered from it there, resized to the cell, as a preview
 // of that file would render it; the cells are put in the panel when all are drawn.
 
+#include "app/metadata/PictureRefusal.h"
 #include "app/metadata/PreviewDrawing.h"
 #include "app/sharing/BlendModeGridPanel.h"
 #include "app/sharing/ExportCtrlObject.h"
@@ -137,9 +138,15 @@ void ExportCtrlObject::previewBlendModes()
         cellMarks.append(withBlendMode(watermark, selected, entry.mode));
     m_loadingNormalPreview = false;
     QPointer<BlendModeGridPanel> target(panel);
-    m_pictureLoad->start<QList<QImage>>(
+    // The cells, or why the picture cannot be read.
+    struct Drawn {
+        QList<QImage> cells;
+        QString refusal;
+    };
+    m_pictureLoad->start<Drawn>(
         [path, cell, outputFormat, total, iptc, cellMarks](PreviewWorker &worker) {
-            QList<QImage> cells;
+            Drawn drawn;
+            QList<QImage> &cells = drawn.cells;
             bool resize = true;
             double width = cell.width();
             double height = cell.height();
@@ -153,12 +160,13 @@ void ExportCtrlObject::previewBlendModes()
             if (loaded.image.isNull() || record.isEmpty()) {
                 if (!worker.dropped())
                     QZ_LOG(lcSharing) << QStringLiteral("previewBlendModes: the image %1 cannot be read").arg(path);
-                return cells;
+                drawn.refusal = worker.refusal();
+                return drawn;
             }
             const QString name = QFileInfo(path).completeBaseName();
             for (const QVariantMap &mark : cellMarks) {
                 if (worker.dropped())
-                    return QList<QImage>();
+                    return Drawn();
                 QImage image;
                 std::optional<QVariantMap> additions = iptc;
                 renderer.copyPreviewImageForSrcImage(loaded.image, metadata, record, name, mark,
@@ -167,11 +175,14 @@ void ExportCtrlObject::previewBlendModes()
                 renderer.mMetadata.clear();
                 cells.append(image);
             }
-            return cells;
+            return drawn;
         },
-        [this, target](QList<QImage> cells) {
-            if (target && target == m_previewAttachedWindow)
-                fillBlendModeCells(target, cells);
+        [this, target](Drawn drawn) {
+            if (!target || target != m_previewAttachedWindow)
+                return;
+            // A picture that cannot be read: the grid says why in place of its cells.
+            showPictureRefusal(target->grid(), drawn.refusal);
+            fillBlendModeCells(target, drawn.cells);
         });
 }
 

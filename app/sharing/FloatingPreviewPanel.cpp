@@ -1,6 +1,5 @@
 #include "app/sharing/FloatingPreviewPanel.h"
 
-#include "app/metadata/PictureRefusal.h"
 #include "app/metadata/QZLThumbView.h"
 #include "app/sharing/LRTitlebarAccessoryViewController.h"
 #include "platform/plist/PreferenceStore.h"
@@ -75,9 +74,8 @@ bool FloatingPreviewPanel::isLoading() const
 
 void FloatingPreviewPanel::showRefusal(const QString &refusal)
 {
-    m_imageView->setImage(QImage());
+    m_imageView->setImage(QImage(), refusal);
     m_imageView->setLoading(false);
-    showPictureRefusal(m_imageView, refusal);
 }
 
 void FloatingPreviewPanel::setContentRect(const QRect &rect)

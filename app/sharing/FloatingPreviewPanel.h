@@ -72,7 +72,7 @@ public:
     // that a run holds) the panel says so over its image view; setting an image ends that.
     void setLoading(bool loading);
     bool isLoading() const;
-    // In place of a picture: why it has none, when it is too large to show (PictureRefusal.h).
+    // In place of a picture: why it has none, when it cannot be read (PictureRefusal.h).
     // The next picture set takes the reason away.
     void showRefusal(const QString &refusal);
 

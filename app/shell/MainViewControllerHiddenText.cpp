@@ -169,24 +169,26 @@ void MainViewController::updateStegoPassword(ImageInfoPanel *panel, std::functio
     const QString path = panel->path();
     struct Read {
         std::optional<QByteArray> recovered;
-        QString tooLarge;   // why the picture was not read at all
+        QString unreadable;   // why the picture was not read at all
     };
     m_hiddenTextLoad->startWatched<Read>(
         [passPhrase, path](const std::atomic<bool> &dropped) {
             Read read;
             if (!path.isEmpty())
-                read.recovered = hiddenTextRecover(passPhrase, path, dropped, &read.tooLarge);
+                read.recovered = hiddenTextRecover(passPhrase, path, dropped, &read.unreadable);
             return read;
         },
         [this, panel = QPointer<ImageInfoPanel>(panel), path, answer](const Read &read) {
             if (!panel || panel->path() != path)
                 return;
             QLineEdit *field = panel->mComment();
-            // A picture too large to read from holds no answer about a pass phrase: the field says
-            // why it was not read, as the windows say why they show no picture.
-            if (!read.tooLarge.isEmpty()) {
-                field->setToolTip(QString());
-                field->setText(pictureRefusalText(read.tooLarge));
+            // A picture that cannot be read holds no answer about a pass phrase: the field says why
+            // it was not read, as the windows say why they show no picture; its tool tip holds the
+            // whole reason, which may be longer than the field.
+            if (!read.unreadable.isEmpty()) {
+                const QString refusal = pictureRefusalText(read.unreadable);
+                field->setToolTip(ui::plainToolTip(refusal));
+                field->setText(refusal);
                 answer(false);
                 return;
             }

@@ -3,7 +3,6 @@
 // the current image drawn with the current watermark.
 
 #include "app/metadata/BackgroundLoad.h"
-#include "app/metadata/PictureRefusal.h"
 #include "app/metadata/ImageInfoPanel.h"
 #include "app/metadata/PreviewDrawing.h"
 #include "app/metadata/QZLThumbView.h"
@@ -159,16 +158,17 @@ void MainViewController::inputImageUpdated()
     QZ_LOG_IF(DebugGeneral | DebugEditorOpenSave, lcShell)
         << QStringLiteral("inputImageUpdated %1 of %2").arg(m_imageIndex).arg(count);
 
-    QUrl readable;
+    // The current picture, readable or not: a picture that cannot be read says why in the views,
+    // never shows the picture before in its place.
+    QUrl current;
     if (count > 0) {
         const QString path = currentImagePath();
-        if (QFileInfo(path).isReadable()) {
-            readable = QUrl::fromLocalFile(path);
-            setSourceImageURL(readable);
-        } else {
+        if (!QFileInfo(path).isReadable()) {
             post108Notice(QStringLiteral("Error restoring input."), path, QStringLiteral("Reselect or mount server!"));
             QZ_LOG(lcShell) << QStringLiteral("Sandboxed or server not mounted ? - %1").arg(path);
         }
+        current = QUrl::fromLocalFile(path);
+        setSourceImageURL(current);
         updatePreviewCounter(count);
     } else {
         setSourceImageURL(QUrl());
@@ -198,14 +198,14 @@ void MainViewController::inputImageUpdated()
             // shown it has the window fill it again.
             panel->setImageIndex(0);
             panel->setURL(QUrl());
-            m_hiddenTextUnread = !readable.isEmpty();
+            m_hiddenTextUnread = !current.isEmpty();
         } else if (count > 0) {
             panel->setImageIndex(m_imageIndex + 1);
-            if (!readable.isEmpty() && !panel->setURL(readable))
+            if (!current.isEmpty() && !panel->setURL(current))
                 m_hiddenTextUnread = true;
             // The whole picture is decoded to read its hidden text: only for a panel on show. A
             // hidden one reads when it is shown (it has the window fill it again).
-            if (m_hiddenTextUnread && !readable.isEmpty() && panel->isVisible()) {
+            if (m_hiddenTextUnread && !current.isEmpty() && panel->isVisible()) {
                 m_hiddenTextUnread = false;
                 updateStegoPassword(panel);
             }
@@ -258,13 +258,11 @@ void MainViewController::setSourceImageURL(const QUrl &url)
             return made;
         },
         [this](DrawnPreview made) {
-            m_previewView->thumbView()->setImage(made.image);
-            // The counter stays: the list still holds the picture.
-            if (made.image.isNull()) {
+            // A picture that cannot be read: the view says why in its place. The counter stays:
+            // the list still holds the picture.
+            m_previewView->thumbView()->setImage(made.image, made.refusal);
+            if (made.image.isNull())
                 m_previewPathCache.clear();
-                // A picture too large to show: the view says why in its place.
-                showPictureRefusal(m_previewView->thumbView(), made.refusal);
-            }
             m_previewView->slowWarning()->hide();
         });
 }
@@ -360,7 +358,7 @@ void MainViewController::showPreview(const QVariantMap &watermark, const DrawnPr
 {
     FloatingPreviewPanel *panel = m_previewAttachedWindow.data();
     if (drawn.image.isNull() && !drawn.refusal.isEmpty()) {
-        // A picture too large to draw: the panel says why in its place.
+        // A picture that cannot be read: the panel says why in its place.
         if (panel) {
             panel->setWindowTitle(previewTitle(watermark));
             panel->showRefusal(drawn.refusal);

@@ -69,8 +69,14 @@ double largestFactorWithin(const std::function<QSizeF(double factor)> &sizeAt, c
 
 QString tooSmallToSeeText(double lineHeight)
 {
+    // The height compared, with as many decimals as it takes to read below the limit: 1.96 reads
+    // "1.96", never "2.0".
+    int decimals = 1;
+    while (decimals < 9 && lineHeight < kSmallestVisibleLineHeight
+           && QString::number(lineHeight, 'f', decimals).toDouble() >= kSmallestVisibleLineHeight)
+        ++decimals;
     return QStringLiteral("the text would be too small to see on this image (lines %1 pixels high, less than %2)")
-        .arg(lineHeight, 0, 'f', 1)
+        .arg(lineHeight, 0, 'f', decimals)
         .arg(kSmallestVisibleLineHeight, 0, 'f', 0);
 }
 

@@ -259,6 +259,9 @@ public:
     struct PreviewSource {
         QImage image;
         QVariantMap metadata;
+        // With no image: why the file could not be opened ("not a regular file") or decoded, in
+        // the image layer's words; empty when the admission refused it or the decode was given up.
+        QString error;
     };
     static PreviewSource loadPreviewSource(const QString &path, bool resize, double resizeWidth, double resizeHeight);
     // The same, decoded only when `admit` agrees to the bytes the decode and the drawing of the

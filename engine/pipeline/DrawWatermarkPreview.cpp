@@ -96,16 +96,19 @@ DrawWatermark::PreviewSource DrawWatermark::loadPreviewSource(const QString &pat
         return {};
     }
     QString error;
-    const std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(path, &error);
+    PreviewSource unopened;
+    const std::unique_ptr<qz::ImageSource> source = qz::ImageSource::createWithFile(path, &error, &unopened.error);
     if (!source) {
         QZ_LOG(lcPipeline) << QStringLiteral("CGImageSourceCreateWithURL failed %1 (%2)")
                                   .arg(QUrl::fromLocalFile(path).toString(), error);
-        return {};
+        return unopened;
     }
     PreviewSource loaded;
     loaded.metadata = source->propertiesAtIndex(0);
-    if (source->count() < 1)
-        return loaded;   // no picture in the file: nothing to say
+    if (source->count() < 1) {
+        loaded.error = source->errorString();   // no picture in the file
+        return loaded;
+    }
     const quint64 storedWidth = loaded.metadata.value(qz::kCGImagePropertyPixelWidth).toULongLong();
     const quint64 storedHeight = loaded.metadata.value(qz::kCGImagePropertyPixelHeight).toULongLong();
     const bool reduced = resize && storedWidth > 0 && storedHeight > 0;
@@ -135,8 +138,10 @@ DrawWatermark::PreviewSource DrawWatermark::loadPreviewSource(const QString &pat
     } else {
         loaded.image = source->createImageAtIndex(0);
     }
-    if (loaded.image.isNull() && !qz::DecodeCancel::requested())   // a preview nobody wants is no failure
-        QZ_LOG(lcPipeline) << QStringLiteral("Preview: %1 cannot be decoded: %2").arg(path, source->errorString());
+    if (loaded.image.isNull() && !qz::DecodeCancel::requested()) {   // a preview nobody wants is no failure
+        loaded.error = source->errorString();
+        QZ_LOG(lcPipeline) << QStringLiteral("Preview: %1 cannot be decoded: %2").arg(path, loaded.error);
+    }
     return loaded;
 }
 

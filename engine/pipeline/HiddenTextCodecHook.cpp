@@ -62,29 +62,37 @@ namespace {
 
 // The bytes the codec holds while it reads the picture at the path: the file, read whole, the
 // picture in colour, three bytes a pixel, and what its decoder holds besides (a progressive
-// JPEG's coefficients of the whole picture). No value when the codec is not to read it (a kind of
-// file that holds no hidden text, or a picture too large, said in the log and in `tooLarge`); 0
-// when the file cannot be opened (the codec finds that out itself).
-std::optional<qint64> hiddenTextReadBytes(const QString &imagePath, QString *tooLarge = nullptr)
+// JPEG's coefficients of the whole picture, a TIFF's strip). No value when the codec is not to
+// read it: a kind of file that holds no hidden text, or a picture that cannot be read at all (the
+// file cannot be opened or holds no picture, or the codec would hold more than the image layer
+// decodes at once), which is said in the log and in `unreadable`.
+std::optional<qint64> hiddenTextReadBytes(const QString &imagePath, QString *unreadable = nullptr)
 {
-    const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(imagePath);
+    QString error;
+    const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(imagePath, nullptr, &error);
+    const auto refuse = [&imagePath, unreadable](const QString &why) -> std::optional<qint64> {
+        QZ_LOG(lcPipeline) << QStringLiteral("No hidden text read from %1: %2").arg(imagePath, why);
+        if (unreadable)
+            *unreadable = why;
+        return std::nullopt;
+    };
     if (!source)
-        return 0;   // the codec finds that out itself
-    if (!mayHoldHiddenText(source->type()) || source->count() == 0)
+        return refuse(error);
+    if (source->count() == 0)
+        return refuse(source->errorString());
+    if (!mayHoldHiddenText(source->type()))
         return std::nullopt;
     const QVariantMap properties = source->propertiesAtIndex(0);
     const qint64 width = properties.value(kCGImagePropertyPixelWidth).toLongLong();
     const qint64 height = properties.value(kCGImagePropertyPixelHeight).toLongLong();
-    QString error;
-    if (!ImageSource::decodedSizeAllowed(width, height, kHiddenTextBytesPerPixel, &error)) {
-        QZ_LOG(lcPipeline) << QStringLiteral("No hidden text read from %1: %2").arg(imagePath, error);
-        if (tooLarge && width > 0 && height > 0)
-            *tooLarge = error;
-        return std::nullopt;
-    }
+    if (!ImageSource::decodedSizeAllowed(width, height, kHiddenTextBytesPerPixel, &error))
+        return refuse(error);
     const qint64 decoderBuffers =
-        source->decodeCost(0, 0) - frameBytes(source->decodedSize(0, 0), source->decodedFormat(0));
-    return source->dataSize() + kHiddenTextBytesPerPixel * width * height + std::max<qint64>(decoderBuffers, 0);
+        std::max<qint64>(source->decodeCost(0, 0) - frameBytes(source->decodedSize(0, 0), source->decodedFormat(0)), 0);
+    const qint64 decoded = kHiddenTextBytesPerPixel * width * height + decoderBuffers;
+    if (!ImageSource::decodeCostAllowed(width, height, decoded, &error))
+        return refuse(error);
+    return source->dataSize() + decoded;
 }
 
 std::optional<QByteArray> recoverWithCodec(const QByteArray &passPhrase, const QString &imagePath)
@@ -110,7 +118,7 @@ std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const 
 }
 
 std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const QString &imagePath,
-                                            const std::atomic<bool> &dropped, QString *tooLarge)
+                                            const std::atomic<bool> &dropped, QString *unreadable)
 {
     if (!g_recover.load())
         return std::nullopt;
@@ -118,7 +126,7 @@ std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const 
     WindowDecodeLease lease = WindowDecodeLease::admitFile(QFileInfo(imagePath).size(), &dropped);
     if (!lease)
         return std::nullopt;
-    const std::optional<qint64> bytes = hiddenTextReadBytes(imagePath, tooLarge);
+    const std::optional<qint64> bytes = hiddenTextReadBytes(imagePath, unreadable);
     if (!bytes || !lease.raise(*bytes, &dropped))
         return std::nullopt;
     return recoverWithCodec(passPhrase, imagePath);

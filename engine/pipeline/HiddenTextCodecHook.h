@@ -42,10 +42,12 @@ std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const 
 // The same for a window's worker: the codec's read (the file, and the whole picture decoded in
 // colour, three bytes a pixel) counts in the decode budget as a window's picture
 // (WindowDecodeLease) and waits until it fits beside the other pictures; none is read once
-// `dropped` turns true meanwhile. A picture larger than the image layer decodes is not read:
-// `tooLarge` then gets the image layer's words for it ("the image is too large to decode (...)").
+// `dropped` turns true meanwhile. A picture that cannot be read at all is not handed to the codec:
+// a file that cannot be opened ("not a regular file", "No such file or directory") or holds no picture,
+// and a picture larger than the image layer decodes ("the image is too large to decode (...)");
+// `unreadable` then gets why, in the image layer's words.
 std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const QString &imagePath,
-                                            const std::atomic<bool> &dropped, QString *tooLarge = nullptr);
+                                            const std::atomic<bool> &dropped, QString *unreadable = nullptr);
 // How many bytes of hidden text the image holds: what a run embeds at most, and the one figure
 // every message about it gives. -1 for an unreadable image (or no codec), less than -1 for an
 // image too small to hold any text.

@@ -272,15 +272,17 @@ ImageSource::ImageSource()
 
 ImageSource::~ImageSource() = default;
 
-std::unique_ptr<ImageSource> ImageSource::createWithFile(const QString &path, QString *error)
+std::unique_ptr<ImageSource> ImageSource::createWithFile(const QString &path, QString *error, QString *reason)
 {
     // Only a regular file is read, and only the bytes it held when it was opened: an input may
     // have been swapped for a pipe or a device since it was listed.
-    QString reason;
-    std::optional<QByteArray> data = files::readRegularFile(path, files::kPictureFileCap, &reason);
+    QString why;
+    std::optional<QByteArray> data = files::readRegularFile(path, files::kPictureFileCap, &why);
     if (!data) {
         if (error)
-            *error = QStringLiteral("%1 cannot be opened: %2").arg(path, reason);
+            *error = QStringLiteral("%1 cannot be opened: %2").arg(path, why);
+        if (reason)
+            *reason = why;
         return nullptr;
     }
     std::unique_ptr<ImageSource> source(new ImageSource);
@@ -465,6 +467,15 @@ bool ImageSource::decodedSizeAllowed(qint64 width, qint64 height, int bytesPerPi
 {
     QString reason;
     const bool allowed = imageio::decodedSizeAllowed(width, height, bytesPerPixel, reason);
+    if (!allowed && error)
+        *error = reason;
+    return allowed;
+}
+
+bool ImageSource::decodeCostAllowed(qint64 width, qint64 height, qint64 bytes, QString *error)
+{
+    QString reason;
+    const bool allowed = imageio::decodeCostAllowed(width, height, bytes, QString(), reason);
     if (!allowed && error)
         *error = reason;
     return allowed;

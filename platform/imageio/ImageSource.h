@@ -53,11 +53,13 @@ public:
         bool withTransform = false;
     };
 
-    // Opens a file. No source (and a message in *error) only when the file cannot be read: a
-    // pipe, a device, a socket or a folder (or a link to one) is refused as "not a regular file"
-    // without blocking, and no more is read than the file held when it was opened. Data that are
-    // no image give a source with status() UnknownType and count() 0.
-    static std::unique_ptr<ImageSource> createWithFile(const QString &path, QString *error = nullptr);
+    // Opens a file. No source (and a message in *error: "<path> cannot be opened: <reason>") only
+    // when the file cannot be read: a pipe, a device, a socket or a folder (or a link to one) is
+    // refused as "not a regular file" without blocking, and no more is read than the file held
+    // when it was opened. `reason` gets the reason alone, for a caller that names the file in words
+    // of its own. Data that are no image give a source with status() UnknownType and count() 0.
+    static std::unique_ptr<ImageSource> createWithFile(const QString &path, QString *error = nullptr,
+                                                       QString *reason = nullptr);
     // Opens encoded data in memory. `typeHint` (a type identifier) tells raw files built on TIFF
     // apart from TIFF files.
     static std::unique_ptr<ImageSource> createWithData(const QByteArray &data, const QString &typeHint = QString());
@@ -141,6 +143,9 @@ public:
     // this layer keeps to when it decodes (one gigabyte of pixels); otherwise false with the reason
     // in *error. For code that decodes the same files by other means and must keep the same bound.
     static bool decodedSizeAllowed(qint64 width, qint64 height, int bytesPerPixel, QString *error = nullptr);
+    // The same for a decode that holds `bytes` at once (its frame and what its decoder keeps
+    // besides, as decodeCost() tells them): the bound, and the words, of every decode of this layer.
+    static bool decodeCostAllowed(qint64 width, qint64 height, qint64 bytes, QString *error = nullptr);
 
 private:
     ImageSource();

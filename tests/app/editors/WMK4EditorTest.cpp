@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QLabel>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QTemporaryDir>
@@ -458,7 +459,18 @@ TEST_F(EditorWindow, BackgroundSwitchSetsTheColourOpacityAndTheFlag)
     EXPECT_TRUE(written.value(QStringLiteral("backgroundOnOff")).toBool());
 }
 
-TEST_F(EditorWindow, MissingOrUndecodableImagesKeepThePreview)
+// The reason over the preview; empty when it says none.
+QString refusalOver(const EditorImage *view)
+{
+    for (const QLabel *label : view->findChildren<QLabel *>(QStringLiteral("pictureRefusal")))
+        if (!label->isHidden())
+            return label->text();
+    return QString();
+}
+
+// A picture gone, or a file that is no picture: the preview says why in place of the picture
+// before, which is another file's.
+TEST_F(EditorWindow, MissingOrUndecodableImagesSayWhyInThePreview)
 {
     FakeMainWindow main({QStringLiteral("one")}, {QStringLiteral("gray60")});
     ASSERT_TRUE(main.ok());
@@ -473,7 +485,9 @@ TEST_F(EditorWindow, MissingOrUndecodableImagesKeepThePreview)
     settle();
     EXPECT_TRUE(log.contains(QStringLiteral("image file missing: /nowhere/gone.jpg")));
     EXPECT_EQ(editor.previewImagePath(), QStringLiteral("/nowhere/gone.jpg"));
-    EXPECT_EQ(editor.imageView()->image(), shown);
+    EXPECT_TRUE(editor.imageView()->image().isNull());
+    EXPECT_EQ(refusalOver(editor.imageView()),
+              QStringLiteral("cannot be read: No such file or directory"));
 
     // A file that is no picture: nothing decoded, nothing rendered, the same document not retried.
     const QString junk = QFileInfo(main.paths.at(0)).absolutePath() + QStringLiteral("/junk.jpg");
@@ -488,7 +502,8 @@ TEST_F(EditorWindow, MissingOrUndecodableImagesKeepThePreview)
     settle();
     EXPECT_EQ(editor.renders.size(), renders);
     EXPECT_TRUE(editor.cachedSrcImage().isNull());
-    EXPECT_EQ(editor.imageView()->image(), shown);
+    EXPECT_TRUE(editor.imageView()->image().isNull());
+    EXPECT_EQ(refusalOver(editor.imageView()), QStringLiteral("cannot be read: the data are no image this program reads"));
 }
 
 TEST_F(EditorWindow, SaveNamesStoresAndClosesInThatOrder)

@@ -6,11 +6,15 @@
 #include "QuartersImage.h"
 
 #include "app/lighttable/LTBackingLayer.h"
+#include "app/lighttable/LTImageBrowserView.h"
+#include "app/lighttable/LTThumbnailModel.h"
 #include "app/lighttable/LTSegmentedControl.h"
 #include "app/lighttable/LTView.h"
 #include "app/metadata/BackgroundLoad.h"
 #include "tests/support/DeclaredPictures.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -23,6 +27,10 @@
 #include <QTest>
 #include <QTransform>
 #include <QWheelEvent>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace qz;
 
@@ -184,30 +192,113 @@ TEST_F(LTWindowBackground, WithoutInputsOrWithTheSwitchOffTheTemplatesAreTheList
     EXPECT_EQ(window->imageURL().toLocalFile(), input) << "the shown background stays";
 }
 
-// A picture too large to decode at any size the window asks for (its header names 40000 x 40000
-// pixels of a progressive JPEG, whose decoder holds the coefficients of the whole picture): the
-// window says why over the table, where the picture would be, in the words the run's list gives.
-TEST_F(LTWindowBackground, APictureTooLargeToDecodeSaysWhyWhereItWouldBe)
+// The second of two inputs cannot be read, for one of the reasons a window meets: swapped for a
+// pipe or deleted after it was listed, or too large to decode at any size the window asks for (its
+// header names 40000 x 40000 pixels of a progressive JPEG, whose decoder holds the coefficients of
+// the whole picture). Stepping to it, the window says why over the table, where the picture would
+// be, in the words the run's list gives, and nothing of the background before (the built-in help
+// text, a photo) is left under the words; the strip under the table says why in the picture's place
+// and in its tool tip. Stepping back, the first is shown again and the words are gone.
+struct UnreadableBackground : qz::test::NamedCase {
+    // Makes the listed input unreadable (before the window looks at it).
+    std::function<bool(const QString &path)> spoil;
+    // How what the window says starts.
+    const char *said;
+};
+
+class LTWindowUnreadableBackground : public LTWindowBackground,
+                                     public ::testing::WithParamInterface<UnreadableBackground>
 {
-    const QString path = QDir(homePath()).filePath(QStringLiteral("declared.jpg"));
-    ASSERT_TRUE(qz::test::writeFile(path, qz::test::jpegNamingSize(qz::test::encodedSmallPicture(), 40000, 40000)));
-    inputs.append(QVariantMap{{QStringLiteral("path"), path}});
+};
 
-    LTWindowController *window = openWindow();
-    QString said;
-    const bool told = QTest::qWaitFor(
-        [&] {
-            for (const QLabel *label : window->lightTableView()->findChildren<QLabel *>(QStringLiteral("pictureRefusal")))
-                if (!label->isHidden())
-                    said = label->text();
-            return !said.isEmpty();
-        },
-        60000);
-
-    ASSERT_TRUE(told) << "the window shows neither the picture nor why";
-    EXPECT_TRUE(said.startsWith(QStringLiteral("cannot be read: the image is too large to decode (40000 x 40000")))
-        << said.toStdString();
+QString refusalOver(LTWindowController *window)
+{
+    for (const QLabel *label : window->lightTableView()->findChildren<QLabel *>(QStringLiteral("pictureRefusal")))
+        if (!label->isHidden())
+            return label->text();
+    return QString();
 }
+
+// The pixels of the image that are nearly white.
+int whitePixels(const QImage &image)
+{
+    int white = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            white += qGray(image.pixel(x, y)) > 220 ? 1 : 0;
+    return white;
+}
+
+TEST_P(LTWindowUnreadableBackground, TheTableSaysWhyInPlaceOfTheBackgroundAndTheStripToo)
+{
+    addInput(QStringLiteral("first.png"), quarters(240, 160, Qt::red));
+    // Named by the case: the test home is shared by the process, and a pipe left by one case
+    // must not be written to by the next.
+    const QString second =
+        addInput(QStringLiteral("second-%1.jpg").arg(QLatin1String(GetParam().name)), quarters(240, 160, Qt::blue));
+    ASSERT_TRUE(GetParam().spoil(second));
+    LTWindowController *window = openWindow();
+    LTImageBrowserView *strip = window->editorToolbarCtrl()->imageBrowserCtrl()->imageBrowser();
+    LTThumbnailModel *model = strip->thumbnailModel();
+    // The strip asks for its thumbnails once it is shown.
+    QSignalSpy ready(model, &LTThumbnailModel::thumbnailReady);
+    window->show();
+    waitForLoads();
+    ASSERT_FALSE(background(window).isNull());
+
+    window->nextImputImage();
+    QString said;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(said = refusalOver(window)).isEmpty(); }, 60000))
+        << "the window shows neither the picture nor why";
+    const QString expected = QString::fromUtf8(GetParam().said);
+    EXPECT_TRUE(said.startsWith(expected)) << said.toStdString() << "\ninstead of\n" << expected.toStdString();
+    EXPECT_TRUE(window->lightTableView()->backingLayer()->image().isNull())
+        << "the reason is drawn over the background before";
+
+    // The strip: the second input's place and its tool tip.
+    const QModelIndex cell = model->index(1);
+    model->data(cell, LTThumbnailModel::ThumbnailRole);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QList<QVariant> &arguments : std::as_const(ready))
+                if (arguments.value(0).toString() == second)
+                    return true;
+            return false;
+        },
+        60000))
+        << "the strip never made its thumbnail";
+    QCoreApplication::processEvents();
+    const QRect place = strip->visualRect(cell);
+    ASSERT_FALSE(place.isEmpty());
+    const QString tip = qz::test::shownToolTip(strip->viewport(), place.center());
+    EXPECT_TRUE(tip.contains(expected)) << tip.toStdString();
+    const QImage drawn = strip->viewport()->grab(place).toImage();
+    const QRect middle(drawn.width() / 4, drawn.height() / 4, drawn.width() / 2, drawn.height() / 2);
+    EXPECT_GT(whitePixels(drawn.copy(middle)), 0) << "the strip shows a plain box for it";
+
+    window->previousImputImage();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !background(window).isNull() && refusalOver(window).isEmpty(); }, 60000))
+        << "the first input shown: " << !background(window).isNull() << ", said: " << refusalOver(window).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, LTWindowUnreadableBackground,
+    ::testing::Values(
+        UnreadableBackground{{"PipeSwappedIn"},
+                             [](const QString &path) {
+                                 return QFile::remove(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+                             },
+                             "cannot be read: not a regular file"},
+        UnreadableBackground{{"Deleted"},
+                             [](const QString &path) { return QFile::remove(path); },
+                             "cannot be read: No such file or directory"},
+        UnreadableBackground{{"TooLargeAtAnySize"},
+                             [](const QString &path) {
+                                 return qz::test::writeFile(
+                                     path, qz::test::jpegNamingSize(qz::test::encodedSmallPicture(), 40000, 40000));
+                             },
+                             "cannot be read: the image is too large to decode (40000 x 40000"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LTWindowBackground, ThePanelsSmallVersionComesFirstThenTheLargerOne)
 {

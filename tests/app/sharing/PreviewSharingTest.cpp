@@ -34,6 +34,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 
@@ -288,7 +289,8 @@ TEST_F(PreviewSharing, WithWatermarkingOffThePreviewSaysSoAndDrawsNoMark)
     EXPECT_EQ(colourPixels(preview.previewAttachedWindow()->imageView()->image(), true), 0);
 }
 
-TEST_F(PreviewSharing, AnUnreadableImageOpensNoPanel)
+// The panel says why in place of the picture, in the words the run's list gives such an input.
+TEST_F(PreviewSharing, AnUnreadableImageSaysWhyInThePanel)
 {
     host.path = dir(QStringLiteral("in")) + QStringLiteral("/broken.jpg");
     ASSERT_TRUE(writeFile(host.path, QByteArray("\xff\xd8 not a picture")));
@@ -296,7 +298,14 @@ TEST_F(PreviewSharing, AnUnreadableImageOpensNoPanel)
 
     togglePreview();
 
-    EXPECT_EQ(preview.previewAttachedWindow(), nullptr);
+    ASSERT_TRUE(preview.previewAttachedWindow());
+    EXPECT_TRUE(preview.previewAttachedWindow()->imageView()->image().isNull());
+    QString said;
+    for (const QLabel *label :
+         preview.previewAttachedWindow()->imageView()->findChildren<QLabel *>(QStringLiteral("pictureRefusal")))
+        said = label->isHidden() ? said : label->text();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("cannot be read: "))) << said.toStdString();
+    EXPECT_GT(said.size(), QStringLiteral("cannot be read: ").size()) << "no reason after the words";
     EXPECT_EQ(log.count(QStringLiteral("failed to open preview-- bad image file: ") + host.path), 1);
 }
 
@@ -411,7 +420,7 @@ TEST_F(PreviewSharing, ASaveThatFailsWritesNothingAndTellsTheFileAndWhy)
     const Case cases[] = {
         {{"PictureMissing"}, missing, dir(QStringLiteral("saved")) + QStringLiteral("/out.jpg"),
          QStringLiteral("failed to make watermark image"),
-         QStringLiteral("The picture %1 cannot be read or drawn on.").arg(missing)},
+         QStringLiteral("The picture %1 cannot be read: No such file or directory.").arg(missing)},
         {{"PictureTooLarge"}, declared, dir(QStringLiteral("saved")) + QStringLiteral("/out.jpg"),
          QStringLiteral("failed to make watermark image"),
          QStringLiteral("The picture %1 cannot be read: the image is too large to decode (40000 x 40000)").arg(declared)},

@@ -26,6 +26,7 @@
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "tests/support/BlankTiff.h"
 #include "tests/support/DeclaredPictures.h"
 #include "tests/support/Heartbeat.h"
 #include "tests/support/NamedCase.h"
@@ -40,6 +41,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
+
+#include <sys/stat.h>
 
 using namespace qz;
 using namespace qz::test;
@@ -58,15 +62,22 @@ bool nearColour(QRgb pixel, const QColor &colour)
         && std::abs(qBlue(pixel) - colour.blue()) <= 6;
 }
 
+// The label a picture view shows its reason in; null while it shows none.
+QLabel *refusalLabelIn(const QWidget *view)
+{
+    if (!view)
+        return nullptr;
+    for (QLabel *label : view->findChildren<QLabel *>(QStringLiteral("pictureRefusal")))
+        if (!label->isHidden())
+            return label;
+    return nullptr;
+}
+
 // The reason a picture view shows over itself.
 QString refusalShownIn(const QWidget *view)
 {
-    if (!view)
-        return QString();
-    for (const QLabel *label : view->findChildren<QLabel *>(QStringLiteral("pictureRefusal")))
-        if (!label->isHidden())
-            return shownText(label);
-    return QString();
+    const QLabel *label = refusalLabelIn(view);
+    return label ? shownText(label) : QString();
 }
 
 struct LargeCase : NamedCase {
@@ -240,6 +251,19 @@ public:
         InputRunFixture::TearDown();
     }
 
+    // Sets the pictures as input and waits until they are listed and the main window has loaded
+    // what it shows of the first.
+    [[nodiscard]] bool openInputs(const QStringList &paths)
+    {
+        controller->openFiles(paths);
+        return waitUntil(
+            [&] {
+                return !controller->isScanning() && controller->tableRecords().size() == paths.size()
+                    && !controller->isLoadingPictures();
+            },
+            120000);
+    }
+
     using InputRunFixture::controller;
     using LargeInputFixture::panel;
     std::unique_ptr<shell::ExportCtrlObject> sharing;
@@ -330,13 +354,7 @@ TEST_P(WindowsOnLargeInput, TheWindowShowsThePictureWithoutStallingOrDecodingItW
 {
     const QString path = dir(QStringLiteral("in")) + QStringLiteral("/huge.jpg");
     ASSERT_TRUE(writeSolidJpeg(path, kSide, kSide, kColour));
-    controller->openFiles({path});
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return !controller->isScanning() && controller->tableRecords().size() == 1
-                && !controller->isLoadingPictures();
-        },
-        120000));
+    ASSERT_TRUE(openInputs({path}));
     controller->mainWin()->show();
 
     ASSERT_TRUE(resetPeakResidentSize()) << "/proc/self/clear_refs cannot be written";
@@ -367,27 +385,81 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{{"LibraryDrawerThumbnail"}, &openLibraryDrawer, &libraryThumbnail, &resizedOutput}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// ---- A picture too large for any window ------------------------------------------------------------
+// ---- A picture no window can read --------------------------------------------------------------
 
-// The input names 40000 x 40000 pixels in the header of a small progressive JPEG, whose decoder
-// holds the coefficients of the whole picture at any size it decodes: more than the image layer
-// decodes at once, at any size a window asks for. Each window that shows the input says why it
-// shows no picture, where the picture would be, in the words the run's list gives such an input.
-// (The thumbnails' words add that the picture is progressive, after its size.)
+// Two inputs: a picture, and one no window can read for one of the reasons a window meets: swapped
+// for a pipe or deleted after the scan listed it, or too large (a small progressive JPEG whose
+// header names 40000 x 40000 pixels, whose decoder holds the coefficients of the whole picture at
+// any size; a TIFF of 16000 x 16000 pixels in one strip, which is decoded whole at any size). Once
+// the second is the current input, each window that shows it says why it shows no picture, where
+// the picture would be, in the words the run's list gives such an input (the thumbnails' words may
+// add what the picture is, after its size). Once the first is current again, the window shows it,
+// and nothing of the reason is left over it.
 class WindowsOnRefusedInput;
 
 namespace {
 
-struct RefusalCase : NamedCase {
+struct RefusedReason : NamedCase {
+    const char *fileName;
+    // Writes the input as the scan finds it.
+    std::function<bool(const QString &path)> write;
+    // Makes it unreadable once it is listed; none: it is refused as it was written.
+    std::function<bool(const QString &path)> spoil;
+    // How what every window says starts.
+    const char *said;
+};
+
+struct RefusalPlace : NamedCase {
     // Opens the window on the current input; none: the main window shows it already.
     std::function<void(WindowsOnRefusedInput &)> open;
-    // What the window says in place of the picture; empty until it says something.
+    // Has the window show the current input again, as the application does when the current
+    // input changes; none: the window follows it by itself.
+    std::function<void(WindowsOnRefusedInput &)> follow;
+    // What the window says in place of the picture; empty while it says nothing there.
     std::function<QString(WindowsOnRefusedInput &)> said;
+    // Whether the window shows the input (the hidden text: its answer about a pass phrase).
+    std::function<bool(WindowsOnRefusedInput &)> shows;
+};
+
+bool writeSmallJpeg(const QString &path)
+{
+    return writeSolidJpeg(path, 64, 48, kColour);
+}
+
+bool swapForPipe(const QString &path)
+{
+    return QFile::remove(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool deleteFile(const QString &path)
+{
+    return QFile::remove(path);
+}
+
+bool writeDeclaredJpeg(const QString &path)
+{
+    const QByteArray declared = jpegNamingSize(encodedSmallPicture(kColour), 40000, 40000);
+    return !declared.isEmpty() && writeFile(path, declared);
+}
+
+bool writeOneStripTiff(const QString &path)
+{
+    return writeBlankTiff(path, {16000, 16000, 16000});
+}
+
+const RefusedReason kRefusedReasons[] = {
+    {{"PipeSwappedIn"}, "b.jpg", &writeSmallJpeg, &swapForPipe, "cannot be read: not a regular file"},
+    {{"DeletedAfterTheScan"}, "b.jpg", &writeSmallJpeg, &deleteFile, "cannot be read: No such file or directory"},
+    {{"TooLargeAtAnySize"}, "b.jpg", &writeDeclaredJpeg, {},
+     "cannot be read: the image is too large to decode (40000 x 40000"},
+    {{"OneStripTooLargeToDecode"}, "b.tif", &writeOneStripTiff, {},
+     "cannot be read: the image is too large to decode (16000 x 16000"},
 };
 
 } // namespace
 
-class WindowsOnRefusedInput : public OtherWindowsFixture, public ::testing::WithParamInterface<RefusalCase>
+class WindowsOnRefusedInput : public OtherWindowsFixture,
+                              public ::testing::WithParamInterface<std::tuple<RefusedReason, RefusalPlace>>
 {
 public:
     void SetUp() override
@@ -401,15 +473,28 @@ public:
 
 namespace {
 
-void openMainPreviewPanel(WindowsOnRefusedInput &t)
+void openMainPreviewPanel(OtherWindowsFixture &t)
 {
     t.controller->previewWatermark();
 }
 
-QString mainPreviewPanelSays(WindowsOnRefusedInput &t)
+QString mainPreviewPanelSays(OtherWindowsFixture &t)
 {
     const shell::FloatingPreviewPanel *panel = t.controller->previewAttachedWindow();
     return panel && panel->isVisible() ? refusalShownIn(panel->imageView()) : QString();
+}
+
+bool mainPreviewPanelShows(WindowsOnRefusedInput &t)
+{
+    const shell::FloatingPreviewPanel *panel = t.controller->previewAttachedWindow();
+    return panel && panel->isVisible() && !panel->imageView()->image().isNull();
+}
+
+// The sharing window's preview is drawn once: it is closed and opened again.
+void reopenSharingPreview(WindowsOnRefusedInput &t)
+{
+    t.sharing->previewStart();
+    t.sharing->previewStart();
 }
 
 QString sharingPreviewSays(WindowsOnRefusedInput &t)
@@ -418,10 +503,50 @@ QString sharingPreviewSays(WindowsOnRefusedInput &t)
     return panel && panel->isVisible() ? refusalShownIn(panel->imageView()) : QString();
 }
 
+bool sharingPreviewShows(WindowsOnRefusedInput &t)
+{
+    return !sharingPreview(t).isNull();
+}
+
+// The blend-mode preview is drawn once: it is closed and opened again.
+void reopenBlendModes(WindowsOnRefusedInput &t)
+{
+    t.sharing->previewBlendModes();
+    t.sharing->previewBlendModes();
+}
+
+QString blendModeGridSays(WindowsOnRefusedInput &t)
+{
+    shell::BlendModeGridPanel *grid = t.sharing ? blendModeGrid(t) : nullptr;
+    return grid && grid->isVisible() ? refusalShownIn(grid->grid()) : QString();
+}
+
+bool blendModeGridShows(WindowsOnRefusedInput &t)
+{
+    return t.sharing && blendModeGrid(t) && !firstBlendModeCell(t).isNull();
+}
+
+// The editor's "Current Image" button.
+void editorShowsCurrentImage(WindowsOnRefusedInput &t)
+{
+    t.editors->wmkEditor()->refreshSyncImage();
+}
+
 QString editorSays(WindowsOnRefusedInput &t)
 {
     qz::editors::WMK4Editor *editor = t.editors ? t.editors->wmkEditor() : nullptr;
     return editor ? refusalShownIn(editor->imageView()) : QString();
+}
+
+bool editorShows(WindowsOnRefusedInput &t)
+{
+    return !editorPreview(t).isNull();
+}
+
+// What the application connects to the main window's change of the current input.
+void libraryFollows(WindowsOnRefusedInput &t)
+{
+    t.drawer->tableViewSelectionDidChange();
 }
 
 QString libraryThumbnailSays(WindowsOnRefusedInput &t)
@@ -429,9 +554,19 @@ QString libraryThumbnailSays(WindowsOnRefusedInput &t)
     return t.drawer ? refusalShownIn(t.drawer->wmkPreviewView()) : QString();
 }
 
+bool libraryThumbnailShows(WindowsOnRefusedInput &t)
+{
+    return !libraryThumbnail(t).isNull();
+}
+
 QString mainPageThumbnailSays(WindowsOnRefusedInput &t)
 {
     return refusalShownIn(t.controller->previewView()->thumbView());
+}
+
+bool mainPageThumbnailShows(WindowsOnRefusedInput &t)
+{
+    return !t.controller->previewView()->thumbView()->image().isNull();
 }
 
 QString panelThumbnailSays(WindowsOnRefusedInput &t)
@@ -439,45 +574,110 @@ QString panelThumbnailSays(WindowsOnRefusedInput &t)
     return refusalShownIn(t.panel->thumbView());
 }
 
+bool panelThumbnailShows(WindowsOnRefusedInput &t)
+{
+    return !t.panel->thumbView()->image().isNull();
+}
+
 QString panelHiddenTextSays(WindowsOnRefusedInput &t)
 {
     return t.panel->mComment()->text();
 }
 
-} // namespace
-
-TEST_P(WindowsOnRefusedInput, TheWindowSaysWhyItShowsNoPicture)
+bool panelHiddenTextAnswers(WindowsOnRefusedInput &t)
 {
-    const QString path = dir(QStringLiteral("in")) + QStringLiteral("/declared.jpg");
-    const QByteArray declared = jpegNamingSize(encodedSmallPicture(kColour), 40000, 40000);
-    ASSERT_FALSE(declared.isEmpty());
-    ASSERT_TRUE(writeFile(path, declared));
-    controller->openFiles({path});
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return !controller->isScanning() && controller->tableRecords().size() == 1
-                && !controller->isLoadingPictures();
-        },
-        120000));
-    controller->mainWin()->show();
-
-    if (GetParam().open)
-        GetParam().open(*this);
-    QString said;
-    const bool told = waitUntil([&] { return !(said = GetParam().said(*this)).isEmpty(); }, 60000);
-
-    ASSERT_TRUE(told) << "the window shows neither the picture nor why";
-    EXPECT_TRUE(said.startsWith(QStringLiteral("cannot be read: the image is too large to decode (40000 x 40000")))
-        << said.toStdString();
+    return t.panel->mComment()->text() == QStringLiteral("none or wrong password.");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WindowsOnRefusedInput, WindowsOnRefusedInput,
-    ::testing::Values(RefusalCase{{"MainPreviewPanel"}, &openMainPreviewPanel, &mainPreviewPanelSays},
-                      RefusalCase{{"SharingPreview"}, &openSharingPreview, &sharingPreviewSays},
-                      RefusalCase{{"EditorPreview"}, &openEditor, &editorSays},
-                      RefusalCase{{"LibraryDrawerThumbnail"}, &openLibraryDrawer, &libraryThumbnailSays},
-                      RefusalCase{{"MainPageThumbnail"}, {}, &mainPageThumbnailSays},
-                      RefusalCase{{"InformationPanelThumbnail"}, {}, &panelThumbnailSays},
-                      RefusalCase{{"InformationPanelHiddenText"}, {}, &panelHiddenTextSays}),
-    [](const auto &info) { return std::string(info.param.name); });
+const RefusalPlace kRefusalPlaces[] = {
+    {{"MainPreviewPanel"}, &openMainPreviewPanel, {}, &mainPreviewPanelSays, &mainPreviewPanelShows},
+    {{"SharingPreview"}, &openSharingPreview, &reopenSharingPreview, &sharingPreviewSays, &sharingPreviewShows},
+    {{"BlendModeGrid"}, &openBlendModes, &reopenBlendModes, &blendModeGridSays, &blendModeGridShows},
+    {{"EditorPreview"}, &openEditor, &editorShowsCurrentImage, &editorSays, &editorShows},
+    {{"LibraryDrawerThumbnail"}, &openLibraryDrawer, &libraryFollows, &libraryThumbnailSays, &libraryThumbnailShows},
+    {{"MainPageThumbnail"}, {}, {}, &mainPageThumbnailSays, &mainPageThumbnailShows},
+    {{"InformationPanelThumbnail"}, {}, {}, &panelThumbnailSays, &panelThumbnailShows},
+    {{"InformationPanelHiddenText"}, {}, {}, &panelHiddenTextSays, &panelHiddenTextAnswers},
+};
+
+} // namespace
+
+TEST_P(WindowsOnRefusedInput, TheWindowSaysWhyItShowsNoPictureUntilThePictureIsShown)
+{
+    const auto &[reason, place] = GetParam();
+    const QString picture = dir(QStringLiteral("in")) + QStringLiteral("/a.jpg");
+    const QString refused = dir(QStringLiteral("in")) + QLatin1Char('/') + QLatin1String(reason.fileName);
+    ASSERT_TRUE(writeSmallJpeg(picture));
+    ASSERT_TRUE(reason.write(refused));
+    ASSERT_TRUE(openInputs({picture, refused}));
+    if (reason.spoil)
+        ASSERT_TRUE(reason.spoil(refused));
+    controller->mainWin()->show();
+    // The refused input becomes the current one.
+    if (controller->currentImagePath() != refused)
+        controller->nextImputImage();
+    ASSERT_EQ(controller->currentImagePath(), refused);
+
+    if (place.open)
+        place.open(*this);
+    QString said;
+    const bool told = waitUntil([&] { return !(said = place.said(*this)).isEmpty(); }, 60000);
+    ASSERT_TRUE(told) << "the window shows neither the picture nor why";
+    const QString expected = QString::fromUtf8(reason.said);
+    EXPECT_TRUE(said.startsWith(expected)) << said.toStdString() << "\ninstead of\n" << expected.toStdString();
+
+    // The picture is current again: shown, with nothing of the reason left over it.
+    controller->previousImputImage();
+    ASSERT_EQ(controller->currentImagePath(), picture);
+    if (place.follow)
+        place.follow(*this);
+    const QString refusedWords = QStringLiteral("cannot be read");
+    const bool shown = waitUntil([&] { return place.shows(*this) && !place.said(*this).startsWith(refusedWords); },
+                                 60000);
+    EXPECT_TRUE(shown) << "shows the picture " << place.shows(*this) << ", says "
+                       << place.said(*this).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ReasonsByWindows, WindowsOnRefusedInput,
+                         ::testing::Combine(::testing::ValuesIn(kRefusedReasons), ::testing::ValuesIn(kRefusalPlaces)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_"
+                                 + std::get<1>(info.param).name;
+                         });
+
+// The library's thumbnail is smaller than the lines of a long reason (a TIFF of one strip too
+// large to decode, which is named with the memory it needs): the label over it shows as much of the
+// reason as fits inside it (never lines cut off at its edge), and the whole reason stays readable,
+// in the label or, where it is cut, in the label's tool tip: the same words the main window's
+// preview panel, which has room for them, shows.
+class RefusalInASmallView : public OtherWindowsFixture
+{
+};
+
+TEST_F(RefusalInASmallView, TheWholeReasonIsReadableInTheLibraryThumbnail)
+{
+    const QString path = dir(QStringLiteral("in")) + QStringLiteral("/strip.tif");
+    ASSERT_TRUE(writeOneStripTiff(path));
+    ASSERT_TRUE(openInputs({path}));
+    controller->mainWin()->show();
+    openLibraryDrawer(*this);
+    QLabel *label = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (label = refusalLabelIn(drawer->wmkPreviewView())) != nullptr; }, 60000))
+        << "the thumbnail says nothing";
+    openMainPreviewPanel(*this);
+    QString whole;
+    ASSERT_TRUE(waitUntil([&] { return !(whole = mainPreviewPanelSays(*this)).isEmpty(); }, 60000));
+    const QString shown = shownText(label);
+    const QString tip = shownToolTip(label);
+    SCOPED_TRACE("shown: " + shown.toStdString() + "\ntool tip: " + tip.toStdString() + "\nin the preview panel: "
+                 + whole.toStdString());
+
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "lines of the reason are cut off";
+    EXPECT_LE(label->height(), drawer->wmkPreviewView()->height());
+    ASSERT_TRUE(whole.startsWith(QStringLiteral("cannot be read: the image is too large to decode (16000 x 16000")));
+    EXPECT_EQ(tip.isEmpty() ? shown : tip, whole) << "the whole reason is nowhere";
+    if (!tip.isEmpty()) {
+        ASSERT_TRUE(shown.endsWith(QStringLiteral("…")));
+        EXPECT_TRUE(tip.startsWith(shown.chopped(1).trimmed())) << "the label shows another text than its tool tip";
+    }
+}

@@ -323,17 +323,21 @@ TEST_F(MainPreview, ThumbnailIsUprightAndAtMost512)
     EXPECT_EQ(thumb.size(), QSize(256, 512));
 }
 
-TEST_F(MainPreview, AnInputThatCannotBeReadKeepsTheOldThumbnailAndTellsTheUser)
+// The thumbnail says why in place of the picture before, which is another input's.
+TEST_F(MainPreview, AnInputThatCannotBeReadSaysWhyAndTellsTheUser)
 {
     const QString kept = picture(400, 300);
     const QString gone = picture(320, 240);
     useInput({kept, gone});
-    const QImage before = controller->previewView()->thumbView()->image();
-    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(controller->previewView()->thumbView()->image().isNull());
     ASSERT_TRUE(QFile::remove(gone));
     controller->nextImputImage();
     settle();
-    EXPECT_EQ(controller->previewView()->thumbView()->image(), before);
+    EXPECT_TRUE(controller->previewView()->thumbView()->image().isNull()) << "the thumbnail of the input before";
+    QString said;
+    for (const QLabel *label : controller->previewView()->thumbView()->findChildren<QLabel *>(QStringLiteral("pictureRefusal")))
+        said = label->isHidden() ? said : label->text();
+    EXPECT_EQ(said, QStringLiteral("cannot be read: No such file or directory"));
     EXPECT_EQ(counterText(), QStringLiteral("2 of 2"));
     ASSERT_FALSE(user.notifications().isEmpty());
     EXPECT_EQ(user.notifications().last().title, QStringLiteral("Error restoring input."));

@@ -259,3 +259,36 @@ TEST_F(BatchRunTest, TheDefaultMarkFitsSmallImagesOrTheInputIsNamed)
         }
     }
 }
+
+// The default copyright mark on photos so small that its lines come out just under the height at
+// which letters show: the input is named "no room", and the reason gives the height that was
+// compared, which reads below the limit it names (never "lines 2.0 pixels high, less than 2").
+TEST_F(BatchRunTest, TheNoRoomReasonGivesTheLineHeightItCompared)
+{
+    const QList<QSize> sizes{QSize(30, 12), QSize(30, 13), QSize(32, 13), QSize(34, 13), QSize(36, 13), QSize(30, 14)};
+    QStringList names;
+    for (const QSize &size : sizes) {
+        names << QStringLiteral("speck-%1x%2.jpg").arg(size.width()).arg(size.height());
+        ASSERT_TRUE(writeFile(input(names.last()), photo(size.width(), size.height())));
+    }
+    QVariantMap item = wmkDemoCreate::makeCopyrightSettings(4);
+    item.insert(QStringLiteral("watermarkType_iOS"), qz::watermarkItemKind(item));
+    const QVariantMap watermark{{QStringLiteral("Name"), QStringLiteral("Copyright")},
+                                {QStringLiteral("WatermarkItems"), QVariantList{item}}};
+
+    EXPECT_TRUE(run(records(names), watermark));
+
+    const QRegularExpression compared(QStringLiteral("lines ([0-9.]+) pixels high, less than ([0-9.]+)\\)"));
+    bool nearTheLimit = false;
+    for (const RunAccount::Entry &entry : m_renderer->account.entries()) {
+        SCOPED_TRACE(entry.path.toStdString() + ": " + entry.reason.toStdString());
+        const QRegularExpressionMatch said = compared.match(entry.reason);
+        if (entry.outcome != Outcome::Failed || !said.hasMatch())
+            continue;
+        const double height = said.captured(1).toDouble();
+        const double limit = said.captured(2).toDouble();
+        EXPECT_LT(height, limit) << "the height given is not the one compared";
+        nearTheLimit = nearTheLimit || height >= limit - 0.05;
+    }
+    EXPECT_TRUE(nearTheLimit) << "no photo made the lines just under the limit: the sizes no longer test it";
+}
