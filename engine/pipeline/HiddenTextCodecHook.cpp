@@ -2,15 +2,12 @@
 
 #include "engine/pipeline/WindowDecodeLease.h"
 #include "engine/pipeline/PipelineLog.h"
-#include "platform/imageio/FrameScaling.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
 
 #include <QFile>
-#include <QFileInfo>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -60,9 +57,9 @@ int hiddenTextEmbed(const QByteArray &passPhrase, const QByteArray &text, const 
 
 namespace {
 
-// The bytes the codec holds while it reads the picture at the path: the file, read whole, the
-// picture in colour, three bytes a pixel, and what its decoder holds besides (a progressive
-// JPEG's coefficients of the whole picture). No value when the codec is not to read it (a kind of
+// The bytes the codec holds while it reads the picture at the path: what the image layer holds
+// while it decodes the whole picture and turns it upright (the file, read whole, its metadata, the
+// decoder's frame and buffers) and the picture in colour beside it, three bytes a pixel. No value when the codec is not to read it (a kind of
 // file that holds no hidden text, or a picture too large, said in the log and in `tooLarge`); 0
 // when the file cannot be opened (the codec finds that out itself).
 std::optional<qint64> hiddenTextReadBytes(const QString &imagePath, QString *tooLarge = nullptr)
@@ -82,9 +79,8 @@ std::optional<qint64> hiddenTextReadBytes(const QString &imagePath, QString *too
             *tooLarge = error;
         return std::nullopt;
     }
-    const qint64 decoderBuffers =
-        source->decodeCost(0, 0) - frameBytes(source->decodedSize(0, 0), source->decodedFormat(0));
-    return source->dataSize() + kHiddenTextBytesPerPixel * width * height + std::max<qint64>(decoderBuffers, 0);
+    return source->thumbnailCost(0, ImageSource::ThumbnailOptions::wholeUpright())
+        + kHiddenTextBytesPerPixel * width * height;
 }
 
 std::optional<QByteArray> recoverWithCodec(const QByteArray &passPhrase, const QString &imagePath)
@@ -115,7 +111,7 @@ std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const 
     if (!g_recover.load())
         return std::nullopt;
     // The file is read whole to tell what the codec will hold: its bytes wait for their room first.
-    WindowDecodeLease lease = WindowDecodeLease::admitFile(QFileInfo(imagePath).size(), &dropped);
+    WindowDecodeLease lease = WindowDecodeLease::admitFile(ImageSource::openingCost(imagePath), &dropped);
     if (!lease)
         return std::nullopt;
     const std::optional<qint64> bytes = hiddenTextReadBytes(imagePath, tooLarge);
