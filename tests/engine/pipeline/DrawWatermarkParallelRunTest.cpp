@@ -405,9 +405,10 @@ TEST_F(ParallelRun, PicturesLargerThanTheBudgetRunOneAtATime)
     ASSERT_EQ(eight.files.size(), 6u);
     for (const auto &[name, bytes] : one.files)
         EXPECT_TRUE(eight.files.at(name) == bytes) << name.toStdString() << " differs";
-    // One picture of 240 x 160 is at least its frame and its coefficients: seven bytes a pixel.
+    // One picture of 240 x 160 is at least its frame and its coefficients, seven bytes a pixel,
+    // and what reading its metadata may hold.
     EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 2 * 7 * 240 * 160) << "two pictures were held at once";
+    EXPECT_LT(peak, 2 * (7 * 240 * 160 + ImageSource::metadataCost())) << "two pictures were held at once";
     EXPECT_EQ(DecodeBudget::shared().held(), 0);
 }
 
