@@ -4,7 +4,6 @@
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/pipeline/ScanLog_p.h"
 #include "engine/pipeline/ScanSession.h"
-#include "engine/pipeline/WindowDecodeLease.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/types/TypeIdentifiers.h"
@@ -45,16 +44,12 @@ bool resolveLinks(const QString &path, QString *target, bool *wasAliased)
     return true;
 }
 
-// The file's properties, read once its bytes and what the reading holds fit in the windows'
-// share of the decode budget (the scan is the main window's work); nothing when the scan is
-// cancelled while it waits.
-QVariantMap readProperties(const QString &path, const QString &fileRef, const ScanSession *scan)
+// The file's properties. Not held back by the decode budget: a scan beside a run would list
+// nothing until the run's pictures made room; what the reading holds is bounded by the image layer
+// all the same (ImageSource::metadataCost).
+QVariantMap readProperties(const QString &path, const QString &fileRef)
 {
     try {
-        const WindowDecodeLease lease =
-            WindowDecodeLease::admit(ImageSource::openingCost(fileRef), scan ? scan->cancelledFlag() : nullptr);
-        if (!lease)
-            return QVariantMap();
         const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(fileRef);
         if (!source || source->count() < 1)
             return QVariantMap();
@@ -137,7 +132,7 @@ void LoadOperation::main()
     QVariantMap properties;
     bool haveProperties = false;
     if (accepted && filter.needsMetaData()) {
-        properties = readProperties(m_loadPath, m_fileRef, session().get());
+        properties = readProperties(m_loadPath, m_fileRef);
         haveProperties = !properties.isEmpty();
         if (filter.checkingComment()) {
             accepted = haveProperties && filter.commentOk(properties);

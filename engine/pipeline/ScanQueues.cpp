@@ -1,6 +1,5 @@
 #include "engine/pipeline/ScanQueues.h"
 
-#include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/ScanSession.h"
 
 #include <QDeadlineTimer>
@@ -101,8 +100,6 @@ void ScanQueues::cancelAllOperations()
         m_token = std::make_shared<ScanCancelToken>();
         m_current.reset();
     }
-    // A file's reading that waits for its bytes in the decode budget looks at the flag now.
-    DecodeBudget::shared().wakeWaiters();
     m_folders.clear();
     m_files.clear();
 }

@@ -25,9 +25,6 @@ public:
     explicit ScanSession(std::shared_ptr<ScanCancelToken> token);
 
     bool isCancelled() const { return m_token && m_token->cancelled.load(std::memory_order_relaxed); }
-    // The flag the owner sets when it cancels the scan (for waits that look at a flag); null
-    // without one.
-    const std::atomic<bool> *cancelledFlag() const { return m_token ? &m_token->cancelled : nullptr; }
 
     // A number no other scan of the process has (from 1); the records a scan posts carry it under
     // kFileInfoScanID, so their receiver can tell a cancelled scan's late records.
