@@ -148,7 +148,7 @@ class DecodeJob
 public:
     DecodeJob(const QByteArray &data)
         : data(data)
-        , profileSegmentsKept(jpegJoinedBlocks(data).profileWithinLimits())
+        , profileSegmentsKept(jpegProfileSegments(data).withinLimits())
     {
         setUpErrors(err);
         cinfo.err = &err.pub;

@@ -154,26 +154,32 @@ bool readJpegSegments(const QByteArray &file, QList<JpegSegment> &segments, QByt
     return true;
 }
 
-JpegJoinedBlocks jpegJoinedBlocks(const QByteArray &file)
+JpegProfileSegments jpegProfileSegments(const QByteArray &file)
 {
-    JpegJoinedBlocks blocks;
-    QByteArray photoshop;
-    walkJpegSegments(file, [&](quint8 marker, qsizetype payload, qsizetype length) {
+    JpegProfileSegments segments;
+    walkJpegSegments(file, [&](quint8 marker, qsizetype, qsizetype length) {
         if (marker == 0xe2) {
-            ++blocks.app2Segments;
-            blocks.app2Bytes += length;
-        } else if (marker == 0xed && length >= kPhotoshopSignature.size()
-                   && std::memcmp(file.constData() + payload, kPhotoshopSignature.constData(), size_t(kPhotoshopSignature.size())) == 0) {
-            photoshop.append(file.constData() + payload + kPhotoshopSignature.size(), length - kPhotoshopSignature.size());
+            ++segments.count;
+            segments.bytes += length;
         }
     });
-    blocks.iptcBytes = photoshopIptcBytes(photoshop);
-    return blocks;
+    return segments;
 }
 
-bool JpegJoinedBlocks::profileWithinLimits() const
+bool JpegProfileSegments::withinLimits() const
 {
-    return app2Segments <= kMaxIccMarkers && app2Bytes <= kMaxProfileBytes;
+    return count <= kMaxIccMarkers && bytes <= kMaxProfileBytes;
+}
+
+qint64 jpegIptcBytes(const QByteArray &file)
+{
+    QByteArray photoshop;
+    walkJpegSegments(file, [&](quint8 marker, qsizetype payload, qsizetype length) {
+        if (marker == 0xed && length >= kPhotoshopSignature.size()
+            && std::memcmp(file.constData() + payload, kPhotoshopSignature.constData(), size_t(kPhotoshopSignature.size())) == 0)
+            photoshop.append(file.constData() + payload + kPhotoshopSignature.size(), length - kPhotoshopSignature.size());
+    });
+    return photoshopIptcBytes(photoshop);
 }
 
 QByteArray metadataTrailer(const QByteArray &trailer)

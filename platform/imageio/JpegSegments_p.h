@@ -52,17 +52,18 @@ qsizetype walkJpegSegments(const QByteArray &file, const std::function<void(quin
 // data are no JPEG stream (damaged streams give what could be read).
 [[nodiscard]] bool readJpegSegments(const QByteArray &file, QList<JpegSegment> &segments, QByteArray &trailer);
 
-// What readers join across a JPEG's segments: the APP2 segments libjpeg keeps to find the ICC
-// profile's parts, and the IPTC resources of the Photoshop segments.
-struct JpegJoinedBlocks {
-    int app2Segments = 0;
-    qint64 app2Bytes = 0;
-    qint64 iptcBytes = 0;
-    // True when the APP2 segments may be kept to read the profile from: at most kMaxIccMarkers
-    // of them, within kMaxProfileBytes.
-    bool profileWithinLimits() const;
+// The APP2 segments libjpeg keeps to find the ICC profile's parts in (the profile's and others).
+struct JpegProfileSegments {
+    int count = 0;
+    qint64 bytes = 0;
+    // True when they may be kept to read the profile from: at most kMaxIccMarkers of them, within
+    // kMaxProfileBytes.
+    bool withinLimits() const;
 };
-JpegJoinedBlocks jpegJoinedBlocks(const QByteArray &file);
+JpegProfileSegments jpegProfileSegments(const QByteArray &file);
+
+// The bytes of the IPTC resources of the Photoshop segments, joined as readers join them.
+qint64 jpegIptcBytes(const QByteArray &file);
 
 // The part of a trailer that is metadata a JPEG keeps (AFCP, FotoStation and Photo Mechanic
 // records, read from the end); empty when the trailer ends in anything else (secondary images of

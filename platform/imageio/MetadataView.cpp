@@ -55,9 +55,8 @@ quint16 read16(const QByteArray &data, qsizetype at, bool little)
 // when their IPTC is past its bound, are given signatures the library does not read.
 QByteArray jpegView(const QByteArray &file)
 {
-    const JpegJoinedBlocks joined = jpegJoinedBlocks(file);
-    const bool profilePast = !joined.profileWithinLimits();
-    const bool iptcPast = joined.iptcBytes > kMaxIptcBytes;
+    const bool profilePast = !jpegProfileSegments(file).withinLimits();
+    const bool iptcPast = jpegIptcBytes(file) > kMaxIptcBytes;
     if (!profilePast && !iptcPast)
         return file;
     PatchedFile patched(file);
