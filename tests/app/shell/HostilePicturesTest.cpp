@@ -9,9 +9,9 @@
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/types/TypeIdentifiers.h"
+#include "tests/support/ChildFigures.h"
 #include "tests/support/CraftedMetadata.h"
 #include "tests/support/NamedCase.h"
-#include "tests/support/ResidentMemory.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -129,16 +129,6 @@ struct HostileCase : NamedCase {
     std::function<QByteArray()> file;
 };
 
-// A number the child printed on a line "<label>\t<number>"; -1 without one.
-qint64 childFigure(const QByteArray &out, const QByteArray &label)
-{
-    for (const QByteArray &line : out.split('\n')) {
-        if (line.startsWith(QByteArray(label + '\t')))
-            return line.mid(label.size() + 1).toLongLong();
-    }
-    return -1;
-}
-
 class HostilePictures : public ::testing::TestWithParam<HostileCase>
 {
 };
@@ -192,15 +182,7 @@ TEST_P(HostilePictures, AreWrittenOrRefusedWithinTheBudget)
         const QByteArray line = result.out.mid(result.out.indexOf(listed));
         EXPECT_GT(line.indexOf('\n'), listed.size()) << "no reason given: " << result.out.constData();
     }
-    const qint64 held = childFigure(result.out, "budget peak");
-    const qint64 growth = childFigure(result.out, "resident growth");
-    ASSERT_GT(held, 0) << result.out.constData();
-    ASSERT_GE(growth, 0) << result.out.constData();
-    if (!kFreedMemoryIsKept) {
-        EXPECT_LE(growth, held + kWindowsAndRunBytes)
-            << "the resident memory rose by " << growth / kMiB << " MiB, the decode budget held " << held / kMiB
-            << " MiB";
-    }
+    EXPECT_TRUE(grewWithinTheBudget(result.out, kWindowsAndRunBytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
