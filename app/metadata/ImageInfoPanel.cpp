@@ -60,7 +60,7 @@ namespace {
 ImageInfoPanel::FileRead readFile(const QString &path, const std::atomic<bool> &dropped)
 {
     ImageInfoPanel::FileRead read;
-    const WindowDecodeLease lease = WindowDecodeLease::admitFile(QFileInfo(path).size(), &dropped);
+    const WindowDecodeLease lease = WindowDecodeLease::admitFile(qz::ImageSource::openingCost(path), &dropped);
     if (!lease) {
         read.error = QStringLiteral("the file is no longer wanted");
         return read;

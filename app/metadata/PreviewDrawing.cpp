@@ -61,7 +61,7 @@ bool PreviewWorker::admitFile(const QString &path)
     if (dropped())
         return false;
     m_lease.release();
-    m_lease = WindowDecodeLease::admitFile(QFileInfo(path).size(), &m_dropped);
+    m_lease = WindowDecodeLease::admitFile(qz::ImageSource::openingCost(path), &m_dropped);
     return bool(m_lease);
 }
 

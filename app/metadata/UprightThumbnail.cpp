@@ -36,7 +36,7 @@ QImage budgetedThumbnail(const QString &path, const ImageSource::ThumbnailOption
     // A thumbnail no longer wanted stops its decode where it is, and its bytes go back at once.
     const DecodeCancel::Scope cancel(&dropped);
     // The file's bytes from before it is read, then all the picture holds at once.
-    WindowDecodeLease lease = WindowDecodeLease::admitFile(QFileInfo(path).size(), &dropped);
+    WindowDecodeLease lease = WindowDecodeLease::admitFile(qz::ImageSource::openingCost(path), &dropped);
     if (!lease)
         return fail(givenUp, QString());
     QString opening;

@@ -4,8 +4,9 @@
 // every window's picture (previews, the main page's and the information panel's thumbnails, the
 // hidden text read from a picture, the light table's backgrounds and thumbnails, what the
 // sharing window saves, mails and copies). A worker asks for a picture's bytes (its file, what
-// its decoder holds, its decoded frame with the copies its scaling makes, its output bitmap and
-// copies, the encoder's buffers) before it reads the picture's file, and gives them back once only
+// reading its header and metadata holds, what its decoder holds, its decoded frame with the copies
+// its scaling makes, its output bitmap and copies, the encoder's buffers) before it reads the
+// picture's file, and gives them back once only
 // what it keeps (the encoded output, a thumbnail) is left of it; when they do not fit beside what
 // the others hold, it waits, on its own thread (never the main thread). A picture larger than
 // the whole budget is admitted when nothing else is held, so it still runs, alone. Waiters are

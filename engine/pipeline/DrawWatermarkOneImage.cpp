@@ -147,7 +147,7 @@ void DrawWatermark::prepareImage(const QVariantMap &record, RunState &run, Prepa
     // A worker reads the file once its bytes fit beside the other workers' images, and keeps the
     // first place in their order until it knows the image's bytes.
     if (run.decodeBudget) {
-        out.budget = run.decodeBudget->admitFile(run.decodeTicket, QFileInfo(path).size(), run.walkEnded);
+        out.budget = run.decodeBudget->admitFile(run.decodeTicket, qz::ImageSource::openingCost(path), run.walkEnded);
         if (!out.budget) {
             out.outcome = Outcome::Abandoned;
             return;

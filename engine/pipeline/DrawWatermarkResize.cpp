@@ -145,7 +145,7 @@ qint64 DrawWatermark::runImageBytes(const qz::ImageSource &source, const QVarian
         const QSize thumbnail(std::max(1, int(s.thumbnailsWidth())), std::max(1, int(s.thumbnailsHeight())));
         const qint64 thumbnailing = qz::frameBytes(decoded, format)
             + (scaling == format ? 0 : qz::frameBytes(decoded, scaling)) + 2 * qz::frameBytes(thumbnail, scaling);
-        bytes = std::max(bytes, source.dataSize() + thumbnailing);
+        bytes = std::max(bytes, source.heldBytes() + thumbnailing);
     }
     // The sepia and grey copies are images of the output's size of their own.
     const int copies = (s.sepiaSave() ? 1 : 0) + (s.greyScaleSave() ? 1 : 0);

@@ -2,15 +2,12 @@
 
 #include "engine/pipeline/WindowDecodeLease.h"
 #include "engine/pipeline/PipelineLog.h"
-#include "platform/imageio/FrameScaling.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
 
 #include <QFile>
-#include <QFileInfo>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -60,12 +57,12 @@ int hiddenTextEmbed(const QByteArray &passPhrase, const QByteArray &text, const 
 
 namespace {
 
-// The bytes the codec holds while it reads the picture at the path: the file, read whole, the
-// picture in colour, three bytes a pixel, and what its decoder holds besides (a progressive
-// JPEG's coefficients of the whole picture, a TIFF's strip). No value when the codec is not to
-// read it: a kind of file that holds no hidden text, or a picture that cannot be read at all (the
-// file cannot be opened or holds no picture, or the codec would hold more than the image layer
-// decodes at once), which is said in the log and in `unreadable`.
+// The bytes the codec holds while it reads the picture at the path: what the image layer holds
+// while it decodes the whole picture and turns it upright (the file, read whole, its metadata, the
+// decoder's frame and buffers) and the picture in colour beside it, three bytes a pixel. No value
+// when the codec is not to read it: a kind of file that holds no hidden text, or a picture that
+// cannot be read at all (the file cannot be opened or holds no picture, or the codec would hold
+// more than the image layer decodes at once), which is said in the log and in `unreadable`.
 std::optional<qint64> hiddenTextReadBytes(const QString &imagePath, QString *unreadable = nullptr)
 {
     QString error;
@@ -87,12 +84,11 @@ std::optional<qint64> hiddenTextReadBytes(const QString &imagePath, QString *unr
     const qint64 height = properties.value(kCGImagePropertyPixelHeight).toLongLong();
     if (!ImageSource::decodedSizeAllowed(width, height, kHiddenTextBytesPerPixel, &error))
         return refuse(error);
-    const qint64 decoderBuffers =
-        std::max<qint64>(source->decodeCost(0, 0) - frameBytes(source->decodedSize(0, 0), source->decodedFormat(0)), 0);
-    const qint64 decoded = kHiddenTextBytesPerPixel * width * height + decoderBuffers;
+    const qint64 decoded = source->thumbnailCost(0, ImageSource::ThumbnailOptions::wholeUpright())
+        + kHiddenTextBytesPerPixel * width * height;
     if (!ImageSource::decodeCostAllowed(width, height, decoded, &error))
         return refuse(error);
-    return source->dataSize() + decoded;
+    return decoded;
 }
 
 std::optional<QByteArray> recoverWithCodec(const QByteArray &passPhrase, const QString &imagePath)
@@ -123,7 +119,7 @@ std::optional<QByteArray> hiddenTextRecover(const QByteArray &passPhrase, const 
     if (!g_recover.load())
         return std::nullopt;
     // The file is read whole to tell what the codec will hold: its bytes wait for their room first.
-    WindowDecodeLease lease = WindowDecodeLease::admitFile(QFileInfo(imagePath).size(), &dropped);
+    WindowDecodeLease lease = WindowDecodeLease::admitFile(ImageSource::openingCost(imagePath), &dropped);
     if (!lease)
         return std::nullopt;
     const std::optional<qint64> bytes = hiddenTextReadBytes(imagePath, unreadable);

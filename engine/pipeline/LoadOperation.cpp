@@ -46,6 +46,9 @@ bool resolveLinks(const QString &path, QString *target, bool *wasAliased)
 
 } // namespace
 
+// The file's properties. Not held back by the decode budget: a scan beside a run would list
+// nothing until the run's pictures made room; what the reading holds is bounded by the image layer
+// all the same (ImageSource::metadataCost).
 QVariantMap LoadOperation::readProperties(const QString &path, const QString &fileRef)
 {
     try {

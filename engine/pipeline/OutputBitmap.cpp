@@ -138,7 +138,7 @@ qint64 OutputBitmap::pictureBytes(const qz::ImageSource &source, int minLongSide
     // The bitmap drawn on, four bytes a pixel, and the encoder's coefficients of a progressive or
     // optimised JPEG, about three.
     const qint64 encoding = 7 * outputPixels;
-    return source.dataSize() + std::max({decoding, scaling, encoding});
+    return source.heldBytes() + std::max({decoding, scaling, encoding});
 }
 
 QImage OutputBitmap::decodeForOutput(const qz::ImageSource &source, int index, quint64 width, quint64 height,

@@ -68,8 +68,9 @@ public:
                                      int orientation);
     // The most bytes image 0 of the source holds at once on its way to an output bitmap of
     // outputWidth x outputHeigh (stored terms) turned upright by the orientation, decoded for
-    // minLongSide (ImageSource::createImageAtIndex): the encoded data the source holds, then the
-    // most of what the decoder holds (ImageSource::decodeCost), of what scaledUpright() holds, and
+    // minLongSide (ImageSource::createImageAtIndex): what the source holds (ImageSource::heldBytes:
+    // its encoded data and metadata), then the most of what the decoder holds
+    // (ImageSource::decodeCost), of what scaledUpright() holds, and
     // of the bitmap with the encoder's buffers while it is drawn on and encoded.
     static qint64 pictureBytes(const qz::ImageSource &source, int minLongSide, int outputWidth, int outputHeigh,
                                int orientation);

@@ -7,10 +7,11 @@
 // than the half is admitted when no other window's picture is held.
 //
 // Every window reads a picture's file the same way: its bytes are admitted before the file is
-// read, with the file's size as the file system tells it, and raised to the picture's once its
-// header tells them; a window draws on a picture decoded before with admit().
+// read, as ImageSource::openingCost() tells them (the file's size as the file system tells it and
+// what reading its header and metadata holds), and raised to the picture's once its header tells
+// them; a window draws on a picture decoded before with admit().
 //
-//     WindowDecodeLease lease = WindowDecodeLease::admitFile(QFileInfo(path).size(), &dropped);
+//     WindowDecodeLease lease = WindowDecodeLease::admitFile(ImageSource::openingCost(path), &dropped);
 //     if (!lease)
 //         return;                  // dropped while it waited: nothing read
 //     ... read the file and its header ...

@@ -2,6 +2,7 @@
 
 #include "platform/imageio/ImageIOLog.h"
 #include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/MetadataLimits_p.h"
 #include "platform/core/DebugLog.h"
 
 #include <QColorSpace>
@@ -23,9 +24,10 @@ using Profile = std::unique_ptr<void, ProfileCloser>;
 // QImage::Format_RGB32 and ARGB32 in memory order.
 constexpr cmsUInt32Number kRgb32 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
 
+// A profile past the layer's bound (MetadataLimits_p.h) is no profile.
 Profile openProfile(const QByteArray &bytes)
 {
-    if (bytes.size() < 128)
+    if (bytes.size() < 128 || !profileWithinLimits(bytes))
         return Profile();
     return Profile(cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())));
 }
@@ -152,7 +154,7 @@ void PixelConverter::convertRow(const void *in, quint32 *out, int count) const
 
 void applyEmbeddedProfile(QImage &image, const QByteArray &profile)
 {
-    if (image.isNull() || profile.isEmpty())
+    if (image.isNull() || !profileWithinLimits(profile))
         return;
     const QColorSpace space = QColorSpace::fromIccProfile(profile);
     if (space.isValid()) {

@@ -4,6 +4,8 @@
 #include "platform/imageio/Exiv2Metadata_p.h"
 
 #include "platform/imageio/ImageIOLog.h"
+#include "platform/imageio/MetadataLimits_p.h"
+#include "platform/imageio/MetadataView_p.h"
 #include "platform/core/DebugLog.h"
 
 #include <QRegularExpression>
@@ -148,9 +150,11 @@ bool readMetadata(const QByteArray &file, MetadataSet &set, QByteArray *iccProfi
 {
     set = MetadataSet();
     try {
-        // The library reads straight from our bytes; it copies them only if it writes.
+        // The library reads straight from our bytes (it copies them only if it writes), without
+        // the blocks past the layer's bounds.
+        const QByteArray view = metadataView(file);
         const auto image = Exiv2::ImageFactory::open(
-            reinterpret_cast<const Exiv2::byte *>(file.constData()), long(file.size()));
+            reinterpret_cast<const Exiv2::byte *>(view.constData()), long(view.size()));
         if (!image.get()) {
             error = QStringLiteral("no metadata reader for this format");
             return false;
@@ -178,6 +182,13 @@ bool readMetadata(const QByteArray &file, MetadataSet &set, QByteArray *iccProfi
 void readMetadataBlocks(const QByteArray &exifTiff, const QByteArray &xmp, MetadataSet &set)
 {
     set = MetadataSet();
+    if (exifTiff.size() > kMaxExifBytes || xmp.size() > kMaxXmpBytes) {
+        QZ_LOG_IF(DebugMetadata, lcImageIO) << "a metadata block past its bound is left out:" << exifTiff.size()
+                                            << "bytes of EXIF," << xmp.size() << "bytes of XMP";
+        readMetadataBlocks(exifTiff.size() > kMaxExifBytes ? QByteArray() : exifTiff,
+                           xmp.size() > kMaxXmpBytes ? QByteArray() : xmp, set);
+        return;
+    }
     try {
         if (!exifTiff.isEmpty()) {
             set.byteOrder = Exiv2::ExifParser::decode(set.exif, reinterpret_cast<const Exiv2::byte *>(exifTiff.constData()),

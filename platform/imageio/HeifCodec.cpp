@@ -6,6 +6,7 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
+#include "platform/imageio/MetadataLimits_p.h"
 
 #include <QColorSpace>
 #include <QtEndian>
@@ -219,7 +220,10 @@ public:
             const QByteArray type = heif_image_handle_get_metadata_type(handle.get(), id);
             const QByteArray contentType = heif_image_handle_get_metadata_content_type(handle.get(), id);
             const size_t size = heif_image_handle_get_metadata_size(handle.get(), id);
-            if (size == 0 || size > (64u << 20))
+            // Only a block within its bound is read (MetadataLimits_p.h); the EXIF's comes with its
+            // four-byte offset.
+            const qint64 bound = type == "Exif" ? kMaxExifBytes + 4 : kMaxXmpBytes;
+            if (size == 0 || qint64(size) > bound)
                 continue;
             QByteArray block(qsizetype(size), Qt::Uninitialized);
             if (heif_image_handle_get_metadata(handle.get(), id, block.data()).code != heif_error_Ok)

@@ -10,6 +10,7 @@
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 #include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/MetadataLimits_p.h"
 #include "platform/types/TypeIdentifiers.h"
 
 #include <QColorSpace>
@@ -128,6 +129,16 @@ struct ImageSource::Private {
         }
         status = Status::Complete;
         type = info.typeIdentifier.isEmpty() ? typeForFormat(format, data, typeHint) : info.typeIdentifier;
+        keepProfileWithinLimits(info.iccProfile);
+    }
+
+    // A profile past the layer's bound is not kept: the picture is read as if it had none.
+    void keepProfileWithinLimits(QByteArray &profile) const
+    {
+        if (!profile.isEmpty() && !profileWithinLimits(profile)) {
+            QZ_LOG_IF(DebugMetadata, lcImageIO) << "the ICC profile of" << path << "is left out:" << profile.size() << "bytes";
+            profile.clear();
+        }
     }
 
     const MetadataSet &metadataSet() const
@@ -142,6 +153,7 @@ struct ImageSource::Private {
                        && !readMetadata(data, *metadata, &metadataProfile, message)) {
                 QZ_LOG_IF(DebugMetadata, lcImageIO) << "image metadata of" << path << "not read:" << message;
             }
+            keepProfileWithinLimits(metadataProfile);
             if (format == FileFormat::Jpeg)
                 readJpegSourceBlocks(data, *metadata);
         }
@@ -312,6 +324,21 @@ qint64 ImageSource::dataSize() const
     return d->data.size();
 }
 
+qint64 ImageSource::metadataCost()
+{
+    return kMetadataCost;
+}
+
+qint64 ImageSource::openingCost(const QString &path)
+{
+    return QFileInfo(path).size() + metadataCost();
+}
+
+qint64 ImageSource::heldBytes() const
+{
+    return dataSize() + metadataCost();
+}
+
 QString ImageSource::type() const
 {
     return d->type;
@@ -451,7 +478,7 @@ qint64 ImageSource::thumbnailCost(int index, const ThumbnailOptions &options) co
     // Turned upright: a copy of the thumbnail beside it.
     if (options.withTransform && index == 0 && d->orientation() > 1)
         held = std::max(held, 2 * frameBytes(thumbnail, scalingFormat(format)));
-    return d->data.size() + std::max(d->decoder->decodeCost(index, maxSize, d->info), held);
+    return heldBytes() + std::max(d->decoder->decodeCost(index, maxSize, d->info), held);
 }
 
 void ImageSource::releaseData()

@@ -21,7 +21,10 @@
 //
 // A source is used from one thread at a time; different sources may be used on different threads.
 // Nothing a damaged file contains makes these functions crash or throw: failures are a null image
-// or an empty dictionary, with errorString() telling why.
+// or an empty dictionary, with errorString() telling why. Nor does a file make its readers inflate
+// or keep more than bounded amounts of its header and metadata (a text, a profile, an XMP packet,
+// the chunks and segments read): a block past its bound is left out, the rest of the file read
+// (metadataCost()).
 
 #include <QImage>
 #include <QString>
@@ -51,6 +54,16 @@ public:
         bool createFromImageAlways = false;
         // Turn the thumbnail upright by the image's orientation.
         bool withTransform = false;
+
+        // The whole picture, decoded and turned upright: the picture as it is seen, for readers
+        // of its pixels (the hidden text's).
+        static ThumbnailOptions wholeUpright()
+        {
+            ThumbnailOptions options;
+            options.createFromImageAlways = true;
+            options.withTransform = true;
+            return options;
+        }
     };
 
     // Opens a file. No source (and a message in *error: "<path> cannot be opened: <reason>") only
@@ -72,6 +85,19 @@ public:
     QString path() const;
     // The bytes of the file (or data) the source holds in memory.
     qint64 dataSize() const;
+
+    // The most that reading a picture's header and metadata holds at once, and that a source keeps
+    // of them, beside its encoded data, whatever the file says: every block its readers inflate,
+    // parse and keep is bounded (a text, a profile, an XMP packet, the chunks and segments read; a
+    // block past its bound is left out), so a small file cannot make its reading take more.
+    static qint64 metadataCost();
+    // What createWithFile(path) and the reading of the header and metadata hold at once: the
+    // file's bytes as large as the file system tells them now, and metadataCost(). What a picture's
+    // file is admitted with in the decode budget before it is read.
+    static qint64 openingCost(const QString &path);
+    // What the source holds beside a decode: its encoded data and metadataCost(). The first term
+    // of what a picture of it holds at once in a run or a window.
+    qint64 heldBytes() const;
     // The type identifier of the data ("public.jpeg"), empty when unknown; damaged data of a known
     // format still have their type.
     QString type() const;
@@ -124,7 +150,7 @@ public:
     // pixel with premultiplied alpha (qz::scaledFrame) and goes as soon as the thumbnail exists.
     QImage createThumbnailAtIndex(int index, const ThumbnailOptions &options) const;
     // The bytes createThumbnailAtIndex(index, options) holds at once when it decodes the picture,
-    // from the header alone: the encoded data the source holds, then the more of what the decode
+    // from the header alone: what the source holds (heldBytes()), then the more of what the decode
     // holds (decodeCost at the reduced size) and of the decoded frame with what its scaling and
     // turning upright hold beside it (scaledFrameBytes). Never less than that; 0 when there is no
     // such image.

@@ -12,6 +12,7 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
+#include "platform/imageio/JpegSegments_p.h"
 
 #include <QColorSpace>
 
@@ -147,6 +148,7 @@ class DecodeJob
 public:
     DecodeJob(const QByteArray &data)
         : data(data)
+        , profileSegmentsKept(jpegProfileSegments(data).withinLimits())
     {
         setUpErrors(err);
         cinfo.err = &err.pub;
@@ -186,7 +188,10 @@ public:
         cinfo.mem->max_memory_to_use = long(kMaxDecodedBytes);
         jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
                      static_cast<unsigned long>(data.size()));
-        jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xffff);
+        // The profile's parts are in APP2 segments, which libjpeg keeps whole once told to: only
+        // as many as a profile within its bound takes (MetadataLimits_p.h).
+        if (profileSegmentsKept)
+            jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xffff);
         jpeg_read_header(&cinfo, TRUE);
 
         info.width = int(cinfo.image_width);
@@ -345,6 +350,7 @@ public:
     }
 
     const QByteArray &data;
+    const bool profileSegmentsKept;
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     JpegLayout layout;   // set by a header-only run

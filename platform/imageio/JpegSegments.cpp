@@ -1,5 +1,8 @@
 #include "platform/imageio/JpegSegments_p.h"
 
+#include "platform/imageio/MetadataLimits_p.h"
+#include "platform/imageio/PhotoshopResources_p.h"
+
 #include <QtEndian>
 
 #include <cstring>
@@ -10,6 +13,7 @@ namespace {
 constexpr quint8 kApp0 = 0xe0;
 constexpr quint8 kApp15 = 0xef;
 constexpr quint8 kComment = 0xfe;
+const QByteArray kPhotoshopSignature = QByteArrayLiteral("Photoshop 3.0\0");
 
 #define SIG(text) text, int(sizeof(text) - 1)
 
@@ -102,38 +106,80 @@ SegmentFate segmentFate(const JpegSegment &segment)
     return SegmentFate::Kept;
 }
 
-bool readJpegSegments(const QByteArray &file, QList<JpegSegment> &segments, QByteArray &trailer)
+qsizetype walkJpegSegments(const QByteArray &file, const std::function<void(quint8, qsizetype, qsizetype)> &visit)
 {
-    segments.clear();
-    trailer.clear();
     if (file.size() < 4 || quint8(file[0]) != 0xff || quint8(file[1]) != 0xd8)
-        return false;
+        return -1;
     qsizetype pos = 2;
     const qsizetype n = file.size();
     while (pos + 4 <= n) {
         if (quint8(file[pos]) != 0xff)
-            return true;    // damaged: what was read stands
+            return -1;      // damaged: what was read stands
         const quint8 marker = quint8(file[pos + 1]);
         if (marker == 0xff) {
             ++pos;          // fill byte
             continue;
         }
         if (marker == 0xd9)
-            return true;
+            return -1;
         const qsizetype length = be16(file, pos + 2);
         if (length < 2 || pos + 2 + length > n)
-            return true;
-        if (isMetadataMarker(marker))
-            segments.append({marker, file.mid(pos + 4, length - 2)});
+            return -1;
+        visit(marker, pos + 4, length - 2);
         pos += 2 + length;
-        if (marker == 0xda) {
-            const qsizetype end = findEndOfImage(file, pos);
-            if (end >= 0)
-                trailer = file.mid(end + 2);
-            return true;
-        }
+        if (marker == 0xda)
+            return pos;
+    }
+    return -1;
+}
+
+bool readJpegSegments(const QByteArray &file, QList<JpegSegment> &segments, QByteArray &trailer)
+{
+    segments.clear();
+    trailer.clear();
+    qint64 bytes = 0;
+    const qsizetype scan = walkJpegSegments(file, [&](quint8 marker, qsizetype payload, qsizetype length) {
+        if (!isMetadataMarker(marker) || segments.size() >= kMaxJpegSegments || bytes + length > kMaxJpegSegmentBytes)
+            return;
+        segments.append({marker, file.mid(payload, length)});
+        bytes += length;
+    });
+    if (file.size() < 4 || quint8(file[0]) != 0xff || quint8(file[1]) != 0xd8)
+        return false;
+    if (scan >= 0) {
+        const qsizetype end = findEndOfImage(file, scan);
+        if (end >= 0)
+            trailer = file.mid(end + 2);
     }
     return true;
+}
+
+JpegProfileSegments jpegProfileSegments(const QByteArray &file)
+{
+    JpegProfileSegments segments;
+    walkJpegSegments(file, [&](quint8 marker, qsizetype, qsizetype length) {
+        if (marker == 0xe2) {
+            ++segments.count;
+            segments.bytes += length;
+        }
+    });
+    return segments;
+}
+
+bool JpegProfileSegments::withinLimits() const
+{
+    return count <= kMaxIccMarkers && bytes <= kMaxProfileBytes;
+}
+
+qint64 jpegIptcBytes(const QByteArray &file)
+{
+    QByteArray photoshop;
+    walkJpegSegments(file, [&](quint8 marker, qsizetype payload, qsizetype length) {
+        if (marker == 0xed && length >= kPhotoshopSignature.size()
+            && std::memcmp(file.constData() + payload, kPhotoshopSignature.constData(), size_t(kPhotoshopSignature.size())) == 0)
+            photoshop.append(file.constData() + payload + kPhotoshopSignature.size(), length - kPhotoshopSignature.size());
+    });
+    return photoshopIptcBytes(photoshop);
 }
 
 QByteArray metadataTrailer(const QByteArray &trailer)

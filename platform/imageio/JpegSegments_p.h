@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
+
 namespace qz::imageio {
 
 struct JpegSegment {
@@ -39,10 +41,29 @@ const QList<SegmentRule> &segmentRules();
 // The fate of one segment by the table.
 SegmentFate segmentFate(const JpegSegment &segment);
 
-// Reads the application and comment segments before the first scan, and the bytes after the
-// end-of-image marker. False when the data are no JPEG stream (damaged streams give what could
-// be read).
+// Calls `visit` with each marker segment's marker, the position of its payload and the payload's
+// length, up to and with the first scan's header; answers where the scan's data start, or -1 when
+// the data are no JPEG stream or end (or are damaged) before a scan.
+qsizetype walkJpegSegments(const QByteArray &file, const std::function<void(quint8, qsizetype, qsizetype)> &visit);
+
+// Reads the application and comment segments before the first scan, at most kMaxJpegSegments of
+// them within kMaxJpegSegmentBytes (the others are left out), and the bytes after the end-of-image
+// marker. False when the
+// data are no JPEG stream (damaged streams give what could be read).
 [[nodiscard]] bool readJpegSegments(const QByteArray &file, QList<JpegSegment> &segments, QByteArray &trailer);
+
+// The APP2 segments libjpeg keeps to find the ICC profile's parts in (the profile's and others).
+struct JpegProfileSegments {
+    int count = 0;
+    qint64 bytes = 0;
+    // True when they may be kept to read the profile from: at most kMaxIccMarkers of them, within
+    // kMaxProfileBytes.
+    bool withinLimits() const;
+};
+JpegProfileSegments jpegProfileSegments(const QByteArray &file);
+
+// The bytes of the IPTC resources of the Photoshop segments, joined as readers join them.
+qint64 jpegIptcBytes(const QByteArray &file);
 
 // The part of a trailer that is metadata a JPEG keeps (AFCP, FotoStation and Photo Mechanic
 // records, read from the end); empty when the trailer ends in anything else (secondary images of

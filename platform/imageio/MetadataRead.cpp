@@ -1,6 +1,7 @@
 // Reading: metadata library values to dictionary values, by the key table.
 
 #include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/MetadataLimits_p.h"
 #include "platform/imageio/MetadataValues_p.h"
 
 #include <QStringDecoder>
@@ -119,7 +120,7 @@ QVariant gpsTime(const Exiv2::Value &value)
 QVariant makerNoteText(const Exiv2::Value &value)
 {
     const long size = value.size();
-    if (size <= 0 || size > 65535)
+    if (size <= 0)
         return QVariant();
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     value.copy(reinterpret_cast<Exiv2::byte *>(bytes.data()), Exiv2::littleEndian);
@@ -143,7 +144,9 @@ QVariant makerNoteText(const Exiv2::Value &value)
 QVariant exifValue(const Exiv2::Exifdatum &datum, ValueShape shape)
 {
     const Exiv2::Value &value = datum.value();
-    if (value.count() <= 0)
+    // A value past the bound of one property (a list of a million numbers, a description of
+    // megabytes) is left out: it travels with the metadata as the file stored it.
+    if (value.count() <= 0 || value.size() > kMaxPropertyValueBytes)
         return QVariant();
     switch (shape) {
     case ValueShape::Text:

@@ -1,9 +1,12 @@
 #include "platform/imageio/PhotoshopResources_p.h"
 
+#include "platform/imageio/MetadataLimits_p.h"
+
 #include <QCryptographicHash>
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qz::imageio {
@@ -26,28 +29,14 @@ bool knownSignature(const char *p)
     return false;
 }
 
+// The resources of the block, at most kMaxPhotoshopResources of them.
 QList<Resource> readResources(const QByteArray &block)
 {
     QList<Resource> list;
-    qsizetype pos = 0;
-    const qsizetype n = block.size();
-    while (pos + 12 <= n && knownSignature(block.constData() + pos)) {
-        Resource r;
-        r.signature = block.mid(pos, 4);
-        r.id = qFromBigEndian<quint16>(block.constData() + pos + 4);
-        const int nameLength = quint8(block[pos + 6]);
-        const qsizetype nameSize = (1 + nameLength + 1) & ~qsizetype(1);
-        if (pos + 6 + nameSize + 4 > n)
-            break;
-        r.name = block.mid(pos + 6, nameSize);
-        const quint32 size = qFromBigEndian<quint32>(block.constData() + pos + 6 + nameSize);
-        const qsizetype dataAt = pos + 6 + nameSize + 4;
-        if (size > quint32(n - dataAt))
-            break;
-        r.data = block.mid(dataAt, qsizetype(size));
-        list.append(r);
-        pos = dataAt + qsizetype(size) + (size & 1);
-    }
+    walkResources(block, [&](const ResourceSpan &span) {
+        list.append({block.mid(span.at, 4), span.id, block.mid(span.at + 6, span.nameSize), block.mid(span.dataAt, span.size)});
+        return list.size() < kMaxPhotoshopResources;
+    });
     return list;
 }
 
@@ -67,13 +56,44 @@ void appendResource(QByteArray &out, const Resource &r)
 
 } // namespace
 
+void walkResources(const QByteArray &block, const std::function<bool(const ResourceSpan &)> &visit, qsizetype from,
+                   qsizetype end)
+{
+    qsizetype pos = from;
+    const qsizetype n = end < 0 ? block.size() : std::min(end, block.size());
+    while (pos + 12 <= n && knownSignature(block.constData() + pos)) {
+        const int nameLength = quint8(block[pos + 6]);
+        const qsizetype nameSize = (1 + nameLength + 1) & ~qsizetype(1);
+        if (pos + 6 + nameSize + 4 > n)
+            break;
+        const quint32 size = qFromBigEndian<quint32>(block.constData() + pos + 6 + nameSize);
+        const qsizetype dataAt = pos + 6 + nameSize + 4;
+        if (size > quint32(n - dataAt))
+            break;
+        if (!visit({pos, qFromBigEndian<quint16>(block.constData() + pos + 4), nameSize, dataAt, qsizetype(size)}))
+            break;
+        pos = dataAt + qsizetype(size) + (size & 1);
+    }
+}
+
 QByteArray iptcFromPhotoshop(const QByteArray &resources)
 {
     for (const Resource &r : readResources(resources)) {
         if (r.id == kIptcResource && r.signature == "8BIM")
-            return r.data;
+            return r.data.size() <= kMaxIptcBytes ? r.data : QByteArray();
     }
     return QByteArray();
+}
+
+qint64 photoshopIptcBytes(const QByteArray &resources)
+{
+    qint64 bytes = 0;
+    walkResources(resources, [&](const ResourceSpan &span) {
+        if (span.id == kIptcResource)
+            bytes += span.size;
+        return true;
+    });
+    return bytes;
 }
 
 QByteArray rewritePhotoshop(const QByteArray &resources, const std::optional<QByteArray> &iptc)

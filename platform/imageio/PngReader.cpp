@@ -3,12 +3,12 @@
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageIOLog.h"
 #include "platform/imageio/ImageIOSupport_p.h"
+#include "platform/imageio/MetadataLimits_p.h"
 
 #include <QColorSpace>
 #include <QList>
 #include <QPoint>
 #include <QPointF>
-#include <QStringList>
 
 #include <png.h>
 
@@ -29,8 +29,23 @@ struct PngState {
     bool givenUp = false;
     // Every row is in the frame: what fails after them (the file's end) leaves the picture whole.
     bool rowsRead = false;
+    // Where the library stood before it was asked for the last row: it moves on once it has put
+    // that row in the frame, and only then reads what follows the pixels (the end of their data
+    // and its check), in the same call.
+    bool readingLastRow = false;
+    png_uint_32 lastRowNumber = 0;
+    int lastPass = 0;
     char message[256] = {};
 };
+
+// Whether every row is in the frame, also when the reading of what follows the last one failed.
+bool rowsInFrame(png_structp png, const PngState &state)
+{
+    return state.rowsRead
+        || (state.readingLastRow
+            && (png_get_current_row_number(png) != state.lastRowNumber
+                || png_get_current_pass_number(png) != state.lastPass));
+}
 
 void readData(png_structp png, png_bytep out, size_t length)
 {
@@ -60,6 +75,22 @@ void warned(png_structp, png_const_charp message)
 }
 
 constexpr bool kLittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+
+// Every read of a PNG through the library: the data from the state, and the ancillary chunks
+// within the layer's bounds (MetadataLimits_p.h). Texts, EXIF, suggested palettes and chunks the
+// library does not know are passed over unread (the texts the program shows come from the walk of
+// the chunks); a profile or another chunk that inflates past kMaxPngChunkBytes is dropped with a
+// warning, and no more than kMaxPngCachedChunks are kept.
+void readWithinLimits(png_structp png, PngState &state)
+{
+    png_set_read_fn(png, &state, readData);
+    png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+    png_set_chunk_cache_max(png, png_uint_32(kMaxPngCachedChunks));
+    png_set_chunk_malloc_max(png, png_alloc_size_t(kMaxPngChunkBytes));
+    static const png_byte passedOver[] = "tEXt\0zTXt\0iTXt\0eXIf\0sPLT";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, passedOver, int(sizeof passedOver / 5));
+}
 
 // The frame the header asks for, as Qt's reader makes it: 1-bit grey and 1-bit palettes as Mono,
 // other grey of 8 bits or less with transparency and other palettes as Indexed8 with their colour
@@ -216,30 +247,15 @@ QColorSpace fileColourSpace(png_structp png, png_infop info)
     return QColorSpace(QColorSpace::Primaries::SRgb, QColorSpace::TransferFunction::Gamma, float(1.0 / gamma));
 }
 
-// The texts of the chunks read so far, as key and value one after the other.
-void appendTexts(png_structp png, png_infop info, QStringList &texts)
-{
-    png_textp text = nullptr;
-    int count = 0;
-    png_get_text(png, info, &text, &count);
-    for (int i = 0; i < count; ++i) {
-        texts.append(QString::fromLatin1(text[i].key));
-        texts.append(text[i].itxt_length > 0 ? QString::fromUtf8(text[i].text, qsizetype(text[i].itxt_length))
-                                             : QString::fromLatin1(text[i].text, qsizetype(text[i].text_length)));
-    }
-}
-
 // The header, then the frame and its rows. Every object with a destructor is the caller's: only
 // what this frame's helpers make and finish before the library is called again.
 bool readPicture(png_structp png, png_infop info, png_infop endInfo, PngState &state, QImage &image,
-                 QStringList &texts, QColorSpace &space)
+                 QColorSpace &space)
 {
     if (setjmp(png_jmpbuf(png)))
-        return state.rowsRead;
-    png_set_read_fn(png, &state, readData);
-    png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+        return rowsInFrame(png, state);
+    readWithinLimits(png, state);
     png_read_info(png, info);
-    appendTexts(png, info, texts);
     space = fileColourSpace(png, info);
     const Frame frame = planFrame(png, info);
     png_read_update_info(png, info);
@@ -261,12 +277,16 @@ bool readPicture(png_structp png, png_infop info, png_infop endInfo, PngState &s
                 state.givenUp = true;
                 return false;
             }
+            if (pass + 1 == frame.passes && y + 1 == height) {
+                state.lastRowNumber = png_get_current_row_number(png);
+                state.lastPass = png_get_current_pass_number(png);
+                state.readingLastRow = true;
+            }
             png_read_row(png, bits + qsizetype(y) * rowBytes, nullptr);
         }
     }
     state.rowsRead = true;
     png_read_end(png, endInfo);
-    appendTexts(png, endInfo, texts);
     return true;
 }
 
@@ -283,35 +303,84 @@ void clampIndices(QImage &image)
     }
 }
 
+// The header alone, read as the decode reads it: the chunks before the pixels.
+bool readHeader(png_structp png, png_infop info, PngState &state, PngHeader &header)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    readWithinLimits(png, state);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
+    header.width = int(std::min<png_uint_32>(width, INT_MAX));
+    header.height = int(std::min<png_uint_32>(height, INT_MAX));
+    header.depth = depth == 16 ? 16 : 8;
+    header.grey = !(colourType & PNG_COLOR_MASK_COLOR);
+    header.hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    header.format = planFrame(png, info).format;
+    return true;
+}
+
+// The library's structures for one reading of the data, destroyed with it.
+struct PngReading {
+    explicit PngReading(const QByteArray &data)
+    {
+        state.data = data.constData();
+        state.size = size_t(data.size());
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, failed, warned);
+        info = png ? png_create_info_struct(png) : nullptr;
+        endInfo = png ? png_create_info_struct(png) : nullptr;
+    }
+    ~PngReading() { png_destroy_read_struct(&png, &info, &endInfo); }
+    PngReading(const PngReading &) = delete;
+    PngReading &operator=(const PngReading &) = delete;
+
+    bool ready() const { return png && info && endInfo; }
+    // Why a reading that failed did: given up, or the library's reason.
+    QString failure(const QString &what) const
+    {
+        if (state.givenUp)
+            return DecodeCancel::givenUpText();
+        return QStringLiteral("%1 (%2)").arg(what, state.message[0] ? QString::fromLatin1(state.message)
+                                                                    : QStringLiteral("no memory for the decoder"));
+    }
+
+    PngState state;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_infop endInfo = nullptr;
+};
+
 } // namespace
+
+bool readPngHeader(const QByteArray &data, PngHeader &header, QString &error)
+{
+    PngReading reading(data);
+    if (reading.ready() && readHeader(reading.png, reading.info, reading.state, header))
+        return true;
+    error = reading.failure(QStringLiteral("the image data cannot be read"));
+    return false;
+}
 
 QImage decodePng(const QByteArray &data, QString &error)
 {
-    PngState state;
-    state.data = data.constData();
-    state.size = size_t(data.size());
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, failed, warned);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    png_infop endInfo = png ? png_create_info_struct(png) : nullptr;
+    PngReading reading(data);
+    png_structp png = reading.png;
+    png_infop info = reading.info;
     QImage image;
-    QStringList texts;
     QColorSpace space;
-    const bool read = info && endInfo && readPicture(png, info, endInfo, state, image, texts, space);
-    png_int_32 offsetX = 0, offsetY = 0;
-    int offsetUnit = PNG_OFFSET_PIXEL;
-    const bool offset = read && png_get_oFFs(png, info, &offsetX, &offsetY, &offsetUnit) && offsetUnit == PNG_OFFSET_PIXEL;
-    const png_uint_32 dotsX = read ? png_get_x_pixels_per_meter(png, info) : 0;
-    const png_uint_32 dotsY = read ? png_get_y_pixels_per_meter(png, info) : 0;
-    const bool palette = read && png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-    png_destroy_read_struct(&png, &info, &endInfo);
+    const bool read = reading.ready() && readPicture(png, info, reading.endInfo, reading.state, image, space);
     if (!read) {
-        if (state.givenUp)
-            error = DecodeCancel::givenUpText();
-        else
-            error = QStringLiteral("the image data cannot be decoded (%1)")
-                        .arg(state.message[0] ? QString::fromLatin1(state.message) : QStringLiteral("no memory for the decoder"));
+        error = reading.failure(QStringLiteral("the image data cannot be decoded"));
         return QImage();
     }
+    png_int_32 offsetX = 0, offsetY = 0;
+    int offsetUnit = PNG_OFFSET_PIXEL;
+    const bool offset = png_get_oFFs(png, info, &offsetX, &offsetY, &offsetUnit) && offsetUnit == PNG_OFFSET_PIXEL;
+    const png_uint_32 dotsX = png_get_x_pixels_per_meter(png, info);
+    const png_uint_32 dotsY = png_get_y_pixels_per_meter(png, info);
+    const bool palette = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
     if (palette && image.format() == QImage::Format_Indexed8)
         clampIndices(image);
     if (dotsX > 0)
@@ -320,8 +389,6 @@ QImage decodePng(const QByteArray &data, QString &error)
         image.setDotsPerMeterY(int(std::min<png_uint_32>(dotsY, INT_MAX)));
     if (offset)
         image.setOffset(QPoint(offsetX, offsetY));
-    for (qsizetype i = 0; i + 1 < texts.size(); i += 2)
-        image.setText(texts.at(i), texts.at(i + 1));
     if (space.isValid())
         image.setColorSpace(space);
     return image;

@@ -1,13 +1,15 @@
 // PNG, TIFF, GIF, BMP and WebP through Qt's image plugins, with the header facts Qt does not
-// report (PNG chunks, BMP and TIFF resolution, TIFF colour model) read from the data directly.
-// PNG pixels are decoded by our own reading through libpng (PngReader_p.h), into the frames Qt's
-// reader makes.
+// report (BMP and TIFF resolution, TIFF colour model) read from the data directly. PNG headers and
+// pixels are read by our own reading through libpng (PngReader_p.h), into the frames Qt's reader
+// makes, and the {PNG} record by our own walk of the chunks (PngChunks_p.h), both within the
+// layer's bounds on what a file's chunks inflate: Qt's PNG reader keeps every text of a file.
 
 #include "platform/imageio/ColorManagement_p.h"
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
 #include "platform/imageio/ImagePropertyKeys.h"
+#include "platform/imageio/PngChunks_p.h"
 #include "platform/imageio/PngReader_p.h"
 #include "platform/imageio/TiffSupport_p.h"
 
@@ -16,8 +18,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QtEndian>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -76,115 +76,6 @@ bool alphaOf(QImage::Format format)
     default:
         return false;
     }
-}
-
-// The compressed text of zTXt and compressed iTXt chunks, at most one megabyte of it.
-QByteArray inflateText(const char *data, qsizetype size)
-{
-    constexpr qsizetype kLimit = 1 << 20;
-    QByteArray out;
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return QByteArray();
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
-    stream.avail_in = uInt(size);
-    char buffer[16384];
-    int rc = Z_OK;
-    while (rc == Z_OK && out.size() < kLimit) {
-        stream.next_out = reinterpret_cast<Bytef *>(buffer);
-        stream.avail_out = sizeof(buffer);
-        rc = inflate(&stream, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            break;
-        out.append(buffer, qsizetype(sizeof(buffer) - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    return rc == Z_STREAM_END ? out : QByteArray();
-}
-
-QString pngTextKey(const QByteArray &keyword)
-{
-    static const QHash<QByteArray, QString> keys{
-        {QByteArrayLiteral("Title"), kCGImagePropertyPNGTitle},
-        {QByteArrayLiteral("Author"), kCGImagePropertyPNGAuthor},
-        {QByteArrayLiteral("Description"), kCGImagePropertyPNGDescription},
-        {QByteArrayLiteral("Copyright"), kCGImagePropertyPNGCopyright},
-        {QByteArrayLiteral("Creation Time"), kCGImagePropertyPNGCreationTime},
-        {QByteArrayLiteral("Software"), kCGImagePropertyPNGSoftware},
-        {QByteArrayLiteral("Disclaimer"), kCGImagePropertyPNGDisclaimer},
-        {QByteArrayLiteral("Warning"), kCGImagePropertyPNGWarning},
-        {QByteArrayLiteral("Source"), kCGImagePropertyPNGSource},
-        {QByteArrayLiteral("Comment"), kCGImagePropertyPNGComment},
-    };
-    return keys.value(keyword);
-}
-
-// Walks the PNG chunks for the header facts Qt keeps to itself.
-void readPngChunks(const QByteArray &data, ImageInfo &info)
-{
-    QVariantMap png;
-    qsizetype pos = 8;
-    bool transparency = false;
-    int colourType = -1;
-    while (pos + 12 <= data.size()) {
-        const quint32 length = qFromBigEndian<quint32>(data.constData() + pos);
-        const QByteArray type = data.mid(pos + 4, 4);
-        const qsizetype start = pos + 8;
-        if (length > quint32(data.size() - start - 4))
-            break;
-        const char *chunk = data.constData() + start;
-        if (type == "IHDR" && length >= 13) {
-            const int bits = quint8(chunk[8]);
-            colourType = quint8(chunk[9]);
-            info.depth = bits == 16 ? 16 : 8;
-            png.insert(kCGImagePropertyPNGInterlaceType, int(quint8(chunk[12])));
-        } else if (type == "tRNS") {
-            transparency = true;
-        } else if (type == "pHYs" && length >= 9) {
-            const quint32 x = qFromBigEndian<quint32>(chunk);
-            const quint32 y = qFromBigEndian<quint32>(chunk + 4);
-            png.insert(kCGImagePropertyPNGXPixelsPerMeter, qint64(x));
-            png.insert(kCGImagePropertyPNGYPixelsPerMeter, qint64(y));
-            if (chunk[8] == 1 && x > 0 && y > 0) {
-                info.dpiX = x * 0.0254;
-                info.dpiY = y * 0.0254;
-            }
-        } else if (type == "gAMA" && length >= 4) {
-            png.insert(kCGImagePropertyPNGGamma, qFromBigEndian<quint32>(chunk) / 100000.0);
-        } else if (type == "sRGB" && length >= 1) {
-            png.insert(kCGImagePropertyPNGsRGBIntent, int(quint8(chunk[0])));
-        } else if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
-            const QByteArray body(chunk, qsizetype(length));
-            const qsizetype nul = body.indexOf('\0');
-            const QString key = nul > 0 ? pngTextKey(body.left(nul)) : QString();
-            if (!key.isEmpty()) {
-                QString text;
-                if (type == "tEXt") {
-                    text = QString::fromLatin1(body.mid(nul + 1));
-                } else if (type == "zTXt") {
-                    if (nul + 2 <= body.size())
-                        text = QString::fromLatin1(inflateText(body.constData() + nul + 2, body.size() - nul - 2));
-                } else if (nul + 3 <= body.size()) {
-                    const bool compressed = body.at(nul + 1) != 0;
-                    const qsizetype language = body.indexOf('\0', nul + 3);
-                    const qsizetype translated = language < 0 ? -1 : body.indexOf('\0', language + 1);
-                    if (translated >= 0) {
-                        const QByteArray raw = body.mid(translated + 1);
-                        text = QString::fromUtf8(compressed ? inflateText(raw.constData(), raw.size()) : raw);
-                    }
-                }
-                png.insert(key, text);
-            }
-        } else if (type == "IEND") {
-            break;
-        }
-        pos = start + qsizetype(length) + 4;
-    }
-    if (colourType >= 0)
-        info.colorModel = colourType == 0 || colourType == 4 ? qz::kCGImagePropertyColorModelGray : qz::kCGImagePropertyColorModelRGB;
-    info.hasAlpha = colourType == 4 || colourType == 6 || transparency;
-    info.formatRecord = kCGImagePropertyPNGDictionary;
-    info.formatProperties = png;
 }
 
 void readBmpResolution(const QByteArray &data, ImageInfo &info)
@@ -327,6 +218,8 @@ public:
 
     bool readInfo(ImageInfo &info, QString &error) override
     {
+        if (format == FileFormat::Png)
+            return readPngInfo(info, error);
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, qtFormatName(format));
@@ -350,9 +243,6 @@ public:
                               ? qz::kCGImagePropertyColorModelGray
                               : qz::kCGImagePropertyColorModelRGB;
         switch (format) {
-        case FileFormat::Png:
-            readPngChunks(data, info);
-            break;
         case FileFormat::Bmp:
             readBmpResolution(data, info);
             break;
@@ -476,6 +366,31 @@ public:
     }
 
 private:
+    // A PNG's header through our own reading, without Qt's reader.
+    bool readPngInfo(ImageInfo &info, QString &error)
+    {
+        PngHeader header;
+        if (!readPngHeader(data, header, error))
+            return false;
+        const PngRecord record = readPngRecord(data);
+        info.width = header.width;
+        info.height = header.height;
+        info.depth = header.depth;
+        info.hasAlpha = header.hasAlpha;
+        info.colorModel = header.grey ? qz::kCGImagePropertyColorModelGray : qz::kCGImagePropertyColorModelRGB;
+        info.dpiX = record.dpiX;
+        info.dpiY = record.dpiY;
+        info.formatRecord = kCGImagePropertyPNGDictionary;
+        info.formatProperties = record.properties;
+        if (info.width <= 0 || info.height <= 0) {
+            error = QStringLiteral("the image has no size");
+            return false;
+        }
+        frameFormat = header.format;
+        pictureSize = QSize(info.width, info.height);
+        return true;
+    }
+
     QByteArray data;
     FileFormat format;
     TiffLayout tiffLayout;

@@ -8,6 +8,7 @@
 //
 //     qz::test::writeBlankTiff(path, {16000, 16000, 16000});   // one strip
 //     qz::test::writeBlankTiff(path, {4000, 3000, 0, 256});    // tiles of 256 x 256
+//     qz::test::writeBlankTiff(path, {4000, 3000, 3000, 0, true});   // a strip for each plane
 
 #include "tests/support/DeflatedZeros.h"
 
@@ -26,6 +27,7 @@ struct BlankTiffLayout {
     quint32 height = 0;
     quint32 rowsPerStrip = 0;   // rows of one strip; 0 for tiles
     quint32 tileSide = 0;       // width and height of one tile (a multiple of 16); 0 for strips
+    bool planesApart = false;   // each of red, green and blue in strips of its own (not for tiles)
 };
 
 namespace blanktiff {
@@ -49,7 +51,7 @@ inline std::vector<unsigned char> deflatedZeros(size_t rowBytes, quint32 rows)
 inline bool writeBlankTiff(const QString &path, const BlankTiffLayout &layout)
 {
     const bool tiled = layout.tileSide > 0;
-    if (layout.width == 0 || layout.height == 0 || tiled == (layout.rowsPerStrip > 0))
+    if (layout.width == 0 || layout.height == 0 || tiled == (layout.rowsPerStrip > 0) || (tiled && layout.planesApart))
         return false;
     TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
     if (!tif)
@@ -59,7 +61,7 @@ inline bool writeBlankTiff(const QString &path, const BlankTiffLayout &layout)
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, layout.planesApart ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     bool ok = true;
     if (tiled) {
@@ -73,14 +75,15 @@ inline bool writeBlankTiff(const QString &path, const BlankTiffLayout &layout)
     } else {
         const quint32 rows = std::min(layout.rowsPerStrip, layout.height);
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows);
-        const qint64 rowBytes = qint64(layout.width) * 3;
+        const qint64 rowBytes = qint64(layout.width) * (layout.planesApart ? 1 : 3);
         std::vector<unsigned char> strip = blanktiff::deflatedZeros(size_t(rowBytes), rows);
         const tstrip_t strips = TIFFNumberOfStrips(tif);
-        // The last strip holds the rows that are left.
-        const quint32 lastRows = layout.height - (strips - 1) * rows;
+        const tstrip_t stripsAPlane = layout.planesApart ? strips / 3 : strips;
+        // The last strip of each plane holds the rows that are left.
+        const quint32 lastRows = layout.height - (stripsAPlane - 1) * rows;
         std::vector<unsigned char> last = lastRows == rows ? strip : blanktiff::deflatedZeros(size_t(rowBytes), lastRows);
         for (tstrip_t s = 0; ok && s < strips; ++s) {
-            std::vector<unsigned char> &data = s + 1 == strips ? last : strip;
+            std::vector<unsigned char> &data = (s + 1) % stripsAPlane == 0 ? last : strip;
             ok = !data.empty() && TIFFWriteRawStrip(tif, s, data.data(), tmsize_t(data.size())) == tmsize_t(data.size());
         }
     }

@@ -11,19 +11,20 @@
 
 #include <zlib.h>
 
+#include <utility>
 #include <vector>
 
 namespace qz::test {
 
-// `rows` rows of `rowBytes` zeros as one zlib stream, handed to `take(bytes, size)` piece by piece;
-// false when zlib fails or `take` answers false.
+// `rows` rows of `rowBytes` bytes of `fill` as one zlib stream, handed to `take(bytes, size)` piece
+// by piece; false when zlib fails or `take` answers false.
 template <typename Take>
-bool deflateZeroRows(size_t rowBytes, quint32 rows, Take &&take)
+bool deflateFilledRows(size_t rowBytes, quint32 rows, unsigned char fill, Take &&take)
 {
     z_stream stream{};
     if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
         return false;
-    std::vector<Bytef> row(rowBytes, 0);
+    std::vector<Bytef> row(rowBytes, fill);
     std::vector<Bytef> out(1 << 16);
     bool ok = true;
     for (quint32 y = 0; ok && y <= rows; ++y) {
@@ -42,6 +43,13 @@ bool deflateZeroRows(size_t rowBytes, quint32 rows, Take &&take)
     }
     deflateEnd(&stream);
     return ok;
+}
+
+// `rows` rows of `rowBytes` zeros as one zlib stream (deflateFilledRows).
+template <typename Take>
+bool deflateZeroRows(size_t rowBytes, quint32 rows, Take &&take)
+{
+    return deflateFilledRows(rowBytes, rows, 0, std::forward<Take>(take));
 }
 
 } // namespace qz::test

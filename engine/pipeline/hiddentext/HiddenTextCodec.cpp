@@ -7,6 +7,7 @@
 #include "platform/core/BoundedFile.h"
 #include "platform/core/FileWriting.h"
 #include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageSource.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/types/TypeIdentifiers.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include <cstdlib>
@@ -52,8 +54,9 @@ QString pathText(const char *path)
 // The largest image file the codec reads.
 constexpr qint64 kLargestFile = qint64{512} * 1024 * 1024;
 
-// The image in colour (blue, green, red; 8 bits each), or an empty matrix. Only a regular file of
-// at most kLargestFile bytes is read.
+// The image in colour (blue, green, red; 8 bits each), turned upright by its orientation, or an
+// empty matrix. Only a regular file of at most kLargestFile bytes is read, and it is decoded by the
+// image layer, within its bounds on what a file's metadata inflate and keep.
 cv::Mat readColourImage(const char *path)
 {
     const QString file = pathText(path);
@@ -62,15 +65,20 @@ cv::Mat readColourImage(const char *path)
     const std::optional<QByteArray> read = files::readRegularFile(file, kLargestFile);
     if (!read || read->isEmpty())
         return {};
-    const QByteArray &bytes = *read;
-    try {
-        const cv::Mat encoded(1, static_cast<int>(bytes.size()), CV_8UC1,
-                              const_cast<char *>(bytes.constData()));
-        return cv::imdecode(encoded, cv::IMREAD_COLOR);
-    } catch (const cv::Exception &error) {
-        QZ_LOG(lcHiddenText).quote() << "hidden text: cannot read" << file << QString::fromStdString(error.what());
+    const std::unique_ptr<ImageSource> source =
+        ImageSource::createWithData(*read, types::typeForExtension(QFileInfo(file).suffix(), kUTTypeImage));
+    const QImage image = source->count() > 0 ? source->createThumbnailAtIndex(0, ImageSource::ThumbnailOptions::wholeUpright()) : QImage();
+    if (image.isNull()) {
+        QZ_LOG(lcHiddenText).quote() << "hidden text: cannot read" << file << source->errorString();
         return {};
     }
+    // Row by row into the matrix: no second whole copy of the picture beside it.
+    cv::Mat colour(image.height(), image.width(), CV_8UC3);
+    for (int y = 0; y < image.height(); ++y) {
+        const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_BGR888);
+        std::memcpy(colour.ptr(y), row.constScanLine(0), size_t(image.width()) * 3);
+    }
+    return colour;
 }
 
 std::int64_t capacity(const cv::Mat &image)

@@ -26,6 +26,7 @@
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/QuazelFiltering.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "platform/imageio/ImageSource.h"
 #include "tests/support/Heartbeat.h"
 #include "tests/support/HeldPreviewDraw.h"
 #include "tests/support/ManyScanJpeg.h"
@@ -487,8 +488,9 @@ TEST_F(PreviewMemory, APreviewLargerThanTheWholeBudgetIsDrawnFromASmallerDecode)
     ASSERT_TRUE(waitUntil([this] { return !controller->isLoadingPictures(); }));
     ASSERT_EQ(controller->currentImagePath(), path);
 
-    // Far less than the 2400 x 1600 picture's decode and drawing.
-    constexpr qint64 kLimit = qint64(8) << 20;
+    // Far less than the 2400 x 1600 picture's decode and drawing, beside what reading its
+    // metadata may hold.
+    const qint64 kLimit = ImageSource::metadataCost() + (qint64(8) << 20);
     const BudgetLimit limit(kLimit);
     DecodeBudget::shared().resetPeak();
     controller->previewWatermark();

@@ -14,6 +14,7 @@
 #include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/HiddenTextCodecHook.h"
 #include "engine/pipeline/hiddentext/HiddenTextCodec.h"
+#include "platform/imageio/ImageSource.h"
 #include "tests/support/BytesRead.h"
 #include "tests/support/GrainPicture.h"
 #include "tests/support/Heartbeat.h"
@@ -33,8 +34,9 @@ using namespace qz::test;
 
 namespace {
 
-// The decode budget the test holds back: room for any one of the windows' decodes of the picture.
-constexpr qint64 kLimit = qint64(64) << 20;
+// The decode budget the test holds back: room for any one of the windows' decodes of the picture,
+// with what reading its metadata may hold.
+const qint64 kLimit = ImageSource::metadataCost() + (qint64(64) << 20);
 // A picture without a reduced decode (PNG), decoded whole by every window.
 constexpr int kWidth = 2400;
 constexpr int kHeight = 1600;
@@ -220,7 +222,7 @@ TEST_P(WindowDecodeBudget, AWindowDecodesOnlyOnceItsBytesFitInTheBudget)
     DecodeBudget &budget = DecodeBudget::shared();
     budget.setLimit(kLimit);
     // A run's picture holds all but a little of the budget.
-    constexpr qint64 kHeld = kLimit - 1024;
+    const qint64 kHeld = kLimit - 1024;
     DecodeBudget::Lease runPicture = budget.admit(budget.nextTicket(), kHeld);
     ASSERT_TRUE(runPicture);
     budget.resetPeak();

@@ -9,6 +9,7 @@
 // their decoders hold. Every run draws on workers, and a picture a worker could not read is not
 // read again.
 
+#include "tests/support/ChildFigures.h"
 #include "tests/support/DeclaredPictures.h"
 #include "tests/support/Heartbeat.h"
 #include "tests/support/HeldRunWorker.h"
@@ -405,9 +406,10 @@ TEST_F(ParallelRun, PicturesLargerThanTheBudgetRunOneAtATime)
     ASSERT_EQ(eight.files.size(), 6u);
     for (const auto &[name, bytes] : one.files)
         EXPECT_TRUE(eight.files.at(name) == bytes) << name.toStdString() << " differs";
-    // One picture of 240 x 160 is at least its frame and its coefficients: seven bytes a pixel.
+    // One picture of 240 x 160 is at least its frame and its coefficients, seven bytes a pixel,
+    // and what reading its metadata may hold.
     EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 2 * 7 * 240 * 160) << "two pictures were held at once";
+    EXPECT_LT(peak, 2 * (7 * 240 * 160 + ImageSource::metadataCost())) << "two pictures were held at once";
     EXPECT_EQ(DecodeBudget::shared().held(), 0);
 }
 
@@ -611,20 +613,6 @@ TEST_F(ParallelRun, APicturePastTheDecodeLimitIsRefusedByName)
     EXPECT_TRUE(log.contains("too large to decode (13000 x 13000, progressive)"_s)) << log.toStdString();
 }
 
-namespace {
-
-// A number printed by the batch run child on a line "<label>\t<number>"; -1 without one.
-qint64 childFigure(const QByteArray &out, const QByteArray &label)
-{
-    for (const QByteArray &line : out.split('\n')) {
-        if (line.startsWith(QByteArray(label + '\t')))
-            return line.mid(label.size() + 1).toLongLong();
-    }
-    return -1;
-}
-
-} // namespace
-
 // The budget holds a picture's bytes from before its file is read until the worker is done with
 // it, its file's bytes included: eight large files on eight workers, one picture at a time, the
 // first one's worker held back so the others are worked on ahead of their turn, raise the
@@ -749,14 +737,6 @@ TEST_F(ParallelRun, TheBudgetCountsWhatEachFrameFormatHoldsAtItsPeak)
                                                 QByteArray(), 180000);
         ASSERT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
         ASSERT_EQ(outputs().size(), 1);
-        const qint64 held = childFigure(result.out, "budget peak");
-        const qint64 growth = childFigure(result.out, "resident growth");
-        ASSERT_GT(held, 0) << result.out.constData();
-        ASSERT_GE(growth, 0) << result.out.constData();
-        if (!kFreedMemoryIsKept) {
-            EXPECT_LE(growth, held + kRunOverheadBytes)
-                << "the run's resident memory rose by " << growth / 1000000 << " MB, its budget held "
-                << held / 1000000 << " MB";
-        }
+        EXPECT_TRUE(grewWithinTheBudget(result.out, kRunOverheadBytes));
     }
 }

@@ -11,6 +11,9 @@
 #include "tests/support/GrainPicture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManyScanJpeg.h"
+#include "tests/support/ResidentMemory.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/ZeroPng.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/StderrCapture.h"
 
@@ -115,6 +118,45 @@ TEST(DecodeCancel, ASlowProgressiveDecodeStopsOnceItsFlagIsSet)
     canceller.join();
     EXPECT_TRUE(image.isNull()) << "the decode went on to its end";
     EXPECT_EQ(source->errorString(), DecodeCancel::givenUpText());
+}
+
+// A PNG's rows are decoded one at a time, and the data read in pieces far apart (the rows of zeros
+// of one piece make megabytes of pixels): a flag set once the rows are under way (a quarter of the
+// frame's pages are filled) gives the decode up between two rows, by name and without a word, as
+// one set before it does. A decode that ended before its flag was set is tried again.
+TEST(DecodeCancel, APngDecodeGivenUpBetweenItsRowsSaysSoByName)
+{
+    constexpr int kSide = 6000;
+    constexpr qint64 kFrameKiB = qint64(kSide) * kSide * 4 / 1024;
+    const QString path = tempPath(QStringLiteral("zero-rows.png"));
+    ASSERT_TRUE(writeZeroPng(path, kSide, kSide, 8));
+    const auto source = ImageSource::createWithData(readFile(path));
+    ASSERT_EQ(source->count(), 1) << source->errorString().toStdString();
+    bool landed = false;
+    for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> finished{false};
+        QImage image;
+        StderrCapture printed;
+        const LogCapture logged;
+        const qint64 before = statusKiB("VmRSS");
+        std::thread decoder([&] {
+            const DecodeCancel::Scope scope(&cancelled);
+            image = source->createImageAtIndex(0);
+            finished = true;
+        });
+        while (!finished && statusKiB("VmRSS") - before < kFrameKiB / 4) {
+        }
+        cancelled = true;
+        decoder.join();
+        if (!image.isNull())
+            continue;
+        landed = true;
+        EXPECT_EQ(source->errorString(), DecodeCancel::givenUpText());
+        EXPECT_EQ(printed.text().toStdString(), "");
+        EXPECT_EQ(logged.lines(), QStringList());
+    }
+    EXPECT_TRUE(landed) << "every decode ended before its flag was set";
 }
 
 // A thread without a scope, or whose scope has ended, never gives a decode up.

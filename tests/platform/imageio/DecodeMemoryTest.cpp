@@ -140,11 +140,12 @@ QByteArray deepPng(int side, bool grey)
 // megabyte on disk, whatever the picture's size).
 QByteArray blankTiff(const BlankTiffLayout &layout)
 {
-    const QString path = tempPath(QStringLiteral("blank-%1x%2-%3-%4.tif")
+    const QString path = tempPath(QStringLiteral("blank-%1x%2-%3-%4%5.tif")
                                       .arg(layout.width)
                                       .arg(layout.height)
                                       .arg(layout.rowsPerStrip)
-                                      .arg(layout.tileSide));
+                                      .arg(layout.tileSide)
+                                      .arg(layout.planesApart ? QStringLiteral("-planes") : QString()));
     return writeBlankTiff(path, layout) ? readFile(path) : QByteArray();
 }
 
@@ -178,6 +179,8 @@ TEST(DecodeCost, IsWhatTheDecoderHolds)
         {{"TIFF in one strip"}, [] { return blankTiff({6000, 4000, 4000}); }, 0},
         {{"TIFF in tiles of 256 x 256"}, [] { return blankTiff({6000, 4000, 0, 256}); }, 0},
         {{"TIFF in one tile"}, [] { return blankTiff({4096, 4096, 0, 4096}); }, 0},
+        // Planes stored apart are read a strip of each at a time.
+        {{"TIFF in one strip a plane, its planes apart"}, [] { return blankTiff({6000, 4000, 4000, 0, true}); }, 0},
     };
     constexpr qint64 kSlack = 12 * kMiB;
     for (const CostCase &c : cases) {

@@ -1,5 +1,5 @@
 // The PNG reader makes of every kind of PNG the frame Qt's own reader makes: the same format,
-// colour table, pixels, colour space, resolution, offset and texts. A file it cannot read fails
+// colour table, pixels, colour space, resolution and offset, without texts. A file it cannot read fails
 // with the library's reason in the error and nothing on standard error; a picture it reads whole
 // decodes without a word there either.
 
@@ -234,9 +234,8 @@ TEST_P(PngFrames, AreTheFramesQtsReaderMakes)
     EXPECT_EQ(image.dotsPerMeterX(), expected.dotsPerMeterX());
     EXPECT_EQ(image.dotsPerMeterY(), expected.dotsPerMeterY());
     EXPECT_EQ(image.offset(), expected.offset());
-    EXPECT_EQ(image.textKeys(), expected.textKeys());
-    for (const QString &key : expected.textKeys())
-        EXPECT_EQ(image.text(key), expected.text(key)) << key.toStdString();
+    // The texts are the {PNG} record's (PngChunksTest), not the frame's.
+    EXPECT_TRUE(image.textKeys().isEmpty()) << image.textKeys().join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PngFrames, ::testing::ValuesIn(kKinds),
@@ -306,4 +305,43 @@ TEST(PngReader, ADamagedFileFailsWithItsReasonAndNothingOnStandardError)
     EXPECT_TRUE(source->createImageAtIndex(0).isNull());
     EXPECT_EQ(source->errorString(), QStringLiteral("the image data cannot be decoded (the data end before the picture does)"));
     EXPECT_EQ(printed.text().toStdString(), "");
+}
+
+// A file whose rows are all there but whose end is cut (its end chunk, or the check after the last
+// pixels) holds the whole picture: it decodes, as Qt's reader decodes it, through the reader and
+// the image layer alike.
+TEST(PngReader, AFileCutAfterItsPixelsDecodesWhole)
+{
+    struct Case {
+        const char *kind;
+        const char *name;
+        QByteArray file;
+        QImage expected;
+    };
+    QList<Case> cases;
+    for (const PngKind &kind : {PngKind{{"Rgba8"}, PNG_COLOR_TYPE_RGB_ALPHA, 8},
+                                PngKind{{"Rgba8Interlaced"}, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true}}) {
+        const QByteArray whole = pngOf(kind);
+        QString error;
+        const QImage expected = imageio::decodePng(whole, error);
+        ASSERT_FALSE(expected.isNull()) << error.toStdString();
+        const qsizetype end = whole.lastIndexOf("IEND") - 4;
+        ASSERT_GT(end, 0);
+        cases += {{kind.name, "without its end chunk", whole.left(end), expected},
+                  {kind.name, "its end chunk cut", whole.left(end + 6), expected},
+                  {kind.name, "the check after its last pixels cut", whole.left(end - 2), expected}};
+    }
+    for (const Case &c : std::as_const(cases)) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.kind);
+        StderrCapture printed;
+        QString reason;
+        const QImage image = imageio::decodePng(c.file, reason);
+        ASSERT_FALSE(image.isNull()) << reason.toStdString();
+        EXPECT_TRUE(image == c.expected) << "the pixels differ";
+        const auto source = ImageSource::createWithData(c.file);
+        ASSERT_EQ(source->count(), 1) << source->errorString().toStdString();
+        EXPECT_TRUE(source->createImageAtIndex(0) == c.expected) << source->errorString().toStdString();
+        EXPECT_EQ(printed.text().toStdString(), "");
+    }
 }
