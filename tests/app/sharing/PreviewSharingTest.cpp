@@ -21,6 +21,7 @@
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
 #include "tests/support/DeclaredPictures.h"
+#include "tests/support/HeldPreviewDraw.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -590,38 +591,94 @@ TEST_F(PreviewSharing, ARequestOutlivesTheWindowThatAskedForIt)
     }
 }
 
-// The application's end cannot wait for a request (another holder keeps the whole decode budget,
-// as a decoder that cannot be given up would): the user is told which file was not written, the
-// log names it, and nothing is written afterwards.
-TEST_F(PreviewSharing, ARequestTheEndCannotFinishIsToldWithItsFile)
+// The application's end cannot wait for a request: another holder keeps the whole decode budget (as
+// a decoder that cannot be given up would), or the picture is still being drawn when the end's time
+// is up. Each request is told with its file in the log, which goes to the standard error, and in no
+// alert (at the end nobody may be there to answer one); nothing is written afterwards, not even a
+// temporary file, and nothing is mailed.
+TEST_F(PreviewSharing, ARequestTheEndCannotFinishIsToldWithItsFileAndNeverDoneAfterwards)
 {
     host.path = picture(QStringLiteral("harbour.jpg"));
-    DecodeBudget &budget = DecodeBudget::shared();
-    DecodeBudget::Lease everything = budget.admit(budget.nextTicket(), budget.limit());
-    ASSERT_TRUE(everything);
-    const QString target = dir(QStringLiteral("saved")) + QStringLiteral("/late.jpg");
-    preview.saveFileImageWithWaterMark(target);
-    preview.emailWaterMarked();
-    LogCapture log;
+    struct Case : NamedCase {
+        bool budgetHeld;   // else the drawing is held until the end has told the request
+    };
+    for (const Case &c : {Case{{"WaitingForMemory"}, true}, Case{{"BeingDrawn"}, false}}) {
+        SCOPED_TRACE(c.name);
+        // PNG: its encoder finishes an image it has begun, so a drawing the end gave up still
+        // makes the file's data.
+        settings()->setImageFormat(QStringLiteral("PNG"));
+        const QString saved = dir(QStringLiteral("saved-") + QLatin1String(c.name));
+        const QString target = saved + QStringLiteral("/late.png");
+        DecodeBudget &budget = DecodeBudget::shared();
+        DecodeBudget::Lease everything;
+        std::optional<HeldPreviewDraw> drawing;
+        if (c.budgetHeld) {
+            everything = budget.admit(budget.nextTicket(), budget.limit());
+            ASSERT_TRUE(everything);
+        } else {
+            drawing.emplace(600000);
+        }
+        preview.saveFileImageWithWaterMark(target);
+        preview.emailWaterMarked();
+        if (drawing)
+            ASSERT_TRUE(waitUntil([&drawing] { return drawing->held(); })) << "the Save was never drawn";
+        LogCapture log;
 
-    // The end has no time left to wait.
-    EXPECT_FALSE(UserExports::finishAll(0));
+        // The end has no time left to wait.
+        EXPECT_FALSE(UserExports::finishAll(0));
 
-    ASSERT_EQ(user.alerts().size(), 2);
-    EXPECT_EQ(user.alerts().at(0).message, QStringLiteral("The watermarked image \"late.jpg\" was not saved."));
-    EXPECT_EQ(user.alerts().at(0).informativeText,
-              QStringLiteral("The application ended before %1 was written.").arg(target));
-    EXPECT_EQ(user.alerts().at(1).message, QStringLiteral("The watermarked image of \"harbour.jpg\" was not mailed."));
-    EXPECT_EQ(log.count(QStringLiteral("saveImageWithWatermark: %1 was not written").arg(target)), 1);
-    EXPECT_EQ(log.count(QStringLiteral("The watermarked image of %1 was not mailed").arg(host.path)), 1);
-    EXPECT_FALSE(preview.isDrawingExport());
-    // Given up: once the budget is free again, nothing is drawn or written any more.
-    everything.release();
-    ASSERT_TRUE(waitUntil([] { return !BackgroundLoad::anyRunning(); }, 60000));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(QFile::exists(target));
-    EXPECT_EQ(user.alerts().size(), 2);
-    EXPECT_TRUE(mailFolders().isEmpty());
+        EXPECT_EQ(user.alerts().size(), 0) << "the end raised an alert: "
+                                           << (user.alerts().isEmpty() ? "" : user.alerts().first().message.toStdString());
+        EXPECT_EQ(log.count(QStringLiteral("The watermarked image \"late.png\" was not saved. The application ended "
+                                           "before %1 was written.")
+                                .arg(target)),
+                  1);
+        EXPECT_EQ(log.count(QStringLiteral("The watermarked image of \"harbour.jpg\" was not mailed. The application "
+                                           "ended before it was drawn.")),
+                  1);
+        EXPECT_FALSE(preview.isDrawingExport());
+        // Given up: once the budget is free again or the drawing goes on, nothing is drawn,
+        // written or told any more.
+        everything.release();
+        if (drawing)
+            drawing->letGo();
+        ASSERT_TRUE(waitUntil([] { return !BackgroundLoad::anyRunning(); }, 60000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QDir(saved).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList())
+            << "a Save told as not saved was written";
+        EXPECT_EQ(user.alerts().size(), 0);
+        EXPECT_TRUE(mailFolders().isEmpty());
+    }
+}
+
+// Two Saves to one file, the first of a larger picture: the second is drawn once the first is
+// written, never beside it, so the file holds the second and the answers come in the order asked.
+TEST_F(PreviewSharing, SavesToOneFileAreDoneInTheOrderAsked)
+{
+    const QString first = picture(QStringLiteral("first.jpg"), 1200, 900);
+    const QString second = picture(QStringLiteral("second.jpg"), 400, 300);
+    const QString target = dir(QStringLiteral("saved")) + QStringLiteral("/one.jpg");
+    std::vector<int> answers;
+    // The first drawing is held until the second had its chance to begin.
+    HeldPreviewDraw drawing(600000, 1);
+
+    host.path = first;
+    preview.saveFileImageWithWaterMark(target, [&answers](bool written) { answers.push_back(written ? 1 : -1); });
+    ASSERT_TRUE(waitUntil([&drawing] { return drawing.held(); })) << "the first Save was never drawn";
+    host.path = second;
+    preview.saveFileImageWithWaterMark(target, [&answers](bool written) { answers.push_back(written ? 2 : -2); });
+    // Time for the second to be drawn beside the first, were it to be (a check that nothing happens).
+    const bool besideTheFirst = waitUntil([&drawing] { return drawing.begun() > 1; }, 3000);
+    if (besideTheFirst)
+        waitUntil([&answers] { return !answers.empty(); }, 60000);
+    drawing.letGo();
+    ASSERT_TRUE(waitUntil([&answers] { return answers.size() == 2; }, 60000));
+
+    EXPECT_FALSE(besideTheFirst) << "the second Save was drawn beside the first";
+    EXPECT_EQ(answers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(QImage(target).size(), QSize(400, 300)) << "the file does not hold the Save asked last";
+    EXPECT_TRUE(user.alerts().isEmpty());
 }
 
 TEST_F(PreviewSharing, MailHandsAPrivateCopyNamedWithTheOutputExtensionAsOneArgument)
