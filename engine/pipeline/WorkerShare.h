@@ -3,15 +3,16 @@
 // What work on a worker thread shares with the application: a run's renderers and their drawers,
 // the renderer a window's preview or an export draws with, the request a piece of work hands back
 // (with what its window gave it). One rule for every kind of worker (a run's, a window's load, an
-// export): each reference a worker holds is a WorkerShare of the keeper of its kind of work, and
-// the last one let go frees what it refers to where it is, on the worker. Once the application's
-// end has given that kind of work up (a worker still inside a decoder that cannot be given up
-// after the grace), the keeper keeps what is let go from then on for good: a worker that comes
-// back after the end frees nothing of a renderer, a font or an image while the application's
-// objects go on the main thread. What a worker lets go while the end takes over is freed
-// before the end goes on, never beside it.
+// export): each reference a worker holds is a WorkerShare of the keeper of the workers the end
+// gives up together (a run's pool; the window loads' and exports' pools), and the last one let go
+// frees what it refers to where it is, on the worker. Once the application's end has given that
+// work up (a worker still inside a decoder that cannot be given up after the grace), the keeper
+// keeps what is let go from then on for good: a worker that comes back after the end frees
+// nothing of a renderer, a font or an image while the application's objects go on the main
+// thread. What a worker lets go while the end takes over is freed before the end goes on, never
+// beside it.
 //
-//   const auto keeper = std::make_shared<WorkerShareKeeper>();          // one per kind of work
+//   const auto keeper = std::make_shared<WorkerShareKeeper>();          // one per pool the end gives up
 //   WorkerShare<Renderer> renderer(keeper, std::make_shared<Renderer>(settings));
 //   pool.start([renderer] { renderer->draw(); });   // the worker's reference, let go on the worker
 //   ...
