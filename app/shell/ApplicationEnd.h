@@ -8,7 +8,7 @@
 //   are written for the last time. The progress panel shows what is being saved; nothing else is
 //   served meanwhile (user input, a script's commands, the listener's connections and timers are
 //   held back), and nothing is asked: what fails then is told in the log. From then on no user
-//   input reaches a window (holdUserInput()).
+//   input reaches a window (holdUserInput()); only the quit's own close of the windows left passes.
 // - At the application object's end (finishWork()), the files handed to the mail program are left
 //   to it until it has taken them; then every kind of work still on workers (the window loads: a
 //   thumbnail, a preview, a hidden text; the images of runs that were cancelled or stopped) is told
@@ -37,7 +37,8 @@ public:
     // under way.
     static bool finishUserExports(int waitMs = UserExports::kEndWaitMs);
     // From now on no user input reaches a window of the application (main thread, once the quit is
-    // decided); the application object's end lets the filter go.
+    // decided), but the close of a window, through which the quit closes the windows left; the
+    // application object's end lets the filter go.
     static void holdUserInput(QObject &application);
     // At the application object's end, before its objects go (main thread): finishes the user's
     // exports left (at most `exportsWaitMs`), lets the mail program take its files, then tells
