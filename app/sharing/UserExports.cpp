@@ -206,9 +206,14 @@ bool UserExports::finishAll(int waitMs, const std::function<void(const Request &
         const QDeadlineTimer deadline(waitMs);
         for (;;) {
             deliverEnded();
-            if (jobs.empty() || deadline.hasExpired())
+            // The first request whose work has not ended (those before it wait for a delivery
+            // under way, which shows an alert: they are handed over below).
+            const auto found = std::find_if(jobs.begin(), jobs.end(), [](const std::shared_ptr<Job> &job) {
+                return !ended(*job);
+            });
+            if (found == jobs.end() || deadline.hasExpired())
                 break;
-            const std::shared_ptr<Job> next = jobs.front();
+            const std::shared_ptr<Job> next = *found;
             if (waiting)
                 waiting(next->request);
             waitForWork(*next, int(std::clamp<qint64>(deadline.remainingTime(), 0, kEndSliceMs)));
@@ -217,7 +222,8 @@ bool UserExports::finishAll(int waitMs, const std::function<void(const Request &
     const std::vector<std::shared_ptr<Job>> left = std::exchange(jobs, {});
     for (const std::shared_ptr<Job> &job : left) {
         if (!giveUp(*job)) {
-            // Done after all: its data was being put in place, or its work ended with the deadline.
+            // Done after all: its data was being put in place, its work ended with the deadline, or it
+            // waited behind a delivery under way.
             deliver(*job);
         } else if (job->request.notDone) {
             job->request.notDone();

@@ -29,6 +29,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -36,7 +37,9 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -620,8 +623,9 @@ TEST_F(PreviewSharing, ARequestTheEndCannotFinishIsToldWithItsFileAndNeverDoneAf
         }
         preview.saveFileImageWithWaterMark(target);
         preview.emailWaterMarked();
-        if (drawing)
+        if (drawing) {
             ASSERT_TRUE(waitUntil([&drawing] { return drawing->held(); })) << "the Save was never drawn";
+        }
         LogCapture log;
 
         // The end has no time left to wait.
@@ -680,6 +684,59 @@ TEST_F(PreviewSharing, SavesToOneFileAreDoneInTheOrderAsked)
     EXPECT_EQ(QImage(target).size(), QSize(400, 300)) << "the file does not hold the Save asked last";
     EXPECT_TRUE(user.alerts().isEmpty());
 }
+
+// A signal quit comes while the alert of a failed Save is open and a later Save has been written
+// meanwhile: the end hands the later one over at once rather than waiting out its whole time for
+// the open alert's delivery.
+TEST_F(PreviewSharing, TheEndHandsOverASaveDoneBehindAnOpenAlert)
+{
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    const QString failing = tmp.filePath(QStringLiteral("no/such/folder/out.jpg"));
+    const QString later = dir(QStringLiteral("saved")) + QStringLiteral("/later.jpg");
+    std::vector<int> answers;
+    constexpr int kEndWaitMs = 60000;
+
+    // Answers the failed Save's alert once the later Save is on disk, the end running inside it.
+    class EndInsideTheAlert final : public ui::AlertPresenter
+    {
+    public:
+        explicit EndInsideTheAlert(const QString &later)
+            : m_later(later)
+        {
+        }
+        ui::AlertAnswer runAlert(const ui::AlertRequest &request) override
+        {
+            shown.append(request.message);
+            if (shown.size() == 1 && waitUntil([this] { return QFile::exists(m_later); })) {
+                const QDeadlineTimer deadline(kEndWaitMs);
+                finished = UserExports::finishAll(kEndWaitMs);
+                endedInTime = !deadline.hasExpired();
+            }
+            return request.defaultButton;
+        }
+        void beep() override {}
+        QStringList shown;
+        bool finished = false;
+        bool endedInTime = false;
+
+    private:
+        const QString m_later;
+    };
+    auto *presenter = new EndInsideTheAlert(later);
+    std::unique_ptr<ui::AlertPresenter> previous = ui::setAlerts(std::unique_ptr<ui::AlertPresenter>(presenter));
+    const auto restore = qScopeGuard([&previous] { ui::setAlerts(std::move(previous)); });
+
+    preview.saveFileImageWithWaterMark(failing, [&answers](bool written) { answers.push_back(written ? 1 : -1); });
+    preview.saveFileImageWithWaterMark(later, [&answers](bool written) { answers.push_back(written ? 2 : -2); });
+    ASSERT_TRUE(waitUntil([&answers] { return answers.size() == 2; })) << "a Save was never answered";
+
+    ASSERT_EQ(presenter->shown, QStringList{QStringLiteral("The watermarked image \"out.jpg\" could not be saved.")});
+    EXPECT_TRUE(presenter->finished);
+    EXPECT_TRUE(presenter->endedInTime) << "the end waited out its whole time for a Save already written";
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), 2), 1) << "the later Save was not handed over";
+    EXPECT_EQ(QImage(later).size(), QSize(400, 300));
+}
+
 
 TEST_F(PreviewSharing, MailHandsAPrivateCopyNamedWithTheOutputExtensionAsOneArgument)
 {
