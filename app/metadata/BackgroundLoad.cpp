@@ -59,6 +59,13 @@ void BackgroundLoad::finishWithApplication(QThreadPool &other)
     all.otherPools.push_back(&other);
 }
 
+const std::shared_ptr<pipeline::WorkerShareKeeper> &BackgroundLoad::keeper()
+{
+    static const auto *made = new std::shared_ptr<pipeline::WorkerShareKeeper>(
+        std::make_shared<pipeline::WorkerShareKeeper>());
+    return *made;
+}
+
 bool BackgroundLoad::finishAll(int graceMs)
 {
     // Once is enough: work that outlived the first grace is not waited for again.
@@ -79,6 +86,9 @@ bool BackgroundLoad::finishAll(int graceMs)
         workers->clear();
         done = workers->waitForDone(int(std::max<qint64>(0, deadline.remainingTime()))) && done;
     }
+    // A worker left here comes back while the application's objects go: it frees nothing.
+    if (!done)
+        keeper()->keepForGood();
     return done;
 }
 

@@ -12,8 +12,12 @@
 // start(), cancel() and isLoading() are called on the main thread; the work gets only what it
 // captures and must touch no window. Every piece of work runs under a DecodeCancel scope of its
 // flag: a picture it decodes is given up once the load is superseded, cancelled or the
-// application ends. The application ends the workers before its objects go (finishAll()).
+// application ends. The application ends the workers before its objects go (finishAll()). What a
+// worker holds of a load (its work and what the work was given, its delivery) is let go through
+// the window loads' keeper (share(), engine/pipeline/WorkerShare.h): a worker that comes back after
+// the end gave it up frees none of it.
 
+#include "engine/pipeline/WorkerShare.h"
 #include "platform/imageio/DecodeCancel.h"
 
 #include <QCoreApplication>
@@ -55,23 +59,24 @@ public:
             return;   // the application is ending
         }
         m_state->loading = true;
-        const std::shared_ptr<State> state = m_state;
         const std::shared_ptr<std::atomic<bool>> dropped = watchedFlag();
         m_state->current = dropped;
-        pool().start([state, ticket, dropped, work = std::move(work), deliver = std::move(deliver)] {
-            if (state->ticket.load() != ticket || dropped->load())
+        const auto task = share(std::make_shared<Task<Result>>(Task<Result>{m_state, ticket, dropped, std::move(work),
+                                                                            std::move(deliver)}));
+        pool().start([task] {
+            if (task->state->ticket.load() != task->ticket || task->dropped->load())
                 return;   // superseded before it began, or the application is ending
             std::optional<Result> result;
             {
-                const DecodeCancel::Scope giveUp(dropped.get());
-                result.emplace(work(*dropped));
+                const DecodeCancel::Scope giveUp(task->dropped.get());
+                result.emplace(task->work(*task->dropped));
             }
             QCoreApplication *application = QCoreApplication::instance();
-            if (!application || dropped->load() || state->ticket.load() != ticket)
+            if (!application || task->dropped->load() || task->state->ticket.load() != task->ticket)
                 return;
             QMetaObject::invokeMethod(
                 application,
-                [state, ticket, deliver, result = std::move(*result)] {
+                [state = task->state, ticket = task->ticket, deliver = task->deliver, result = std::move(*result)] {
                     // Superseded or cancelled while the result was on its way.
                     if (state->ticket.load() != ticket)
                         return;
@@ -98,7 +103,8 @@ public:
     // At the application's end, before its objects go: the flag of every load is raised, loads not
     // begun are dropped, and later starts do nothing (main thread). The work under way gives its
     // picture up within a fraction of a second and is waited for, up to `graceMs`; a decoder that
-    // cannot be given up is not waited for longer. True when no work is left running.
+    // cannot be given up is not waited for longer, and what the work left shares is kept for good.
+    // True when no work is left running.
     static bool finishAll(int graceMs = kEndGraceMs);
     // Whether finishAll() has run.
     static bool finished();
@@ -111,11 +117,29 @@ public:
     // clears and waits for with this class's.
     static std::shared_ptr<std::atomic<bool>> newEndFlag() { return watchedFlag(); }
     static void finishWithApplication(QThreadPool &pool);
+    // A reference that work on one of these workers (this class's, another pool's that finishes
+    // with the application) holds to what it shares: let go through their keeper, which keeps it
+    // for good once finishAll() has given the work up.
+    template <typename T>
+    static pipeline::WorkerShare<T> share(std::shared_ptr<T> shared)
+    {
+        return pipeline::WorkerShare<T>(keeper(), std::move(shared));
+    }
 
     // How long the application's end waits for work that has been told to give up.
     static constexpr int kEndGraceMs = 750;
 
 private:
+    struct State;
+    // What the worker holds of one start.
+    template <typename Result>
+    struct Task {
+        std::shared_ptr<State> state;
+        quint64 ticket;
+        std::shared_ptr<std::atomic<bool>> dropped;
+        std::function<Result(const std::atomic<bool> &dropped)> work;
+        std::function<void(Result)> deliver;
+    };
     struct State {
         std::atomic<quint64> ticket{0};
         bool loading = false;   // main thread only
@@ -129,6 +153,7 @@ private:
     }
     // A new flag of a start, which finishAll() sets too.
     static std::shared_ptr<std::atomic<bool>> watchedFlag();
+    static const std::shared_ptr<pipeline::WorkerShareKeeper> &keeper();
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 

@@ -130,8 +130,9 @@ public:
         auto filter = std::make_shared<QuazelFiltering>();
         m_load.startWatched<Result>(
             [settings, filter, work = std::move(work)](const std::atomic<bool> &dropped) {
-                PreviewWorker worker(settings, filter, dropped);
-                return work(worker);
+                // The renderer is let go as the rest of the load: kept once the end gave it up.
+                const auto worker = BackgroundLoad::share(std::make_shared<PreviewWorker>(settings, filter, dropped));
+                return work(*worker);
             },
             std::move(show));
     }

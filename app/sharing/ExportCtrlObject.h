@@ -21,6 +21,7 @@
 
 #include "app/sharing/FloatingPreviewPanel.h"
 #include "app/sharing/PreviewMainWindow.h"
+#include "app/sharing/UserExports.h"
 #include "engine/pipeline/DrawWatermark.h"
 
 #include <QByteArray>
@@ -94,11 +95,14 @@ public:
     // zooms the target.
     static QPushButton *addZoomButton2(QWidget *view, FloatingPreviewPanel *target);
     // The image at the path with the run's watermark, resized as the settings say and encoded in the
-    // output type with the IPTC/XMP embed data: what a batch run would write. The work that makes
-    // it on a worker (UserExports), decoded, drawn and encoded inside the decode budget with the
-    // watermark and IPTC items of the moment of the call and a renderer made from the settings of
-    // then; it answers empty data when the image cannot be read or drawn on.
-    static std::function<QByteArray(PreviewWorker &worker)>
+    // output type with the IPTC/XMP embed data: what a batch run would write. What it is made from
+    // (the watermark, the IPTC items, the resize settings) is taken now, on the main thread, while
+    // the picture is decoded, drawn and encoded later on a worker of the user's exports, inside the
+    // decode budget, with a renderer made from the settings of then: so this answers the work that
+    // makes it, for UserExports::Request::work. The work answers the encoded data, or no data with
+    // the reason (Made::refusal) when the picture is too large; no data alone when the image cannot
+    // be read or drawn on.
+    static std::function<UserExports::Made(PreviewWorker &worker)>
     copyImageDataWatermarkedWithImagePath(const QString &path, const QString &fileFormat, qint64 total);
     // The IPTC/XMP embed data of the IPTC panel's items while embedding is on; none otherwise.
     static std::optional<QVariantMap> GetIPTCDict();
@@ -115,9 +119,17 @@ public:
     // The program handed the mail; "xdg-email" unless changed (tests).
     static QString mailProgram();
     // A new private folder (mode 0700, below the per-user temporary folder) for files handed to the
-    // mail program; they stay until the application quits. Empty when none could be made.
+    // mail program; they stay until the application's end, and past it until the mail program has
+    // taken them. Empty when none could be made, or once the end has removed them.
     static QString newMailAttachmentFolder();
-    // Deletes those folders with their files (at quit; also for tests).
+    // At the application's end, once the user's exports are finished: waits for the mail program
+    // of every file handed to it (up to `waitMs` in all) and removes the folders of the files it
+    // has taken; a folder whose file it has not yet taken is left to it, and logged. No folder is
+    // made afterwards.
+    static void finishMailHandOvers(int waitMs = kMailHandOverWaitMs);
+    // How long the end waits for the mail program to take its files.
+    static constexpr int kMailHandOverWaitMs = 10000;
+    // Deletes those folders with their files (for tests).
     static void removeMailAttachments();
 
     // ---- Outlets -------------------------------------------------------------------------------------
@@ -192,7 +204,8 @@ public:
     // The save panel while it is open.
     QFileDialog *savePanel() const { return m_savePanel; }
     // Writes the watermarked current image to the file once it is drawn; a failure is logged and
-    // told in an alert naming the file and why. `done` (main thread) is told whether it was written.
+    // told naming the file and why (in an alert; at the application's end in the log). `done`
+    // (main thread) is told whether it was written.
     void saveFileImageWithWaterMark(const QString &path, std::function<void(bool written)> done = {});
     void copyImageWithWaterMark();
     // True while an export this object asked for is under way.

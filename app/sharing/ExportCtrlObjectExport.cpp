@@ -34,9 +34,15 @@ QString outputExtension(const QuazelGBSettings &settings)
     return extension.isEmpty() ? types::preferredExtension(settings.fileFormatUTType()) : extension;
 }
 
-// Tells the user that the file asked for was not written, and why.
-void tellNotSaved(const QString &message, const QString &why)
+// Tells the user that what was asked for was not done, and why: in an alert while the application
+// runs; at its end, where no one may be there to answer one (a quit on a signal waits for nobody),
+// in the log, which goes to the standard error.
+void tellNotDone(const QString &message, const QString &why)
 {
+    if (UserExports::finishing()) {
+        QZ_LOG(lcSharing) << QStringLiteral("%1 %2").arg(message, why);
+        return;
+    }
     ui::showNotice(ui::AlertStyle::Warning, message, why, ExportCtrlObject::tr("OK"), true);
 }
 
@@ -58,10 +64,9 @@ void ExportCtrlObject::emailWaterMarked()
     UserExports::Request request;
     request.kind = UserExports::Kind::Mail;
     request.asker = this;
-    request.work = [draw = copyImageDataWatermarkedWithImagePath(path, settings->fileFormatUTType(),
-                                                                 currentBGList().size())](PreviewWorker &worker) {
-        return UserExports::Made{draw(worker), QString(), false};
-    };
+    request.work = copyImageDataWatermarkedWithImagePath(path, settings->fileFormatUTType(), currentBGList().size());
+    request.endMessage = tr("Preparing the watermarked image of \"%1\" for the mail program…").arg(QFileInfo(path).fileName());
+    request.endFile = path;
     request.deliver = [path, extension](const UserExports::Made &made) {
         if (made.data.isEmpty()) {
             ui::beep();
@@ -81,11 +86,8 @@ void ExportCtrlObject::emailWaterMarked()
         emailviaAppleMailWaterMarkedImage(file);
     };
     request.notDone = [path] {
-        QZ_LOG(lcSharing) << QStringLiteral("The watermarked image of %1 was not mailed: the application ended before it "
-                                            "was drawn")
-                                 .arg(path);
-        tellNotSaved(tr("The watermarked image of \"%1\" was not mailed.").arg(QFileInfo(path).fileName()),
-                     tr("The application ended before it was drawn."));
+        tellNotDone(tr("The watermarked image of \"%1\" was not mailed.").arg(QFileInfo(path).fileName()),
+                    tr("The application ended before it was drawn."));
     };
     UserExports::start(std::move(request));
 }
@@ -135,40 +137,30 @@ void ExportCtrlObject::saveFileImageWithWaterMark(const QString &path, std::func
     UserExports::Request request;
     request.kind = UserExports::Kind::Save;
     request.asker = this;
+    request.work = copyImageDataWatermarkedWithImagePath(source, settings->fileFormatUTType(), currentBGList().size());
     // Written on the worker: the file is on disk once its picture is drawn, whatever the windows
     // do meanwhile.
-    request.work = [path, draw = copyImageDataWatermarkedWithImagePath(source, settings->fileFormatUTType(),
-                                                                       currentBGList().size())](PreviewWorker &worker) {
-        UserExports::Made made;
-        const QByteArray data = draw(worker);
-        if (!data.isEmpty())
-            made.written = files::writeFile(path, data, &made.error);
-        else
-            made.refusal = worker.refusal();
-        return made;
-    };
+    request.write = [path](const QByteArray &data, QString *error) { return files::writeFile(path, data, error); };
+    request.endMessage = tr("Saving the watermarked image \"%1\"…").arg(fileName);
+    request.endFile = path;
     request.deliver = [path, source, fileName, done = std::move(done)](const UserExports::Made &made) {
         if (!made.written) {
             const QString message = tr("The watermarked image \"%1\" could not be saved.").arg(fileName);
             if (made.error.isEmpty()) {
                 QZ_LOG(lcSharing) << QStringLiteral("failed to make watermark image");
-                tellNotSaved(message, made.refusal.isEmpty()
-                                          ? tr("The picture %1 cannot be read or drawn on.").arg(source)
-                                          : tr("The picture %1 %2.").arg(source, made.refusal));
+                tellNotDone(message, made.refusal.isEmpty() ? tr("The picture %1 cannot be read or drawn on.").arg(source)
+                                                            : tr("The picture %1 %2.").arg(source, made.refusal));
             } else {
                 QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark error %1: %2").arg(path, made.error);
-                tellNotSaved(message, tr("%1 cannot be written: %2").arg(path, made.error));
+                tellNotDone(message, tr("%1 cannot be written: %2").arg(path, made.error));
             }
         }
         if (done)
             done(made.written);
     };
     request.notDone = [path, fileName] {
-        QZ_LOG(lcSharing) << QStringLiteral("saveImageWithWatermark: %1 was not written: the application ended before "
-                                            "it was drawn")
-                                 .arg(path);
-        tellNotSaved(tr("The watermarked image \"%1\" was not saved.").arg(fileName),
-                     tr("The application ended before %1 was written.").arg(path));
+        tellNotDone(tr("The watermarked image \"%1\" was not saved.").arg(fileName),
+                    tr("The application ended before %1 was written.").arg(path));
     };
     UserExports::start(std::move(request));
 }
@@ -185,9 +177,9 @@ void ExportCtrlObject::copyImageWithWaterMark()
     // picture copied.
     request.kind = UserExports::Kind::Copy;
     request.asker = this;
-    request.work = [draw = copyImageDataWatermarkedWithImagePath(path, type, currentBGList().size())](PreviewWorker &worker) {
-        return UserExports::Made{draw(worker), QString(), false};
-    };
+    request.work = copyImageDataWatermarkedWithImagePath(path, type, currentBGList().size());
+    request.endMessage = tr("Copying the watermarked image of \"%1\"…").arg(QFileInfo(path).fileName());
+    request.endFile = path;
     request.deliver = [type](const UserExports::Made &made) {
         const QString mimeType = types::preferredMimeType(type);
         if (made.data.isEmpty() || mimeType.isEmpty()) {

@@ -6,7 +6,10 @@
 #include "platform/core/Paths.h"
 #include "platform/ui/UserInteraction.h"
 
-#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,15 +20,35 @@ namespace qz::shell {
 
 namespace {
 
-std::vector<std::unique_ptr<QTemporaryDir>> &mailFolders()
+// A private folder of mailed files, and the mail program it was handed to (none yet, or gone once
+// it ended).
+struct MailFolder {
+    std::unique_ptr<QTemporaryDir> folder;
+    QPointer<QProcess> handedTo;
+};
+
+std::vector<MailFolder> &mailFolders()
 {
-    static std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    static std::vector<MailFolder> folders;
     return folders;
 }
+
+// Set once the application's end has removed the folders.
+bool g_handOversEnded = false;
 
 QString describe(const QString &program, const QStringList &arguments)
 {
     return program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+}
+
+// The mail program that was handed the file keeps its folder.
+void keepFolderFor(const QString &file, QProcess *mailProgram)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    for (MailFolder &kept : mailFolders()) {
+        if (QDir(kept.folder->path()).absolutePath() == folder)
+            kept.handedTo = mailProgram;
+    }
 }
 
 } // namespace
@@ -37,10 +60,9 @@ QString ExportCtrlObject::mailProgram()
 
 QString ExportCtrlObject::newMailAttachmentFolder()
 {
-    static bool removedAtQuit = false;
-    if (!removedAtQuit && QCoreApplication::instance()) {
-        removedAtQuit = true;
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &removeMailAttachments);
+    if (g_handOversEnded) {
+        QZ_LOG(lcSharing) << QStringLiteral("No folder is made for a mailed file: the application is ending");
+        return QString();
     }
     const QString base = paths::privateTempDir();
     if (base.isEmpty())
@@ -51,8 +73,25 @@ QString ExportCtrlObject::newMailAttachmentFolder()
         return QString();
     }
     const QString path = folder->path();
-    mailFolders().push_back(std::move(folder));
+    mailFolders().push_back({std::move(folder), nullptr});
     return path;
+}
+
+void ExportCtrlObject::finishMailHandOvers(int waitMs)
+{
+    g_handOversEnded = true;
+    const QDeadlineTimer deadline(waitMs);
+    for (MailFolder &kept : std::exchange(mailFolders(), {})) {
+        QProcess *mailProgram = kept.handedTo;
+        if (mailProgram && mailProgram->state() != QProcess::NotRunning
+            && !mailProgram->waitForFinished(int(std::max<qint64>(0, deadline.remainingTime())))) {
+            // The mail program may still read the file: it stays where it was handed over.
+            kept.folder->setAutoRemove(false);
+            QZ_LOG(lcSharing) << QStringLiteral("At the end: the mail program has not yet taken the file in %1; it is "
+                                                "left there")
+                                     .arg(kept.folder->path());
+        }
+    }
 }
 
 void ExportCtrlObject::removeMailAttachments()
@@ -99,6 +138,8 @@ bool ExportCtrlObject::emailviaAppleMailWaterMarkedImage(const QString &path)
                          process->deleteLater();
                      });
     process->start(program, arguments);
+    // Its folder stays until the mail program has taken the file.
+    keepFolderFor(path, process);
     return true;
 }
 

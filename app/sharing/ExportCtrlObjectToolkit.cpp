@@ -135,7 +135,7 @@ QPushButton *ExportCtrlObject::addZoomButton2(QWidget *view, FloatingPreviewPane
     return button;
 }
 
-std::function<QByteArray(PreviewWorker &)>
+std::function<UserExports::Made(PreviewWorker &)>
 ExportCtrlObject::copyImageDataWatermarkedWithImagePath(const QString &path, const QString &fileFormat, qint64 total)
 {
     const QVariantMap watermark = QuazelGBSettings::currentSettings();
@@ -145,13 +145,17 @@ ExportCtrlObject::copyImageDataWatermarkedWithImagePath(const QString &path, con
     const double width = settings->resizingWidth();
     const double height = settings->resizingHeight();
     return [path, fileFormat, total, watermark, iptc, resize, width, height](PreviewWorker &worker) {
+        UserExports::Made made;
         DrawWatermark::PreviewSource loaded = worker.loadForOutput(path, resize, width, height);
-        if (loaded.image.isNull() || worker.dropped())
-            return QByteArray();
+        if (loaded.image.isNull() || worker.dropped()) {
+            made.refusal = worker.refusal();
+            return made;
+        }
         QVariantMap additions = iptc.value_or(QVariantMap());
-        return worker.renderer().copyPreviewImageForLoadedSource(
+        made.data = worker.renderer().copyPreviewImageForLoadedSource(
             std::move(loaded), path, watermark, &worker.filter(), iptc ? &additions : nullptr,
             quint64(std::max<qint64>(total, 0)), fileFormat, nullptr, resize, width, height);
+        return made;
     };
 }
 

@@ -10,8 +10,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThreadPool>
-#include <QTimer>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +25,10 @@
 namespace qz::shell {
 
 namespace {
+
+// Where a request is: drawn on the worker, its data being put in place, its work ended (to be
+// handed over), or given up by the application's end.
+enum class Stage { Drawing, Writing, Ended, GivenUp };
 
 struct Job {
     Job(UserExports::Request asked, DrawWatermarkSettings snapshot)
@@ -34,7 +41,20 @@ struct Job {
     const std::shared_ptr<QuazelFiltering> filter = std::make_shared<QuazelFiltering>();
     // Raised when the request gives way to a later Copy, or is given up at the application's end.
     std::atomic<bool> dropped{false};
+    // Under g_stageMutex; `made` is set on the worker before the stage becomes Ended.
+    Stage stage = Stage::Drawing;
+    UserExports::Made made;
 };
+
+std::atomic<bool> g_finishing{false};
+
+// How long the end waits at a time before it lets the windows paint again.
+constexpr int kEndSliceMs = 100;
+
+// Guards the stages of the requests; woken when a request's work ends or its data has been put
+// in place.
+QMutex g_stageMutex;
+QWaitCondition g_stageChanged;
 
 // The requests not yet delivered, told or given way, in the order asked (main thread).
 std::vector<std::shared_ptr<Job>> &underWayJobs()
@@ -59,23 +79,75 @@ QThreadPool &exportWorkers()
     return *workers;
 }
 
-// Takes the job out of those under way; false when it was no longer there.
-bool takeOut(const std::shared_ptr<Job> &job)
+// On the worker: whether the request may put its data in place; false once it was given up.
+bool beginWrite(Job &job)
 {
-    auto &jobs = underWayJobs();
-    const auto found = std::find(jobs.begin(), jobs.end(), job);
-    if (found == jobs.end())
+    const QMutexLocker lock(&g_stageMutex);
+    if (job.stage == Stage::GivenUp)
         return false;
-    jobs.erase(found);
+    job.stage = Stage::Writing;
     return true;
 }
 
-void delivered(const std::shared_ptr<Job> &job, const UserExports::Made &made)
+// On the worker: the request's work (and its write) ended with what it made.
+void endWork(Job &job, const UserExports::Made &made)
 {
-    if (!takeOut(job) || job->dropped.load())
+    const QMutexLocker lock(&g_stageMutex);
+    job.made = made;
+    if (job.stage != Stage::GivenUp)
+        job.stage = Stage::Ended;
+    g_stageChanged.wakeAll();
+}
+
+bool ended(const Job &job)
+{
+    const QMutexLocker lock(&g_stageMutex);
+    return job.stage == Stage::Ended;
+}
+
+// At the end: gives the request up, unless its work has ended or its data is being put in place
+// (then waits for that). True when it was given up.
+bool giveUp(Job &job)
+{
+    QMutexLocker lock(&g_stageMutex);
+    while (job.stage == Stage::Writing)
+        g_stageChanged.wait(&g_stageMutex);
+    if (job.stage == Stage::Ended)
+        return false;
+    job.stage = Stage::GivenUp;
+    job.dropped = true;
+    return true;
+}
+
+// Waits up to `msecs` for the request's work to end.
+void waitForWork(const Job &job, int msecs)
+{
+    QMutexLocker lock(&g_stageMutex);
+    if (job.stage != Stage::Ended)
+        g_stageChanged.wait(&g_stageMutex, QDeadlineTimer(msecs));
+}
+
+void deliver(const Job &job)
+{
+    if (job.request.deliver && !job.dropped.load())
+        job.request.deliver(job.made);
+}
+
+// Hands over the requests whose work ended, in the order asked: none before an earlier one.
+void deliverEnded()
+{
+    // A delivery that shows an alert serves events: the requests after it wait for it.
+    static bool delivering = false;
+    if (delivering)
         return;
-    if (job->request.deliver)
-        job->request.deliver(made);
+    delivering = true;
+    const auto done = qScopeGuard([] { delivering = false; });
+    auto &jobs = underWayJobs();
+    while (!jobs.empty() && ended(*jobs.front())) {
+        const std::shared_ptr<Job> job = jobs.front();
+        jobs.erase(jobs.begin());
+        deliver(*job);
+    }
 }
 
 } // namespace
@@ -94,15 +166,19 @@ void UserExports::start(Request request)
     }
     auto job = std::make_shared<Job>(std::move(request), DrawWatermarkSettings::captureShared());
     jobs.push_back(job);
-    exportWorkers().start([job] {
+    exportWorkers().start([job = BackgroundLoad::share(job)] {
         Made made;
         if (!job->dropped.load()) {
             const DecodeCancel::Scope giveUp(&job->dropped);
-            PreviewWorker worker(job->settings, job->filter, job->dropped);
-            made = job->request.work(worker);
+            const auto worker = BackgroundLoad::share(
+                std::make_shared<PreviewWorker>(job->settings, job->filter, job->dropped));
+            made = job->request.work(*worker);
         }
-        if (QCoreApplication *application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(application, [job, made] { delivered(job, made); }, Qt::QueuedConnection);
+        if (job->request.write && !made.data.isEmpty() && beginWrite(*job))
+            made.written = job->request.write(made.data, &made.error);
+        endWork(*job, made);
+        if (QCoreApplication *application = QCoreApplication::instance(); application && !job->dropped.load())
+            QMetaObject::invokeMethod(application, &deliverEnded, Qt::QueuedConnection);
     });
 }
 
@@ -114,29 +190,46 @@ int UserExports::underWay(const void *asker)
     }));
 }
 
-bool UserExports::finishAll(int waitMs)
+bool UserExports::finishing()
 {
+    return g_finishing.load();
+}
+
+bool UserExports::finishAll(int waitMs, const std::function<void(const Request &waitedFor)> &waiting)
+{
+    g_finishing = true;
+    const auto finished = qScopeGuard([] { g_finishing = false; });
     auto &jobs = underWayJobs();
     if (!jobs.empty()) {
         QZ_LOG(lcSharing) << QStringLiteral("Finishing %1 watermarked image(s) asked for before the application ends")
                                  .arg(jobs.size());
         const QDeadlineTimer deadline(waitMs);
-        // Wakes the wait below at the deadline; a delivery wakes it before.
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.start(waitMs);
-        while (!jobs.empty() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        // A delivery that came with the deadline still counts.
-        QCoreApplication::processEvents();
+        for (;;) {
+            deliverEnded();
+            // The first request whose work has not ended (those before it wait for a delivery
+            // under way, which shows an alert: they are handed over below).
+            const auto found = std::find_if(jobs.begin(), jobs.end(), [](const std::shared_ptr<Job> &job) {
+                return !ended(*job);
+            });
+            if (found == jobs.end() || deadline.hasExpired())
+                break;
+            const std::shared_ptr<Job> next = *found;
+            if (waiting)
+                waiting(next->request);
+            waitForWork(*next, int(std::clamp<qint64>(deadline.remainingTime(), 0, kEndSliceMs)));
+        }
     }
     const std::vector<std::shared_ptr<Job>> left = std::exchange(jobs, {});
     for (const std::shared_ptr<Job> &job : left) {
-        job->dropped = true;
-        if (job->request.notDone)
+        if (!giveUp(*job)) {
+            // Done after all: its data was being put in place, its work ended with the deadline, or it
+            // waited behind a delivery under way.
+            deliver(*job);
+        } else if (job->request.notDone) {
             job->request.notDone();
+        }
     }
-    return left.empty();
+    return std::none_of(left.begin(), left.end(), [](const std::shared_ptr<Job> &job) { return job->dropped.load(); });
 }
 
 } // namespace qz::shell

@@ -90,9 +90,10 @@ ImageWatermarkApp::ImageWatermarkApp(int &argc, char **argv)
 ImageWatermarkApp::~ImageWatermarkApp()
 {
     m_quitSignals.reset();
-    // The user's exports are finished, then pictures still decoded or drawn on worker threads (a
-    // window's load, an image of a cancelled run) are given up, before anything they may reach
-    // goes; a decode that cannot be given up is not waited for past a short grace.
+    // The user's exports left are finished and the mail program takes its files, then pictures
+    // still decoded or drawn on worker threads (a window's load, an image of a cancelled run) are
+    // given up, before anything they may reach goes; a decode that cannot be given up is not
+    // waited for past a short grace.
     ApplicationEnd::finishWork();
     m_sharingCommand.reset();
     m_listener.reset();
@@ -155,6 +156,8 @@ void ImageWatermarkApp::loadMainInterface()
     m_mvCtrl->awakeFromNib();
 
     window->setCloseHandler([this] { return m_mvCtrl->terminate(); });
+    // Once the quit is decided, no user input reaches a window any more.
+    connect(m_mvCtrl.get(), &MainViewController::quitApproved, this, [this] { ApplicationEnd::holdUserInput(*this); });
     connect(m_mvCtrl.get(), &MainViewController::quitApproved, this, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(window->quitAction(), &QAction::triggered, this, &ImageWatermarkApp::quitRequested);
     connect(window->aboutAction(), &QAction::triggered, this, &ImageWatermarkApp::orderFrontStandardAboutPanel);

@@ -1,6 +1,7 @@
 #include "app/shell/MainViewController.h"
 
 #include "app/editors/EditedWatermarkWindow.h"
+#include "app/shell/ApplicationEnd.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ShellLog.h"
 #include "engine/metadata/IPTCItemsListController.h"
@@ -236,6 +237,11 @@ bool MainViewController::terminate()
         return false;
     if (!applicationShouldTerminate())
         return false;
+    // The quit is decided: what the user asked the sharing windows to save, mail or copy is
+    // finished now, with nothing else served and nothing asked, and the settings are written once
+    // more after it.
+    if (ApplicationEnd::finishUserExports())
+        writePrefsOrLog(*m_settings, "applicationShouldTerminate");
     emit quitApproved();
     return true;
 }

@@ -29,6 +29,7 @@
 #include "engine/pipeline/PipelineLog.h"
 #include "engine/pipeline/PipelineUtilities.h"
 #include "engine/pipeline/RunWorkers.h"
+#include "engine/pipeline/WorkerShare.h"
 #include "engine/pipeline/wkmLogging.h"
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/FramePool.h"
@@ -99,8 +100,9 @@ struct WorkerContext {
 
 namespace {
 
-// What the workers share with the walk. Each piece of work holds it, so a worker still busy when
-// the walk has ended finds it whole.
+// What the workers share with the walk. Each piece of work holds it (a WorkerShare of the run's
+// keeper), so a worker still busy when the walk has ended finds it whole, and one left at the
+// application's end frees none of it.
 struct WalkShared {
     WalkShared(const QString &outputFolder, int workers)
         : staging(outputFolder)
@@ -127,7 +129,8 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
                                        int workers)
 {
     OuputProgressPanel *panel = run.panel;
-    const auto shared = std::make_shared<WalkShared>(run.outputFolder, workers);
+    const auto keeper = std::make_shared<qz::pipeline::WorkerShareKeeper>();
+    const qz::pipeline::WorkerShare<WalkShared> shared(keeper, std::make_shared<WalkShared>(run.outputFolder, workers));
     outputStaging = &shared->staging;
     const qz::FramePool::Scope framePoolScope(&shared->frames);
     auto pool = std::make_unique<QThreadPool>();
@@ -334,7 +337,7 @@ void DrawWatermark::walkListInParallel(const QVariantList &list, qint64 startAt,
     shared->staging.stop();
     pending.clear();
     outputStaging = nullptr;
-    qz::pipeline::keepLeftoverWorkers(std::move(pool), shared);
+    qz::pipeline::keepLeftoverWorkers(std::move(pool), keeper);
 }
 
 } // namespace qz

@@ -1,5 +1,7 @@
 #include "engine/pipeline/RunWorkers.h"
 
+#include "engine/pipeline/WorkerShare.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -21,12 +23,10 @@ std::atomic<int> g_override{0};
 QMutex g_hookMutex;
 RunWorkerHook g_hook;
 
-// A pool of an ended run and what its workers share with the run (held by the workers: the last
-// one done lets it go), which a pool left at the application's end holds itself.
+// A pool of an ended run and the keeper of what its workers share with the run.
 struct Leftover {
     std::unique_ptr<QThreadPool> pool;
-    std::weak_ptr<const void> shared;
-    std::shared_ptr<const void> held;
+    std::shared_ptr<WorkerShareKeeper> keeper;
 };
 
 // Main thread only.
@@ -36,8 +36,8 @@ std::vector<Leftover> &leftovers()
     return pools;
 }
 
-// The pools left busy at the application's end. Never destroyed, nor what they share: a worker
-// that comes back from its decode after the end finds them whole, and frees none of it.
+// The pools left busy at the application's end. Never destroyed: a worker that comes back from its
+// decode after the end finds its pool whole (and its keeper keeps what it shares).
 std::vector<Leftover> &leftAtTheEnd()
 {
     static auto *pools = new std::vector<Leftover>;
@@ -82,11 +82,11 @@ RunWorkerHook runWorkerHook()
     return g_hook;
 }
 
-void keepLeftoverWorkers(std::unique_ptr<QThreadPool> pool, std::weak_ptr<const void> shared)
+void keepLeftoverWorkers(std::unique_ptr<QThreadPool> pool, std::shared_ptr<WorkerShareKeeper> keeper)
 {
     dropFinished();
     if (pool && !pool->waitForDone(0)) {
-        leftovers().push_back({std::move(pool), std::move(shared), nullptr});
+        leftovers().push_back({std::move(pool), std::move(keeper)});
         // Whatever program ran the run, its workers are done while its application object and
         // the font database they draw with are still there.
         qRemovePostRoutine(finishAllLeftoverWorkers);
@@ -112,7 +112,8 @@ bool finishLeftoverWorkers(int msecs)
         if (kept.pool->waitForDone(int(std::min<qint64>(deadline.remainingTime(), INT_MAX))))
             continue;
         done = false;
-        kept.held = kept.shared.lock();
+        if (kept.keeper)
+            kept.keeper->keepForGood();
         leftAtTheEnd().push_back(std::move(kept));
     }
     return done;

@@ -22,6 +22,7 @@
 #include "platform/core/Paths.h"
 #include "platform/plist/PreferenceStore.h"
 #include "tests/support/DeclaredPictures.h"
+#include "tests/support/HeldPreviewDraw.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -29,6 +30,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -37,7 +39,9 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -587,39 +591,149 @@ TEST_F(PreviewSharing, ARequestOutlivesTheWindowThatAskedForIt)
     }
 }
 
-// The application's end cannot wait for a request (another holder keeps the whole decode budget,
-// as a decoder that cannot be given up would): the user is told which file was not written, the
-// log names it, and nothing is written afterwards.
-TEST_F(PreviewSharing, ARequestTheEndCannotFinishIsToldWithItsFile)
+// The application's end cannot wait for a request: another holder keeps the whole decode budget (as
+// a decoder that cannot be given up would), or the picture is still being drawn when the end's time
+// is up. Each request is told with its file in the log, which goes to the standard error, and in no
+// alert (at the end nobody may be there to answer one); nothing is written afterwards, not even a
+// temporary file, and nothing is mailed.
+TEST_F(PreviewSharing, ARequestTheEndCannotFinishIsToldWithItsFileAndNeverDoneAfterwards)
 {
     host.path = picture(QStringLiteral("harbour.jpg"));
-    DecodeBudget &budget = DecodeBudget::shared();
-    DecodeBudget::Lease everything = budget.admit(budget.nextTicket(), budget.limit());
-    ASSERT_TRUE(everything);
-    const QString target = dir(QStringLiteral("saved")) + QStringLiteral("/late.jpg");
-    preview.saveFileImageWithWaterMark(target);
-    preview.emailWaterMarked();
-    LogCapture log;
+    struct Case : NamedCase {
+        bool budgetHeld;   // else the drawing is held until the end has told the request
+    };
+    for (const Case &c : {Case{{"WaitingForMemory"}, true}, Case{{"BeingDrawn"}, false}}) {
+        SCOPED_TRACE(c.name);
+        // PNG: its encoder finishes an image it has begun, so a drawing the end gave up still
+        // makes the file's data.
+        settings()->setImageFormat(QStringLiteral("PNG"));
+        const QString saved = dir(QStringLiteral("saved-") + QLatin1String(c.name));
+        const QString target = saved + QStringLiteral("/late.png");
+        DecodeBudget &budget = DecodeBudget::shared();
+        DecodeBudget::Lease everything;
+        std::optional<HeldPreviewDraw> drawing;
+        if (c.budgetHeld) {
+            everything = budget.admit(budget.nextTicket(), budget.limit());
+            ASSERT_TRUE(everything);
+        } else {
+            drawing.emplace(600000);
+        }
+        preview.saveFileImageWithWaterMark(target);
+        preview.emailWaterMarked();
+        if (drawing) {
+            ASSERT_TRUE(waitUntil([&drawing] { return drawing->held(); })) << "the Save was never drawn";
+        }
+        LogCapture log;
 
-    // The end has no time left to wait.
-    EXPECT_FALSE(UserExports::finishAll(0));
+        // The end has no time left to wait.
+        EXPECT_FALSE(UserExports::finishAll(0));
 
-    ASSERT_EQ(user.alerts().size(), 2);
-    EXPECT_EQ(user.alerts().at(0).message, QStringLiteral("The watermarked image \"late.jpg\" was not saved."));
-    EXPECT_EQ(user.alerts().at(0).informativeText,
-              QStringLiteral("The application ended before %1 was written.").arg(target));
-    EXPECT_EQ(user.alerts().at(1).message, QStringLiteral("The watermarked image of \"harbour.jpg\" was not mailed."));
-    EXPECT_EQ(log.count(QStringLiteral("saveImageWithWatermark: %1 was not written").arg(target)), 1);
-    EXPECT_EQ(log.count(QStringLiteral("The watermarked image of %1 was not mailed").arg(host.path)), 1);
-    EXPECT_FALSE(preview.isDrawingExport());
-    // Given up: once the budget is free again, nothing is drawn or written any more.
-    everything.release();
-    ASSERT_TRUE(waitUntil([] { return !BackgroundLoad::anyRunning(); }, 60000));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(QFile::exists(target));
-    EXPECT_EQ(user.alerts().size(), 2);
-    EXPECT_TRUE(mailFolders().isEmpty());
+        EXPECT_EQ(user.alerts().size(), 0) << "the end raised an alert: "
+                                           << (user.alerts().isEmpty() ? "" : user.alerts().first().message.toStdString());
+        EXPECT_EQ(log.count(QStringLiteral("The watermarked image \"late.png\" was not saved. The application ended "
+                                           "before %1 was written.")
+                                .arg(target)),
+                  1);
+        EXPECT_EQ(log.count(QStringLiteral("The watermarked image of \"harbour.jpg\" was not mailed. The application "
+                                           "ended before it was drawn.")),
+                  1);
+        EXPECT_FALSE(preview.isDrawingExport());
+        // Given up: once the budget is free again or the drawing goes on, nothing is drawn,
+        // written or told any more.
+        everything.release();
+        if (drawing)
+            drawing->letGo();
+        ASSERT_TRUE(waitUntil([] { return !BackgroundLoad::anyRunning(); }, 60000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QDir(saved).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList())
+            << "a Save told as not saved was written";
+        EXPECT_EQ(user.alerts().size(), 0);
+        EXPECT_TRUE(mailFolders().isEmpty());
+    }
 }
+
+// Two Saves to one file, the first of a larger picture: the second is drawn once the first is
+// written, never beside it, so the file holds the second and the answers come in the order asked.
+TEST_F(PreviewSharing, SavesToOneFileAreDoneInTheOrderAsked)
+{
+    const QString first = picture(QStringLiteral("first.jpg"), 1200, 900);
+    const QString second = picture(QStringLiteral("second.jpg"), 400, 300);
+    const QString target = dir(QStringLiteral("saved")) + QStringLiteral("/one.jpg");
+    std::vector<int> answers;
+    // The first drawing is held until the second had its chance to begin.
+    HeldPreviewDraw drawing(600000, 1);
+
+    host.path = first;
+    preview.saveFileImageWithWaterMark(target, [&answers](bool written) { answers.push_back(written ? 1 : -1); });
+    ASSERT_TRUE(waitUntil([&drawing] { return drawing.held(); })) << "the first Save was never drawn";
+    host.path = second;
+    preview.saveFileImageWithWaterMark(target, [&answers](bool written) { answers.push_back(written ? 2 : -2); });
+    // Time for the second to be drawn beside the first, were it to be (a check that nothing happens).
+    const bool besideTheFirst = waitUntil([&drawing] { return drawing.begun() > 1; }, 3000);
+    if (besideTheFirst)
+        waitUntil([&answers] { return !answers.empty(); }, 60000);
+    drawing.letGo();
+    ASSERT_TRUE(waitUntil([&answers] { return answers.size() == 2; }, 60000));
+
+    EXPECT_FALSE(besideTheFirst) << "the second Save was drawn beside the first";
+    EXPECT_EQ(answers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(QImage(target).size(), QSize(400, 300)) << "the file does not hold the Save asked last";
+    EXPECT_TRUE(user.alerts().isEmpty());
+}
+
+// A signal quit comes while the alert of a failed Save is open and a later Save has been written
+// meanwhile: the end hands the later one over at once rather than waiting out its whole time for
+// the open alert's delivery.
+TEST_F(PreviewSharing, TheEndHandsOverASaveDoneBehindAnOpenAlert)
+{
+    host.path = picture(QStringLiteral("harbour.jpg"));
+    const QString failing = tmp.filePath(QStringLiteral("no/such/folder/out.jpg"));
+    const QString later = dir(QStringLiteral("saved")) + QStringLiteral("/later.jpg");
+    std::vector<int> answers;
+    constexpr int kEndWaitMs = 60000;
+
+    // Answers the failed Save's alert once the later Save is on disk, the end running inside it.
+    class EndInsideTheAlert final : public ui::AlertPresenter
+    {
+    public:
+        explicit EndInsideTheAlert(const QString &later)
+            : m_later(later)
+        {
+        }
+        ui::AlertAnswer runAlert(const ui::AlertRequest &request) override
+        {
+            shown.append(request.message);
+            if (shown.size() == 1 && waitUntil([this] { return QFile::exists(m_later); })) {
+                const QDeadlineTimer deadline(kEndWaitMs);
+                finished = UserExports::finishAll(kEndWaitMs);
+                endedInTime = !deadline.hasExpired();
+            }
+            return request.defaultButton;
+        }
+        void beep() override {}
+        QStringList shown;
+        bool finished = false;
+        bool endedInTime = false;
+
+    private:
+        const QString m_later;
+    };
+    auto *presenter = new EndInsideTheAlert(later);
+    std::unique_ptr<ui::AlertPresenter> previous = ui::setAlerts(std::unique_ptr<ui::AlertPresenter>(presenter));
+    const auto restore = qScopeGuard([&previous] { ui::setAlerts(std::move(previous)); });
+
+    preview.saveFileImageWithWaterMark(failing, [&answers](bool written) { answers.push_back(written ? 1 : -1); });
+    preview.saveFileImageWithWaterMark(later, [&answers](bool written) { answers.push_back(written ? 2 : -2); });
+    ASSERT_TRUE(waitUntil([&answers] { return answers.size() == 2; })) << "a Save was never answered";
+
+    ASSERT_EQ(presenter->shown, QStringList{QStringLiteral("The watermarked image \"out.jpg\" could not be saved.")});
+    EXPECT_TRUE(presenter->finished);
+    EXPECT_TRUE(presenter->endedInTime) << "the end waited out its whole time for a Save already written";
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), 2), 1) << "the later Save was not handed over";
+    EXPECT_EQ(QImage(later).size(), QSize(400, 300));
+}
+
 
 TEST_F(PreviewSharing, MailHandsAPrivateCopyNamedWithTheOutputExtensionAsOneArgument)
 {
