@@ -1,5 +1,7 @@
 // Camera raw files through LibRaw: full development with the camera's white balance into sRGB,
-// half-size development for thumbnails, and the camera's own JPEG preview.
+// and the camera's own JPEG preview. A thumbnail that the preview does not serve is developed
+// whole too: LibRaw's half-size development holds more at once than the whole one (it keeps the
+// mosaic as four channels a pixel at the sensor's size).
 
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageCodec_p.h"
@@ -9,6 +11,8 @@
 #include <QColorSpace>
 
 #include <libraw/libraw.h>
+
+#include <algorithm>
 
 namespace qz::imageio {
 namespace {
@@ -33,6 +37,18 @@ int giveUpWhenCancelled(void *, enum LibRaw_progress, int, int)
     return DecodeCancel::requested() ? 1 : 0;
 }
 
+// What a development through LibRaw holds at once: the raw samples (two bytes each, over the
+// sensor's whole area), LibRaw's picture of four 16-bit channels a pixel, and the developed RGB of
+// 16 bits a channel it hands over; once LibRaw has let go of the first two, the frame is made
+// beside the developed RGB.
+qint64 rawDecodeCost(qint64 width, qint64 height, qint64 rawWidth, qint64 rawHeight)
+{
+    const qint64 pixels = width * height;
+    const qint64 developed = 6 * pixels;
+    const qint64 frame = frameBytes(width, height, QImage::Format_RGBX64);
+    return std::max(2 * std::max(rawWidth * rawHeight, pixels) + 8 * pixels + developed, developed + frame);
+}
+
 class RawDecoder : public ImageDecoder
 {
 public:
@@ -55,6 +71,8 @@ public:
             info.colorModel = qz::kCGImagePropertyColorModelRGB;
             info.orientation = orientationFromFlip(sizes.flip);
             info.imageCount = 1;
+            sensorWidth = sizes.raw_width;
+            sensorHeight = sizes.raw_height;
             if (info.width <= 0 || info.height <= 0) {
                 error = QStringLiteral("the raw file has no image");
                 return false;
@@ -68,8 +86,17 @@ public:
         return false;
     }
 
+    // Any size: the development is whole.
+    qint64 decodeCost(int index, int minLongSide, const ImageInfo &info) const override
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(minLongSide)
+        return rawDecodeCost(info.width, info.height, sensorWidth, sensorHeight);
+    }
+
     QImage decode(int index, int minLongSide, QString &error) override
     {
+        Q_UNUSED(minLongSide)
         if (index != 0) {
             error = QStringLiteral("a raw file holds one image");
             return QImage();
@@ -84,10 +111,10 @@ public:
             if (!open(*raw, error))
                 return QImage();
             const libraw_image_sizes_t &sizes = raw->imgdata.sizes;
-            if (!decodedSizeAllowed(sizes.width, sizes.height, 8 * 2, error))
+            if (!decodeCostAllowed(sizes.width, sizes.height,
+                                   rawDecodeCost(sizes.width, sizes.height, sizes.raw_width, sizes.raw_height), QString(),
+                                   error))
                 return QImage();
-            if (minLongSide > 0 && std::max(sizes.width, sizes.height) / 2 >= minLongSide)
-                params.half_size = 1;
             raw->set_progress_handler(giveUpWhenCancelled, nullptr);
             int rc = raw->unpack();
             if (rc == LIBRAW_SUCCESS)
@@ -106,6 +133,8 @@ public:
             }
             const std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t *)> guard(
                 processed, LibRaw::dcraw_clear_mem);
+            // The raw samples and LibRaw's own picture go before the frame is made.
+            raw.reset();
             return fromProcessed(*processed, error);
         } catch (const std::exception &e) {
             error = QStringLiteral("the raw image cannot be developed (%1)").arg(QString::fromUtf8(e.what()));
@@ -199,6 +228,9 @@ private:
     }
 
     QByteArray data;
+    // The sensor's whole area, margins included, as the header tells it.
+    qint64 sensorWidth = 0;
+    qint64 sensorHeight = 0;
 };
 
 } // namespace
