@@ -9,8 +9,10 @@
 // their decoders hold. Every run draws on workers, and a picture a worker could not read is not
 // read again.
 
+#include "tests/support/BayerDng.h"
 #include "tests/support/DeclaredPictures.h"
 #include "tests/support/Heartbeat.h"
+#include "tests/support/HeifGrid.h"
 #include "tests/support/HeldRunWorker.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/ManyScanJpeg.h"
@@ -23,7 +25,9 @@
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/pipeline/StagedOutput.h"
+#include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/types/TypeIdentifiers.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -32,6 +36,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <functional>
 #include <map>
 
 #include <cerrno>
@@ -702,9 +707,25 @@ namespace {
 // A picture of one frame format as a run reads it.
 struct FrameFormatCase : NamedCase {
     QImage::Format format;   // the format the picture is written from, and decoded into
-    const char *fileFormat;
+    const char *fileFormat;  // Qt's writer, and the file's extension
     int fit;                 // the output fitted into fit x fit pixels; 0 keeps the picture's size
+    // Writes the file at the path instead of Qt's writer (other formats and their decoders).
+    std::function<bool(const QString &path)> write = {};
 };
+
+// The picture's file made by the image layer's own encoder.
+std::function<bool(const QString &)> encodedAs(const QString &type, QImage::Format format, int width, int height)
+{
+    return [type, format, width, height](const QString &path) {
+        QImage picture(width, height, QImage::Format_ARGB32);
+        picture.fill(QColor(70, 130, 180, 200));
+        auto destination = ImageDestination::createWithFile(path, type);
+        if (!destination)
+            return false;
+        destination->addImage(picture.convertToFormat(format), QVariantMap());
+        return destination->finalize();
+    };
+}
 
 // What a run's process does besides the picture (its threads, the output's file, the history)
 // within the bound on its resident growth.
@@ -731,15 +752,43 @@ TEST_F(ParallelRun, TheBudgetCountsWhatEachFrameFormatHoldsAtItsPeak)
         {{"palette PNG fitted"}, QImage::Format_Indexed8, "PNG", 200},
         {{"grey JPEG kept"}, QImage::Format_Grayscale8, "JPEG", 0},
         {{"8-bit RGBA TIFF fitted"}, QImage::Format_ARGB32, "TIFF", 200},
+        // A phone's photograph of 48 megapixels at 10 bits: what libheif holds while it decodes.
+        {{"10-bit HEIC fitted"}, QImage::Format_RGBX64, "HEIC", 200,
+         [](const QString &path) { return QFile::copy(dataPath("pipeline/solid-8000x6000.heic"_s), path); }},
+        {{"HEIC grid of tiles fitted"}, QImage::Format_RGB32, "HEIC", 200,
+         [](const QString &path) {
+             const auto tile = encodedAs(kUTTypeHEIC, QImage::Format_RGB32, 512, 512);
+             const QString tilePath = path + ".tile.heic"_s;
+             return tile(tilePath) && writeFile(path, heifGridOf(readFile(tilePath), 512, 8, 12, 6000, 4000));
+         }},
+        {{"16-bit PSD fitted"}, QImage::Format_RGBX64, "PSD", 200,
+         encodedAs(kUTTypePhotoshopImage, QImage::Format_RGBX64, 3000, 2000)},
+        {{"lossless WebP fitted"}, QImage::Format_RGB32, "WEBP", 200,
+         [](const QString &path) {
+             QImage picture(3000, 2000, QImage::Format_RGB32);
+             for (int y = 0; y < picture.height(); ++y)
+                 for (int x = 0; x < picture.width(); ++x)
+                     picture.setPixel(x, y, qRgb(x * 255 / 3000, y * 255 / 2000, (x + y) * 255 / 5000));
+             QImageWriter writer(path, "webp");
+             writer.setQuality(100);
+             return writer.write(picture);
+         }},
+        {{"GIF fitted"}, QImage::Format_RGB32, "GIF", 200,
+         [](const QString &path) { return convert({"-size"_s, "3000x2000"_s, "gradient:steelblue-khaki"_s, path}); }},
+        {{"DNG behind a Bayer filter fitted"}, QImage::Format_RGBX64, "DNG", 200,
+         [](const QString &path) { return writeBayerDng(path, 3000, 2000); }},
     };
     for (const FrameFormatCase &c : cases) {
         SCOPED_TRACE(c.name);
-        QImage picture(3000, 2000, QImage::Format_ARGB32);
-        picture.fill(QColor(70, 130, 180, 200));
-        picture = picture.convertToFormat(c.format);
         const QString path = input("picture.%1"_s.arg(QString::fromLatin1(c.fileFormat).toLower()));
-        ASSERT_TRUE(picture.save(path, c.fileFormat));
-        picture = QImage();
+        QFile::remove(path);
+        if (c.write) {
+            ASSERT_TRUE(c.write(path));
+        } else {
+            QImage picture(3000, 2000, QImage::Format_ARGB32);
+            picture.fill(QColor(70, 130, 180, 200));
+            ASSERT_TRUE(picture.convertToFormat(c.format).save(path, c.fileFormat));
+        }
         ASSERT_TRUE(qz::test::removeTestFolder(outputFolder()));
         ASSERT_TRUE(QDir().mkpath(outputFolder()));
 
