@@ -618,6 +618,10 @@ TEST_F(ParallelRun, APicturePastTheDecodeLimitIsRefusedByName)
 
 namespace {
 
+// What a run's process does besides the picture (its threads, the output's file, the history)
+// within the bound on its resident growth.
+constexpr qint64 kRunOverheadBytes = qint64(8) << 20;
+
 // A number printed by the batch run child on a line "<label>\t<number>"; -1 without one.
 qint64 childFigure(const QByteArray &out, const QByteArray &label)
 {
@@ -676,6 +680,42 @@ TEST_F(ParallelRun, APicturesFileIsInTheBudgetFromItsReadingToItsWorkersEnd)
     }
 }
 
+// A window's picture decoded while a run goes leaves its freed blocks with the run's allocator,
+// which keeps them for later blocks (RunMemory.h); they count with what the budget holds: a run's
+// picture whose blocks do not fit in them, admitted after the window's, raises the process's
+// resident memory by no more than the budget's limit (beside a few megabytes of the run's own).
+TEST_F(ParallelRun, WhatTheAllocatorKeptOfAWindowsPictureCountsInTheBudget)
+{
+    // The window's frame (160 MB) is a block the run's heap keeps once it is freed; the run's
+    // (288 MB) is mapped apart. Each fits in the limit alone, not both.
+    QImage window(5000, 4000, QImage::Format_RGBX64);
+    window.fill(QColor(70, 130, 180));
+    ASSERT_TRUE(window.save(input("window.png"_s), "PNG"));
+    window = QImage();
+    QImage picture(9000, 8000, QImage::Format_ARGB32);
+    picture.fill(QColor(70, 130, 180, 200));
+    ASSERT_TRUE(picture.save(input("picture.png"_s), "PNG"));
+    picture = QImage();
+    constexpr qint64 kLimit = qint64(400) << 20;
+
+    const ProcessResult result = runProgram(QStringLiteral(QZ_BATCH_RUN_CHILD),
+                                            {"--memory"_s, "--fit"_s, "200"_s, "--budget"_s, QString::number(kLimit),
+                                             "--window-first"_s, input("window.png"_s), "1"_s, outputFolder(),
+                                             input("picture.png"_s)},
+                                            QByteArray(), 180000);
+    ASSERT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
+    EXPECT_EQ(outputs().join(u' ').toStdString(), "picture.jpg");
+    const qint64 held = childFigure(result.out, "budget peak");
+    const qint64 growth = childFigure(result.out, "resident growth");
+    ASSERT_GT(held, qint64(160) << 20) << result.out.constData();
+    ASSERT_GE(growth, 0) << result.out.constData();
+    if (!kFreedMemoryIsKept) {
+        EXPECT_LE(growth, kLimit + kRunOverheadBytes)
+            << "the run's resident memory rose by " << growth / 1000000 << " MB beside a budget of "
+            << kLimit / 1000000 << " MB";
+    }
+}
+
 // A picture of 16 bits a channel with transparency is scaled to its output without a whole copy
 // of its frame beside it: a run that fits one into 200 pixels raises the process's resident
 // memory by less than one and a half frames (the decoded frame and what the scaling holds).
@@ -727,9 +767,6 @@ std::function<bool(const QString &)> encodedAs(const QString &type, QImage::Form
     };
 }
 
-// What a run's process does besides the picture (its threads, the output's file, the history)
-// within the bound on its resident growth.
-constexpr qint64 kRunOverheadBytes = qint64(8) << 20;
 
 } // namespace
 
