@@ -1,6 +1,6 @@
 #include "engine/pipeline/DecodeBudget.h"
 
-#include "platform/core/HeapMemory.h"
+#include "platform/core/KeptMemory.h"
 
 #include <QMutexLocker>
 
@@ -178,11 +178,11 @@ bool DecodeBudget::admissible(quint64 ticket, const Waiter &waiter) const
 
 void DecodeBudget::take(qint64 bytes, Holder holder)
 {
-    // The free memory the allocator keeps for later blocks is held by no lease, yet the process
-    // holds it: when it and the pictures' bytes would pass the limit, it goes back to the system
-    // before these are taken.
-    if (bytes > 0 && m_held + bytes + heap::keptFreeBytes() > m_limit)
-        heap::giveKeptBack();
+    // The memory kept for later pictures is held by no lease, yet the process holds it: when it
+    // and the pictures' bytes would pass the limit, it goes back to the system before these are
+    // taken.
+    if (bytes > 0 && m_held + bytes + KeptMemory::bytes() > m_limit)
+        KeptMemory::giveBack();
     m_held += bytes;
     m_peak = std::max(m_peak, m_held);
     if (holder == Holder::Window) {

@@ -1,7 +1,7 @@
 // HEIF and HEIC through libheif. libheif applies the file's rotation, mirroring and crop while it
 // decodes, so the decoded pixels are upright and the decoder reports orientation 1.
 
-#include "platform/core/HeapMemory.h"
+#include "platform/core/KeptMemory.h"
 #include "platform/imageio/ColorManagement_p.h"
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/HeifLayout_p.h"
@@ -149,7 +149,7 @@ QImage toQImage(const heif_image_handle *handle, QString &error)
     // libheif has freed its decoder's picture and the conversion's copies; in a batch run the
     // allocator keeps such blocks for later ones, held by no picture, beside the planes and the
     // frame: they go back first.
-    heap::giveKeptBack();
+    KeptMemory::giveBack();
     const HeifPlane red(decoded.get(), heif_channel_R);
     const HeifPlane green(decoded.get(), heif_channel_G);
     const HeifPlane blue(decoded.get(), heif_channel_B);

@@ -716,6 +716,36 @@ TEST_F(ParallelRun, WhatTheAllocatorKeptOfAWindowsPictureCountsInTheBudget)
     }
 }
 
+// A run keeps the frames of its decoded pictures for the next ones (FramePool.h): a frame kept
+// while no picture holds it counts with what the budget holds, so a next picture of another size,
+// which takes a frame of its own, raises the process's resident memory by no more than the budget's
+// limit (beside a few megabytes of the run's own).
+TEST_F(ParallelRun, AFrameTheRunKeepsForItsNextPictureCountsInTheBudget)
+{
+    // Written whole (no resizing): 252 MB for the first picture, 448 MB for the second, each within
+    // the limit alone; the first one's frame (144 MB) is kept for later.
+    for (const auto &[name, side] : {std::pair{"first.jpg"_s, 6000}, std::pair{"second.jpg"_s, 8000}}) {
+        QImage picture(side, side, QImage::Format_RGB32);
+        picture.fill(QColor(70, 130, 180));
+        ASSERT_TRUE(picture.save(input(name), "JPEG"));
+    }
+    constexpr qint64 kLimit = qint64(500) << 20;
+
+    const ProcessResult result = runProgram(QStringLiteral(QZ_BATCH_RUN_CHILD),
+                                            {"--memory"_s, "--budget"_s, QString::number(kLimit), "1"_s,
+                                             outputFolder(), input("first.jpg"_s), input("second.jpg"_s)},
+                                            QByteArray(), 180000);
+    ASSERT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
+    EXPECT_EQ(outputs().join(u' ').toStdString(), "first.jpg second.jpg");
+    const qint64 growth = childFigure(result.out, "resident growth");
+    ASSERT_GE(growth, 0) << result.out.constData();
+    if (!kFreedMemoryIsKept) {
+        EXPECT_LE(growth, kLimit + kRunOverheadBytes)
+            << "the run's resident memory rose by " << growth / 1000000 << " MB beside a budget of "
+            << kLimit / 1000000 << " MB";
+    }
+}
+
 // A picture of 16 bits a channel with transparency is scaled to its output without a whole copy
 // of its frame beside it: a run that fits one into 200 pixels raises the process's resident
 // memory by less than one and a half frames (the decoded frame and what the scaling holds).
