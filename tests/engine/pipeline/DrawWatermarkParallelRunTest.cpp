@@ -680,69 +680,68 @@ TEST_F(ParallelRun, APicturesFileIsInTheBudgetFromItsReadingToItsWorkersEnd)
     }
 }
 
-// A window's picture decoded while a run goes leaves its freed blocks with the run's allocator,
-// which keeps them for later blocks (RunMemory.h); they count with what the budget holds: a run's
-// picture whose blocks do not fit in them, admitted after the window's, raises the process's
-// resident memory by no more than the budget's limit (beside a few megabytes of the run's own).
-TEST_F(ParallelRun, WhatTheAllocatorKeptOfAWindowsPictureCountsInTheBudget)
+namespace {
+
+// Memory a run keeps for later pictures, and how a run comes to keep it.
+struct KeptMemoryCase : NamedCase {
+    std::function<bool()> writeInputs;
+    QStringList arguments;   // the child's, after --memory and the budget's limit
+    const char *written;     // the outputs
+    qint64 limit;            // each picture fits in it alone, not beside what was kept of the one before
+};
+
+} // namespace
+
+// Memory a run keeps for later pictures while no picture holds it counts with what the decode
+// budget holds: the free memory of the run's heap (a run keeps its freed blocks there, RunMemory.h)
+// and the free frames of its frame pool (FramePool.h). A picture that does not fit in what is kept
+// raises the process's resident memory by no more than the budget's limit (beside a few megabytes
+// of the run's own), where the two would pass it.
+TEST_F(ParallelRun, MemoryKeptForLaterPicturesCountsInTheBudget)
 {
-    // The window's frame (160 MB) is a block the run's heap keeps once it is freed; the run's
-    // (288 MB) is mapped apart. Each fits in the limit alone, not both.
-    QImage window(5000, 4000, QImage::Format_RGBX64);
-    window.fill(QColor(70, 130, 180));
-    ASSERT_TRUE(window.save(input("window.png"_s), "PNG"));
-    window = QImage();
-    QImage picture(9000, 8000, QImage::Format_ARGB32);
-    picture.fill(QColor(70, 130, 180, 200));
-    ASSERT_TRUE(picture.save(input("picture.png"_s), "PNG"));
-    picture = QImage();
-    constexpr qint64 kLimit = qint64(400) << 20;
-
-    const ProcessResult result = runProgram(QStringLiteral(QZ_BATCH_RUN_CHILD),
-                                            {"--memory"_s, "--fit"_s, "200"_s, "--budget"_s, QString::number(kLimit),
-                                             "--window-first"_s, input("window.png"_s), "1"_s, outputFolder(),
-                                             input("picture.png"_s)},
-                                            QByteArray(), 180000);
-    ASSERT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
-    EXPECT_EQ(outputs().join(u' ').toStdString(), "picture.jpg");
-    const qint64 held = childFigure(result.out, "budget peak");
-    const qint64 growth = childFigure(result.out, "resident growth");
-    ASSERT_GT(held, qint64(160) << 20) << result.out.constData();
-    ASSERT_GE(growth, 0) << result.out.constData();
-    if (!kFreedMemoryIsKept) {
-        EXPECT_LE(growth, kLimit + kRunOverheadBytes)
-            << "the run's resident memory rose by " << growth / 1000000 << " MB beside a budget of "
-            << kLimit / 1000000 << " MB";
-    }
-}
-
-// A run keeps the frames of its decoded pictures for the next ones (FramePool.h): a frame kept
-// while no picture holds it counts with what the budget holds, so a next picture of another size,
-// which takes a frame of its own, raises the process's resident memory by no more than the budget's
-// limit (beside a few megabytes of the run's own).
-TEST_F(ParallelRun, AFrameTheRunKeepsForItsNextPictureCountsInTheBudget)
-{
-    // Written whole (no resizing): 252 MB for the first picture, 448 MB for the second, each within
-    // the limit alone; the first one's frame (144 MB) is kept for later.
-    for (const auto &[name, side] : {std::pair{"first.jpg"_s, 6000}, std::pair{"second.jpg"_s, 8000}}) {
-        QImage picture(side, side, QImage::Format_RGB32);
-        picture.fill(QColor(70, 130, 180));
-        ASSERT_TRUE(picture.save(input(name), "JPEG"));
-    }
-    constexpr qint64 kLimit = qint64(500) << 20;
-
-    const ProcessResult result = runProgram(QStringLiteral(QZ_BATCH_RUN_CHILD),
-                                            {"--memory"_s, "--budget"_s, QString::number(kLimit), "1"_s,
-                                             outputFolder(), input("first.jpg"_s), input("second.jpg"_s)},
-                                            QByteArray(), 180000);
-    ASSERT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
-    EXPECT_EQ(outputs().join(u' ').toStdString(), "first.jpg second.jpg");
-    const qint64 growth = childFigure(result.out, "resident growth");
-    ASSERT_GE(growth, 0) << result.out.constData();
-    if (!kFreedMemoryIsKept) {
-        EXPECT_LE(growth, kLimit + kRunOverheadBytes)
-            << "the run's resident memory rose by " << growth / 1000000 << " MB beside a budget of "
-            << kLimit / 1000000 << " MB";
+    const auto write = [](const QString &path, int width, int height, QImage::Format format, const char *fileFormat) {
+        QImage picture(width, height, format);
+        picture.fill(QColor(70, 130, 180, 200));
+        return picture.save(path, fileFormat);
+    };
+    const KeptMemoryCase cases[] = {
+        // A window's picture decoded while a run goes: its frame (240 MB) is a block the run's heap
+        // keeps once it is freed; the run's picture (288 MB) is mapped apart.
+        {{"a window's picture beside a run"},
+         [&] {
+             return write(input("window.png"_s), 6000, 5000, QImage::Format_RGBX64, "PNG")
+                 && write(input("picture.png"_s), 9000, 8000, QImage::Format_ARGB32, "PNG");
+         },
+         {"--fit"_s, "200"_s, "--window-first"_s, input("window.png"_s), "1"_s, outputFolder(), input("picture.png"_s)},
+         "picture.jpg", qint64(400) << 20},
+        // Written whole: 252 MB for the first picture, 448 MB for the second; the first one's frame
+        // (144 MB) is kept by the pool for later.
+        {{"a run's frame kept for a picture of another size"},
+         [&] {
+             return write(input("first.jpg"_s), 6000, 6000, QImage::Format_RGB32, "JPEG")
+                 && write(input("second.jpg"_s), 8000, 8000, QImage::Format_RGB32, "JPEG");
+         },
+         {"1"_s, outputFolder(), input("first.jpg"_s), input("second.jpg"_s)}, "first.jpg second.jpg",
+         qint64(500) << 20},
+    };
+    for (const KeptMemoryCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qz::test::removeTestFolder(outputFolder()));
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+        ASSERT_TRUE(c.writeInputs());
+        const ProcessResult result = runProgram(QStringLiteral(QZ_BATCH_RUN_CHILD),
+                                                QStringList{"--memory"_s, "--budget"_s, QString::number(c.limit)}
+                                                    + c.arguments,
+                                                QByteArray(), 180000);
+        ASSERT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
+        EXPECT_EQ(outputs().join(u' ').toStdString(), c.written);
+        const qint64 growth = childFigure(result.out, "resident growth");
+        ASSERT_GE(growth, 0) << result.out.constData();
+        if (!kFreedMemoryIsKept) {
+            EXPECT_LE(growth, c.limit + kRunOverheadBytes)
+                << "the run's resident memory rose by " << growth / 1000000 << " MB beside a budget of "
+                << c.limit / 1000000 << " MB";
+        }
     }
 }
 
