@@ -1,7 +1,5 @@
 // Camera raw files through LibRaw: full development with the camera's white balance into sRGB,
-// and the camera's own JPEG preview. A thumbnail that the preview does not serve is developed
-// whole too: LibRaw's half-size development holds more at once than the whole one (it keeps the
-// mosaic as four channels a pixel at the sensor's size).
+// half-size development for thumbnails, and the camera's own JPEG preview.
 
 #include "platform/imageio/DecodeCancel.h"
 #include "platform/imageio/ImageCodec_p.h"
@@ -37,16 +35,23 @@ int giveUpWhenCancelled(void *, enum LibRaw_progress, int, int)
     return DecodeCancel::requested() ? 1 : 0;
 }
 
-// What a development through LibRaw holds at once: the raw samples (two bytes each, over the
-// sensor's whole area), LibRaw's picture of four 16-bit channels a pixel, and the developed RGB of
-// 16 bits a channel it hands over; once LibRaw has let go of the first two, the frame is made
-// beside the developed RGB.
-qint64 rawDecodeCost(qint64 width, qint64 height, qint64 rawWidth, qint64 rawHeight)
+// Whether a decode for minLongSide develops at half size: each 2 x 2 block of a colour filter's
+// mosaic one pixel (LibRaw develops a picture of whole pixels, a linear DNG, at its size).
+bool developedAtHalfSize(int minLongSide, qint64 width, qint64 height, bool mosaic)
 {
-    const qint64 pixels = width * height;
+    return mosaic && minLongSide > 0 && std::max(width, height) / 2 >= minLongSide;
+}
+
+// What a development through LibRaw holds at once: the raw samples (two bytes each, over the
+// sensor's whole area), LibRaw's picture of four 16-bit channels a pixel and the developed RGB of 16
+// bits a channel it hands over, both at the developed size; once LibRaw has let go of the first
+// two, the frame is made beside the developed RGB.
+qint64 rawDecodeCost(qint64 width, qint64 height, qint64 rawWidth, qint64 rawHeight, bool half)
+{
+    const qint64 pixels = half ? ((width + 1) / 2) * ((height + 1) / 2) : width * height;
     const qint64 developed = 6 * pixels;
-    const qint64 frame = frameBytes(width, height, QImage::Format_RGBX64);
-    return std::max(2 * std::max(rawWidth * rawHeight, pixels) + 8 * pixels + developed, developed + frame);
+    const qint64 frame = 8 * pixels;
+    return std::max(2 * std::max(rawWidth * rawHeight, width * height) + 8 * pixels + developed, developed + frame);
 }
 
 class RawDecoder : public ImageDecoder
@@ -73,6 +78,7 @@ public:
             info.imageCount = 1;
             sensorWidth = sizes.raw_width;
             sensorHeight = sizes.raw_height;
+            mosaic = raw->imgdata.idata.filters != 0;
             if (info.width <= 0 || info.height <= 0) {
                 error = QStringLiteral("the raw file has no image");
                 return false;
@@ -86,17 +92,23 @@ public:
         return false;
     }
 
-    // Any size: the development is whole.
+    QSize decodedSize(int index, int minLongSide, const ImageInfo &info) const override
+    {
+        Q_UNUSED(index)
+        if (developedAtHalfSize(minLongSide, info.width, info.height, mosaic))
+            return QSize((info.width + 1) / 2, (info.height + 1) / 2);
+        return QSize(info.width, info.height);
+    }
+
     qint64 decodeCost(int index, int minLongSide, const ImageInfo &info) const override
     {
         Q_UNUSED(index)
-        Q_UNUSED(minLongSide)
-        return rawDecodeCost(info.width, info.height, sensorWidth, sensorHeight);
+        return rawDecodeCost(info.width, info.height, sensorWidth, sensorHeight,
+                             developedAtHalfSize(minLongSide, info.width, info.height, mosaic));
     }
 
     QImage decode(int index, int minLongSide, QString &error) override
     {
-        Q_UNUSED(minLongSide)
         if (index != 0) {
             error = QStringLiteral("a raw file holds one image");
             return QImage();
@@ -111,10 +123,12 @@ public:
             if (!open(*raw, error))
                 return QImage();
             const libraw_image_sizes_t &sizes = raw->imgdata.sizes;
+            const bool half = developedAtHalfSize(minLongSide, sizes.width, sizes.height, raw->imgdata.idata.filters != 0);
             if (!decodeCostAllowed(sizes.width, sizes.height,
-                                   rawDecodeCost(sizes.width, sizes.height, sizes.raw_width, sizes.raw_height), QString(),
-                                   error))
+                                   rawDecodeCost(sizes.width, sizes.height, sizes.raw_width, sizes.raw_height, half),
+                                   QString(), error))
                 return QImage();
+            params.half_size = half ? 1 : 0;
             raw->set_progress_handler(giveUpWhenCancelled, nullptr);
             int rc = raw->unpack();
             if (rc == LIBRAW_SUCCESS)
@@ -231,6 +245,8 @@ private:
     // The sensor's whole area, margins included, as the header tells it.
     qint64 sensorWidth = 0;
     qint64 sensorHeight = 0;
+    // The sensor records a colour filter's mosaic.
+    bool mosaic = false;
 };
 
 } // namespace
