@@ -1,59 +1,62 @@
-// Small files whose pictures are large for their decoder, as input, in a run and in the main
-// window: a JPEG 2000 of 16 components, progressive JPEGs of 18000 x 18000 and 13000 x 13000
-// (4:4:4), PNGs of 16 bits a channel (11500 x 11500, with and without transparency) and of 8 bits
-// RGBA (16000 x 16000, about a megabyte of zeros), a grey and a CMYK JPEG, a TIFF of 16000 x 16000
-// RGB in one strip (746 KB of deflated zeros, written with libtiff). For each it prints the
-// peak resident memory of the process while the picture is made into a thumbnail (512 pixels), the
-// information panel's picture (1024) and a preview (the whole picture, as a preview that draws it
-// whole asks it), each on its own, then while a run of 8 copies on 8 workers fits them into 1000
-// pixels; what was refused is named with the decoder's reason. Then the main window, each case in
-// a program of its own (WindowCases.h): the 16-bit RGBA PNG chosen alone, the same with the
-// information panel and then the preview opened, and 100 picture changes over 16 pictures (the
-// hostile ones above and 100-megapixel photographs) with the panel and the preview open, and a run
-// started at once after the scan of two uncompressed 16000 x 16000 TIFFs while the main window
-// still reads the first (RunBesideWindow.h). Then the goals: the window alone at most 1.5 GB, no
-// other figure past 2.5 GB, and the run beside the window ends.
+// Small files whose pictures are large for their decoder, and a large picture of each decoder the
+// program uses, as input, in a run and in the main window (DecodePictures.h): a JPEG 2000 of 16
+// components, progressive JPEGs of 18000 x 18000 and 13000 x 13000 (4:4:4), PNGs of 16 bits a
+// channel (11500 x 11500, with and without transparency) and of 8 bits RGBA (16000 x 16000, about
+// a megabyte of zeros), a grey and a CMYK JPEG, a TIFF of 16000 x 16000 RGB in one strip (746 KB
+// of deflated zeros, written with libtiff); a 10-bit HEIC of 8000 x 6000 and a HEIC grid, WebP,
+// GIF, BMP, PSD, DNG, JPEG 2000, a 16-bit TIFF and a 100-megapixel JPEG. For each it prints what
+// the image layer counts for one whole decode (ImageSource::decodeCost) beside what the resident
+// memory grew by while it was decoded once (in a program of its own, --cost-child PATH, whose
+// allocator maps large blocks apart), then the peak resident memory of the process while the
+// picture is made into a thumbnail (512 pixels), the information panel's picture (1024) and a
+// preview (the whole picture, as a preview that draws it whole asks it), each on its own, then
+// while a run of 8 copies on 8 workers fits them into 1000 pixels; what was refused is named with
+// the decoder's reason. Then the main window, each case in a program of its own (WindowCases.h):
+// the 16-bit RGBA PNG chosen alone, the same with the information panel and then the preview
+// opened, and 100 picture changes over 16 pictures (the hostile ones above and 100-megapixel
+// photographs) with the panel and the preview open, and a run started at once after the scan of
+// two uncompressed 16000 x 16000 TIFFs while the main window still reads the first
+// (RunBesideWindow.h). Then the goals: the window alone at most 1.5 GB, no other figure past
+// 2.5 GB, and the run beside the window ends.
 //
 // Run: build/bin/bench_decodememory [--workers N] [--only TEXT] [--no-window | --window-only |
 //                                    --window-case alone|panel-preview|changes|run-beside-window]
-// (--only: the pictures whose name holds TEXT, e.g. --only PNG; the window cases need them all)
+// (--only: the pictures whose name holds TEXT, e.g. --only HEIC; the window cases need them all)
 // The pictures are made once in $QZ_BENCH_DIR/decode-memory, or in the temporary folder, and
-// kept (the 16-bit PNG without transparency is written whole, a minute or so; the 100-megapixel
-// photograph some seconds; the others are small). The JPEG 2000 needs opj_compress
-// (libopenjp2-tools), the CMYK JPEG convert (imagemagick).
+// kept (the 16-bit PNG without transparency is written whole, a minute or so, as are the 10-bit
+// HEIC and the JPEG 2000 photograph; the others take seconds). The JPEG 2000 of 16 components
+// needs opj_compress (libopenjp2-tools), the CMYK JPEG and the GIF convert (imagemagick), the HEIC
+// heif-enc (libheif-examples).
 
+#include "bench/decodememory/DecodePictures.h"
 #include "bench/decodememory/RunBesideWindow.h"
 #include "bench/decodememory/WindowCases.h"
 #include "bench/support/BenchApplication.h"
-#include "bench/support/BlankPng.h"
+#include "bench/support/ChildPeak.h"
 #include "bench/support/LargePhoto.h"
-#include "bench/support/OutsideTool.h"
 #include "bench/support/ProcessMemory.h"
 #include "engine/pipeline/DrawWatermark.h"
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "engine/settings/QuazelGBSettings.h"
-#include "platform/imageio/ImageDestination.h"
-#include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
-#include "platform/types/TypeIdentifiers.h"
-#include "tests/support/BlankTiff.h"
-#include "tests/support/DeclaredPictures.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace qz;
 
@@ -62,89 +65,6 @@ namespace {
 constexpr double kGoalGB = 2.5;
 // The main window showing one picture, nothing else open.
 constexpr double kWindowAloneGoalGB = 1.5;
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A 16 x 16 JPEG of one colour by the image layer: progressive or not, 4:4:4 or 4:2:0, grey.
-QByteArray smallJpeg(bool fullChroma, bool grey)
-{
-    QImage image(16, 16, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    image.fill(QColor(70, 130, 180));
-    auto destination = ImageDestination::createWithData(kUTTypeJPEG);
-    if (!destination)
-        return QByteArray();
-    destination->addImage(image, {{kCGImagePropertyJFIFDictionary, QVariantMap{{kCGImagePropertyJFIFIsProgressive, true}}},
-                                  {kQzImageDestinationJPEGFullChroma, fullChroma}});
-    return destination->finalize() ? destination->data() : QByteArray();
-}
-
-struct Picture {
-    const char *name;
-    const char *file;
-    std::function<bool(const QString &folder, const QString &path)> make;
-};
-
-const Picture kPictures[] = {
-    {"JPEG 2000 6000 x 6000, 16 components", "j2k-16.j2k",
-     [](const QString &folder, const QString &path) {
-         const QString raw = folder + QStringLiteral("/samples.raw");
-         return writeBytes(raw, QByteArray(16 * 16 * 16, char(90)))
-             && bench::runTool(QStringLiteral("opj_compress"), QStringLiteral("libopenjp2-tools"),
-                     {QStringLiteral("-i"), raw, QStringLiteral("-o"), path + QStringLiteral(".small.j2k"),
-                      QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-F"), QStringLiteral("16,16,16,8,u")})
-             && writeBytes(path, test::j2kNamingSize(readBytes(path + QStringLiteral(".small.j2k")), 6000, 6000));
-     }},
-    {"progressive JPEG 18000 x 18000", "progressive-18000.jpg",
-     [](const QString &, const QString &path) {
-         return writeBytes(path, test::jpegNamingSize(smallJpeg(false, false), 18000, 18000));
-     }},
-    {"progressive 4:4:4 JPEG 13000 x 13000", "progressive444-13000.jpg",
-     [](const QString &, const QString &path) {
-         return writeBytes(path, test::jpegNamingSize(smallJpeg(true, false), 13000, 13000));
-     }},
-    {"PNG 11500 x 11500, 16 bits a channel", "deep-11500.png",
-     [](const QString &, const QString &path) {
-         std::printf("writing %s (once) ...\n", qPrintable(path));
-         std::fflush(stdout);
-         QImage image(11500, 11500, QImage::Format_RGBX64);
-         if (image.isNull())
-             return false;
-         image.fill(QColor(70, 130, 180));
-         QImageWriter writer(path, "png");
-         writer.setCompression(1);
-         return writer.write(image);
-     }},
-    {"PNG 16000 x 16000 RGBA, 8 bits a channel", "rgba8-16000.png",
-     [](const QString &, const QString &path) { return qz::bench::writeBlankPng(path, 16000, 16000, 8, true); }},
-    {"PNG 11500 x 11500 RGBA, 16 bits a channel", "rgba16-11500.png",
-     [](const QString &, const QString &path) { return qz::bench::writeBlankPng(path, 11500, 11500, 16, true); }},
-    {"grey JPEG 22000 x 22000", "grey-22000.jpg",
-     [](const QString &, const QString &path) {
-         return writeBytes(path, test::jpegNamingSize(smallJpeg(false, true), 22000, 22000));
-     }},
-    {"CMYK JPEG 11000 x 11000", "cmyk-11000.jpg",
-     [](const QString &, const QString &path) {
-         const QString small = path + QStringLiteral(".small.jpg");
-         return bench::runTool(QStringLiteral("convert"), QStringLiteral("imagemagick"),
-                     {QStringLiteral("-size"), QStringLiteral("16x16"), QStringLiteral("xc:#4080c0"),
-                      QStringLiteral("-colorspace"), QStringLiteral("CMYK"), QStringLiteral("-interlace"),
-                      QStringLiteral("JPEG"), small})
-             && writeBytes(path, test::jpegNamingSize(readBytes(small), 11000, 11000));
-     }},
-    // 746 KB of deflated zeros, read by the TIFF reader one strip of 768 MB at a time.
-    {"TIFF 16000 x 16000 RGB in one strip", "onestrip-16000.tif",
-     [](const QString &, const QString &path) { return test::writeBlankTiff(path, {16000, 16000, 16000}); }},
-};
 
 struct Figure {
     double peakGB = -1;
@@ -173,6 +93,47 @@ QString thumbnailOf(const QString &path, int side)
     options.createFromImageIfAbsent = true;
     options.withTransform = true;
     return source->createThumbnailAtIndex(0, options).isNull() ? source->errorString() : QString();
+}
+
+// What the image layer counts for one whole decode, and what the process's resident memory grew by
+// while it decoded the picture once (-1 when it could not be measured), in bytes: measured in a
+// program of its own whose allocator maps every large block apart, so that what it keeps for later
+// is no part of it.
+struct Cost {
+    qint64 counted = 0;
+    qint64 grew = -1;
+};
+
+constexpr char kCostChild[] = "--cost-child";
+
+int costChild(int &argc, char **argv, const QString &path)
+{
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    QGuiApplication app(argc, argv);
+    const auto source = ImageSource::createWithFile(path);
+    if (!source || source->count() < 1)
+        return 1;
+    const qint64 counted = source->decodeCost(0, 0);
+    const qint64 before = qz::bench::resetPeakResident();
+    const QImage image = source->createImageAtIndex(0);
+    const qint64 grew = image.isNull() || before < 0 ? -1 : (qz::bench::statusKilobytes("VmHWM:") - before) * 1024;
+    std::printf("%lld %lld\n", static_cast<long long>(counted), static_cast<long long>(grew));
+    return 0;
+}
+
+Cost costOf(const QString &path)
+{
+    Cost cost;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kCostChild), path});
+    if (!child.waitForStarted() || !child.waitForFinished(-1))
+        return cost;
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() == 2) {
+        cost.counted = figures.at(0).toLongLong();
+        cost.grew = figures.at(1).toLongLong();
+    }
+    return cost;
 }
 
 QString wholeOf(const QString &path)
@@ -225,34 +186,11 @@ QString runOf(const QString &path, const QString &work, int workers)
     return written == 8 ? QString() : QStringLiteral("%1 of 8 written").arg(written);
 }
 
-// The window case in a program of its own; its lines are printed as they come. The process's
+// The window case in a program of its own; its lines are printed once it has ended. The process's
 // peak in GB, or -1 when the program did not say it.
 double windowCase(const QString &kase, const QString &folder)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window-child"), kase, folder});
-    if (!child.waitForStarted()) {
-        std::fprintf(stderr, "the window program did not start\n");
-        return -1;
-    }
-    child.waitForFinished(-1);
-    double peak = -1;
-    static const QRegularExpression peakLine(QStringLiteral("^%1([0-9.]+) GB").arg(QLatin1String(qz::bench::kWindowPeakLine)));
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        std::printf("    %s\n", line.constData());
-        if (const QRegularExpressionMatch m = peakLine.match(QString::fromLocal8Bit(line)); m.hasMatch())
-            peak = m.captured(1).toDouble();
-    }
-    std::fflush(stdout);
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        std::printf("    the window program ended with %s %d\n",
-                    child.exitStatus() == QProcess::NormalExit ? "code" : "a crash, signal or code", child.exitCode());
-        return -1;
-    }
-    return peak;
+    return qz::bench::childPeak({QStringLiteral("--window-child"), kase, folder}, qz::bench::kWindowPeakLine, "window");
 }
 
 // A folder of the files, named in order: symbolic links, and copies of a file named again (the
@@ -279,6 +217,10 @@ QString linkFolder(const QString &path, const QStringList &files)
 int main(int argc, char **argv)
 {
     qz::pipeline::useOneHeapArena();
+    if (argc == 3 && QByteArray(argv[1]) == kCostChild) {
+        int childArgc = 1;
+        return costChild(childArgc, argv, QString::fromLocal8Bit(argv[2]));
+    }
     if (argc == 4 && QByteArray(argv[1]) == "--window-child") {
         int childArgc = 1;
         return qz::bench::runWindowCase(childArgc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
@@ -311,35 +253,39 @@ int main(int argc, char **argv)
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qz-bench-home-XXXXXX"));
     qz::bench::usePrivateHome(home);
     QApplication app(argc, argv);
-    const QString folder = qz::bench::keptFolder(QStringLiteral("qz-bench"), QStringLiteral("decode-memory"));
-    QDir().mkpath(folder);
+    const QString folder = qz::bench::decodePicturesFolder();
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/qz-bench-decode-XXXXXX"));
 
     double worst = 0;
     bool measured = true;
     QStringList made;
     if (pictures)
-        std::printf("%-44s %10s %10s %10s %10s\n", "picture (peak GB of the process)", "thumbnail", "panel", "preview",
-                    "run");
-    for (const Picture &picture : kPictures) {
-        if (!QString::fromLatin1(picture.name).contains(only, Qt::CaseInsensitive))
+        std::printf("%-44s %9s %9s %10s %10s %10s %10s\n", "picture (counted and grown MB; peak GB)", "counted",
+                    "grew", "thumbnail", "panel", "preview", "run");
+    std::vector<const qz::bench::BenchPicture *> all;
+    for (const qz::bench::BenchPicture &picture : qz::bench::hostilePictures())
+        all.push_back(&picture);
+    for (const qz::bench::BenchPicture &picture : qz::bench::decoderPictures())
+        all.push_back(&picture);
+    for (const qz::bench::BenchPicture *picture : all) {
+        if (!QString::fromLatin1(picture->name).contains(only, Qt::CaseInsensitive))
             continue;
-        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(picture.file);
-        if (!QFileInfo::exists(path) && !picture.make(folder, path)) {
-            std::printf("%-44s not made (see above)\n", picture.name);
+        const QString path = qz::bench::madePicture(*picture, folder);
+        if (path.isEmpty()) {
             measured = false;
             continue;
         }
         made << path;
         if (!pictures)
             continue;
+        const Cost cost = costOf(path);
         const Figure figures[] = {
             measure([&] { return thumbnailOf(path, 512); }),
             measure([&] { return thumbnailOf(path, 1024); }),
             measure([&] { return wholeOf(path); }),
             measure([&] { return runOf(path, work.path(), workers); }),
         };
-        std::printf("%-44s", picture.name);
+        std::printf("%-44s %9.0f %9.0f", picture->name, cost.counted / 1e6, cost.grew / 1e6);
         QStringList refusals;
         for (const Figure &f : figures) {
             std::printf(" %9.2f%s", f.peakGB, f.refused.isEmpty() ? " " : "*");

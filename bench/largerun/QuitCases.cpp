@@ -3,10 +3,9 @@
 
 #include "bench/largerun/QuitCases.h"
 #include "bench/support/ChildLines.h"
-#include "bench/support/LargePhoto.h"
+#include "bench/support/GradientHeic.h"
+#include "bench/support/Jpeg2000Photo.h"
 #include "bench/support/OutsideTool.h"
-#include "platform/imageio/ImageDestination.h"
-#include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
 #include "tests/support/ZeroTiff.h"
 
@@ -16,8 +15,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -192,25 +189,7 @@ bool makePng(const QString &path)
 
 bool makeHeic(const QString &path)
 {
-    std::printf("making a HEIC of 8000 x 6000 in %s with heif-enc (once, a minute or more) ...\n", qPrintable(path));
-    std::fflush(stdout);
-    const QString source = path + QStringLiteral(".source.png");
-    QImage image(8000, 6000, QImage::Format_RGB32);
-    if (image.isNull())
-        return false;
-    {
-        QPainter painter(&image);
-        QLinearGradient sky(0, 0, 0, image.height());
-        sky.setColorAt(0, QColor(70, 120, 190));
-        sky.setColorAt(1, QColor(190, 150, 90));
-        painter.fillRect(image.rect(), sky);
-    }
-    if (!image.save(source))
-        return false;
-    const bool made = runTool(QStringLiteral("heif-enc"), QStringLiteral("libheif-examples"),
-                           {QStringLiteral("-q"), QStringLiteral("50"), QStringLiteral("-o"), path, source});
-    QFile::remove(source);
-    return made;
+    return writeGradientHeic(path, 8000, 6000, false);
 }
 
 bool makeTiff(const QString &path)
@@ -223,19 +202,7 @@ bool makeTiff(const QString &path)
 
 bool makeJpeg2000(const QString &path)
 {
-    std::printf("making a JPEG 2000 of 8000 x 6000 in %s (once, a minute or more) ...\n", qPrintable(path));
-    std::fflush(stdout);
-    const QString photo = path + QStringLiteral(".source.jpg");
-    if (!makeLargePhoto(photo, 8000, 6000))
-        return false;
-    const std::unique_ptr<ImageSource> source = ImageSource::createWithFile(photo);
-    QFile::remove(photo);
-    const QImage image = source ? source->createImageAtIndex(0) : QImage();
-    const std::unique_ptr<ImageDestination> destination = ImageDestination::createWithFile(path, kUTTypeJPEG2000);
-    if (image.isNull() || !destination)
-        return false;
-    destination->addImage(image);
-    return destination->finalize();
+    return writeJpeg2000Photo(path, 8000, 6000);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/pipeline/DecodeBudget.h"
 
+#include "platform/core/KeptMemory.h"
+
 #include <QMutexLocker>
 
 #include <unistd.h>
@@ -176,6 +178,11 @@ bool DecodeBudget::admissible(quint64 ticket, const Waiter &waiter) const
 
 void DecodeBudget::take(qint64 bytes, Holder holder)
 {
+    // The memory kept for later pictures is held by no lease, yet the process holds it: when it
+    // and the pictures' bytes would pass the limit, it goes back to the system before these are
+    // taken.
+    if (bytes > 0 && m_held + bytes + KeptMemory::bytes() > m_limit)
+        KeptMemory::giveBack();
     m_held += bytes;
     m_peak = std::max(m_peak, m_held);
     if (holder == Holder::Window) {

@@ -40,6 +40,11 @@
 // ends at a lease that waits for nothing, and that one ends. A holder of a lease asks for no
 // second one, and waits for no other worker, before it gives its lease back.
 //
+// The memory kept for later pictures (the allocator's free heap, where a run keeps its pictures'
+// freed blocks, and a run's frame pool: platform/core/KeptMemory.h) is held by no lease, yet the
+// process holds it: it counts with the leases' bytes, and when the two would pass the limit it goes
+// back to the system before a lease takes its bytes.
+//
 // One budget serves the process: the images of a cancelled run whose worker is still busy count
 // until that worker is done. Thread-safe.
 

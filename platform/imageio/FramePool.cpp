@@ -1,5 +1,7 @@
 #include "platform/imageio/FramePool.h"
 
+#include "platform/core/KeptMemory.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -73,13 +75,47 @@ struct Lease {
 
 } // namespace
 
+// The pool's free frames, as memory kept for later pictures.
+class FramePool::Kept final : public KeptMemory::Keeper
+{
+public:
+    explicit Kept(std::shared_ptr<State> state)
+        : m_state(std::move(state))
+    {
+        KeptMemory::add(this);
+    }
+    ~Kept() override { KeptMemory::remove(this); }
+
+    qint64 keptBytes() const override
+    {
+        QMutexLocker lock(&m_state->mutex);
+        qint64 bytes = 0;
+        for (const Frame &frame : m_state->free)
+            bytes += qint64(frame.size);
+        return bytes;
+    }
+    void giveKeptBack() override
+    {
+        QMutexLocker lock(&m_state->mutex);
+        for (const Frame &frame : m_state->free)
+            unmapFrame(frame);
+        m_state->made -= int(m_state->free.size());
+        m_state->free.clear();
+    }
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
 FramePool::FramePool(int maxFrames)
     : m_state(std::make_shared<State>(maxFrames))
+    , m_kept(std::make_unique<Kept>(m_state))
 {
 }
 
 FramePool::~FramePool()
 {
+    m_kept.reset();
     QMutexLocker lock(&m_state->mutex);
     m_state->closed = true;
     for (const Frame &frame : m_state->free)

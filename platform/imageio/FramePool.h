@@ -13,7 +13,8 @@
 // formats, and a request when every frame of the pool is in use, get a plain image. Large frames
 // ask for transparent huge pages. A pool may be shared by several threads (each sets it with a
 // Scope); its images may be passed to other threads and released there. Images may outlive the
-// pool.
+// pool. Its free frames are memory kept for later pictures (platform/core/KeptMemory.h): they
+// count in the decode budget and are given back when the budget would pass its limit.
 
 #include <QImage>
 
@@ -57,7 +58,10 @@ public:
     struct State;
 
 private:
+    class Kept;
+
     std::shared_ptr<State> m_state;
+    std::unique_ptr<Kept> m_kept;
 };
 
 } // namespace qz

@@ -1,8 +1,10 @@
 // HEIF and HEIC through libheif. libheif applies the file's rotation, mirroring and crop while it
 // decodes, so the decoded pixels are upright and the decoder reports orientation 1.
 
+#include "platform/core/KeptMemory.h"
 #include "platform/imageio/ColorManagement_p.h"
 #include "platform/imageio/DecodeCancel.h"
+#include "platform/imageio/HeifLayout_p.h"
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageCodec_p.h"
 #include "platform/imageio/ImageIOSupport_p.h"
@@ -13,6 +15,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace qz::imageio {
@@ -46,13 +49,79 @@ QString heifMessage(const heif_error &e)
     return QString::fromUtf8(e.message ? e.message : "unknown error").trimmed();
 }
 
+// The images of a derived picture (a grid's tiles) libheif decodes at once, on threads of its own.
+constexpr int kTileThreads = 4;
+
+// The frame a decode makes: 8 or 16 bits a channel, with transparency or without.
+QImage::Format heifFrameFormat(bool deep, bool alpha)
+{
+    return deep ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
+                : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+// What a decode through libheif holds at once, from the header, as measured with libheif 1.15 and
+// its HEVC and AV1 decoders. A coded picture takes up to 7.5 bytes a pixel for each byte of its
+// samples (two past 8 bits) while it is decoded: the decoder's picture, its copy for the loop
+// filters, libheif's planes and the colour conversion. The picture then comes as planes of RGB (and
+// alpha) samples, beside which the frame is made. A grid, an overlay or another derived picture is
+// assembled in those planes from the images it is made of, kTileThreads of them decoded at once,
+// each as large as the largest other image the file names.
+qint64 heifDecodeCost(const QSize &size, bool deep, bool alpha, const HeifLayout &layout)
+{
+    const qint64 sample = deep ? 2 : 1;
+    const auto coded = [sample](qint64 pixels) { return pixels * sample * 15 / 2; };
+    const qint64 pixels = qint64(size.width()) * size.height();
+    const qint64 planes = pixels * sample * (alpha ? 4 : 3);
+    const qint64 decoding = layout.derived ? planes + kTileThreads * coded(layout.largestOtherPixels) : coded(pixels);
+    return std::max(decoding, planes + frameBytes(size.width(), size.height(), heifFrameFormat(deep, alpha)));
+}
+
+// One channel of libheif's planes, read as 8- or 16-bit samples.
+class HeifPlane
+{
+public:
+    HeifPlane(const heif_image *image, heif_channel channel)
+    {
+        if (!heif_image_has_channel(image, channel))
+            return;
+        m_row = heif_image_get_plane_readonly(image, channel, &m_stride);
+        m_wide = heif_image_get_bits_per_pixel(image, channel) > 8;
+        const int range = heif_image_get_bits_per_pixel_range(image, channel);
+        m_range = range > 0 && range <= 16 ? range : (m_wide ? 16 : 8);
+        m_width = heif_image_get_width(image, channel);
+        m_height = heif_image_get_height(image, channel);
+    }
+    bool covers(int width, int height) const { return m_row && m_width >= width && m_height >= height; }
+    // The sample at (x, y) as 16 bits, its range stretched over them.
+    quint16 sample16(int x, int y) const
+    {
+        const uint8_t *row = m_row + qsizetype(y) * m_stride;
+        const quint16 v = m_wide ? reinterpret_cast<const quint16 *>(row)[x] : row[x];
+        const int shift = 16 - m_range;
+        return shift > 0 ? quint16((v << shift) | (v >> std::max(0, m_range - shift))) : v;
+    }
+    quint8 sample8(int x, int y) const
+    {
+        const uint8_t *row = m_row + qsizetype(y) * m_stride;
+        if (!m_wide && m_range == 8)
+            return row[x];
+        return quint8(sample16(x, y) >> 8);
+    }
+
+private:
+    const uint8_t *m_row = nullptr;
+    int m_stride = 0;
+    bool m_wide = false;
+    int m_range = 8;
+    int m_width = 0;
+    int m_height = 0;
+};
+
 QImage toQImage(const heif_image_handle *handle, QString &error)
 {
     const bool alpha = heif_image_handle_has_alpha_channel(handle);
     const int bits = heif_image_handle_get_luma_bits_per_pixel(handle);
     const bool deep = bits > 8;
-    const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
-                                    : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
     const int width = heif_image_handle_get_width(handle);
     const int height = heif_image_handle_get_height(handle);
     if (!decodedSizeAllowed(width, height, deep ? 8 : 4, error))
@@ -65,8 +134,10 @@ QImage toQImage(const heif_image_handle *handle, QString &error)
     }
     std::unique_ptr<heif_decoding_options, DecodingOptionsFree> options(heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 0;
+    // Planes of RGB samples, not interleaved ones: libheif makes interleaved samples from such planes
+    // in whole copies of the picture, which the frame below does row by row.
     heif_image *raw = nullptr;
-    const heif_error e = heif_decode_image(handle, &raw, heif_colorspace_RGB, chroma, options.get());
+    const heif_error e = heif_decode_image(handle, &raw, heif_colorspace_RGB, heif_chroma_444, options.get());
     const Image decoded(raw);
     if (DecodeCancel::requested()) {
         error = DecodeCancel::givenUpText();
@@ -76,41 +147,40 @@ QImage toQImage(const heif_image_handle *handle, QString &error)
         error = QStringLiteral("the HEIF image cannot be decoded (%1)").arg(heifMessage(e));
         return QImage();
     }
-    int stride = 0;
-    const uint8_t *plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    const int w = heif_image_get_width(decoded.get(), heif_channel_interleaved);
-    const int h = heif_image_get_height(decoded.get(), heif_channel_interleaved);
-    if (!plane || w <= 0 || h <= 0 || w > width + 16 || h > height + 16) {
+    // libheif has freed its decoder's picture and the conversion's copies; in a batch run the
+    // allocator keeps such blocks for later ones, held by no picture, beside the planes and the
+    // frame: they go back first.
+    KeptMemory::giveBack();
+    const HeifPlane red(decoded.get(), heif_channel_R);
+    const HeifPlane green(decoded.get(), heif_channel_G);
+    const HeifPlane blue(decoded.get(), heif_channel_B);
+    const HeifPlane opacity(decoded.get(), heif_channel_Alpha);
+    const int w = heif_image_get_primary_width(decoded.get());
+    const int h = heif_image_get_primary_height(decoded.get());
+    if (w <= 0 || h <= 0 || w > width + 16 || h > height + 16 || !red.covers(w, h) || !green.covers(w, h)
+        || !blue.covers(w, h) || (alpha && !opacity.covers(w, h))) {
         error = QStringLiteral("the HEIF image has no pixels");
         return QImage();
     }
-    QImage image(w, h, deep ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
-                            : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32));
+    QImage image(w, h, heifFrameFormat(deep, alpha));
     if (image.isNull()) {
         error = QStringLiteral("not enough memory for a %1 x %2 image").arg(w).arg(h);
         return QImage();
     }
-    const int range = heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved);
-    const int shift = deep ? std::max(0, 16 - range) : 0;
     for (int y = 0; y < h; ++y) {
-        const uint8_t *in = plane + qsizetype(y) * stride;
         if (deep) {
             auto *out = reinterpret_cast<quint16 *>(image.scanLine(y));
-            const int channels = alpha ? 4 : 3;
             for (int x = 0; x < w; ++x) {
-                for (int c = 0; c < channels; ++c) {
-                    const quint16 v = quint16(in[(x * channels + c) * 2] | (in[(x * channels + c) * 2 + 1] << 8));
-                    out[x * 4 + c] = quint16((v << shift) | (shift > 0 ? v >> (range - shift) : 0));
-                }
-                if (!alpha)
-                    out[x * 4 + 3] = 0xffff;
+                out[x * 4] = red.sample16(x, y);
+                out[x * 4 + 1] = green.sample16(x, y);
+                out[x * 4 + 2] = blue.sample16(x, y);
+                out[x * 4 + 3] = alpha ? opacity.sample16(x, y) : 0xffff;
             }
         } else {
             auto *out = reinterpret_cast<quint32 *>(image.scanLine(y));
-            for (int x = 0; x < w; ++x) {
-                const uint8_t *p = in + x * (alpha ? 4 : 3);
-                out[x] = (quint32(alpha ? p[3] : 0xff) << 24) | (quint32(p[0]) << 16) | (quint32(p[1]) << 8) | p[2];
-            }
+            for (int x = 0; x < w; ++x)
+                out[x] = (quint32(alpha ? opacity.sample8(x, y) : 0xff) << 24) | (quint32(red.sample8(x, y)) << 16)
+                    | (quint32(green.sample8(x, y)) << 8) | blue.sample8(x, y);
         }
     }
     return image;
@@ -154,7 +224,15 @@ public:
         info.imageCount = std::max(1, heif_context_get_number_of_top_level_images(context.get()));
         info.orientation = 1;
         profile = info.iccProfile;
+        layout = readHeifLayout(data);
         return true;
+    }
+
+    qint64 decodeCost(int index, int minLongSide, const ImageInfo &info) const override
+    {
+        // Any size: HEVC and AV1 are decoded whole.
+        const bool deep = info.depth > 8;
+        return heifDecodeCost(decodedSize(index, minLongSide, info), deep, info.hasAlpha, layout);
     }
 
     QImage decode(int index, int minLongSide, QString &error) override
@@ -167,6 +245,13 @@ public:
             return QImage();
         const Handle handle = handleAt(index, error);
         if (!handle)
+            return QImage();
+        const int width = heif_image_handle_get_width(handle.get());
+        const int height = heif_image_handle_get_height(handle.get());
+        const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
+        const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
+        if (!decodeCostAllowed(width, height, heifDecodeCost(QSize(width, height), deep, alpha, layout), QString(),
+                               error))
             return QImage();
         QImage image = toQImage(handle.get(), error);
         applyEmbeddedProfile(image, rawProfile(handle.get()));
@@ -252,6 +337,7 @@ private:
         if (context)
             return true;
         Context c(heif_context_alloc());
+        heif_context_set_max_decoding_threads(c.get(), kTileThreads);
         const heif_error e = heif_context_read_from_memory_without_copy(c.get(), data.constData(), size_t(data.size()),
                                                                         nullptr);
         if (e.code != heif_error_Ok) {
@@ -300,6 +386,7 @@ private:
     QByteArray data;
     Context context;
     QByteArray profile;
+    HeifLayout layout;
 };
 
 heif_error writeToByteArray(heif_context *, const void *data, size_t size, void *userdata)

@@ -155,7 +155,8 @@ bool isJp2File(const QByteArray &data)
 // What a decode holds, from the header: OpenJPEG keeps every component's samples as 32-bit
 // integers at the resolution decoded (and, when the picture has more than one tile, a tile's
 // samples besides while it decodes it) with a row of code-blocks of each component to decode
-// them through, then the frame is made from them.
+// them through, then the frame is made from them. It reads the coded bytes into buffers of its
+// own, a tile's and its code-blocks': up to twice the codestream.
 struct Jpeg2000Layout {
     struct Component {
         qint64 width = 0;    // at full resolution
@@ -168,6 +169,7 @@ struct Jpeg2000Layout {
     qint64 tileWidth = 0;     // 0 with a single tile
     qint64 tileHeight = 0;
     QImage::Format frameFormat = QImage::Format_RGB32;
+    qint64 codedBytes = 0;    // the codestream's
 
     static constexpr qint64 kCodeBlockSide = 64;
 
@@ -197,7 +199,7 @@ struct Jpeg2000Layout {
         const qint64 frame = components.isEmpty()
             ? 0
             : frameBytes(reduced(components.first().width, reduce), reduced(components.first().height, reduce), frameFormat);
-        return 4 * (samples + tileSamples) + frame;
+        return 4 * (samples + tileSamples) + frame + 2 * codedBytes;
     }
 };
 
@@ -344,6 +346,7 @@ private:
                                       (qint64(img->y1) + dy - 1) / dy - (qint64(img->y0) + dy - 1) / dy});
         }
         layout.frameFormat = jpeg2000FrameFormat(img);
+        layout.codedBytes = data.size();
         opj_codestream_info_v2_t *cinfo = opj_get_cstr_info(codec.get());
         if (cinfo) {
             if (cinfo->m_default_tile_info.tccp_info)

@@ -10,6 +10,7 @@
 #include <QColorSpace>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -508,6 +509,31 @@ QImage compose(const Header &h, const std::vector<std::vector<uchar>> &planes, Q
     return image;
 }
 
+// The format compose() makes of the merged image: CMYK and Lab become 8-bit RGB, the others keep
+// 8 or 16 bits a channel, grey without transparency staying grey.
+QImage::Format composedFormat(const Header &h)
+{
+    const int colours = h.mode == Multichannel || h.mode == Duotone ? 1 : colourChannels(h.mode);
+    const bool alpha = h.mergedAlpha && h.channels > colours;
+    if (h.mode == Cmyk || h.mode == Lab)
+        return alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const bool grey = h.mode == Grayscale || h.mode == Multichannel || h.mode == Duotone || h.mode == Bitmap;
+    if (h.depth > 8)
+        return grey && !alpha ? QImage::Format_Grayscale16 : (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+    return grey && !alpha ? QImage::Format_Grayscale8 : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+// What decoding the merged image holds at once: the planes of the channels it reads, whole (a
+// bitmap's at one bit a pixel), the frame made of them, and a row of 16-bit samples of four
+// channels for the colour conversion.
+qint64 psdDecodeCost(const Header &h)
+{
+    const int colours = h.mode == Multichannel || h.mode == Duotone ? 1 : colourChannels(h.mode);
+    const int wanted = std::min(h.channels, colours + (h.mergedAlpha ? 1 : 0));
+    const qint64 rowBytes = h.depth == 1 ? (qint64(h.width) + 7) / 8 : qint64(h.width) * (h.depth / 8);
+    return rowBytes * h.height * wanted + frameBytes(h.width, h.height, composedFormat(h)) + qint64(h.width) * 4 * 3;
+}
+
 class PsdDecoder : public ImageDecoder
 {
 public:
@@ -544,7 +570,24 @@ public:
         info.iccProfile = h.iccProfile;
         info.dpiX = h.dpiX;
         info.dpiY = h.dpiY;
+        header = h;
         return true;
+    }
+
+    QImage::Format decodedFormat(int index, const ImageInfo &info) const override
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(info)
+        return composedFormat(header);
+    }
+
+    // Any size: the merged image is decoded whole.
+    qint64 decodeCost(int index, int minLongSide, const ImageInfo &info) const override
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(minLongSide)
+        Q_UNUSED(info)
+        return psdDecodeCost(header);
     }
 
     QImage decode(int index, int minLongSide, QString &error) override
@@ -559,8 +602,7 @@ public:
             return QImage();
         const int colours = h.mode == Multichannel || h.mode == Duotone ? 1 : colourChannels(h.mode);
         const int wanted = std::min(h.channels, colours + (h.mergedAlpha ? 1 : 0));
-        const int bytes = h.depth <= 8 ? 1 : h.depth / 8;
-        if (!decodedSizeAllowed(h.width, h.height, bytes * (wanted + 4), error))
+        if (!decodeCostAllowed(h.width, h.height, psdDecodeCost(h), QString(), error))
             return QImage();
         std::vector<std::vector<uchar>> planes;
         if (!readPlanes(data, h, wanted, planes, error))
@@ -582,6 +624,7 @@ public:
 
 private:
     QByteArray data;
+    Header header;
 };
 
 } // namespace

@@ -116,11 +116,20 @@ bool bmpComplete(const QByteArray &data)
     return qint64(pixelsAt) + rowBytes * height <= qint64(data.size());
 }
 
-bool gifFirstImageComplete(const QByteArray &data)
+// What a walk through a GIF's blocks finds: whether the first image's data are all there, and
+// whether a frame restores what it covered once shown (its disposal method 3), for which Qt's
+// reader keeps a copy of that area.
+struct GifBlocks {
+    bool firstImageComplete = false;
+    bool restoresCovered = false;
+};
+
+GifBlocks gifBlocks(const QByteArray &data)
 {
+    GifBlocks found;
     qsizetype pos = 13;
     if (data.size() < pos)
-        return false;
+        return found;
     const auto flags = quint8(data.at(10));
     if (flags & 0x80)
         pos += 3 * (qsizetype(1) << ((flags & 7) + 1));
@@ -133,46 +142,116 @@ bool gifFirstImageComplete(const QByteArray &data)
         }
         return false;
     };
+    bool firstImage = true;
     while (pos < data.size()) {
         const auto block = quint8(data.at(pos++));
         if (block == 0x21) {   // extension: label, then sub-blocks
+            if (pos + 2 < data.size() && quint8(data.at(pos)) == 0xf9 && ((quint8(data.at(pos + 2)) >> 2) & 7) == 3)
+                found.restoresCovered = true;
             ++pos;
             if (!skipSubBlocks())
-                return false;
+                return found;
         } else if (block == 0x2c) {   // image: descriptor, local table, code size, sub-blocks
             if (pos + 9 > data.size())
-                return false;
+                return found;
             const auto imageFlags = quint8(data.at(pos + 8));
             pos += 9;
             if (imageFlags & 0x80)
                 pos += 3 * (qsizetype(1) << ((imageFlags & 7) + 1));
             ++pos;
-            return skipSubBlocks();
+            const bool complete = skipSubBlocks();
+            if (firstImage)
+                found.firstImageComplete = complete;
+            firstImage = false;
+            if (!complete)
+                return found;
         } else {
-            return false;
+            return found;   // the trailer, or data that are no block
         }
     }
-    return false;
+    return found;
 }
 
-// What a decode through Qt's readers holds at once: the frame in the format the reader reports
-// (an unknown one counted at 16 bits a channel) and the rows its library decodes through; a CMYK
-// TIFF read by rows is converted row by row into an RGB frame. Qt's TIFF reader decodes a strip or
-// a tile at a time, as the header lays them out, beside the library's own state.
-qint64 qtDecodeCost(FileFormat format, const TiffLayout &tiff, QImage::Format frameFormat, const ImageInfo &info)
+bool gifFirstImageComplete(const QByteArray &data)
+{
+    return gifBlocks(data).firstImageComplete;
+}
+
+// What libwebp holds beside the frame Qt's plug-in decodes into, by the file's chunks: the whole
+// picture's ARGB for a lossless image, its alpha plane for a lossy one with transparency, and for
+// an animation its canvas besides; a file whose image chunk is not found is counted at the most of
+// these.
+qint64 webpLibraryBytes(const QByteArray &data, qint64 pixels)
+{
+    bool lossless = true;
+    bool alphaPlane = true;
+    bool animation = true;
+    if (startsWith(data, "RIFF", 4) && startsWith(data, "WEBP", 4, 8)) {
+        bool alphaSeen = false;
+        for (qsizetype at = 12; at + 8 <= data.size();) {
+            const QByteArray type = data.mid(at, 4);
+            const quint32 size = qFromLittleEndian<quint32>(data.constData() + at + 4);
+            if (type == "ANIM" || type == "ANMF")
+                break;
+            if (type == "ALPH")
+                alphaSeen = true;
+            if (type == "VP8L" || type == "VP8 ") {
+                lossless = type == "VP8L";
+                alphaPlane = alphaSeen;
+                animation = false;
+                break;
+            }
+            at += 8 + qsizetype(size) + (size & 1);
+        }
+    }
+    return (lossless ? 4 * pixels : 0) + (alphaPlane ? pixels : 0) + (animation ? 4 * pixels : 0);
+}
+
+// The frame Qt's reader makes, when it does not tell it before it reads: WebP and GIF are read
+// into 32-bit frames; any other is counted at 16 bits a channel.
+QImage::Format qtFrameFormat(FileFormat format, QImage::Format told)
+{
+    if (told != QImage::Format_Invalid)
+        return told;
+    return format == FileFormat::WebP || format == FileFormat::Gif ? QImage::Format_ARGB32 : QImage::Format_RGBA64;
+}
+
+// What the library behind Qt's reader holds beside the frame and its rows: a TIFF's strip or tile
+// and the reader's state; WebP's copy of the file, which Qt's plug-in reads whole, and its pixels;
+// a GIF's copy of the frame for a frame that restores what it covered.
+qint64 qtLibraryBytes(FileFormat format, const TiffLayout &tiff, const QByteArray &data, QImage::Format frame,
+                      const ImageInfo &info)
+{
+    constexpr qint64 kTiffReaderState = qint64(1) << 20;
+    const qint64 pixels = qint64(info.width) * info.height;
+    switch (format) {
+    case FileFormat::Tiff:
+        return tiff.blockBytes + kTiffReaderState;
+    case FileFormat::WebP:
+        return data.size() + webpLibraryBytes(data, pixels);
+    case FileFormat::Gif:
+        return gifBlocks(data).restoresCovered ? frameBytes(info.width, info.height, frame) : 0;
+    default:
+        return 0;
+    }
+}
+
+// What a decode through Qt's readers holds at once: the frame in the format the reader makes and
+// the rows its library decodes through, beside what that library holds (qtLibraryBytes); a CMYK
+// TIFF read by rows is converted row by row into an RGB frame.
+qint64 qtDecodeCost(FileFormat format, const TiffLayout &tiff, const QByteArray &data, QImage::Format frameFormat,
+                    const ImageInfo &info)
 {
     const qint64 width = info.width;
     const qint64 height = info.height;
     if (format == FileFormat::Tiff && tiff.cmykByRows)
         return frameBytes(width, height, QImage::Format_RGB32) + width * 8 * 2;
-    const QImage::Format counted = frameFormat == QImage::Format_Invalid ? QImage::Format_RGBA64 : frameFormat;
+    const QImage::Format counted = qtFrameFormat(format, frameFormat);
     const qint64 frame = frameBytes(width, height, counted);
     // The rows the library decodes into before they reach the frame: a few of them, at most 16
     // bits a sample and four samples a pixel.
     const qint64 rows = 4 * width * 8;
-    constexpr qint64 kTiffReaderState = qint64(1) << 20;
-    const qint64 blocks = format == FileFormat::Tiff ? tiff.blockBytes + kTiffReaderState : 0;
-    return frame + rows + blocks;
+    return frame + rows + qtLibraryBytes(format, tiff, data, counted, info);
 }
 
 // The data as a device of its own, not a QBuffer (whose memory Qt's TIFF reader maps and reads
@@ -289,7 +368,7 @@ public:
     {
         Q_UNUSED(index)
         Q_UNUSED(minLongSide)
-        return qtDecodeCost(format, tiffLayout, frameFormat, info);
+        return qtDecodeCost(format, tiffLayout, data, frameFormat, info);
     }
 
     // The reader's own format (a CMYK TIFF becomes RGB32); one it does not tell counted as the
@@ -300,7 +379,7 @@ public:
         Q_UNUSED(info)
         if (format == FileFormat::Tiff && tiffLayout.separated)
             return QImage::Format_RGB32;
-        return frameFormat == QImage::Format_Invalid ? QImage::Format_RGBA64 : frameFormat;
+        return qtFrameFormat(format, frameFormat);
     }
 
     QImage decode(int index, int minLongSide, QString &error) override
@@ -318,7 +397,7 @@ public:
             ImageInfo sized;
             sized.width = pictureSize.width();
             sized.height = pictureSize.height();
-            if (!decodeCostAllowed(sized.width, sized.height, qtDecodeCost(format, TiffLayout(), frameFormat, sized),
+            if (!decodeCostAllowed(sized.width, sized.height, qtDecodeCost(format, TiffLayout(), data, frameFormat, sized),
                                    QString(), error))
                 return QImage();
             return decodePng(data, error);
@@ -345,7 +424,7 @@ public:
             // What Qt's reader itself holds, also for a CMYK TIFF whose reading by rows failed above.
             TiffLayout byQt = tiffLayout;
             byQt.cmykByRows = false;
-            if (!decodeCostAllowed(size.width(), size.height(), qtDecodeCost(format, byQt, reader.imageFormat(), sized),
+            if (!decodeCostAllowed(size.width(), size.height(), qtDecodeCost(format, byQt, data, reader.imageFormat(), sized),
                                    QString(), error))
                 return QImage();
         }

@@ -10,6 +10,8 @@
 
 #include <libraw/libraw.h>
 
+#include <algorithm>
+
 namespace qz::imageio {
 namespace {
 
@@ -31,6 +33,25 @@ QString librawMessage(int code)
 int giveUpWhenCancelled(void *, enum LibRaw_progress, int, int)
 {
     return DecodeCancel::requested() ? 1 : 0;
+}
+
+// Whether a decode for minLongSide develops at half size: each 2 x 2 block of a colour filter's
+// mosaic one pixel (LibRaw develops a picture of whole pixels, a linear DNG, at its size).
+bool developedAtHalfSize(int minLongSide, qint64 width, qint64 height, bool mosaic)
+{
+    return mosaic && minLongSide > 0 && std::max(width, height) / 2 >= minLongSide;
+}
+
+// What a development through LibRaw holds at once: the raw samples (two bytes each, over the
+// sensor's whole area), LibRaw's picture of four 16-bit channels a pixel and the developed RGB of 16
+// bits a channel it hands over, both at the developed size; once LibRaw has let go of the first
+// two, the frame is made beside the developed RGB.
+qint64 rawDecodeCost(qint64 width, qint64 height, qint64 rawWidth, qint64 rawHeight, bool half)
+{
+    const qint64 pixels = half ? ((width + 1) / 2) * ((height + 1) / 2) : width * height;
+    const qint64 developed = 6 * pixels;
+    const qint64 frame = 8 * pixels;
+    return std::max(2 * std::max(rawWidth * rawHeight, width * height) + 8 * pixels + developed, developed + frame);
 }
 
 class RawDecoder : public ImageDecoder
@@ -55,6 +76,9 @@ public:
             info.colorModel = qz::kCGImagePropertyColorModelRGB;
             info.orientation = orientationFromFlip(sizes.flip);
             info.imageCount = 1;
+            sensorWidth = sizes.raw_width;
+            sensorHeight = sizes.raw_height;
+            mosaic = raw->imgdata.idata.filters != 0;
             if (info.width <= 0 || info.height <= 0) {
                 error = QStringLiteral("the raw file has no image");
                 return false;
@@ -66,6 +90,21 @@ public:
             error = QStringLiteral("the raw file cannot be read");
         }
         return false;
+    }
+
+    QSize decodedSize(int index, int minLongSide, const ImageInfo &info) const override
+    {
+        Q_UNUSED(index)
+        if (developedAtHalfSize(minLongSide, info.width, info.height, mosaic))
+            return QSize((info.width + 1) / 2, (info.height + 1) / 2);
+        return QSize(info.width, info.height);
+    }
+
+    qint64 decodeCost(int index, int minLongSide, const ImageInfo &info) const override
+    {
+        Q_UNUSED(index)
+        return rawDecodeCost(info.width, info.height, sensorWidth, sensorHeight,
+                             developedAtHalfSize(minLongSide, info.width, info.height, mosaic));
     }
 
     QImage decode(int index, int minLongSide, QString &error) override
@@ -84,10 +123,12 @@ public:
             if (!open(*raw, error))
                 return QImage();
             const libraw_image_sizes_t &sizes = raw->imgdata.sizes;
-            if (!decodedSizeAllowed(sizes.width, sizes.height, 8 * 2, error))
+            const bool half = developedAtHalfSize(minLongSide, sizes.width, sizes.height, raw->imgdata.idata.filters != 0);
+            if (!decodeCostAllowed(sizes.width, sizes.height,
+                                   rawDecodeCost(sizes.width, sizes.height, sizes.raw_width, sizes.raw_height, half),
+                                   QString(), error))
                 return QImage();
-            if (minLongSide > 0 && std::max(sizes.width, sizes.height) / 2 >= minLongSide)
-                params.half_size = 1;
+            params.half_size = half ? 1 : 0;
             raw->set_progress_handler(giveUpWhenCancelled, nullptr);
             int rc = raw->unpack();
             if (rc == LIBRAW_SUCCESS)
@@ -106,6 +147,8 @@ public:
             }
             const std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t *)> guard(
                 processed, LibRaw::dcraw_clear_mem);
+            // The raw samples and LibRaw's own picture go before the frame is made.
+            raw.reset();
             return fromProcessed(*processed, error);
         } catch (const std::exception &e) {
             error = QStringLiteral("the raw image cannot be developed (%1)").arg(QString::fromUtf8(e.what()));
@@ -199,6 +242,11 @@ private:
     }
 
     QByteArray data;
+    // The sensor's whole area, margins included, as the header tells it.
+    qint64 sensorWidth = 0;
+    qint64 sensorHeight = 0;
+    // The sensor records a colour filter's mosaic.
+    bool mosaic = false;
 };
 
 } // namespace

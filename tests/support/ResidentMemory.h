@@ -3,6 +3,7 @@
 // The resident memory of the test process, read from /proc/self/status (Linux), for tests that
 // hold a step to a bound on what it keeps in memory at once.
 //
+//   ASSERT_TRUE(mapLargeBlocksApart());      // what is held, not what the allocator keeps
 //   ASSERT_TRUE(resetPeakResidentSize());
 //   const qint64 before = statusKiB("VmRSS");
 //   ... the step ...
@@ -37,6 +38,16 @@ inline bool resetPeakResidentSize()
     malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// From now on the allocator maps every block of 128 KiB or more on its own and unmaps it when it
+// is freed (its threshold is otherwise raised by every such block freed, up to 32 MiB, and blocks
+// below it stay in the heap when freed): the resident memory then follows what is held, not what
+// the allocator keeps for later. For tests that measure what one step holds at its peak; the
+// setting stays for the rest of the process.
+inline bool mapLargeBlocksApart()
+{
+    return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
 }
 
 // AddressSanitizer keeps freed memory in quarantine: there the resident size grows with

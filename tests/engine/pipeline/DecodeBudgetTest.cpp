@@ -4,15 +4,18 @@
 
 #include "engine/pipeline/DecodeBudget.h"
 #include "engine/pipeline/WindowDecodeLease.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 using namespace qz;
+using namespace qz::test;
 
 namespace {
 
@@ -340,4 +343,55 @@ TEST(WindowDecodeLease, AWindowPictureLargerThanTheShareIsDecodedAlone)
     small.finish();
     ASSERT_TRUE(large.waitAdmitted());
     EXPECT_EQ(DecodeBudget::shared().windowsHeld(), 800);
+}
+
+namespace {
+
+// Waits until the condition holds, a minute at most.
+bool waitUntil(const std::function<bool()> &condition)
+{
+    for (int waited = 0; waited < 60000 && !condition(); waited += 5)
+        QThread::msleep(5);
+    return condition();
+}
+
+// A window's worker that asks for its picture's bytes one way or the other and keeps them until
+// told to let go.
+struct WindowWay : NamedCase {
+    std::function<WindowDecodeLease(qint64 bytes)> take;
+};
+
+} // namespace
+
+// Windows are admitted in the order of their tickets among themselves: a later window's picture
+// that fits in the windows' half does not pass an earlier one that waits for that half to have
+// room, however it asks (a picture drawn on again, or a file about to be read); it goes once the
+// earlier one is in.
+TEST(WindowDecodeLease, ALaterWindowDoesNotPassAnEarlierOneWaitingForTheWindowsHalf)
+{
+    const WindowWay ways[] = {
+        {{"the bytes of a picture"}, [](qint64 bytes) { return WindowDecodeLease::admit(bytes, nullptr); }},
+        {{"the bytes of a file before it is read"},
+         [](qint64 bytes) { return WindowDecodeLease::admitFile(bytes, nullptr); }},
+    };
+    for (const WindowWay &way : ways) {
+        SCOPED_TRACE(way.name);
+        const SharedLimit limit(kLimit);
+        DecodeBudget &budget = DecodeBudget::shared();
+        Waiter holding = windowWaiter(300);
+        ASSERT_TRUE(holding.waitAdmitted());
+        // 300 + 400 past the windows' half of 500: it waits.
+        Waiter large = windowWaiter(400);
+        ASSERT_TRUE(waitUntil([&] { return budget.waiting() == 1; }));
+        // 300 + 100 would fit in the half.
+        Waiter small([&way] { return way.take(100); });
+        ASSERT_TRUE(waitUntil([&] { return small.admitted() || budget.waiting() == 2; }));
+        EXPECT_FALSE(small.admitted()) << "a later window's picture went ahead of an earlier one";
+        EXPECT_FALSE(large.admitted());
+
+        holding.finish();
+        ASSERT_TRUE(large.waitAdmitted());
+        ASSERT_TRUE(small.waitAdmitted());
+        EXPECT_EQ(budget.windowsHeld(), 500);
+    }
 }

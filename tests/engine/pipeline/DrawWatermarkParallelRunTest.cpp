@@ -9,9 +9,11 @@
 // their decoders hold. Every run draws on workers, and a picture a worker could not read is not
 // read again.
 
+#include "tests/support/BayerDng.h"
 #include "tests/support/ChildFigures.h"
 #include "tests/support/DeclaredPictures.h"
 #include "tests/support/Heartbeat.h"
+#include "tests/support/HeifGrid.h"
 #include "tests/support/HeldRunWorker.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/ManyScanJpeg.h"
@@ -24,7 +26,9 @@
 #include "engine/pipeline/DrawWatermarkRunState_p.h"
 #include "engine/pipeline/RunWorkers.h"
 #include "platform/core/StagedOutput.h"
+#include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/types/TypeIdentifiers.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -33,6 +37,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <functional>
 #include <map>
 
 #include <cerrno>
@@ -613,6 +618,14 @@ TEST_F(ParallelRun, APicturePastTheDecodeLimitIsRefusedByName)
     EXPECT_TRUE(log.contains("too large to decode (13000 x 13000, progressive)"_s)) << log.toStdString();
 }
 
+namespace {
+
+// What a run's process does besides the picture (its threads, the output's file, the history)
+// within the bound on its resident growth.
+constexpr qint64 kRunOverheadBytes = qint64(8) << 20;
+
+} // namespace
+
 // The budget holds a picture's bytes from before its file is read until the worker is done with
 // it, its file's bytes included: eight large files on eight workers, one picture at a time, the
 // first one's worker held back so the others are worked on ahead of their turn, raise the
@@ -659,6 +672,71 @@ TEST_F(ParallelRun, APicturesFileIsInTheBudgetFromItsReadingToItsWorkersEnd)
     }
 }
 
+namespace {
+
+// Memory a run keeps for later pictures, and how a run comes to keep it.
+struct KeptMemoryCase : NamedCase {
+    std::function<bool()> writeInputs;
+    QStringList arguments;   // the child's, after --memory and the budget's limit
+    const char *written;     // the outputs
+    qint64 limit;            // each picture fits in it alone, not beside what was kept of the one before
+};
+
+} // namespace
+
+// Memory a run keeps for later pictures while no picture holds it counts with what the decode
+// budget holds: the free memory of the run's heap (a run keeps its freed blocks there, RunMemory.h)
+// and the free frames of its frame pool (FramePool.h). A picture that does not fit in what is kept
+// raises the process's resident memory by no more than the budget's limit (beside a few megabytes
+// of the run's own), where the two would pass it.
+TEST_F(ParallelRun, MemoryKeptForLaterPicturesCountsInTheBudget)
+{
+    const auto write = [](const QString &path, int width, int height, QImage::Format format, const char *fileFormat) {
+        QImage picture(width, height, format);
+        picture.fill(QColor(70, 130, 180, 200));
+        return picture.save(path, fileFormat);
+    };
+    const KeptMemoryCase cases[] = {
+        // A window's picture decoded while a run goes: its frame (240 MB) is a block the run's heap
+        // keeps once it is freed; the run's picture (288 MB) is mapped apart.
+        {{"a window's picture beside a run"},
+         [&] {
+             return write(input("window.png"_s), 6000, 5000, QImage::Format_RGBX64, "PNG")
+                 && write(input("picture.png"_s), 9000, 8000, QImage::Format_ARGB32, "PNG");
+         },
+         {"--fit"_s, "200"_s, "--window-first"_s, input("window.png"_s), "1"_s, outputFolder(), input("picture.png"_s)},
+         "picture.jpg", qint64(400) << 20},
+        // Written whole: 252 MB for the first picture, 448 MB for the second; the first one's frame
+        // (144 MB) is kept by the pool for later.
+        {{"a run's frame kept for a picture of another size"},
+         [&] {
+             return write(input("first.jpg"_s), 6000, 6000, QImage::Format_RGB32, "JPEG")
+                 && write(input("second.jpg"_s), 8000, 8000, QImage::Format_RGB32, "JPEG");
+         },
+         {"1"_s, outputFolder(), input("first.jpg"_s), input("second.jpg"_s)}, "first.jpg second.jpg",
+         qint64(500) << 20},
+    };
+    for (const KeptMemoryCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qz::test::removeTestFolder(outputFolder()));
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+        ASSERT_TRUE(c.writeInputs());
+        const ProcessResult result = runProgram(QStringLiteral(QZ_BATCH_RUN_CHILD),
+                                                QStringList{"--memory"_s, "--budget"_s, QString::number(c.limit)}
+                                                    + c.arguments,
+                                                QByteArray(), 180000);
+        ASSERT_EQ(result.exitCode, 0) << result.out.constData() << result.err.constData();
+        EXPECT_EQ(outputs().join(u' ').toStdString(), c.written);
+        const qint64 growth = childFigure(result.out, "resident growth");
+        ASSERT_GE(growth, 0) << result.out.constData();
+        if (!kFreedMemoryIsKept) {
+            EXPECT_LE(growth, c.limit + kRunOverheadBytes)
+                << "the run's resident memory rose by " << growth / 1000000 << " MB beside a budget of "
+                << c.limit / 1000000 << " MB";
+        }
+    }
+}
+
 // A picture of 16 bits a channel with transparency is scaled to its output without a whole copy
 // of its frame beside it: a run that fits one into 200 pixels raises the process's resident
 // memory by less than one and a half frames (the decoded frame and what the scaling holds).
@@ -690,13 +768,26 @@ namespace {
 // A picture of one frame format as a run reads it.
 struct FrameFormatCase : NamedCase {
     QImage::Format format;   // the format the picture is written from, and decoded into
-    const char *fileFormat;
+    const char *fileFormat;  // Qt's writer, and the file's extension
     int fit;                 // the output fitted into fit x fit pixels; 0 keeps the picture's size
+    // Writes the file at the path instead of Qt's writer (other formats and their decoders).
+    std::function<bool(const QString &path)> write = {};
 };
 
-// What a run's process does besides the picture (its threads, the output's file, the history)
-// within the bound on its resident growth.
-constexpr qint64 kRunOverheadBytes = qint64(8) << 20;
+// The picture's file made by the image layer's own encoder.
+std::function<bool(const QString &)> encodedAs(const QString &type, QImage::Format format, int width, int height)
+{
+    return [type, format, width, height](const QString &path) {
+        QImage picture(width, height, QImage::Format_ARGB32);
+        picture.fill(QColor(70, 130, 180, 200));
+        auto destination = ImageDestination::createWithFile(path, type);
+        if (!destination)
+            return false;
+        destination->addImage(picture.convertToFormat(format), QVariantMap());
+        return destination->finalize();
+    };
+}
+
 
 } // namespace
 
@@ -719,15 +810,43 @@ TEST_F(ParallelRun, TheBudgetCountsWhatEachFrameFormatHoldsAtItsPeak)
         {{"palette PNG fitted"}, QImage::Format_Indexed8, "PNG", 200},
         {{"grey JPEG kept"}, QImage::Format_Grayscale8, "JPEG", 0},
         {{"8-bit RGBA TIFF fitted"}, QImage::Format_ARGB32, "TIFF", 200},
+        // A phone's photograph of 48 megapixels at 10 bits: what libheif holds while it decodes.
+        {{"10-bit HEIC fitted"}, QImage::Format_RGBX64, "HEIC", 200,
+         [](const QString &path) { return QFile::copy(dataPath("pipeline/solid-8000x6000.heic"_s), path); }},
+        {{"HEIC grid of tiles fitted"}, QImage::Format_RGB32, "HEIC", 200,
+         [](const QString &path) {
+             const auto tile = encodedAs(kUTTypeHEIC, QImage::Format_RGB32, 512, 512);
+             const QString tilePath = path + ".tile.heic"_s;
+             return tile(tilePath) && writeFile(path, heifGridOf(readFile(tilePath), 512, 8, 12, 6000, 4000));
+         }},
+        {{"16-bit PSD fitted"}, QImage::Format_RGBX64, "PSD", 200,
+         encodedAs(kUTTypePhotoshopImage, QImage::Format_RGBX64, 3000, 2000)},
+        {{"lossless WebP fitted"}, QImage::Format_RGB32, "WEBP", 200,
+         [](const QString &path) {
+             QImage picture(3000, 2000, QImage::Format_RGB32);
+             for (int y = 0; y < picture.height(); ++y)
+                 for (int x = 0; x < picture.width(); ++x)
+                     picture.setPixel(x, y, qRgb(x * 255 / 3000, y * 255 / 2000, (x + y) * 255 / 5000));
+             QImageWriter writer(path, "webp");
+             writer.setQuality(100);
+             return writer.write(picture);
+         }},
+        {{"GIF fitted"}, QImage::Format_RGB32, "GIF", 200,
+         [](const QString &path) { return convert({"-size"_s, "3000x2000"_s, "gradient:steelblue-khaki"_s, path}); }},
+        {{"DNG behind a Bayer filter fitted"}, QImage::Format_RGBX64, "DNG", 200,
+         [](const QString &path) { return writeBayerDng(path, 3000, 2000); }},
     };
     for (const FrameFormatCase &c : cases) {
         SCOPED_TRACE(c.name);
-        QImage picture(3000, 2000, QImage::Format_ARGB32);
-        picture.fill(QColor(70, 130, 180, 200));
-        picture = picture.convertToFormat(c.format);
         const QString path = input("picture.%1"_s.arg(QString::fromLatin1(c.fileFormat).toLower()));
-        ASSERT_TRUE(picture.save(path, c.fileFormat));
-        picture = QImage();
+        QFile::remove(path);
+        if (c.write) {
+            ASSERT_TRUE(c.write(path));
+        } else {
+            QImage picture(3000, 2000, QImage::Format_ARGB32);
+            picture.fill(QColor(70, 130, 180, 200));
+            ASSERT_TRUE(picture.convertToFormat(c.format).save(path, c.fileFormat));
+        }
         ASSERT_TRUE(qz::test::removeTestFolder(outputFolder()));
         ASSERT_TRUE(QDir().mkpath(outputFolder()));
 

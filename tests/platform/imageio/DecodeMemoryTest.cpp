@@ -9,8 +9,10 @@
 #include "platform/imageio/ImagePropertyKeys.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/types/TypeIdentifiers.h"
+#include "tests/support/BayerDng.h"
 #include "tests/support/BlankTiff.h"
 #include "tests/support/DeclaredPictures.h"
+#include "tests/support/HeifGrid.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/TestFiles.h"
@@ -149,16 +151,61 @@ QByteArray blankTiff(const BlankTiffLayout &layout)
     return writeBlankTiff(path, layout) ? readFile(path) : QByteArray();
 }
 
+// A picture of many colours that still compresses well: red across, green down, blue along the
+// diagonal (a lossless WebP of it holds no palette), with transparency when asked.
+QImage ramps(int width, int height, bool alpha = false)
+{
+    QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = qRgba(x * 255 / width, y * 255 / height, (x + y) * 255 / (width + height), alpha ? 200 : 255);
+    }
+    return image;
+}
+
+// A HEIC of one colour at 8 bits a channel, encoded by this layer.
+QByteArray solidHeic(int width, int height, bool alpha)
+{
+    QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(QColor(70, 130, 180, alpha ? 200 : 255));
+    return encode(image, kUTTypeHEIC);
+}
+
+// A GIF of the ramps made by ImageMagick; empty (with a failure naming the package) without it.
+QByteArray rampsGif(int width, int height)
+{
+    if (!requireTool(QStringLiteral("convert"), QStringLiteral("imagemagick")))
+        return QByteArray();
+    const QString png = tempPath(QStringLiteral("ramps-%1x%2.png").arg(width).arg(height));
+    const QString gif = tempPath(QStringLiteral("ramps-%1x%2.gif").arg(width).arg(height));
+    if (!ramps(width, height).save(png, "PNG"))
+        return QByteArray();
+    return magick({png, gif}, gif);
+}
+
+// A DNG of a Bayer mosaic, written with libtiff.
+QByteArray bayerDng(int width, int height)
+{
+    const QString path = tempPath(QStringLiteral("bayer-%1x%2.dng").arg(width).arg(height));
+    return writeBayerDng(path, quint32(width), quint32(height)) ? readFile(path) : QByteArray();
+}
+
 struct CostCase : NamedCase {
     std::function<QByteArray()> file;
     int minLongSide;
+    QString type = {};   // the type the file's name would tell, for data that do not tell it alone
 };
+
+// Camera raw files are TIFF-structured: their name tells them apart.
+const QString kDngType = QStringLiteral("com.adobe.raw-image");
 
 } // namespace
 
 // The cost a source reports for a decode is what its decoder holds at its peak (the frame and the
-// library's buffers): never less, and not far more. The pictures are a few hundred megabytes, so
-// what they hold stands out of what the process does besides.
+// library's buffers), for every decoder the program uses: never less, and not far more. The
+// pictures are a hundred megabytes and more, so what they hold stands out of what the process does
+// besides; the allocator maps their blocks apart, so what it keeps for later is no part of it.
 TEST(DecodeCost, IsWhatTheDecoderHolds)
 {
     const CostCase cases[] = {
@@ -181,13 +228,34 @@ TEST(DecodeCost, IsWhatTheDecoderHolds)
         {{"TIFF in one tile"}, [] { return blankTiff({4096, 4096, 0, 4096}); }, 0},
         // Planes stored apart are read a strip of each at a time.
         {{"TIFF in one strip a plane, its planes apart"}, [] { return blankTiff({6000, 4000, 4000, 0, true}); }, 0},
+        // libheif decodes the coded picture with its decoder's copies and converts it to RGB planes,
+        // beside which the frame is made: at 10 bits, two bytes a sample.
+        {{"HEIC of 10 bits, 8000 x 6000"}, [] { return readFile(dataPath(QStringLiteral("pipeline/solid-8000x6000.heic"))); }, 0},
+        {{"HEIC of 8 bits with transparency, 4000 x 3000"}, [] { return solidHeic(4000, 3000, true); }, 0},
+        // A phone's photograph: the tiles assembled into the picture's planes.
+        {{"HEIC grid of 16 x 12 tiles, 8000 x 6000"},
+         [] { return heifGridOf(solidHeic(512, 512, false), 512, 12, 16, 8000, 6000); }, 0},
+        // Lossless WebP decodes into the library's own pixels of the whole picture; Qt's plug-in
+        // holds a copy of the file.
+        {{"lossless WebP"}, [] { return imageFileBytes(ramps(4000, 3000), "webp", 100); }, 0},
+        {{"lossy WebP with transparency"}, [] { return imageFileBytes(ramps(4000, 3000, true), "webp", 80); }, 0},
+        {{"GIF"}, [] { return rampsGif(4000, 3000); }, 0},
+        {{"BMP of 24 bits"}, [] { return imageFileBytes(ramps(4000, 3000), "bmp"); }, 0},
+        // The channels' planes are read whole before the frame is made of them.
+        {{"PSD of 16 bits a channel"},
+         [] { return encode(ramps(3000, 3000).convertToFormat(QImage::Format_RGBX64), kUTTypePhotoshopImage); }, 0},
+        {{"PSD of 8 bits with transparency"}, [] { return encode(ramps(4000, 3000, true), kUTTypePhotoshopImage); }, 0},
+        // The raw samples, LibRaw's four channels a pixel and the developed RGB.
+        {{"DNG behind a Bayer filter"}, [] { return bayerDng(4000, 3000); }, 0, kDngType},
+        {{"DNG behind a Bayer filter, for a thumbnail"}, [] { return bayerDng(4000, 3000); }, 512, kDngType},
     };
     constexpr qint64 kSlack = 12 * kMiB;
+    ASSERT_TRUE(mapLargeBlocksApart());
     for (const CostCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray file = c.file();
         ASSERT_FALSE(file.isEmpty());
-        auto source = ImageSource::createWithData(file);
+        auto source = ImageSource::createWithData(file, c.type);
         ASSERT_EQ(source->count(), 1) << source->errorString().toStdString();
         const qint64 cost = source->decodeCost(0, c.minLongSide);
 

@@ -1,7 +1,7 @@
 // A batch run in a process of its own, for the tests that kill a run or give it a small disk:
 //
 //     qz_batch_run_child [--fit SIDE] [--budget BYTES] [--hold-first MS] [--memory]
-//                        WORKERS OUTPUT-FOLDER INPUT...
+//                        [--window-first PICTURE] WORKERS OUTPUT-FOLDER INPUT...
 //
 // It runs a text watermark over the inputs into the folder (JPEG, the inputs' names) with the
 // given number of workers, then prints the run's account: "counts\t<counts>" and one
@@ -9,7 +9,10 @@
 // reached the end of its list, 1 when it stopped, 2 for wrong arguments. The heap is set up as the
 // application's main() sets it up. --fit resizes the outputs into SIDE x SIDE pixels; --budget
 // sets the limit of the decode budget; --hold-first keeps the first record's worker that long
-// before it starts, so the others are worked on ahead of their turn; --memory warms the run up on
+// before it starts, so the others are worked on ahead of their turn; --window-first has the first
+// record's worker, before it starts, decode PICTURE whole as a window's picture (its bytes in the
+// windows' share of the budget, given back once it is decoded), as a preview does beside a run;
+// --memory warms the run up on
 // a small picture first, then prints "budget peak\t<bytes>", the most the decode budget held,
 // and "resident growth\t<bytes>", how far the process's resident memory rose above what it
 // was before the run.
@@ -26,8 +29,11 @@
 #include "engine/pipeline/DrawWatermarkSettings.h"
 #include "engine/pipeline/RunMemory.h"
 #include "engine/pipeline/RunWorkers.h"
+#include "engine/pipeline/WindowDecodeLease.h"
 #include "engine/settings/QuazelGBSettings.h"
+#include "platform/imageio/ImageSource.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -50,6 +56,7 @@ struct Options {
     qint64 budget = 0;
     int holdFirstMs = 0;
     bool memory = false;
+    QString windowFirst;
 };
 
 // The leading options, taken off the arguments; false for one not known or without its value.
@@ -59,6 +66,12 @@ bool takeOptions(QStringList &arguments, Options &options)
         const QString option = arguments.takeFirst();
         if (option == QLatin1String("--memory")) {
             options.memory = true;
+            continue;
+        }
+        if (option == QLatin1String("--window-first")) {
+            if (arguments.isEmpty())
+                return false;
+            options.windowFirst = arguments.takeFirst();
             continue;
         }
         bool numeric = false;
@@ -75,6 +88,18 @@ bool takeOptions(QStringList &arguments, Options &options)
             return false;
     }
     return true;
+}
+
+// The picture decoded whole as a window's: its file's bytes admitted before it is read, raised to
+// the picture's, given back once it is decoded.
+void decodeAsWindow(const QString &path)
+{
+    WindowDecodeLease lease = WindowDecodeLease::admitFile(QFileInfo(path).size(), nullptr);
+    const auto source = ImageSource::createWithFile(path);
+    if (!lease || !source || source->count() < 1
+        || !lease.raise(source->dataSize() + source->decodeCost(0, 0), nullptr)
+        || source->createImageAtIndex(0).isNull())
+        std::fprintf(stderr, "the window's picture %s could not be decoded\n", qPrintable(path));
 }
 
 } // namespace
@@ -104,7 +129,7 @@ int main(int argc, char **argv)
     const int workers = arguments.value(0).toInt(&numeric);
     if (!optionsRead || arguments.size() < 3 || !numeric || workers < 1) {
         std::fprintf(stderr, "usage: qz_batch_run_child [--fit SIDE] [--budget BYTES] [--hold-first MS] [--memory] "
-                             "WORKERS OUTPUT-FOLDER INPUT...\n");
+                             "[--window-first PICTURE] WORKERS OUTPUT-FOLDER INPUT...\n");
         return 2;
     }
 
@@ -155,10 +180,13 @@ int main(int argc, char **argv)
     if (options.budget > 0)
         DecodeBudget::shared().setLimit(options.budget);
     DecodeBudget::shared().resetPeak();
-    if (options.holdFirstMs > 0)
-        qz::pipeline::setRunWorkerHook([ms = options.holdFirstMs](qint64 counter) {
-            if (counter == 1)
-                QThread::msleep(ulong(ms));
+    if (options.holdFirstMs > 0 || !options.windowFirst.isEmpty())
+        qz::pipeline::setRunWorkerHook([ms = options.holdFirstMs, window = options.windowFirst](qint64 counter) {
+            if (counter != 1)
+                return;
+            if (!window.isEmpty())
+                decodeAsWindow(window);
+            QThread::msleep(ulong(ms));
         });
     const bool reset = qz::test::resetPeakResidentSize();
     const qint64 before = qz::test::statusKiB("VmRSS");
