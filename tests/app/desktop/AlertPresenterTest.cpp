@@ -180,6 +180,14 @@ const Form kForms[] = {
      {{QStringLiteral("Don't Save"), Destroy}, {QStringLiteral("Set name"), Reject}}},
     {{"empty text at the close, named"}, strings({"OK", "Don't Save"}), 0, 0, QStringLiteral("OK"),
      {{QStringLiteral("OK"), Accept}, {QStringLiteral("Don't Save"), Destroy}}},
+    {{"settings copy merge"}, strings({"Merge", "Cancel"}), 0, -1, QStringLiteral("Cancel"),
+     {{QStringLiteral("Merge"), Accept}, {QStringLiteral("Cancel"), Reject}}},
+    {{"disclaimer"}, strings({"I Understand and Agree", "Cancel"}), 0, -1, QStringLiteral("Cancel"),
+     {{QStringLiteral("I Understand and Agree"), Accept}, {QStringLiteral("Cancel"), Reject}}},
+    {{"earlier version's settings offer"}, strings({"Yes", "No"}), 0, -1, QStringLiteral("No"),
+     {{QStringLiteral("Yes"), Accept}, {QStringLiteral("No"), Reject}}},
+    {{"graphic left out of an import"}, strings({"Import Anyway", "Discard"}), 0, -1, QStringLiteral("Discard"),
+     {{QStringLiteral("Import Anyway"), Accept}, {QStringLiteral("Discard"), Reject}}},
     {{"a notice"}, QStringList(), 0, -1, QStringLiteral("OK"), {{QStringLiteral("OK"), Accept}}},
 };
 
