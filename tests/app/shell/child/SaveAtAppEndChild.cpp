@@ -26,6 +26,7 @@
 #include "tests/support/HeldPreviewDraw.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHostAddress>
@@ -36,7 +37,6 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -46,9 +46,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <utility>
@@ -69,6 +71,14 @@ public:
     void beep() override {}
 };
 
+bool saving()
+{
+    return qz::shell::UserExports::finishing();
+}
+
+// Released at the first event the program handles once its end waits for the request.
+std::binary_semaphore g_endWaits{0};
+
 // What the progress panel painted while the end waited for the request (main thread only).
 class PanelWatch final : public QObject
 {
@@ -82,6 +92,10 @@ public:
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
+        if (!m_toldEndWaits && saving()) {
+            m_toldEndWaits = true;
+            g_endWaits.release();
+        }
         auto *widget = qobject_cast<QWidget *>(receiver);
         if (event->type() == QEvent::Paint && m_panel && widget && widget->window() == m_panel
             && qz::shell::UserExports::finishing() && !m_panel->progressMsg().isEmpty()) {
@@ -93,7 +107,44 @@ protected:
 
 private:
     QPointer<const qz::OuputProgressPanelWindow> m_panel;
+    bool m_toldEndWaits = false;
 };
+
+// A posted event that tells when the event loop is done with it (handled or held back, it is
+// deleted then): the events posted before it are done with too.
+class LoopTurn final : public QEvent
+{
+public:
+    explicit LoopTurn(std::shared_ptr<std::binary_semaphore> done)
+        : QEvent(QEvent::Type(QEvent::User + 7))
+        , m_done(std::move(done))
+    {
+    }
+    ~LoopTurn() override { m_done->release(); }
+
+private:
+    std::shared_ptr<std::binary_semaphore> m_done;
+};
+
+// The timer that counts its ticks while the end waits.
+constexpr int kTickMs = 10;
+
+// Waits until the event loop has been through what was posted and sent so far: a few turns of it,
+// each one a posted event it is done with, over at least a few of the timer's intervals, so that
+// a loop serving timers and sockets would have served them. False when a turn is not done within a
+// minute.
+bool loopTurnedOver()
+{
+    QElapsedTimer since;
+    since.start();
+    for (int turns = 0; turns < 3 || since.elapsed() < 5 * kTickMs; ++turns) {
+        auto done = std::make_shared<std::binary_semaphore>(0);
+        QCoreApplication::postEvent(QCoreApplication::instance(), new LoopTurn(done));
+        if (!done->try_acquire_for(std::chrono::minutes(1)))
+            return false;
+    }
+    return true;
+}
 
 // What reached the program while its end waited for the request (main thread only).
 struct ServedWhileSaving {
@@ -103,11 +154,6 @@ struct ServedWhileSaving {
     int ticks = 0;
     int connections = 0;
 };
-
-bool saving()
-{
-    return qz::shell::UserExports::finishing();
-}
 
 // Connects to the port on this machine and closes again (any thread).
 void connectTo(quint16 port)
@@ -190,7 +236,7 @@ int main(int argc, char *argv[])
             if (saving())
                 ++served.ticks;
         });
-        ticking->start(10);
+        ticking->start(kTickMs);
         const quint16 port = listener->serverPort();
         // The user's typing and click, made here (input events need the main thread's devices).
         const QPointF inside(button->width() / 2.0, button->height() / 2.0);
@@ -205,10 +251,7 @@ int main(int argc, char *argv[])
 
         // Once the end waits for the request: what the others do meanwhile, then the drawing goes on.
         others = std::thread([&served, &endWaited, &held, &app, input, port] {
-            const QDeadlineTimer limit(120000);
-            while (!saving() && !limit.hasExpired())
-                QThread::msleep(2);
-            if (saving()) {
+            if (g_endWaits.try_acquire_for(std::chrono::minutes(2))) {
                 endWaited = true;
                 for (const auto &[receiver, event] : input)
                     QCoreApplication::postEvent(receiver, event);
@@ -220,8 +263,9 @@ int main(int argc, char *argv[])
                     },
                     Qt::QueuedConnection);
                 connectTo(port);
-                // Time for the end to serve any of it, were it to (a check that nothing happens).
-                QThread::msleep(1500);
+                // The end's loop goes over all of it, and would serve it were it to.
+                if (!loopTurnedOver())
+                    std::puts("the end's event loop did not turn within a minute");
             }
             held.letGo();
         });
