@@ -90,7 +90,7 @@ public:
                 if (!refusal.isEmpty()) {
                     painter->setPen(Qt::white);
                     painter->setFont(option.font);
-                    static_cast<void>(drawFittedRefusal(*painter, QRectF(picture).adjusted(3, 3, -3, -3), refusal));
+                    drawFittedRefusal(*painter, QRectF(picture).adjusted(3, 3, -3, -3), refusal);
                 }
             } else {
                 painter->drawImage(picture, thumbnail);

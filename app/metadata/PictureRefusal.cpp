@@ -97,7 +97,7 @@ protected:
     {
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
-        static_cast<void>(drawFittedRefusal(painter, QRectF(rect()).adjusted(kInset, kInset, -kInset, -kInset), text()));
+        drawFittedRefusal(painter, QRectF(rect()).adjusted(kInset, kInset, -kInset, -kInset), text());
     }
 
 private:
@@ -181,13 +181,12 @@ QString fittedRefusal(const QString &text, const QFont &font, const QSizeF &box)
     return text.left(fitting).trimmed() + kEllipsis;
 }
 
-bool drawFittedRefusal(QPainter &painter, const QRectF &box, const QString &text)
+void drawFittedRefusal(QPainter &painter, const QRectF &box, const QString &text)
 {
     const QString shown = fittedRefusal(text, painter.font(), box.size());
     QTextLayout layout(shown, painter.font(), painter.device());
     const qreal height = layOut(layout, box.width());
     layout.draw(&painter, QPointF(box.left(), box.top() + std::max<qreal>(0, (box.height() - height) / 2)));
-    return shown != text;
 }
 
 } // namespace qz

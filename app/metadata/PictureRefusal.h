@@ -46,7 +46,7 @@ void showPictureRefusal(QWidget *view, const QString &refusal);
 // ended with "…".
 QString fittedRefusal(const QString &text, const QFont &font, const QSizeF &box);
 // Draws the text fitted into the box (fittedRefusal) in the painter's font and pen, its lines
-// centred in the box. Answers whether it had to be cut.
-bool drawFittedRefusal(QPainter &painter, const QRectF &box, const QString &text);
+// centred in the box.
+void drawFittedRefusal(QPainter &painter, const QRectF &box, const QString &text);
 
 } // namespace qz

@@ -33,12 +33,6 @@ void WorkerShareKeeper::keepForGood()
     keptForGood().push_back(shared_from_this());
 }
 
-bool WorkerShareKeeper::keepsForGood() const
-{
-    const QMutexLocker lock(&m_mutex);
-    return m_forGood;
-}
-
 void WorkerShareKeeper::letGo(std::shared_ptr<const void> reference)
 {
     const QMutexLocker lock(&m_mutex);

@@ -41,7 +41,6 @@ public:
     // (the keeper itself included). A letting go under way ends first. The keeper is made with
     // std::make_shared.
     void keepForGood();
-    bool keepsForGood() const;
     // One reference let go: freed (when it was the last) unless the keeper keeps for good.
     void letGo(std::shared_ptr<const void> reference);
 
