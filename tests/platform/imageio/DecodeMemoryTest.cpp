@@ -250,7 +250,9 @@ TEST(DecodeCost, IsWhatTheDecoderHolds)
         {{"DNG behind a Bayer filter, for a thumbnail"}, [] { return bayerDng(4000, 3000); }, 512, kDngType},
     };
     constexpr qint64 kSlack = 12 * kMiB;
-    ASSERT_TRUE(mapLargeBlocksApart());
+    // The sanitizers' allocator keeps what is freed and takes no such setting; their runs decode
+    // every row without comparing the figures.
+    ASSERT_TRUE(kFreedMemoryIsKept || mapLargeBlocksApart());
     for (const CostCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray file = c.file();
